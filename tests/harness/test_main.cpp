@@ -1,0 +1,63 @@
+// test_main.cpp — the one main() of every test binary.
+//
+// Runs under Qt's offscreen platform (test discovery starts the binary outside
+// ctest, so it is set here), and points HOME, the XDG folders and TMPDIR at a
+// fresh temporary root, so that no test reads or writes the user's own settings,
+// trash, autostart entries or caches. The root is removed at the end.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::string MakeRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp ? tmp : "/tmp";
+    std::string pattern = base + "/tolvaro-test-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        std::fprintf(stderr, "test main: cannot make a temporary root: %s\n", std::strerror(errno));
+        std::exit(2);
+    }
+    return buf.data();
+}
+
+void SetFolder(const char* variable, const std::string& path, mode_t mode = 0755) {
+    std::filesystem::create_directories(path);
+    chmod(path.c_str(), mode);
+    setenv(variable, path.c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    const std::string root = MakeRoot();
+    SetFolder("HOME", root + "/home");
+    SetFolder("XDG_CONFIG_HOME", root + "/home/.config");
+    SetFolder("XDG_DATA_HOME", root + "/home/.local/share");
+    SetFolder("XDG_CACHE_HOME", root + "/home/.cache");
+    SetFolder("XDG_RUNTIME_DIR", root + "/runtime", 0700);
+    SetFolder("TMPDIR", root + "/tmp");
+    unsetenv("K7_WINDOWS_CLASS");
+
+    int rc;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        rc = RUN_ALL_TESTS();
+    }
+
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return rc;
+}
