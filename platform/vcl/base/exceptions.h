@@ -11,10 +11,10 @@ public:
     std::string Message;
 };
 
-#define TOLVARO_EXCEPTION(Name, Base)                 \
-    class Name : public Base {                        \
-    public:                                           \
-        using Base::Base;                             \
+#define TOLVARO_EXCEPTION(Name, Base) \
+    class Name : public Base {        \
+    public:                           \
+        using Base::Base;             \
     }
 
 TOLVARO_EXCEPTION(EStreamError, Exception);  // "Stream read error" / "Stream write error"

@@ -1,0 +1,106 @@
+// atomic_file.cpp — whole-file replacement through a temporary file and rename.
+#include "platform/vcl/base/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/vcl/base/exceptions.h"
+
+namespace {
+
+std::string ResolveTarget(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char buf[PATH_MAX];
+        if (realpath(path.c_str(), buf)) return buf;
+        // A dangling link: write where it points, relative to the link's folder.
+        const ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n > 0) {
+            std::string target(buf, static_cast<std::size_t>(n));
+            if (target[0] == '/') return target;
+            const auto slash = path.rfind('/');
+            return slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+        }
+    }
+    return path;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string SystemErrorText(int error) {
+    char buf[256];
+    // The GNU strerror_r returns its text (maybe not in buf).
+    const char* text = strerror_r(error, buf, sizeof buf);
+    return text ? text : "Unknown error";
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+void WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    static std::atomic<unsigned> counter{0};
+    const std::string target = ResolveTarget(path);
+    const std::string folder = FolderOf(target);
+    const auto slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    struct stat old {};
+    const bool hadOld = ::stat(target.c_str(), &old) == 0;
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/." + name + ".tmp" + std::to_string(getpid()) + "-" +
+               std::to_string(counter.fetch_add(1));
+        // Mode 0666 so the umask decides, as for any new file; an old file's bits are restored below.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int err = errno;
+        throw EFCreateError("Cannot create file \"" + path + "\". " + SystemErrorText(err));
+    }
+
+    bool ok = WriteAll(fd, static_cast<const char*>(data), size);
+    if (ok && hadOld) ::fchmod(fd, old.st_mode & 07777);
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw EWriteError("Stream write error");
+    }
+    // Make the rename itself durable.
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
