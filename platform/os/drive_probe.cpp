@@ -88,9 +88,11 @@ std::optional<DiskSpace> DriveProbe::Query(const std::string& path) {
         probe = std::make_shared<Probe>();
         probe->started = asked;
         s.running[key] = probe;
-        std::thread([shared = shared_, probe, key, absolute] {
+        // The mount point is asked, not the path: a path that does not exist yet must not
+        // make its whole drive look not ready.
+        std::thread([shared = shared_, probe, key] {
             DiskSpace space;
-            const bool ok = shared->call(absolute, space);
+            const bool ok = shared->call(key, space);
             std::lock_guard done(shared->mutex);
             probe->done = true;
             probe->ok = ok;

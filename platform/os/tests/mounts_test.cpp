@@ -202,4 +202,12 @@ TEST(DriveProbe, RealFileSystemAnswers) {
     EXPECT_FALSE(failing.IsReady(dir.Path()));
 }
 
+TEST(DriveProbe, PathNotYetThereLeavesItsDriveReady) {
+    TempDir dir;
+    os::DriveProbe probe;
+    // Asked first for a name that does not exist, then for a real one on the same drive.
+    EXPECT_TRUE(probe.IsReady(dir / "not/there/yet.jpg"));
+    EXPECT_TRUE(probe.IsReady(dir.Path()));
+}
+
 }  // namespace
