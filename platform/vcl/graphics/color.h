@@ -10,11 +10,18 @@ using TColor = std::int32_t;
 
 inline constexpr TColor RGB(int r, int g, int b) {
     return static_cast<TColor>((static_cast<std::uint32_t>(b & 0xFF) << 16) |
-                               (static_cast<std::uint32_t>(g & 0xFF) << 8) | static_cast<std::uint32_t>(r & 0xFF));
+                               (static_cast<std::uint32_t>(g & 0xFF) << 8) |
+                               static_cast<std::uint32_t>(r & 0xFF));
 }
-inline constexpr int GetRValue(TColor c) { return c & 0xFF; }
-inline constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-inline constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+inline constexpr int GetRValue(TColor c) {
+    return c & 0xFF;
+}
+inline constexpr int GetGValue(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+inline constexpr int GetBValue(TColor c) {
+    return (c >> 16) & 0xFF;
+}
 
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clMaroon = 0x000080;

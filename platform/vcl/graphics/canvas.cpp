@@ -1,0 +1,609 @@
+// canvas.cpp — TCanvas: drawing surfaces (a bitmap's own bytes, a painter, a device),
+// exact fills, frames, lines and raster copies, shapes and text through QPainter.
+#include "platform/vcl/graphics/canvas.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/vcl/graphics/bitmap.h"
+#include "platform/vcl/graphics/canvas_surface.h"
+
+namespace {
+
+QColor Solid(TColor c) {
+    return ToQColor(c);
+}
+
+// The system's ternary raster operation on 24-bit colours: bit i of the code is the
+// result for pattern/source/destination bits (i & 4, i & 2, i & 1).
+std::uint32_t Rop3(TCopyMode rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+    const unsigned code = (rop >> 16) & 0xFF;
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        if (((code >> i) & 1) == 0) continue;
+        r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    }
+    return r & 0xFFFFFF;
+}
+
+// TColor ($00BBGGRR) <-> 0xRRGGBB for the raster arithmetic (any consistent order works).
+inline std::uint32_t Packed(TColor c) {
+    return static_cast<std::uint32_t>(c) & 0xFFFFFF;
+}
+
+// The pixels of a line from (x1, y1) towards (x2, y2), the end pixel left out, stepping
+// along the major axis as the system's line drawing does.
+std::vector<QPoint> LinePixels(int x1, int y1, int x2, int y2) {
+    std::vector<QPoint> pts;
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+    const int n = std::max(dx, dy);
+    pts.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        // The minor-axis position rounded to the nearest pixel, halves toward the start.
+        if (dx >= dy) {
+            const int y = y1 + sy * ((2 * i * dy + dx - 1) / (2 * dx));
+            pts.emplace_back(x1 + sx * i, y);
+        } else {
+            const int x = x1 + sx * ((2 * i * dx + dy - 1) / (2 * dy));
+            pts.emplace_back(x, y1 + sy * i);
+        }
+    }
+    return pts;
+}
+
+Qt::PenStyle QtPenStyle(TPenStyle s) {
+    switch (s) {
+        case psDash:
+            return Qt::DashLine;
+        case psDot:
+            return Qt::DotLine;
+        case psDashDot:
+            return Qt::DashDotLine;
+        case psDashDotDot:
+            return Qt::DashDotDotLine;
+        case psClear:
+            return Qt::NoPen;
+        default:
+            return Qt::SolidLine;
+    }
+}
+
+QBrush QtBrush(const TBrush& b) {
+    switch (b.Style()) {
+        case bsClear:
+            return QBrush(Qt::NoBrush);
+        case bsHorizontal:
+            return QBrush(Solid(b.Color()), Qt::HorPattern);
+        case bsVertical:
+            return QBrush(Solid(b.Color()), Qt::VerPattern);
+        case bsFDiagonal:
+            return QBrush(Solid(b.Color()), Qt::BDiagPattern);
+        case bsBDiagonal:
+            return QBrush(Solid(b.Color()), Qt::FDiagPattern);
+        case bsCross:
+            return QBrush(Solid(b.Color()), Qt::CrossPattern);
+        case bsDiagCross:
+            return QBrush(Solid(b.Color()), Qt::DiagCrossPattern);
+        default:
+            return QBrush(Solid(b.Color()));
+    }
+}
+
+QPen QtPen(const TPen& p) {
+    if (p.Style() == psClear) return QPen(Qt::NoPen);
+    QPen pen(Solid(p.Color()));
+    pen.setWidth(p.Width() <= 1 ? 0 : p.Width());
+    pen.setStyle(QtPenStyle(p.Style()));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+// Composition mode of a raster operation for a painter surface; nullopt when the painter
+// cannot do it.
+std::optional<QPainter::CompositionMode> QtRasterOp(TCopyMode rop) {
+    switch (rop) {
+        case cmSrcCopy:
+            return QPainter::CompositionMode_Source;
+        case cmSrcAnd:
+            return QPainter::RasterOp_SourceAndDestination;
+        case cmSrcPaint:
+            return QPainter::RasterOp_SourceOrDestination;
+        case cmSrcInvert:
+            return QPainter::RasterOp_SourceXorDestination;
+        case cmNotSrcCopy:
+            return QPainter::RasterOp_NotSource;
+        case cmSrcErase:
+            return QPainter::RasterOp_SourceAndNotDestination;
+        case cmNotSrcErase:
+            return QPainter::RasterOp_NotSourceAndNotDestination;
+        case cmMergePaint:
+            return QPainter::RasterOp_NotSourceOrDestination;
+        case cmDstInvert:
+            return QPainter::RasterOp_NotDestination;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Source coordinate for destination offset i (0-based) of a run of `dst` pixels
+// sampling `src` pixels: the source pixel under the destination pixel's centre.
+inline int SampleIndex(int i, int src, int dst) {
+    return static_cast<int>((static_cast<std::int64_t>(2 * i + 1) * src) /
+                            (2 * static_cast<std::int64_t>(dst)));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TCanvas::TCanvas() = default;
+
+TCanvas::TCanvas(TBitmap& bitmap) : bitmap_(&bitmap) {}
+
+TCanvas::TCanvas(QPainter* painter) : painter_(painter) {}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::AttachPainter(QPainter* painter) {
+    Detach();
+    painter_ = painter;
+}
+
+void TCanvas::AttachDevice(QPaintDevice* device) {
+    Detach();
+    device_ = device;
+}
+
+void TCanvas::Detach() {
+    if (bitmap_ != nullptr) return;  // a bitmap's canvas stays with its bitmap
+    painter_ = nullptr;
+    device_ = nullptr;
+}
+
+bool TCanvas::HandleAllocated() const {
+    return bitmap_ != nullptr || painter_ != nullptr || device_ != nullptr;
+}
+
+TRect TCanvas::ClipRect() const {
+    TRect whole;
+    if (bitmap_ != nullptr)
+        whole = Rect(0, 0, bitmap_->Width(), bitmap_->Height());
+    else if (device_ != nullptr)
+        whole = Rect(0, 0, device_->width(), device_->height());
+    else if (painter_ != nullptr && painter_->device() != nullptr)
+        whole = Rect(0, 0, painter_->device()->width(), painter_->device()->height());
+    if (!clipSet_) return whole;
+    TRect r;
+    IntersectRect(r, whole, clip_);
+    return r;
+}
+
+void TCanvas::SetClipRect(const TRect& r) {
+    clip_ = r;
+    clipSet_ = true;
+}
+
+void TCanvas::ResetClip() {
+    clipSet_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Shapes
+
+void TCanvas::FillRect(const TRect& r) {
+    CanvasSurface s(*this);
+    if (!s.painter() || brush_.Style() == bsClear || r.IsEmpty()) return;
+    s.painter()->fillRect(ToQRect(r), QtBrush(brush_));
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+    CanvasSurface s(*this);
+    if (!s.painter() || r.IsEmpty()) return;
+    QPainter& p = *s.painter();
+    const QColor c = Solid(brush_.Color());
+    p.fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
+    p.fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
+    p.fillRect(QRect(r.Left, r.Top, 1, r.Height()), c);
+    p.fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
+}
+
+void TCanvas::DrawFocusRect(const TRect& r) {
+    // A bitmap's pixels are inverted directly; other surfaces through the painter's XOR.
+    CanvasSurface s(*this, bitmap_ == nullptr);
+    if (!s.active() || r.IsEmpty()) return;
+    // Every other pixel of the frame, going round from the top-left corner, inverted.
+    std::vector<QPoint> ring;
+    for (int x = r.Left; x < r.Right; ++x) ring.emplace_back(x, r.Top);
+    for (int y = r.Top + 1; y < r.Bottom; ++y) ring.emplace_back(r.Right - 1, y);
+    if (r.Height() > 1)
+        for (int x = r.Right - 2; x >= r.Left; --x) ring.emplace_back(x, r.Bottom - 1);
+    if (r.Width() > 1)
+        for (int y = r.Bottom - 2; y > r.Top; --y) ring.emplace_back(r.Left, y);
+    QPolygon pts;
+    for (std::size_t i = 0; i < ring.size(); i += 2) pts << ring[i];
+    if (QImage* img = s.image()) {
+        for (const QPoint& p : pts) {
+            if (!img->rect().contains(p) || (clipSet_ && !clip_.Contains(FromQPoint(p)))) continue;
+            const QRgb c = img->pixel(p);
+            img->setPixel(p, qRgba(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c), qAlpha(c)));
+        }
+        return;
+    }
+    if (!s.painter()) return;
+    QPainter& p = *s.painter();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(Qt::white, 0));
+    p.drawPoints(pts);
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    CanvasSurface s(*this);
+    if (!s.painter()) return;
+    QPainter& p = *s.painter();
+    const TRect r = NormalizedRect(Rect(x1, y1, x2, y2));
+    if (r.IsEmpty()) return;
+    if (pen_.Style() == psClear) {
+        // Without a pen the fill covers one pixel less on the right and at the bottom.
+        if (brush_.Style() != bsClear)
+            p.fillRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), QtBrush(brush_));
+        return;
+    }
+    const int w = std::max(1, pen_.Width());
+    if (brush_.Style() != bsClear && r.Width() > 2 * w && r.Height() > 2 * w)
+        p.fillRect(QRect(r.Left + w, r.Top + w, r.Width() - 2 * w, r.Height() - 2 * w), QtBrush(brush_));
+    if (pen_.Style() == psSolid || pen_.Style() == psInsideFrame) {
+        const QColor c = Solid(pen_.Color());
+        const int tw = std::min(w, r.Width()), th = std::min(w, r.Height());
+        p.fillRect(QRect(r.Left, r.Top, r.Width(), th), c);
+        p.fillRect(QRect(r.Left, r.Bottom - th, r.Width(), th), c);
+        p.fillRect(QRect(r.Left, r.Top, tw, r.Height()), c);
+        p.fillRect(QRect(r.Right - tw, r.Top, tw, r.Height()), c);
+    } else {
+        p.setPen(QtPen(pen_));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+    }
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
+    CanvasSurface s(*this);
+    if (!s.painter()) return;
+    const TRect r = NormalizedRect(Rect(x1, y1, x2, y2));
+    if (r.IsEmpty()) return;
+    QPainter& p = *s.painter();
+    p.setPen(QtPen(pen_));
+    p.setBrush(QtBrush(brush_));
+    p.drawRoundedRect(QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1), cornerWidth / 2.0,
+                      cornerHeight / 2.0);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    CanvasSurface s(*this);
+    if (!s.painter()) return;
+    const TRect r = NormalizedRect(Rect(x1, y1, x2, y2));
+    if (r.IsEmpty()) return;
+    QPainter& p = *s.painter();
+    p.setPen(QtPen(pen_));
+    p.setBrush(QtBrush(brush_));
+    p.drawEllipse(QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+}
+
+void TCanvas::Polygon(const TPoint* points, int count) {
+    CanvasSurface s(*this);
+    if (!s.painter() || points == nullptr || count < 2) return;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i) poly << ToQPoint(points[i]);
+    QPainter& p = *s.painter();
+    p.setPen(QtPen(pen_));
+    p.setBrush(QtBrush(brush_));
+    p.drawPolygon(poly, Qt::OddEvenFill);
+}
+
+void TCanvas::Polyline(const TPoint* points, int count) {
+    CanvasSurface s(*this);
+    if (!s.painter() || points == nullptr || count < 2) return;
+    QPainter& p = *s.painter();
+    if (pen_.Style() == psClear) return;
+    if (pen_.Width() <= 1 && pen_.Style() == psSolid) {
+        QPolygon pts;
+        for (int i = 1; i < count; ++i)
+            for (const QPoint& q : LinePixels(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y))
+                pts << q;
+        p.setPen(QPen(Solid(pen_.Color()), 0));
+        p.drawPoints(pts);
+    } else {
+        QPolygon poly;
+        for (int i = 0; i < count; ++i) poly << ToQPoint(points[i]);
+        p.setPen(QtPen(pen_));
+        p.drawPolyline(poly);
+    }
+    penPos_ = points[count - 1];
+}
+
+void TCanvas::MoveTo(int x, int y) {
+    penPos_ = TPoint(x, y);
+}
+
+void TCanvas::LineTo(int x, int y) {
+    const TPoint pts[2] = {penPos_, TPoint(x, y)};
+    Polyline(pts, 2);
+    penPos_ = TPoint(x, y);
+}
+
+TColor TCanvas::Pixels(int x, int y) const {
+    if (bitmap_ != nullptr) return bitmap_->PixelColor(x, y);
+    const QPaintDevice* dev = device_ ? device_ : (painter_ ? painter_->device() : nullptr);
+    if (dev != nullptr && dev->devType() == QInternal::Image) {
+        const auto* img = static_cast<const QImage*>(dev);
+        if (!img->rect().contains(x, y)) return clNone;
+        return FromQColor(img->pixelColor(x, y));
+    }
+    return clNone;
+}
+
+void TCanvas::SetPixels(int x, int y, TColor color) {
+    if (clipSet_ && !clip_.Contains(TPoint(x, y))) return;
+    if (bitmap_ != nullptr) {
+        if (x < 0 || y < 0 || x >= bitmap_->Width() || y >= bitmap_->Height()) return;
+        bitmap_->SetPixelColor(x, y, color);
+        if (OnChange) OnChange();
+        return;
+    }
+    CanvasSurface s(*this);
+    if (s.painter()) s.painter()->fillRect(QRect(x, y, 1, 1), Solid(color));
+}
+
+// ---------------------------------------------------------------------------
+// Graphics and copies
+
+void TCanvas::Draw(int x, int y, TGraphic* graphic) {
+    if (graphic == nullptr || graphic->Empty()) return;
+    graphic->Draw(*this, Bounds(x, y, graphic->Width(), graphic->Height()));
+}
+
+void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic) {
+    if (graphic == nullptr || graphic->Empty()) return;
+    graphic->Draw(*this, r);
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& src) {
+    if (source.bitmap_ != nullptr) {
+        if (source.bitmap_ == bitmap_) {
+            // Copying within one bitmap: read from a snapshot so overlapping areas stay right.
+            TBitmap snapshot;
+            snapshot.Assign(source.bitmap_);
+            StretchBitmap(dest, snapshot, src, copyMode_);
+        } else {
+            StretchBitmap(dest, *source.bitmap_, src, copyMode_);
+        }
+        return;
+    }
+    const QPaintDevice* dev =
+        source.device_ ? source.device_ : (source.painter_ ? source.painter_->device() : nullptr);
+    if (dev != nullptr && dev->devType() == QInternal::Image) {
+        TBitmap copy;
+        copy.fromQImage(*static_cast<const QImage*>(dev));
+        StretchBitmap(dest, copy, src, copyMode_);
+    }
+    // Other surfaces (a widget on screen) cannot be read back: nothing is copied.
+}
+
+void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& src, TCopyMode rop,
+                            bool transparent, TColor transparentColor) {
+    const int dw = dest.Width(), dh = dest.Height();
+    const int sw = src.Width(), sh = src.Height();
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+    // A negative destination (or source) size mirrors the copy.
+    const bool mirrorX = (dw < 0) != (sw < 0), mirrorY = (dh < 0) != (sh < 0);
+    const TRect d = NormalizedRect(dest), sr = NormalizedRect(src);
+    const int adw = d.Width(), adh = d.Height(), asw = sr.Width(), ash = sr.Height();
+    const TColor key = transparent ? ColorToRGB(transparentColor) : clNone;
+    const std::uint32_t pattern = Packed(ColorToRGB(brush_.Color()));
+    const bool stretched = adw != asw || adh != ash;
+
+    if (stretchMode_ == HALFTONE && stretched && !transparent && rop == cmSrcCopy) {
+        QImage img = bitmap.toQImage().copy(ToQRect(sr)).mirrored(mirrorX, mirrorY);
+        CanvasSurface s(*this);
+        if (!s.painter()) return;
+        s.painter()->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        s.painter()->drawImage(ToQRect(d), img);
+        return;
+    }
+
+    // Column and row of the source for each destination column and row (-1: outside the source).
+    std::vector<int> cols(static_cast<std::size_t>(adw)), rows(static_cast<std::size_t>(adh));
+    for (int i = 0; i < adw; ++i) {
+        int sx = sr.Left + SampleIndex(mirrorX ? adw - 1 - i : i, asw, adw);
+        cols[i] = (sx >= 0 && sx < bitmap.Width()) ? sx : -1;
+    }
+    for (int j = 0; j < adh; ++j) {
+        int sy = sr.Top + SampleIndex(mirrorY ? adh - 1 - j : j, ash, adh);
+        rows[j] = (sy >= 0 && sy < bitmap.Height()) ? sy : -1;
+    }
+
+    if (bitmap_ != nullptr) {
+        // Straight into the bitmap's bytes.
+        TBitmap& target = *bitmap_;
+        TRect area = Rect(0, 0, target.Width(), target.Height());
+        if (clipSet_) IntersectRect(area, area, clip_);
+        TRect todo;
+        if (!IntersectRect(todo, area, d)) return;
+        const TPixelFormat tf = target.PixelFormat(), sf = bitmap.PixelFormat();
+        const bool fast = rop == cmSrcCopy && !transparent && (tf == pf24bit || tf == pf32bit) &&
+                          (sf == pf24bit || sf == pf32bit);
+        const TPalette targetPalette = target.Palette();
+        std::unordered_map<TColor, int> nearest;
+        for (int y = todo.Top; y < todo.Bottom; ++y) {
+            const int sy = rows[y - d.Top];
+            if (sy < 0) continue;
+            std::uint8_t* drow = target.ScanLine(y);
+            const std::uint8_t* srow = bitmap.ScanLine(sy);
+            for (int x = todo.Left; x < todo.Right; ++x) {
+                const int sx = cols[x - d.Left];
+                if (sx < 0) continue;
+                if (fast) {
+                    const int sb = sf == pf24bit ? 3 : 4, db = tf == pf24bit ? 3 : 4;
+                    drow[db * x] = srow[sb * sx];
+                    drow[db * x + 1] = srow[sb * sx + 1];
+                    drow[db * x + 2] = srow[sb * sx + 2];
+                    if (db == 4) drow[db * x + 3] = sb == 4 ? srow[sb * sx + 3] : 0;
+                    continue;
+                }
+                const TColor sc = bitmap.PixelColor(sx, sy);
+                if (transparent && sc == key) continue;
+                TColor out = sc;
+                if (rop != cmSrcCopy)
+                    out =
+                        static_cast<TColor>(Rop3(rop, pattern, Packed(sc), Packed(target.PixelColor(x, y))));
+                if (!targetPalette.empty()) {
+                    auto it = nearest.find(out);
+                    if (it == nearest.end())
+                        it = nearest.emplace(out, NearestPaletteIndex(targetPalette, out)).first;
+                    target.SetPixelIndex(x, y, it->second);
+                } else {
+                    target.SetPixelColor(x, y, out);
+                }
+            }
+        }
+        if (OnChange) OnChange();
+        return;
+    }
+
+    // A painter surface: the sampled block as an image, composed by the raster operation.
+    QImage block(adw, adh, QImage::Format_ARGB32);
+    block.fill(Qt::transparent);
+    for (int j = 0; j < adh; ++j) {
+        if (rows[j] < 0) continue;
+        auto* line = reinterpret_cast<QRgb*>(block.scanLine(j));
+        const TPixelFormat sf = bitmap.PixelFormat();
+        if ((sf == pf24bit || sf == pf32bit) && !transparent) {
+            // The common case of showing a photo: straight from the rows.
+            const std::uint8_t* srow = bitmap.ScanLine(rows[j]);
+            const int sb = sf == pf24bit ? 3 : 4;
+            for (int i = 0; i < adw; ++i) {
+                if (cols[i] < 0) continue;
+                const std::uint8_t* px = srow + sb * cols[i];
+                line[i] = qRgb(px[2], px[1], px[0]);
+            }
+            continue;
+        }
+        for (int i = 0; i < adw; ++i) {
+            if (cols[i] < 0) continue;
+            const TColor c = bitmap.PixelColor(cols[i], rows[j]);
+            if (transparent && c == key) continue;
+            line[i] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        }
+    }
+    CanvasSurface s(*this);
+    if (!s.painter()) return;
+    QPainter& p = *s.painter();
+    if (rop == cmBlackness || rop == cmWhiteness) {
+        p.fillRect(ToQRect(d), rop == cmBlackness ? Qt::black : Qt::white);
+        return;
+    }
+    if (rop == cmSrcCopy || transparent) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else if (auto mode = QtRasterOp(rop)) {
+        p.setCompositionMode(*mode);
+    }
+    p.drawImage(d.Left, d.Top, block);
+}
+
+void TCanvas::DrawImage(const TRect& dest, const QImage& image) {
+    if (image.isNull() || dest.Width() == 0 || dest.Height() == 0) return;
+    const TRect d = NormalizedRect(dest);
+    const bool mirrorX = dest.Width() < 0, mirrorY = dest.Height() < 0;
+    QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    QImage scaled;
+    if (stretchMode_ == HALFTONE) {
+        scaled = src.scaled(d.Width(), d.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .mirrored(mirrorX, mirrorY);
+    } else {
+        scaled = QImage(d.Width(), d.Height(), QImage::Format_ARGB32);
+        for (int j = 0; j < d.Height(); ++j) {
+            const int sy = SampleIndex(mirrorY ? d.Height() - 1 - j : j, src.height(), d.Height());
+            const auto* sl = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+            auto* dl = reinterpret_cast<QRgb*>(scaled.scanLine(j));
+            for (int i = 0; i < d.Width(); ++i)
+                dl[i] = sl[SampleIndex(mirrorX ? d.Width() - 1 - i : i, src.width(), d.Width())];
+        }
+    }
+    CanvasSurface s(*this);
+    if (!s.painter()) return;
+    s.painter()->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    s.painter()->drawImage(d.Left, d.Top, scaled);
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    const QFont f = font_.ToQFont();
+    const QFontMetrics fm(f);
+    const int w = fm.horizontalAdvance(t);
+    {
+        CanvasSurface s(*this);
+        if (s.painter()) {
+            QPainter& p = *s.painter();
+            if (brush_.Style() != bsClear && bkMode_ == OPAQUE)
+                p.fillRect(QRect(x, y, w, fm.height()), Solid(brush_.Color()));
+            p.setFont(f);
+            p.setPen(Solid(font_.Color()));
+            p.drawText(x, y + fm.ascent(), t);
+        }
+    }
+    penPos_ = TPoint(x + w, y);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
+    const QString t = QString::fromStdString(text);
+    const QFont f = font_.ToQFont();
+    const QFontMetrics fm(f);
+    CanvasSurface s(*this);
+    if (!s.painter()) return;
+    QPainter& p = *s.painter();
+    p.setClipRect(ToQRect(r), Qt::IntersectClip);
+    if (brush_.Style() != bsClear && bkMode_ == OPAQUE) p.fillRect(ToQRect(r), Solid(brush_.Color()));
+    p.setFont(f);
+    p.setPen(Solid(font_.Color()));
+    p.drawText(x, y + fm.ascent(), t);
+}
+
+int TCanvas::TextWidth(const std::string& text) const {
+    return TextExtent(text).cx;
+}
+
+int TCanvas::TextHeight(const std::string& text) const {
+    return TextExtent(text).cy;
+}
+
+TSize TCanvas::TextExtent(const std::string& text) const {
+    const QFontMetrics fm(font_.ToQFont());
+    return TSize(fm.horizontalAdvance(QString::fromStdString(text)), fm.height());
+}
+
+// ---------------------------------------------------------------------------
+
+void BitBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas& source, int sx, int sy,
+            TCopyMode rop) {
+    StretchBlt(dest, x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+void StretchBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas& source, int sx, int sy, int sw,
+                int sh, TCopyMode rop) {
+    const TCopyMode old = dest.CopyMode();
+    dest.SetCopyMode(rop);
+    dest.CopyRect(Bounds(x, y, width, height), source, Bounds(sx, sy, sw, sh));
+    dest.SetCopyMode(old);
+}

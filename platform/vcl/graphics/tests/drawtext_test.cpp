@@ -1,0 +1,113 @@
+// drawtext_test.cpp — DrawText's layout measured with Liberation Sans: word wrapping,
+// prefixes, tabs, alignment and ellipses.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "platform/vcl/graphics/bitmap.h"
+#include "platform/vcl/graphics/canvas.h"
+#include "tests/harness/fixtures.h"
+
+using namespace testing_support;
+
+namespace {
+
+class DrawTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!FontInstalled("Liberation Sans")) GTEST_SKIP() << "Liberation Sans is not installed";
+        bitmap_.SetSize(300, 200);
+        canvas().Font().SetName("Liberation Sans");
+        canvas().Font().SetSize(10);
+    }
+    TCanvas& canvas() { return bitmap_.Canvas(); }
+    int W(const char* s) {
+        return QFontMetrics(canvas().Font().ToQFont()).horizontalAdvance(QString::fromUtf8(s));
+    }
+    int LineHeight() { return QFontMetrics(canvas().Font().ToQFont()).height(); }
+    TRect Calc(const std::string& text, int width, unsigned flags) {
+        TRect r(10, 20, 10 + width, 20);
+        DrawText(canvas(), text, r, flags | DT_CALCRECT);
+        return r;
+    }
+    TBitmap bitmap_;
+};
+
+}  // namespace
+
+TEST_F(DrawTextTest, FontHeightFollowsPoints) {
+    EXPECT_EQ(canvas().Font().Height(), -13);  // 10 pt at 96 pixels per inch
+    EXPECT_EQ(canvas().Font().ToQFont().pixelSize(), 13);
+}
+
+TEST_F(DrawTextTest, WordBreakWrapsBetweenWords) {
+    const int wTwo = W("alpha beta");
+    TRect r = Calc("alpha beta gamma", wTwo + 2, DT_WORDBREAK);
+    EXPECT_EQ(r.Left, 10);
+    EXPECT_EQ(r.Top, 20);
+    EXPECT_EQ(r.Width(), std::max(wTwo, W("gamma")));
+    EXPECT_EQ(r.Height(), 2 * LineHeight());
+    // Wide enough for all: one line as wide as the text.
+    r = Calc("alpha beta gamma", 1000, DT_WORDBREAK);
+    EXPECT_EQ(r.Width(), W("alpha beta gamma"));
+    EXPECT_EQ(r.Height(), LineHeight());
+}
+
+TEST_F(DrawTextTest, LongWordIsBrokenAndLineBreaksCount) {
+    // A word wider than the box widens the measured rectangle; an edit control breaks it.
+    TRect r = Calc("ab abcdefghijklmnop cd", W("abcd"), DT_WORDBREAK);
+    EXPECT_EQ(r.Width(), W("abcdefghijklmnop"));
+    EXPECT_EQ(r.Height(), 3 * LineHeight());
+    r = Calc("abcdefghijklmnop", W("abcd"), DT_WORDBREAK | DT_EDITCONTROL);
+    EXPECT_LE(r.Width(), W("abcd"));
+    EXPECT_GE(r.Height(), 4 * LineHeight());
+    r = Calc("one\r\ntwo\nthree", 1000, 0);
+    EXPECT_EQ(r.Height(), 3 * LineHeight());
+    EXPECT_EQ(r.Width(), W("three"));
+    r = Calc("one\r\ntwo", 1000, DT_SINGLELINE);
+    EXPECT_EQ(r.Height(), LineHeight());
+}
+
+TEST_F(DrawTextTest, PrefixesAndTabs) {
+    EXPECT_EQ(Calc("&Open", 1000, DT_SINGLELINE).Width(), W("Open"));
+    EXPECT_EQ(Calc("A&&B", 1000, DT_SINGLELINE).Width(), W("A&B"));
+    EXPECT_EQ(Calc("&Open", 1000, DT_SINGLELINE | DT_NOPREFIX).Width(), W("&Open"));
+    const int tab = 8 * QFontMetrics(canvas().Font().ToQFont()).averageCharWidth();
+    EXPECT_EQ(Calc("a\tb", 1000, DT_SINGLELINE | DT_EXPANDTABS).Width(), tab + W("b"));
+}
+
+TEST_F(DrawTextTest, EmptyTextMeasuresNothingWide) {
+    const TRect r = Calc("", 100, DT_WORDBREAK);
+    EXPECT_EQ(r.Width(), 0);
+    EXPECT_EQ(r.Height(), 0);
+    EXPECT_EQ(Calc("", 100, DT_SINGLELINE).Height(), LineHeight());
+}
+
+TEST_F(DrawTextTest, EllipsisFitsTheLine) {
+    const int width = W("Hello wor");
+    TRect r = Calc("Hello world, this is long", width, DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_LE(r.Width(), width);
+    r = Calc("/home/user/pictures/holiday/img.jpg", W("/home/...img.jpg") + 1,
+             DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    EXPECT_LE(r.Width(), W("/home/...img.jpg") + 1);
+    EXPECT_GE(r.Width(), W(".../img.jpg"));
+}
+
+TEST_F(DrawTextTest, AlignmentPlacesTheInk) {
+    bitmap_.SetSize(100, 20);
+    canvas().Brush().SetColor(clWhite);
+    canvas().FillRect(Rect(0, 0, 100, 20));
+    canvas().Brush().SetStyle(bsClear);
+    canvas().Font().SetColor(clBlack);
+    TRect r(0, 0, 100, 20);
+    DrawText(canvas(), "II", r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+    int leftmost = 100, rightmost = -1;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (bitmap_.PixelColor(x, y) != clWhite) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    EXPECT_GE(leftmost, 100 - W("II") - 1);
+    EXPECT_LE(rightmost, 99);
+}
