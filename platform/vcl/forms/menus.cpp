@@ -1,0 +1,274 @@
+// menus.cpp — menu items over QAction; submenus, menu bars and pop-up menus over QMenu.
+#include "platform/vcl/forms/menus.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+#include <cctype>
+
+#include "platform/vcl/forms/modal_runner.h"
+
+std::string StripHotkey(const std::string& caption) {
+    std::string out;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// TMenuItem
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {
+    action_ = new QAction(nullptr);  // freed in the destructor
+    QObject::connect(action_, &QAction::triggered, [this] { Click(); });
+}
+
+TMenuItem::~TMenuItem() {
+    MarkDestroying();
+    DestroyComponents();
+    while (!items_.empty()) {
+        TMenuItem* child = items_.back();
+        items_.pop_back();
+        child->parent_ = nullptr;
+        // Children owned by nobody else go with their parent.
+        if (!child->Owner()) delete child;
+    }
+    if (parent_) parent_->Remove(this);
+    submenu_.reset();
+    delete action_;
+}
+
+void TMenuItem::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    ApplyToAction();
+}
+
+void TMenuItem::SetChecked(bool v) {
+    checked_ = v;
+    if (v && radioItem_ && parent_)
+        for (TMenuItem* sibling : parent_->items_)
+            if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_ &&
+                sibling->checked_) {
+                sibling->checked_ = false;
+                sibling->ApplyToAction();
+            }
+    ApplyToAction();
+}
+
+void TMenuItem::SetRadioItem(bool v) {
+    radioItem_ = v;
+    ApplyToAction();
+}
+
+void TMenuItem::SetEnabled(bool v) {
+    enabled_ = v;
+    ApplyToAction();
+}
+
+void TMenuItem::SetVisible(bool v) {
+    visible_ = v;
+    ApplyToAction();
+}
+
+void TMenuItem::SetDefault(bool v) {
+    default_ = v;
+    ApplyToAction();
+}
+
+void TMenuItem::SetShortCut(TShortCut s) {
+    shortCut_ = s;
+    ApplyToAction();
+}
+
+void TMenuItem::SetHint(const std::string& h) {
+    hint_ = h;
+    ApplyToAction();
+}
+
+void TMenuItem::ApplyToAction() {
+    const bool line = IsLine();
+    action_->setSeparator(line);
+    action_->setText(QString::fromStdString(caption_));
+    action_->setCheckable(checked_ || radioItem_ || autoCheck_);
+    action_->setChecked(checked_);
+    action_->setEnabled(enabled_);
+    action_->setVisible(visible_);
+    const int key = QtKeyCombinationFromShortCut(shortCut_);
+    action_->setShortcut(key ? QKeySequence(key) : QKeySequence());
+    const auto bar = hint_.find('|');
+    action_->setStatusTip(QString::fromStdString(bar == std::string::npos ? hint_ : hint_.substr(bar + 1)));
+    action_->setToolTip(QString::fromStdString(bar == std::string::npos ? hint_ : hint_.substr(0, bar)));
+    QFont f = action_->font();
+    f.setBold(default_);
+    action_->setFont(f);
+}
+
+int TMenuItem::MenuIndex() const {
+    return parent_ ? parent_->IndexOf(this) : -1;
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+    Insert(Count(), item);
+}
+
+void TMenuItem::Insert(int index, TMenuItem* item) {
+    if (!item) return;
+    if (item->parent_) throw EMenuError("Menu inserted twice");
+    if (index < 0 || index > Count()) throw EMenuError("Menu index out of range");
+    items_.insert(items_.begin() + index, item);
+    item->parent_ = this;
+    item->menu_ = menu_;
+    Rebuild();
+}
+
+void TMenuItem::Remove(TMenuItem* item) {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    if (it == items_.end()) return;
+    items_.erase(it);
+    item->parent_ = nullptr;
+    if (!Destroying()) Rebuild();
+}
+
+void TMenuItem::Delete(int index) {
+    if (index < 0 || index >= Count()) throw EMenuError("Menu index out of range");
+    TMenuItem* item = items_[static_cast<std::size_t>(index)];
+    Remove(item);
+    delete item;
+}
+
+void TMenuItem::Clear() {
+    while (Count() > 0) Delete(Count() - 1);
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+TMenuItem* TMenuItem::Find(const std::string& caption) const {
+    auto fold = [](std::string s) {
+        s = StripHotkey(s);
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string want = fold(caption);
+    for (TMenuItem* i : items_)
+        if (fold(i->caption_) == want) return i;
+    return nullptr;
+}
+
+void TMenuItem::Click() {
+    if (!enabled_) return;
+    if (autoCheck_) SetChecked(!checked_);
+    // Qt toggled the check mark itself; the item's own state decides.
+    action_->setChecked(checked_);
+    if (OnClick) OnClick(this);
+}
+
+QMenu* TMenuItem::SubMenu() {
+    if (!submenu_) {
+        submenu_ = std::make_unique<QMenu>();
+        action_->setMenu(submenu_.get());
+    }
+    return submenu_.get();
+}
+
+void TMenuItem::Rebuild() {
+    if (items_.empty()) {
+        if (submenu_) submenu_->clear();
+    } else {
+        QMenu* m = SubMenu();
+        m->clear();
+        for (TMenuItem* i : items_) m->addAction(i->action_);
+    }
+    if (menu_) menu_->Changed();
+}
+
+// ---------------------------------------------------------------------------
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner) {
+    items_ = new TMenuItem(nullptr);  // the root; freed with the menu
+    items_->SetOwnerMenu(this);
+}
+
+TMenu::~TMenu() {
+    MarkDestroying();
+    DestroyComponents();  // owned items first, while the root still exists
+    delete items_;
+}
+
+TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+TMainMenu::~TMainMenu() {
+    delete bar_.data();
+}
+
+QMenuBar* TMainMenu::MenuBar() {
+    if (!bar_) {
+        bar_ = new QMenuBar;  // freed with the menu, or with the form that shows it
+        Changed();
+    }
+    return bar_.data();
+}
+
+void TMainMenu::Changed() {
+    if (!bar_) return;
+    bar_->clear();
+    for (int i = 0; i < items_->Count(); ++i) bar_->addAction(items_->Items(i)->Action());
+}
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+TPopupMenu::~TPopupMenu() = default;
+
+QMenu* TPopupMenu::Menu() {
+    if (!menu_) menu_ = std::make_unique<QMenu>();
+    menu_->clear();
+    for (int i = 0; i < items_->Count(); ++i) menu_->addAction(items_->Items(i)->Action());
+    return menu_.get();
+}
+
+void TPopupMenu::Popup(int x, int y) {
+    if (OnPopup) OnPopup(this);
+    RunModalWindow(
+        "PopupMenu",
+        [&] {
+            QMenu* m = Menu();
+            QPoint at(x, y);
+            const QSize hint = m->sizeHint();
+            if (alignment_ == paRight) at.rx() -= hint.width();
+            if (alignment_ == paCenter) at.rx() -= hint.width() / 2;
+            m->exec(at);
+            return 1;
+        },
+        [&](const TModalAnswer& a) {
+            if (!a.Texts.empty() && !a.Texts[0].empty())
+                if (TMenuItem* item = items_->Find(a.Texts[0])) item->Click();
+            return a.ModalResult;
+        });
+    if (OnClose) OnClose(this);
+}
+
+// ---------------------------------------------------------------------------
+
+TMenuItem* NewItem(TComponent* owner, const std::string& caption, TShortCut shortCut, TNotifyEvent onClick,
+                   const std::string& name) {
+    auto* item = new TMenuItem(owner);  // owned by `owner`
+    item->SetCaption(caption);
+    item->SetShortCut(shortCut);
+    item->OnClick = std::move(onClick);
+    if (!name.empty()) item->SetName(name);
+    return item;
+}
+
+TMenuItem* NewLine(TComponent* owner) {
+    return NewItem(owner, "-");
+}
