@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <sys/time.h>
 
 namespace testing_support {
 
@@ -27,7 +27,8 @@ TempDir::TempDir() {
     std::string pattern = base + "t-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+    if (!mkdtemp(buf.data()))
+        throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
     path_ = std::string(buf.data()) + "/";
 }
 
@@ -42,7 +43,9 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-std::string TempDir::operator/(std::string_view relative) const { return path_ + std::string(relative); }
+std::string TempDir::operator/(std::string_view relative) const {
+    return path_ + std::string(relative);
+}
 
 std::string TempDir::Write(std::string_view relative, std::string_view bytes) const {
     std::string path = *this / relative;

@@ -4,15 +4,15 @@
 // ctest, so it is set here), and points HOME, the XDG folders and TMPDIR at a
 // fresh temporary root, so that no test reads or writes the user's own settings,
 // trash, autostart entries or caches. The root is removed at the end.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {

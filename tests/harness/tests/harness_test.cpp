@@ -13,7 +13,8 @@ using namespace testing_support;
 TEST(TestMain, PointsUserFoldersAtPrivateRoot) {
     const std::string tmp = std::getenv("TMPDIR");
     ASSERT_NE(tmp.find("tolvaro-test-"), std::string::npos);
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* var :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         SCOPED_TRACE(var);
         const char* value = std::getenv(var);
         ASSERT_NE(value, nullptr);
