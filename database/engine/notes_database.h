@@ -1,0 +1,222 @@
+// notes_database.h — the notes database engine: the data file of 1,024-byte records (".NAM"),
+// its sorted index of record numbers (".IDX"), the record operations behind one dispatcher with
+// their result codes and error texts, and navigation by index position.
+//
+// Safe on disk: records are appended or rewritten in place in ".NAM"; changes are gathered into
+// short batches, and a batch is committed by flushing ".NAM" and then replacing ".IDX" whole
+// (a temporary file beside it, flushed, renamed over it). The index on disk is therefore always
+// one that was complete, and it only ever names records that are already on disk. A batch whose
+// commit fails is undone in memory and in ".NAM", so the database stays as it was before it.
+// A change of key never rewrites a record in place (that would put an indexed record out of
+// order until the next commit): the re-keyed record is appended and the old one is marked
+// deleted once the new index is on disk.
+//
+// What ".IDX" holds is the truth: an open never rebuilds or guesses an index, and it never
+// replaces files that exist. A database held open by another process is refused (an advisory
+// lock on ".NAM"), since two in-memory indexes would overwrite each other.
+//
+// The engine is synchronous and single-threaded; nothing raises to the caller.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "database/engine/notes_record.h"
+
+namespace database {
+
+// Result codes of every operation.
+inline constexpr std::uint16_t kNotesOk = 0;
+inline constexpr std::uint16_t kNotesFailed = 1;      // failure, not found or not open
+inline constexpr std::uint16_t kNotesOutOfRange = 2;  // navigation; index memory missing at close
+inline constexpr std::uint16_t kNotesReadError = 3;   // navigation
+inline constexpr std::uint16_t kNotesFull = 4;        // update-or-add into a full database
+inline constexpr std::uint16_t kNotesCorrupted = 5;   // checksum or stored key does not match
+
+// Operations of NotesDatabaseOperation.
+inline constexpr int kNotesOpAdd = 1;
+inline constexpr int kNotesOpDelete = 2;
+inline constexpr int kNotesOpUpdateOrAdd = 3;
+inline constexpr int kNotesOpRead = 4;
+inline constexpr int kNotesOpRekey = 5;
+inline constexpr int kNotesOpExists = 6;
+
+// Index capacity, and the record limit the program opens with.
+inline constexpr std::int32_t kNotesIndexCapacity = 1000000;
+inline constexpr std::int32_t kNotesRecordLimit = 1000000;
+
+// Size/date override of a write (never stored).
+struct TNotesFileInfo {
+    bool Use = false;
+    std::int32_t Date = 0;   // DOS date/time; 0 keeps the record's
+    std::uint32_t Size = 0;  // 0 keeps the record's
+};
+
+// The points where the engine writes to disk; a test seam may make any of them fail.
+enum class NotesWriteStep { DataWrite, DataSync, IndexWrite, IndexSync, IndexRename };
+// Answers true to make that step fail (a data write then writes half its bytes first).
+using NotesWriteFault = std::function<bool(NotesWriteStep)>;
+
+struct NotesDatabaseState;
+
+// One open (or closed) database.
+class TNotesDatabase {
+public:
+    TNotesDatabase();
+    // Commits what is pending and closes the files.
+    ~TNotesDatabase();
+    TNotesDatabase(const TNotesDatabase&) = delete;
+    TNotesDatabase& operator=(const TNotesDatabase&) = delete;
+
+    // Index entries, the header entry included.
+    std::int32_t EntryCount() const;
+    // Records in ".NAM" (header included), by its size when opened and the appends since.
+    std::int32_t DataRecordCount() const;
+
+    bool BlocksAllocated = false;           // the in-memory index exists
+    std::int32_t CurrentRecordNumber = 0;   // the ".NAM" record last found, read or written
+    std::int32_t CurrentIndexPosition = 0;  // the index position last searched, read or inserted
+    bool IndexModified = false;             // since the open
+    bool Open = false;
+    std::int32_t RecordLimit = 0;
+    std::string Version;
+
+    // Batching: a change commits at once when the last commit is at least this long ago, else it
+    // waits for the next change past that time, FlushNotesDatabase or the close. 0 commits every
+    // change before the operation returns.
+    int CommitDelayMs = 200;
+    // Called (with the time left) when a change stays uncommitted, so that the owner can arm a timer
+    // that calls FlushNotesDatabase.
+    std::function<void(int delayMs)> OnCommitPending;
+    // Called when a commit fails and its batch was undone.
+    std::function<void(const std::string& errorText)> OnCommitFailed;
+    NotesWriteFault WriteFault;
+    // Why the last open or commit failed.
+    std::string LastError;
+
+    NotesDatabaseState& State() { return *state_; }
+    const NotesDatabaseState& State() const { return *state_; }
+
+private:
+    std::unique_ptr<NotesDatabaseState> state_;
+};
+
+// ---- Database files --------------------------------------------------------------------------
+
+// Writes a new ".NAM" holding only the header record and a new ".IDX" holding the entry 0, each
+// replaced whole. Db is left closed.
+void CreateNotesDatabase(const std::string& basePath, TNotesDatabase& db, std::uint16_t& result);
+// Opens both existing files (result 0) or nothing (result 1, reason in LastError).
+void OpenNotesDatabaseFiles(const std::string& basePath, TNotesDatabase& db, std::int32_t limit,
+                            std::uint16_t& result);
+// Opens the database, making a new one when neither file exists (or when the only file there holds
+// nothing but the header). Refused while NotesDatabaseDisabled is set. Never replaces stored records.
+void OpenOrCreateNotesDatabase(const std::string& basePath, TNotesDatabase& db, std::int32_t limit,
+                               std::uint16_t& result);
+// Commits what is pending and closes. Errors: "Error: Closing <name>.NAM" / ".IDX" (1),
+// "Error: DataBase memory was not allocated, so close not completed!" (2).
+void CloseNotesDatabase(TNotesDatabase& db, std::uint16_t& result, std::string& errorText);
+// Deletes ".NAM", then ".IDX"; 0 when both went.
+void EraseNotesDatabase(TNotesDatabase& db, const std::string& basePath, std::uint16_t& result);
+// Commits the pending batch now (0 also when nothing was pending). On failure the batch is undone.
+void FlushNotesDatabase(TNotesDatabase& db, std::uint16_t& result, std::string& errorText);
+// True when changes wait for their commit.
+bool NotesCommitPending(const TNotesDatabase& db);
+
+// Set when this copy of the program runs beside another one: the database then refuses to open.
+extern bool NotesDatabaseDisabled;
+
+// ---- Index --------------------------------------------------------------------------------------
+
+// The position of `key` among `count` keys in index order: found, or the insertion point.
+// `keyAt(p)` gives the key at position p as a string_view valid until the next call.
+template <class KeyAt>
+void FindSortedNotesPosition(std::int32_t count, KeyAt&& keyAt, std::string_view key, bool& found,
+                             std::int32_t& position) {
+    std::int32_t low = 0, high = count;
+    found = false;
+    while (low < high) {
+        const std::int32_t middle = low + (high - low) / 2;
+        const int c = CompareNotesKeys(keyAt(middle), key);
+        if (c == 0) {
+            found = true;
+            position = middle;
+            return;
+        }
+        if (c < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    position = low;
+}
+
+// Binary search of the index; each probe reads the probed record's key from ".NAM" (an unreadable
+// record reads as the header's sentinel key). Not open: not found at 0.
+void FindNotesKey(TNotesDatabase& db, std::string_view key, bool& found, std::int32_t& position);
+// The entry at `position`; false (and 0) beyond the entry count.
+bool GetIndexEntry(const TNotesDatabase& db, std::int32_t position, std::int32_t& entry);
+
+// ---- Record operations ---------------------------------------------------------------------------
+
+// Runs one operation on the key held in `record`. For the re-key operation `folderBuffer` holds
+// the old file name and `newName` the new one; else `folderBuffer` receives the key's folder.
+void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::string& folderBuffer,
+                            std::string_view newName, int operation, std::uint8_t flags,
+                            const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
+                            std::string& errorText);
+
+// Update or add; flags | kNotesReplaceFlags replaces the stored flags instead of adding to them.
+// Without useInfo, size and date come from the photo's file (a folder listing serves runs of
+// writes in one folder).
+void WriteNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::uint8_t flags,
+                      bool useInfo, std::int32_t date, std::uint32_t size, std::uint16_t& result,
+                      std::string& errorText);
+// Keeps the key, zeroes the rest, reads. A damaged record comes back with its bytes and result 5.
+void ReadNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::string& errorText,
+                     std::uint16_t& result);
+// Clears the live bit of the stored record (data and index entry stay).
+void DeleteNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::string& errorText,
+                       std::uint16_t& result);
+void DeleteNotesRecordOfFile(TNotesDatabase& db, std::string_view fileName, std::uint16_t& result,
+                             std::string& errorText);
+// 0 when the key has an index entry; the current position is left at it or at its insertion point.
+void NotesRecordExists(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::string& errorText,
+                       std::uint16_t& result);
+// Direction: "D" when the entry moved to a later position (or merged into an existing record of
+// the new name), "U" to an earlier one, "?" when it stayed or the rename failed.
+void RenameNotesRecord(TNotesDatabase& db, std::string_view oldName, std::string_view newName,
+                       std::string& errorText, std::uint16_t& result, std::string& direction);
+// Copies a live record with notes or a fingerprint to another name (size and date from the target).
+void CopyNotesRecord(TNotesDatabase& db, std::string_view sourceName, std::string_view targetName,
+                     std::string& errorText, std::uint16_t& result);
+// Rewrites the record at a ".NAM" record number in place; its key must stay the stored one.
+void RewriteNotesRecordAt(TNotesDatabase& db, std::int32_t recordNumber, TNotesRecord& record,
+                          const TNotesFileInfo& info, std::uint16_t& result);
+
+// ---- Navigation ------------------------------------------------------------------------------------
+
+// Reads the record at an index position (or, with byIndex false, a ".NAM" record number). Result 2
+// for a position outside the records (the last index position, the header's, included), 3 for a
+// read error, 5 for a damaged record (its bytes are returned). Folder: the key's folder, empty for
+// the header.
+void ReadNotesRecordAt(bool byIndex, std::int32_t position, TNotesDatabase& db, std::uint16_t& result,
+                       std::int32_t& recordNumber, std::string& folder, TNotesRecord& record);
+void ReadFirstNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result, std::int32_t& recordNumber,
+                          std::string& folder, TNotesRecord& record);
+void ReadNextNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result, std::int32_t& recordNumber,
+                         std::string& folder, TNotesRecord& record);
+void ReadPreviousNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result,
+                             std::int32_t& recordNumber, std::string& folder, TNotesRecord& record);
+void ReadLastNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result, std::int32_t& recordNumber,
+                         std::string& folder, TNotesRecord& record);
+// Entry count - 1.
+std::int32_t GetNotesRecordCount(const TNotesDatabase& db);
+// One-based current position, and setting it.
+std::int32_t GetNotesPosition(const TNotesDatabase& db);
+void SetNotesPosition(TNotesDatabase& db, std::int32_t position);
+
+}  // namespace database
