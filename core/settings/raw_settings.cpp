@@ -1,0 +1,8 @@
+// raw_settings.cpp — the program-wide default RAW development settings.
+#include "core/settings/raw_settings.h"
+
+namespace core {
+
+TRawSettings DefaultRawSettings = kFactoryRawSettings;
+
+}  // namespace core
