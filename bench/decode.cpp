@@ -17,15 +17,25 @@
 #include <string>
 #include <vector>
 
+#include "formats/gif/gif_graphic.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/loader/picture_loader.h"
+#include "formats/pcx/pcx_graphic.h"
+#include "formats/pic/pic_graphic.h"
+#include "formats/tga/tga_graphic.h"
 #include "platform/vcl/graphics/bitmap.h"
+#include "platform/vcl/graphics/metafile.h"
 
 namespace {
 
 // The picture classes to register; each format module adds its class value here.
 std::vector<TGraphicClass> PictureClasses() {
-    return formats::LoaderOwnPictureClasses();
+    auto classes = formats::LoaderOwnPictureClasses();
+    classes.push_back(GraphicClassOf<formats::TGIFGraphic>());
+    for (const auto& more : {formats::TgaPictureClasses(), formats::PicPictureClasses(), formats::PcxPictureClasses()})
+        classes.insert(classes.end(), more.begin(), more.end());
+    classes.push_back(GraphicClassOf<TMetafile>());
+    return classes;
 }
 
 // The decoded pixels of a graphic without compositing it over anything: the classes that

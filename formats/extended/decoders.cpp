@@ -280,13 +280,13 @@ struct JpegSource {
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
-extern "C" void JpegErrorExit(j_common_ptr cinfo) {
+void JpegErrorExit(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->lastError);
     std::longjmp(err->jump, 1);
 }
 
-extern "C" void JpegEmitMessage(j_common_ptr cinfo, int level) {
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     if (level < 0) {
         if (!err->hadWarning) (*cinfo->err->format_message)(cinfo, err->lastWarning);
@@ -295,9 +295,9 @@ extern "C" void JpegEmitMessage(j_common_ptr cinfo, int level) {
     }
 }
 
-extern "C" void JpegInitSource(j_decompress_ptr) {}
+void JpegInitSource(j_decompress_ptr) {}
 
-extern "C" boolean JpegFillInput(j_decompress_ptr cinfo) {
+boolean JpegFillInput(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
     src->ranShort = true;
     src->pub.next_input_byte = kEndOfImage;
@@ -305,7 +305,7 @@ extern "C" boolean JpegFillInput(j_decompress_ptr cinfo) {
     return TRUE;
 }
 
-extern "C" void JpegSkipInput(j_decompress_ptr cinfo, long count) {
+void JpegSkipInput(j_decompress_ptr cinfo, long count) {
     auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
     if (count <= 0) return;
     if (static_cast<std::size_t>(count) > src->pub.bytes_in_buffer) {
@@ -316,7 +316,7 @@ extern "C" void JpegSkipInput(j_decompress_ptr cinfo, long count) {
     src->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
 }
 
-extern "C" void JpegTermSource(j_decompress_ptr) {}
+void JpegTermSource(j_decompress_ptr) {}
 
 void PointSource(JpegSource& src, const std::uint8_t* data, std::size_t size) {
     src.data = data;

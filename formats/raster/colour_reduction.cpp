@@ -109,17 +109,18 @@ constexpr RGBTriple kStandard8Bit[16] = {
 };
 
 // ---- The JPEG library's quantiser ----
+// (Callbacks have internal linkage: extern "C" would give two modules one symbol.)
 
 struct JpegErrorJump {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
 };
 
-extern "C" void JpegErrorExit(j_common_ptr cinfo) {
+void JpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<JpegErrorJump*>(cinfo->err)->jump, 1);
 }
 
-extern "C" void JpegQuietMessage(j_common_ptr) {}
+void JpegQuietMessage(j_common_ptr) {}
 
 // Only plain data lives in these two functions: the library leaves them by longjmp on errors.
 bool CompressToMemory(const TBitmap& source, int quality, JSAMPLE* rgb, unsigned char** buffer,

@@ -14,6 +14,7 @@
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/canvas.h"
 #include "platform/vcl/graphics/icon.h"
+#include "platform/vcl/graphics/metafile.h"
 
 // ---------------------------------------------------------------------------
 // Class values
@@ -158,8 +159,9 @@ void TGraphic::Progress(TProgressStage stage, std::uint8_t percentDone, bool red
 // Registry
 
 TFileFormatsList::TFileFormatsList() {
-    // The platform's own formats are there from the start (metafiles join when their
-    // player exists).
+    // The platform's own formats are there from the start, in the order wmf, emf, ico, bmp.
+    Add("wmf", "Metafiles", GraphicClassOf<TMetafile>());
+    Add("emf", "Enhanced Metafiles", GraphicClassOf<TMetafile>());
     Add("ico", "Icons", GraphicClassOf<TIcon>());
     Add("bmp", "Bitmaps", GraphicClassOf<TBitmap>());
 }

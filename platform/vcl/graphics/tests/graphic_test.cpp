@@ -70,11 +70,13 @@ TEST(GraphicClass, InheritsFromAndFactory) {
 
 TEST_F(RegistryTest, PlatformFormatsAreThereFirst) {
     const auto& e = TFileFormatsList::Instance().Entries();
-    ASSERT_GE(e.size(), 2u);
-    EXPECT_EQ(e[0].extension, "ico");
-    EXPECT_EQ(e[0].description, "Icons");
-    EXPECT_EQ(e[1].extension, "bmp");
-    EXPECT_EQ(e[1].description, "Bitmaps");
+    ASSERT_GE(e.size(), 4u);
+    const char* const kFirst[4][2] = {
+        {"wmf", "Metafiles"}, {"emf", "Enhanced Metafiles"}, {"ico", "Icons"}, {"bmp", "Bitmaps"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(e[i].extension, kFirst[i][0]);
+        EXPECT_EQ(e[i].description, kFirst[i][1]);
+    }
     EXPECT_EQ(TFileFormatsList::Instance().FindExt(".BMP"), GraphicClassOf<TBitmap>());
 }
 
@@ -96,7 +98,7 @@ TEST_F(RegistryTest, MasksCoverTheClassAndItsDescendants) {
               "All (*.tc;*.tb)|*.tc;*.tb|Child (*.tc)|*.tc|Base (*.tb)|*.tb");
     const std::string all = GraphicFileMask(GraphicClassOf<TGraphic>());
     EXPECT_NE(all.find("*.tc;*.tb"), std::string::npos);
-    EXPECT_EQ(all.substr(all.size() - 11), "*.bmp;*.ico");
+    EXPECT_EQ(all.substr(all.size() - 23), "*.bmp;*.ico;*.emf;*.wmf");
     EXPECT_EQ(GraphicExtension(GraphicClassOf<TTestBase>()), "tc");
 }
 
