@@ -17,25 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "formats/all/picture_classes.h"
 #include "formats/gif/gif_graphic.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/loader/picture_loader.h"
-#include "formats/pcx/pcx_graphic.h"
-#include "formats/pic/pic_graphic.h"
-#include "formats/tga/tga_graphic.h"
+#include "formats/raw/raw_library.h"
 #include "platform/vcl/graphics/bitmap.h"
-#include "platform/vcl/graphics/metafile.h"
 
 namespace {
 
-// The picture classes to register; each format module adds its class value here.
+// The picture classes to register, with the outside RAW library loaded when it is there.
 std::vector<TGraphicClass> PictureClasses() {
-    auto classes = formats::LoaderOwnPictureClasses();
-    classes.push_back(GraphicClassOf<formats::TGIFGraphic>());
-    for (const auto& more : {formats::TgaPictureClasses(), formats::PicPictureClasses(), formats::PcxPictureClasses()})
-        classes.insert(classes.end(), more.begin(), more.end());
-    classes.push_back(GraphicClassOf<TMetafile>());
-    return classes;
+    formats::LoadRawLibrary();
+    return formats::AllPictureClasses();
 }
 
 // The decoded pixels of a graphic without compositing it over anything: the classes that
@@ -43,6 +37,7 @@ std::vector<TGraphicClass> PictureClasses() {
 const TBitmap* DecodedBitmap(TGraphic* graphic, std::unique_ptr<TBitmap>& drawn) {
     if (auto* b = dynamic_cast<TBitmap*>(graphic)) return b;
     if (auto* j = dynamic_cast<formats::TJPEGImage*>(graphic)) return j->GetBitmap();
+    if (auto* g = dynamic_cast<formats::TGIFGraphic*>(graphic)) return g->Bitmap();
     drawn = std::make_unique<TBitmap>();
     drawn->Assign(graphic);
     return drawn.get();
