@@ -11,7 +11,7 @@
 
 namespace formats {
 
-TOLVARO_DEFINE_GRAPHIC_CLASS(TGIFGraphic, TGraphic)
+TOLVARO_DEFINE_GRAPHIC_CLASS(TGIFGraphic, TBitmapHoldingGraphic)
 
 namespace {
 
@@ -47,42 +47,17 @@ int HighestIndex(const TBitmap& bitmap) {
 TGIFGraphic::TGIFGraphic() = default;
 TGIFGraphic::~TGIFGraphic() = default;
 
-TBitmap& TGIFGraphic::EnsureBitmap() {
-    if (!bitmap_) bitmap_ = std::make_unique<TBitmap>(0, 0, pf24bit);
-    return *bitmap_;
-}
-
 void TGIFGraphic::Assign(const TGraphic* source) {
-    if (const auto* gif = dynamic_cast<const TGIFGraphic*>(source)) {
-        if (gif == this) return;
-        if (gif->bitmap_) {
-            auto copy = std::make_unique<TBitmap>();
-            copy->Assign(gif->bitmap_.get());
-            bitmap_ = std::move(copy);
-        } else {
-            bitmap_.reset();
-        }
-        Dither = gif->Dither;
-        ColourCode = gif->ColourCode;
-        LevelScale = gif->LevelScale;
-        Changed();
+    const auto* gif = dynamic_cast<const TGIFGraphic*>(source);
+    if (!gif) {
+        TGraphic::Assign(source);
         return;
     }
-    TGraphic::Assign(source);
-}
-
-void TGIFGraphic::SetWidth(int width) {
-    EnsureBitmap().SetWidth(width);
-    Changed();
-}
-
-void TGIFGraphic::SetHeight(int height) {
-    EnsureBitmap().SetHeight(height);
-    Changed();
-}
-
-void TGIFGraphic::Draw(TCanvas& canvas, const TRect& rect) {
-    if (bitmap_) canvas.StretchDraw(rect, bitmap_.get());
+    if (gif == this) return;
+    Dither = gif->Dither;
+    ColourCode = gif->ColourCode;
+    LevelScale = gif->LevelScale;
+    TBitmapHoldingGraphic::Assign(source);
 }
 
 void TGIFGraphic::LoadFromFile(const std::string& fileName) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/raster/bitmap_graphic.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
 
@@ -17,22 +18,16 @@ namespace formats {
 inline constexpr std::int32_t gcColors2 = 1;
 inline constexpr std::int32_t gcColors256 = 11;
 
-class TGIFGraphic : public TGraphic {
+class TGIFGraphic : public TBitmapHoldingGraphic {
 public:
     TOLVARO_GRAPHIC_CLASS(TGIFGraphic)
 
     TGIFGraphic();
     ~TGIFGraphic() override;
 
-    // A TGIFGraphic source: a copy of its bitmap (an empty source empties this one).
+    // A TGIFGraphic source: a copy of its bitmap (an empty source empties this one) and of
+    // its colour settings. A plain TBitmap is not taken here (TGraphic::Assign decides).
     void Assign(const TGraphic* source) override;
-
-    bool Empty() const override { return bitmap_ == nullptr; }
-    int Width() const override { return bitmap_ ? bitmap_->Width() : 0; }
-    int Height() const override { return bitmap_ ? bitmap_->Height() : 0; }
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
-    TPalette Palette() const override { return bitmap_ ? bitmap_->Palette() : TPalette{}; }
 
     // The first image composed on the logical screen, 8 bits per pixel. A missing file, a
     // file that is no GIF or a decode that raised: EInvalidGraphic "Cannot load a GIF File",
@@ -54,19 +49,12 @@ public:
     // a reduction that fails leaves the picture as it was.
     void ReduceColors(std::int32_t code, bool dither, std::int32_t levelScale);
 
-    TBitmap* Bitmap() const { return bitmap_.get(); }
-    TBitmap& EnsureBitmap();
-
     bool Dither = true;
     std::int32_t ColourCode = gcColors256;
     std::int32_t LevelScale = 128;
 
-protected:
-    void Draw(TCanvas& canvas, const TRect& rect) override;
-
 private:
     void SaveGif(TStream& stream);
-    std::unique_ptr<TBitmap> bitmap_;
 };
 
 // The picture classes of this library, for the loader's RegisterPictureFormats.

@@ -390,55 +390,10 @@ void TPCXGraphics::WritePCX(const std::string& fileName, const TBitmap& bitmap, 
 // ---------------------------------------------------------------------------
 // Picture class
 
-TOLVARO_DEFINE_GRAPHIC_CLASS(TPCXGraphic, TGraphic)
+TOLVARO_DEFINE_GRAPHIC_CLASS(TPCXGraphic, TBitmapHoldingGraphic)
 
 TPCXGraphic::TPCXGraphic() = default;
 TPCXGraphic::~TPCXGraphic() = default;
-
-TBitmap& TPCXGraphic::EnsureBitmap() {
-    if (!bitmap_) {
-        bitmap_ = std::make_unique<TBitmap>();
-        bitmap_->SetPixelFormat(pf24bit);
-    }
-    return *bitmap_;
-}
-
-void TPCXGraphic::Assign(const TGraphic* source) {
-    if (const auto* pcx = dynamic_cast<const TPCXGraphic*>(source)) {
-        if (pcx == this) return;
-        if (pcx->bitmap_) {
-            auto copy = std::make_unique<TBitmap>();
-            copy->Assign(pcx->bitmap_.get());
-            bitmap_ = std::move(copy);
-        } else {
-            bitmap_.reset();
-        }
-        Changed();
-        return;
-    }
-    if (const auto* bmp = dynamic_cast<const TBitmap*>(source)) {
-        auto copy = std::make_unique<TBitmap>();
-        copy->Assign(bmp);
-        bitmap_ = std::move(copy);
-        Changed();
-        return;
-    }
-    TGraphic::Assign(source);
-}
-
-void TPCXGraphic::SetWidth(int width) {
-    EnsureBitmap().SetWidth(width);
-    Changed();
-}
-
-void TPCXGraphic::SetHeight(int height) {
-    EnsureBitmap().SetHeight(height);
-    Changed();
-}
-
-void TPCXGraphic::Draw(TCanvas& canvas, const TRect& rect) {
-    if (bitmap_ && !bitmap_->Empty()) canvas.StretchDraw(rect, bitmap_.get());
-}
 
 void TPCXGraphic::LoadFromFile(const std::string& fileName) {
     EnsureBitmap();

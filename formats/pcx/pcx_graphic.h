@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/raster/bitmap_graphic.h"
 #include "formats/raster/fast_file.h"
 #include "formats/raster/raster_rows.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -56,22 +57,12 @@ public:
 };
 
 // The picture class: holds the decoded picture as a bitmap (24-bit when made by sizing).
-class TPCXGraphic : public TGraphic {
+class TPCXGraphic : public TBitmapHoldingGraphic {
 public:
     TOLVARO_GRAPHIC_CLASS(TPCXGraphic)
 
     TPCXGraphic();
     ~TPCXGraphic() override;
-
-    // A TPCXGraphic or TBitmap source is copied exactly; others as the base class says.
-    void Assign(const TGraphic* source) override;
-
-    bool Empty() const override { return bitmap_ == nullptr; }
-    int Width() const override { return bitmap_ ? bitmap_->Width() : 0; }
-    int Height() const override { return bitmap_ ? bitmap_->Height() : 0; }
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
-    TPalette Palette() const override { return bitmap_ ? bitmap_->Palette() : TPalette{}; }
 
     // Only a name ending ".pcx" (any case) is read; another leaves the picture as it was.
     // A file that cannot be decoded raises EInvalidGraphic "Cannot load a PCX File" and
@@ -84,17 +75,10 @@ public:
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) override;
 
-    // The held picture, or nullptr.
-    TBitmap* Bitmap() const { return bitmap_.get(); }
     // The codec of the last load or save (its ErrorText tells why a load failed).
     const TPCXGraphics& Codec() const { return codec_; }
 
-protected:
-    void Draw(TCanvas& canvas, const TRect& rect) override;
-
 private:
-    TBitmap& EnsureBitmap();
-    std::unique_ptr<TBitmap> bitmap_;
     TPCXGraphics codec_;
 };
 

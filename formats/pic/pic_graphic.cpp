@@ -376,55 +376,10 @@ void TPICGraphics::WritePIC(const std::string& fileName, const TBitmap& bitmap, 
 // ---------------------------------------------------------------------------
 // Picture class
 
-TOLVARO_DEFINE_GRAPHIC_CLASS(TPICGraphic, TGraphic)
+TOLVARO_DEFINE_GRAPHIC_CLASS(TPICGraphic, TBitmapHoldingGraphic)
 
 TPICGraphic::TPICGraphic() = default;
 TPICGraphic::~TPICGraphic() = default;
-
-TBitmap& TPICGraphic::EnsureBitmap() {
-    if (!bitmap_) {
-        bitmap_ = std::make_unique<TBitmap>();
-        bitmap_->SetPixelFormat(pf24bit);
-    }
-    return *bitmap_;
-}
-
-void TPICGraphic::Assign(const TGraphic* source) {
-    if (const auto* pic = dynamic_cast<const TPICGraphic*>(source)) {
-        if (pic == this) return;
-        if (pic->bitmap_) {
-            auto copy = std::make_unique<TBitmap>();
-            copy->Assign(pic->bitmap_.get());
-            bitmap_ = std::move(copy);
-        } else {
-            bitmap_.reset();
-        }
-        Changed();
-        return;
-    }
-    if (const auto* bmp = dynamic_cast<const TBitmap*>(source)) {
-        auto copy = std::make_unique<TBitmap>();
-        copy->Assign(bmp);
-        bitmap_ = std::move(copy);
-        Changed();
-        return;
-    }
-    TGraphic::Assign(source);
-}
-
-void TPICGraphic::SetWidth(int width) {
-    EnsureBitmap().SetWidth(width);
-    Changed();
-}
-
-void TPICGraphic::SetHeight(int height) {
-    EnsureBitmap().SetHeight(height);
-    Changed();
-}
-
-void TPICGraphic::Draw(TCanvas& canvas, const TRect& rect) {
-    if (bitmap_ && !bitmap_->Empty()) canvas.StretchDraw(rect, bitmap_.get());
-}
 
 void TPICGraphic::LoadFromFile(const std::string& fileName) {
     EnsureBitmap();

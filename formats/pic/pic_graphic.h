@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/raster/bitmap_graphic.h"
 #include "formats/raster/fast_file.h"
 #include "formats/raster/raster_rows.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -63,22 +64,12 @@ public:
 };
 
 // The picture class: holds the decoded picture as a bitmap (24-bit when made by sizing).
-class TPICGraphic : public TGraphic {
+class TPICGraphic : public TBitmapHoldingGraphic {
 public:
     TOLVARO_GRAPHIC_CLASS(TPICGraphic)
 
     TPICGraphic();
     ~TPICGraphic() override;
-
-    // A TPICGraphic or TBitmap source is copied exactly; others as the base class says.
-    void Assign(const TGraphic* source) override;
-
-    bool Empty() const override { return bitmap_ == nullptr; }
-    int Width() const override { return bitmap_ ? bitmap_->Width() : 0; }
-    int Height() const override { return bitmap_ ? bitmap_->Height() : 0; }
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
-    TPalette Palette() const override { return bitmap_ ? bitmap_->Palette() : TPalette{}; }
 
     // Only a name ending ".pic" (any case) is read; another leaves the picture as it was.
     // A file that cannot be decoded raises EInvalidGraphic "Cannot load a PIC File" and
@@ -91,15 +82,9 @@ public:
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) override;
 
-    TBitmap* Bitmap() const { return bitmap_.get(); }
     const TPICGraphics& Codec() const { return codec_; }
 
-protected:
-    void Draw(TCanvas& canvas, const TRect& rect) override;
-
 private:
-    TBitmap& EnsureBitmap();
-    std::unique_ptr<TBitmap> bitmap_;
     TPICGraphics codec_;
 };
 

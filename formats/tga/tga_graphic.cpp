@@ -344,55 +344,10 @@ void TTGAGraphics::WriteTGA(const std::string& fileName, const TBitmap& bitmap, 
 // ---------------------------------------------------------------------------
 // Picture class
 
-TOLVARO_DEFINE_GRAPHIC_CLASS(TTGAGraphic, TGraphic)
+TOLVARO_DEFINE_GRAPHIC_CLASS(TTGAGraphic, TBitmapHoldingGraphic)
 
 TTGAGraphic::TTGAGraphic() = default;
 TTGAGraphic::~TTGAGraphic() = default;
-
-TBitmap& TTGAGraphic::EnsureBitmap() {
-    if (!bitmap_) {
-        bitmap_ = std::make_unique<TBitmap>();
-        bitmap_->SetPixelFormat(pf24bit);
-    }
-    return *bitmap_;
-}
-
-void TTGAGraphic::Assign(const TGraphic* source) {
-    if (const auto* tga = dynamic_cast<const TTGAGraphic*>(source)) {
-        if (tga == this) return;
-        if (tga->bitmap_) {
-            auto copy = std::make_unique<TBitmap>();
-            copy->Assign(tga->bitmap_.get());
-            bitmap_ = std::move(copy);
-        } else {
-            bitmap_.reset();
-        }
-        Changed();
-        return;
-    }
-    if (const auto* bmp = dynamic_cast<const TBitmap*>(source)) {
-        auto copy = std::make_unique<TBitmap>();
-        copy->Assign(bmp);
-        bitmap_ = std::move(copy);
-        Changed();
-        return;
-    }
-    TGraphic::Assign(source);
-}
-
-void TTGAGraphic::SetWidth(int width) {
-    EnsureBitmap().SetWidth(width);
-    Changed();
-}
-
-void TTGAGraphic::SetHeight(int height) {
-    EnsureBitmap().SetHeight(height);
-    Changed();
-}
-
-void TTGAGraphic::Draw(TCanvas& canvas, const TRect& rect) {
-    if (bitmap_ && !bitmap_->Empty()) canvas.StretchDraw(rect, bitmap_.get());
-}
 
 void TTGAGraphic::LoadFromFile(const std::string& fileName) {
     EnsureBitmap();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/raster/bitmap_graphic.h"
 #include "formats/raster/fast_file.h"
 #include "formats/raster/raster_rows.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -70,22 +71,12 @@ bool ReadTgaHeaderInfo(const std::string& fileName, std::uint16_t& width, std::u
                        std::int32_t& depth);
 
 // The picture class: holds the decoded picture as a bitmap (24-bit when made by sizing).
-class TTGAGraphic : public TGraphic {
+class TTGAGraphic : public TBitmapHoldingGraphic {
 public:
     TOLVARO_GRAPHIC_CLASS(TTGAGraphic)
 
     TTGAGraphic();
     ~TTGAGraphic() override;
-
-    // A TTGAGraphic or TBitmap source is copied exactly; others as the base class says.
-    void Assign(const TGraphic* source) override;
-
-    bool Empty() const override { return bitmap_ == nullptr; }
-    int Width() const override { return bitmap_ ? bitmap_->Width() : 0; }
-    int Height() const override { return bitmap_ ? bitmap_->Height() : 0; }
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
-    TPalette Palette() const override { return bitmap_ ? bitmap_->Palette() : TPalette{}; }
 
     // Only a name ending ".tga" or ".targa" (any case) is read; another leaves the picture as
     // it was. A file that cannot be decoded raises EInvalidGraphic "Cannot load a TGA File"
@@ -98,15 +89,9 @@ public:
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) override;
 
-    TBitmap* Bitmap() const { return bitmap_.get(); }
     const TTGAGraphics& Codec() const { return codec_; }
 
-protected:
-    void Draw(TCanvas& canvas, const TRect& rect) override;
-
 private:
-    TBitmap& EnsureBitmap();
-    std::unique_ptr<TBitmap> bitmap_;
     TTGAGraphics codec_;
 };
 
