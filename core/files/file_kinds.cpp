@@ -1,0 +1,353 @@
+// file_kinds.cpp — file kinds by extension, folder listing and the EXIF shortcuts.
+#include "core/files/file_kinds.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "core/base/drive_guard.h"
+#include "core/base/path_helpers.h"
+#include "core/base/program_globals.h"
+#include "formats/exif/exif_reader.h"
+#include "formats/jpeg/jpeg_image.h"
+#include "formats/loader/picture_loader.h"
+#include "formats/png/png_object.h"
+#include "formats/png/png_text_chunks.h"
+#include "formats/raw/raw_image.h"
+#include "platform/os/file_queries.h"
+#include "platform/os/file_search.h"
+#include "platform/vcl/base/classes.h"
+#include "platform/vcl/graphics/graphic.h"
+
+namespace core {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// The extension of the path, upper-cased, with its dot; empty when there is none.
+std::string UpperExt(std::string_view path) {
+    return Upper(SafeExtractFileExt(path));
+}
+
+bool ExtIsOneOf(std::string_view path, std::initializer_list<std::string_view> list) {
+    const std::string ext = UpperExt(path);
+    if (ext.empty()) return false;
+    return std::find(list.begin(), list.end(), ext) != list.end();
+}
+
+std::string& RawListOverride() {
+    static std::string text;
+    return text;
+}
+
+std::string LoaderRawList() {
+    std::string masks;
+    for (const auto& row : formats::PictureFormatTable())
+        if (std::string_view(row.className) == "TRAWImage") masks += std::string("*.") + row.extension + ";";
+    return Upper(SortExtensionList(masks));
+}
+
+}  // namespace
+
+bool IsJpegFileName(std::string_view path) {
+    return ExtIsOneOf(path, {".JPG", ".JPE", ".JFIF", ".JPEG"});
+}
+
+const std::string& RawExtensionList() {
+    static const std::string loaderList = LoaderRawList();
+    return RawListOverride().empty() ? loaderList : RawListOverride();
+}
+
+void SetRawExtensionList(const std::string& masks) {
+    RawListOverride() = Upper(SortExtensionList(masks));
+}
+
+bool IsRawFileName(std::string_view path) {
+    const std::string ext = UpperExt(path);
+    // "*" alone would occur in any list: a name without an extension is no RAW file.
+    if (ext.empty()) return false;
+    return RawExtensionList().find("*" + ext) != std::string::npos;
+}
+
+bool IsHtmlFileName(std::string_view path) {
+    return ExtIsOneOf(path, {".HTML", ".HTM"});
+}
+
+bool HasSupportedImageExtension(std::string_view path) {
+    const std::string ext = UpperExt(path);
+    if (ext.empty()) return false;
+    std::string probe;
+    probe.reserve(ext.size() + 2);
+    probe += '*';
+    probe += ext;
+    probe += ';';
+    return SupportedImageExtensions.find(probe) != std::string::npos;
+}
+
+bool IsCommentFileName(std::string_view path) {
+    const std::string ext = UpperExt(path);
+    return ext.find(".TXT") != std::string::npos || ext.find(".WAV") != std::string::npos;
+}
+
+bool IsMovieFile(std::string_view path) {
+    return ExtIsOneOf(path, {".MOV", ".AVI", ".ASF", ".WMV", ".MPG", ".MPEG", ".MPE"});
+}
+bool IsQuickTimeMovieFile(std::string_view path) {
+    return ExtIsOneOf(path, {".MOV"});
+}
+bool IsVideoExtension(std::string_view path) {
+    return ExtIsOneOf(path, {".MOV", ".AVI", ".MPG", ".MPEG", ".MPE"});
+}
+bool IsStillPictureFile(std::string_view path) {
+    return HasSupportedImageExtension(path) && !IsMovieFile(path);
+}
+bool IsSoundFileName(std::string_view path) {
+    return ExtIsOneOf(path, {".WAV", ".MID", ".MIDI"});
+}
+
+int CommonImageKind(std::string_view extension) {
+    const std::string ext = Upper(extension);
+    if (ext == ".BMP") return 1;
+    if (ext == ".GIF") return 2;
+    if (ext == ".JPG" || ext == ".JPEG" || ext == ".JFIF" || ext == ".JPE") return 3;
+    if (ext == ".PNG") return 4;
+    return 0;
+}
+bool IsCommonImageFileName(std::string_view extension) {
+    return CommonImageKind(extension) != 0;
+}
+
+std::string GetMovieFileMasks() {
+    return "*.MOV;*.AVI;*.MPG;*.MPEG;*.MPE;*.ASF;*.WMV";
+}
+
+std::string SortExtensionList(std::string_view masks) {
+    if (masks.empty()) return {};
+    std::string text(masks);
+    if (text.back() != ';') text += ';';
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(';', start);
+        entries.push_back(text.substr(start, end - start + 1));
+        start = end + 1;
+    }
+    // One fixed order: ASCII case folded, then bytes.
+    std::stable_sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = Upper(a), ub = Upper(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    std::string out;
+    std::string last;
+    for (const auto& e : entries) {
+        const std::string key = Upper(e);
+        if (!out.empty() && key == last) continue;
+        out += e;
+        last = key;
+    }
+    return out;
+}
+
+std::string RemoveFileExtension(std::string_view path) {
+    return SafeExtractBaseName(path);
+}
+
+std::string ReplaceUnsafeNameChars(std::string_view text) {
+    static constexpr std::string_view kSafe = "!$&(),-.@[]^_{}";
+    std::string out(text);
+    for (char& c : out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool alnum = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+        if (!alnum && kSafe.find(c) == std::string_view::npos) c = ' ';
+    }
+    return out;
+}
+
+bool IsFolderTooDeep(std::string_view, int depth) {
+    return depth > kMaxFolderDepth;
+}
+
+bool IsLinkToFolder(const std::string& path) {
+    struct stat st {};
+    std::string p = RemoveTrailingBackslash(path);
+    if (p.empty() || ::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+void AddFolderFilesAtDepth(const std::string& folderIn, TStrings& list, bool recurse, bool foldersOnly,
+                           int depth) {
+    if (foldersOnly) list.Add(folderIn);
+    const std::string folder = AddTrailingBackslash(folderIn);
+    if (IsDriveNotReady(folder)) return;
+    TSearchRec rec;
+    constexpr int kMask = os::faReadOnly | os::faHidden | os::faSysFile | os::faDirectory | os::faArchive;
+    if (core::FindFirst(folder + "*.*", kMask, rec) != 0) return;
+    do {
+        if (rec.Attr & os::faDirectory) {
+            if (rec.Name == "." || rec.Name == ".." || !recurse) continue;
+            const std::string sub = folder + rec.Name;
+            // A link to a folder is never entered: it may lead back up the tree.
+            if (IsLinkToFolder(sub) || IsFolderTooDeep(sub, depth + 1)) continue;
+            AddFolderFilesAtDepth(sub, list, recurse, foldersOnly, depth + 1);
+        } else if (!foldersOnly) {
+            list.Add(folder + rec.Name);
+        }
+    } while (os::FindNext(rec) == 0);
+    os::FindClose(rec);
+}
+
+}  // namespace
+
+void AddFolderFilesToList(const std::string& folder, TStrings& list, bool recurse, bool foldersOnly) {
+    AddFolderFilesAtDepth(folder, list, recurse, foldersOnly, 1);
+}
+
+bool ClearFileAttributes(const std::string& path) {
+    const int attr = os::FileGetAttr(path);
+    if (attr == os::faInvalid) return false;
+    if (attr & os::faReadOnly) os::FileSetAttr(path, attr & ~os::faReadOnly);
+    return (os::FileGetAttr(path) & os::faReadOnly) == 0;
+}
+
+// ---- EXIF shortcuts ----
+
+bool FileHasExifBlock(const std::string& path) {
+    const bool jpeg = IsJpegFileName(path);
+    const bool raw = !jpeg && IsRawFileName(path);
+    if (!jpeg && !raw) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    if (raw) {
+        std::fclose(f);
+        try {
+            formats::TRAWImage image;
+            formats::RawPictureFileName = path;
+            image.LoadFromFile(path);
+            const auto& block = image.ExifBlock();
+            return block.Present &&
+                   formats::IsExifHeader(formats::ExifBytes(block.Data.data(), block.Data.size()));
+        } catch (...) {
+            return false;
+        }
+    }
+    std::array<std::uint8_t, 128 + 14> head{};
+    const std::size_t got = std::fread(head.data(), 1, head.size(), f);
+    std::fclose(f);
+    auto soiAt = [&](std::size_t at) {
+        return got >= at + 3 && head[at] == 0xFF && head[at + 1] == 0xD8 && head[at + 2] == 0xFF;
+    };
+    std::size_t start;
+    if (soiAt(0))
+        start = 0;
+    else if (soiAt(128))
+        start = 128;
+    else
+        return false;
+    if (got < start + 14 || head[start + 3] != 0xE1) return false;
+    return formats::IsExifHeader(formats::ExifBytes(head.data() + start + 6, 8));
+}
+
+namespace {
+
+using Getter = void (*)(formats::ExifBytes, std::int64_t, std::string&, std::string&);
+
+// Stores each found tag's text, cut to its field, into the summary; fields of missing tags stay.
+void StoreTexts(formats::TExifSummary& summary,
+                const std::array<std::pair<std::string, std::string>, 9>& texts) {
+    std::string* fields[9] = {&summary.Make,         &summary.Model,        &summary.DateTime,
+                              &summary.ExposureTime, &summary.FNumber,      &summary.FocalLength,
+                              &summary.IsoSpeed,     &summary.ExposureBias, &summary.Flash};
+    const std::size_t widths[9] = {formats::kExifSummaryMakeWidth,     formats::kExifSummaryModelWidth,
+                                   formats::kExifSummaryDateTimeWidth, formats::kExifSummaryExposureTimeWidth,
+                                   formats::kExifSummaryFNumberWidth,  formats::kExifSummaryFocalLengthWidth,
+                                   formats::kExifSummaryIsoSpeedWidth, formats::kExifSummaryExposureBiasWidth,
+                                   formats::kExifSummaryFlashWidth};
+    for (int i = 0; i < 9; ++i)
+        if (!texts[i].first.empty()) *fields[i] = formats::CutUtf8(texts[i].second, widths[i]);
+}
+
+void StoreBlockTexts(formats::TExifSummary& summary, formats::ExifBytes block) {
+    static constexpr Getter kGetters[9] = {
+        formats::ExifGetMake,         formats::ExifGetModel,        formats::ExifGetDateTime,
+        formats::ExifGetExposureTime, formats::ExifGetFNumber,      formats::ExifGetFocalLength,
+        formats::ExifGetIsoSpeed,     formats::ExifGetExposureBias, formats::ExifGetFlash};
+    std::array<std::pair<std::string, std::string>, 9> texts;
+    const std::int64_t tiffStart = block.size() > 6 ? 6 : -1;
+    for (int i = 0; i < 9; ++i) kGetters[i](block, tiffStart, texts[i].first, texts[i].second);
+    StoreTexts(summary, texts);
+}
+
+}  // namespace
+
+bool ReadExifSummaryFromFile(const std::string& path, formats::TExifSummary& summary) {
+    try {
+        if (os::DirectoryExists(path)) return false;
+        std::string ext = UpperExt(path);
+        if (!ext.empty()) ext.erase(0, 1);
+        const bool known = ext == "JPG" || ext == "PNG" || ext == "TIF" ||
+                           (!ext.empty() && RawExtensionList().find("*." + ext) != std::string::npos);
+        if (!known) return false;
+        TPicture picture;
+        formats::LoadPictureFromFile(picture, path);
+        TGraphic* graphic = picture.Graphic();
+        if (auto* jpeg = dynamic_cast<formats::TJPEGImage*>(graphic)) {
+            const auto& block = jpeg->ExifBlock();
+            if (block.Present)
+                StoreBlockTexts(summary, formats::ExifBytes(block.Data.data(), block.Data.size()));
+            return true;
+        }
+        if (auto* png = dynamic_cast<formats::TPNGObject*>(graphic)) {
+            auto* chunk = png->Chunks().FindChunk<formats::TChunktEXt>("Properties");
+            if (chunk && !chunk->Text().empty()) {
+                const std::string& t = chunk->Text();
+                StoreBlockTexts(
+                    summary, formats::ExifBytes(reinterpret_cast<const std::uint8_t*>(t.data()), t.size()));
+                return true;
+            }
+            return false;
+        }
+        if (auto* raw = dynamic_cast<formats::TRAWImage*>(graphic)) {
+            std::array<std::pair<std::string, std::string>, 9> texts;
+            raw->MakeText(texts[0].first, texts[0].second);
+            raw->ModelText(texts[1].first, texts[1].second);
+            raw->DateTakenText(texts[2].first, texts[2].second);
+            raw->ExifExposureTime(texts[3].first, texts[3].second);
+            raw->ExifFNumber(texts[4].first, texts[4].second);
+            raw->ExifFocalLength(texts[5].first, texts[5].second);
+            raw->ExifIsoSpeed(texts[6].first, texts[6].second);
+            raw->ExifExposureBias(texts[7].first, texts[7].second);
+            raw->ExifFlash(texts[8].first, texts[8].second);
+            StoreTexts(summary, texts);
+            return true;
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool GetFileVersionNumbers(const std::string&, int& major, int& minor, int& release, int& build) {
+    major = minor = release = build = 0;
+    return false;
+}
+
+bool IsDragDistanceReached(int startX, int startY, bool leftDown, bool rightDown, int x, int y) {
+    if (startX == -1 || (!leftDown && !rightDown)) return false;
+    return std::abs(x - startX) >= kDragDistance || std::abs(y - startY) >= kDragDistance;
+}
+
+}  // namespace core
