@@ -6,13 +6,12 @@
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
-#include <set>
 
-#include "core/base/field_escape.h"
 #include "core/base/path_helpers.h"
 #include "core/base/text_helpers.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
+#include "platform/os/pending_deletions.h"
 #include "platform/os/special_folders.h"
 #include "platform/os/trash.h"
 #include "platform/vcl/base/classes.h"
@@ -22,40 +21,6 @@ namespace core {
 namespace {
 
 std::atomic<int> g_shellNesting{0};
-
-// Deletes one item now: a folder only when empty, anything else (a link too) with unlink.
-// True when it is gone afterwards.
-bool DeleteNow(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-    if (S_ISDIR(st.st_mode)) return ::rmdir(path.c_str()) == 0;
-    return ::unlink(path.c_str()) == 0;
-}
-
-std::vector<std::string> ReadPendingList() {
-    std::string text;
-    std::vector<std::string> items;
-    if (!os::ReadWholeFile(PendingDeletionsFile(), text)) return items;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) items.push_back(UnescapeField(line));
-        start = end + 1;
-    }
-    return items;
-}
-
-bool WritePendingList(const std::vector<std::string>& items) {
-    const std::string file = PendingDeletionsFile();
-    if (items.empty()) return ::unlink(file.c_str()) == 0 || errno == ENOENT;
-    std::string text;
-    // One path a line; a line break inside a name is written as its "%" code.
-    for (const auto& item : items) text += EscapeField(item) + "\n";
-    return os::ForceDirectories(os::ParentOf(file)) && os::WriteFileAtomically(file, text, 0600);
-}
 
 }  // namespace
 
@@ -84,8 +49,9 @@ bool ShellDeleteFiles(const std::vector<std::string>& files, bool toRecycleBin) 
     return all;
 }
 
+// The list itself is kept by platform/os, which the setup helper shares.
 std::string PendingDeletionsFile() {
-    return os::SettingsFolder() + "PendingDeletions.txt";
+    return os::PendingDeletionsFile();
 }
 
 void ScheduleDeleteOnReboot(const std::string& path, const TStrings* list) {
@@ -95,39 +61,11 @@ void ScheduleDeleteOnReboot(const std::string& path, const TStrings* list) {
     } else {
         paths.push_back(path);
     }
-    std::vector<std::string> pending = ReadPendingList();
-    std::set<std::string> known(pending.begin(), pending.end());
-    bool changed = false;
-    for (std::string p : paths) {
-        if (p.empty() || p[0] != '/') continue;
-        if (p.size() > 1 && p.back() == '/') p.pop_back();
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0) continue;  // neither file nor folder: nothing to do
-        if (DeleteNow(p)) continue;
-        if (known.insert(p).second) {
-            pending.push_back(p);
-            changed = true;
-        }
-    }
-    if (changed) WritePendingList(pending);  // a failed write is not reported, as before
+    os::SchedulePendingDeletions(paths, true);  // a failed write is not reported, as before
 }
 
 int CarryOutPendingDeletions() {
-    const std::vector<std::string> pending = ReadPendingList();
-    if (pending.empty()) return 0;
-    std::vector<std::string> left;
-    int deleted = 0;
-    for (const auto& p : pending) {
-        if (p.empty() || p[0] != '/' || p == "/") continue;  // nothing but absolute paths, never the root
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0) continue;
-        if (DeleteNow(p))
-            ++deleted;
-        else
-            left.push_back(p);
-    }
-    WritePendingList(left);
-    return deleted;
+    return os::CarryOutPendingDeletions();
 }
 
 bool MakeUniqueFileName(const std::string& folder, const std::string& prefix, const std::string& ext,

@@ -58,9 +58,12 @@ std::optional<RgbImage> ParsePpm(const std::string& bytes) {
     return img;
 }
 
-std::optional<RgbImage> ReferenceDecode(const std::string& file) {
+std::optional<RgbImage> ReferenceDecode(const std::string& file, const std::vector<std::string>& options) {
     if (!ToolAvailable(kImageMagick)) return std::nullopt;
-    const ToolResult r = RunTool(kImageMagick, {file, "-depth", "8", "ppm:-"});
+    std::vector<std::string> args{file};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-depth", "8", "ppm:-"});
+    const ToolResult r = RunTool(kImageMagick, args);
     if (r.exitCode != 0) return std::nullopt;
     return ParsePpm(r.out);
 }

@@ -25,9 +25,10 @@ struct RgbImage {
 RgbImage BitmapToRgb(const TBitmap& bitmap);
 // A binary PPM (P6, maxval 255) read from bytes; nullopt when it is not one.
 std::optional<RgbImage> ParsePpm(const std::string& bytes);
-// The file decoded by ImageMagick (`convert-im6.q16 file -depth 8 ppm:-`); nullopt when
-// the tool is missing or fails.
-std::optional<RgbImage> ReferenceDecode(const std::string& file);
+// The file decoded by ImageMagick (`convert-im6.q16 file [options] -depth 8 ppm:-`);
+// nullopt when the tool is missing or fails.
+std::optional<RgbImage> ReferenceDecode(const std::string& file,
+                                        const std::vector<std::string>& options = {});
 // Runs ImageMagick with the arguments (no shell); true on success.
 bool MakeWithImageMagick(const std::vector<std::string>& args);
 

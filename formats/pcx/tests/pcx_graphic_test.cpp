@@ -9,60 +9,13 @@
 #include <vector>
 
 #include "formats/pcx/pcx_graphic.h"
+#include "tests/harness/bitmaps.h"
 #include "tests/harness/fixtures.h"
 
 using namespace formats;
 using namespace testing_support;
 
 namespace {
-
-struct Rgb {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> px;  // red, green, blue
-};
-
-// ImageMagick's decode of a file, as 8-bit RGB.
-Rgb ReferenceDecode(const std::string& path) {
-    Rgb r;
-    const ToolResult t = RunTool(kImageMagick, {path, "-depth", "8", "rgb:-"});
-    const ToolResult s = RunTool(kImageMagick, {path, "-format", "%w %h", "info:"});
-    if (t.exitCode != 0 || s.exitCode != 0) return r;
-    if (std::sscanf(s.out.c_str(), "%d %d", &r.w, &r.h) != 2) return r;
-    r.px.assign(t.out.begin(), t.out.end());
-    return r;
-}
-
-// Every pixel of the bitmap against the reference within `tolerance` per channel.
-void ExpectSamePixels(const TBitmap& b, const Rgb& ref, int tolerance) {
-    ASSERT_EQ(b.Width(), ref.w);
-    ASSERT_EQ(b.Height(), ref.h);
-    ASSERT_EQ(ref.px.size(), std::size_t(ref.w) * ref.h * 3);
-    int bad = 0;
-    for (int y = 0; y < ref.h && bad < 5; ++y)
-        for (int x = 0; x < ref.w && bad < 5; ++x) {
-            const TColor c = b.PixelColor(x, y);
-            const std::uint8_t* e = &ref.px[(std::size_t(y) * ref.w + x) * 3];
-            if (std::abs(GetRValue(c) - e[0]) > tolerance || std::abs(GetGValue(c) - e[1]) > tolerance ||
-                std::abs(GetBValue(c) - e[2]) > tolerance) {
-                ADD_FAILURE() << "pixel " << x << "," << y << " is " << GetRValue(c) << "," << GetGValue(c)
-                              << "," << GetBValue(c) << " expected " << int(e[0]) << "," << int(e[1]) << ","
-                              << int(e[2]);
-                ++bad;
-            }
-        }
-}
-
-void ExpectSameColours(const TBitmap& a, const TBitmap& b, int tolerance) {
-    ASSERT_EQ(a.Width(), b.Width());
-    ASSERT_EQ(a.Height(), b.Height());
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            const TColor ca = a.PixelColor(x, y), cb = b.PixelColor(x, y);
-            ASSERT_LE(std::abs(GetRValue(ca) - GetRValue(cb)), tolerance) << x << "," << y;
-            ASSERT_LE(std::abs(GetGValue(ca) - GetGValue(cb)), tolerance) << x << "," << y;
-            ASSERT_LE(std::abs(GetBValue(ca) - GetBValue(cb)), tolerance) << x << "," << y;
-        }
-}
 
 // A picture of the format with a pattern that has runs and single pixels.
 std::unique_ptr<TBitmap> Pattern(TPixelFormat format, int w, int h) {
@@ -135,7 +88,7 @@ TEST(PcxReader, MatchesImageMagickOnItsOwnFiles) {
         g.LoadFromFile(dir / c.name);
         ASSERT_NE(g.Bitmap(), nullptr);
         EXPECT_EQ(g.Bitmap()->PixelFormat(), c.format);
-        ExpectSamePixels(*g.Bitmap(), ReferenceDecode(dir / c.name), c.tolerance);
+        EXPECT_TRUE(SameImage(*ReferenceDecode(dir / c.name), *g.Bitmap(), c.tolerance));
     }
 }
 
@@ -164,7 +117,7 @@ TEST(PcxWriter, EveryKindRoundTripsAndImageMagickReadsIt) {
         in.LoadFromFile(path);
         ASSERT_NE(in.Bitmap(), nullptr);
         EXPECT_EQ(in.Bitmap()->PixelFormat(), c.loaded);
-        ExpectSameColours(*in.Bitmap(), source, c.tolerance);
+        EXPECT_TRUE(SameImage(BitmapToRgb(source), *in.Bitmap(), c.tolerance));
         if (c.format == pf8bit || c.format == pf1bit) {
             for (int y = 0; y < source.Height(); ++y)
                 for (int x = 0; x < source.Width(); ++x)
@@ -173,7 +126,7 @@ TEST(PcxWriter, EveryKindRoundTripsAndImageMagickReadsIt) {
         // ImageMagick 6 takes a set bit of a monochrome file as black, against the format's
         // own convention (and every other reader); it is the reference for the others only.
         if (c.format != pf1bit && ToolAvailable(kImageMagick)) {
-            ExpectSamePixels(*in.Bitmap(), ReferenceDecode(path), c.tolerance);
+            EXPECT_TRUE(SameImage(*ReferenceDecode(path), *in.Bitmap(), c.tolerance));
         }
     }
 }
@@ -339,7 +292,7 @@ TEST(PcxPicture, EmptyAndOtherNames) {
 
     TPCXGraphic copy;
     copy.Assign(&h);
-    ExpectSameColours(*copy.Bitmap(), *b, 0);
+    EXPECT_TRUE(SameImage(BitmapToRgb(*b), *copy.Bitmap(), 0));
     copy.Assign(&g);
     EXPECT_TRUE(copy.Empty());
 }

@@ -9,24 +9,13 @@
 #include <vector>
 
 #include "formats/pic/pic_graphic.h"
+#include "tests/harness/bitmaps.h"
 #include "tests/harness/fixtures.h"
 
 using namespace formats;
 using namespace testing_support;
 
 namespace {
-
-void ExpectSameColours(const TBitmap& a, const TBitmap& b, int tolerance) {
-    ASSERT_EQ(a.Width(), b.Width());
-    ASSERT_EQ(a.Height(), b.Height());
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            const TColor ca = a.PixelColor(x, y), cb = b.PixelColor(x, y);
-            ASSERT_LE(std::abs(GetRValue(ca) - GetRValue(cb)), tolerance) << x << "," << y;
-            ASSERT_LE(std::abs(GetGValue(ca) - GetGValue(cb)), tolerance) << x << "," << y;
-            ASSERT_LE(std::abs(GetBValue(ca) - GetBValue(cb)), tolerance) << x << "," << y;
-        }
-}
 
 void ExpectSameIndexes(const TBitmap& a, const TBitmap& b) {
     ASSERT_EQ(a.Width(), b.Width());
@@ -133,7 +122,9 @@ TEST(PicWriter, EveryKindRoundTrips) {
             ASSERT_NE(in.Bitmap(), nullptr);
             EXPECT_EQ(in.Bitmap()->PixelFormat(), c.loaded);
             if (c.sameIndexes) ExpectSameIndexes(*in.Bitmap(), *source);
-            if (c.tolerance < 255) ExpectSameColours(*in.Bitmap(), *source, c.tolerance);
+            if (c.tolerance < 255) {
+                EXPECT_TRUE(SameImage(BitmapToRgb(*source), *in.Bitmap(), c.tolerance));
+            }
             if (c.kind == kPic16Colours && c.format == pf8bit) {
                 EXPECT_EQ(in.Bitmap()->PixelIndex(3, 0), source->PixelIndex(3, 0) & 15);
             }
