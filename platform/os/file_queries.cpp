@@ -279,6 +279,16 @@ bool RenameFile(const std::string& oldName, const std::string& newName) {
     if (::lstat(from.c_str(), &st) != 0) return false;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+        // No no-replace rename on this file system: a hard link refuses an existing name
+        // too (not for folders); only where neither works is it check, then rename.
+        if (!S_ISDIR(st.st_mode)) {
+            if (::link(from.c_str(), to.c_str()) == 0) {
+                if (::unlink(from.c_str()) == 0) return true;
+                ::unlink(to.c_str());
+                return false;
+            }
+            if (errno == EEXIST) return false;
+        }
         struct stat existing {};
         if (::lstat(to.c_str(), &existing) == 0) return false;
         if (::rename(from.c_str(), to.c_str()) == 0) return true;
