@@ -9,6 +9,9 @@
 // at any moment leaves either the old cache or the new one, never a mix.
 #include "browser/cache/thumbnail_cache.h"
 
+#include "core/files/file_kinds.h"
+#include "core/ui/size_fitting.h"
+
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -81,24 +84,6 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// The longest fit of w x h into the box keeping the aspect ratio, never enlarging.
-void FitNoEnlarge(int w, int h, int boxW, int boxH, int& fw, int& fh) {
-    if (w <= boxW && h <= boxH) {
-        fw = w;
-        fh = h;
-        return;
-    }
-    if (std::int64_t(w) * boxH >= std::int64_t(h) * boxW) {
-        fw = boxW;
-        fh = static_cast<int>(std::nearbyint(double(h) * boxW / w));
-    } else {
-        fh = boxH;
-        fw = static_cast<int>(std::nearbyint(double(w) * boxH / h));
-    }
-    fw = std::max(fw, 1);
-    fh = std::max(fh, 1);
-}
-
 // The mount point that holds a name: the "drive" of the orphan purge.
 std::string DriveOf(const std::vector<os::MountEntry>& mounts, const std::string& name) {
     if (const os::MountEntry* m = os::FindMountHolding(mounts, name)) {
@@ -129,10 +114,7 @@ bool StoredDateAndSizeMatch(const TThumbCacheEntry& e, const std::string& fileNa
 }  // namespace
 
 bool IsMovieName(const std::string& fileName) {
-    const auto dot = fileName.rfind('.');
-    if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos) return false;
-    static const std::set<std::string> kMovies = {".MOV", ".AVI", ".ASF", ".WMV", ".MPG", ".MPEG", ".MPE"};
-    return kMovies.count(UpperAscii(fileName.substr(dot))) != 0;
+    return core::IsMovieFile(fileName);
 }
 
 bool IsCacheableName(const std::string& fileName) {
@@ -568,7 +550,12 @@ bool TCache_Thumbs::Store(const std::string& fileName, TPicture* picture, int bo
             const int w = std::abs(picture->Width()), h = std::abs(picture->Height());
             if (w == 0 || h == 0) return false;
             int fw = 0, fh = 0;
-            FitNoEnlarge(w, h, boxWidth, boxHeight, fw, fh);
+            std::uint32_t newW = 0, newH = 0;
+            bool fits = false;
+            core::FitSizeNoEnlarge(std::uint32_t(w), std::uint32_t(h), std::uint32_t(boxWidth),
+                                   std::uint32_t(boxHeight), newW, newH, fits);
+            fw = int(newW);
+            fh = int(newH);
             if (fw < boxWidth && fh < boxHeight) return false;
             TPicture rendered;
             rendered.Bitmap().SetPixelFormat(pf24bit);
