@@ -14,23 +14,6 @@ namespace core {
 
 namespace {
 
-// Bytes a pixel for the depths the row operations handle; 0 for 1-bit and 4-bit rows.
-int BytesPerPixelOf(TPixelFormat format) {
-    switch (format) {
-        case pf8bit:
-            return 1;
-        case pf15bit:
-        case pf16bit:
-            return 2;
-        case pf24bit:
-            return 3;
-        case pf32bit:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
 // Changes a 1-bit or 4-bit bitmap to 8-bit (a deeper table keeps every index, so every
 // colour). False when the larger buffer cannot be had.
 bool EnsureRowFormat(TBitmap& bitmap) {

@@ -237,20 +237,7 @@ bool IsRegisteredMessage(UINT msg) {
 std::string SharedSocketName(std::string_view name) {
     if (name == kViewerBlockName || name == kViewerWindowClass) return "viewer.sock";
     if (name == kMonitorBlockName || name == kMonitorWindowClass) return "monitor.sock";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "request-";
-    for (unsigned char c : name) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '_' || c == '-';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out + ".sock";
+    return "request-" + os::EncodedFileNamePart(name) + ".sock";
 }
 
 std::string SharedSocketPath(std::string_view name) {

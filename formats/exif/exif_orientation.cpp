@@ -10,32 +10,11 @@
 
 namespace formats {
 
-namespace {
-
-// Bytes per pixel of the formats the turns handle; 0 for the others.
-int PixelBytes(const TBitmap& bitmap) {
-    switch (bitmap.PixelFormat()) {
-        case pf8bit:
-            return 1;
-        case pf15bit:
-        case pf16bit:
-            return 2;
-        case pf24bit:
-            return 3;
-        case pf32bit:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
-
 void RotateBitmapQuarter(bool clockwise, bool& ok, TBitmap& bitmap) {
     ok = true;
     const int w = bitmap.Width(), h = bitmap.Height();
     if (w == 0 || h == 0) return;
-    const int bpp = PixelBytes(bitmap);
+    const int bpp = BytesPerPixelOf(bitmap.PixelFormat());
     if (bpp == 0) {
         ok = false;
         return;
@@ -72,7 +51,7 @@ void MirrorBitmap(bool& ok, TBitmap& bitmap) {
     ok = true;
     const int w = bitmap.Width(), h = bitmap.Height();
     if (w == 0 || h == 0) return;
-    const int bpp = PixelBytes(bitmap);
+    const int bpp = BytesPerPixelOf(bitmap.PixelFormat());
     if (bpp == 0) {
         ok = false;
         return;
@@ -95,7 +74,7 @@ void FlipBitmap(bool& ok, TBitmap& bitmap) {
     ok = true;
     const int w = bitmap.Width(), h = bitmap.Height();
     if (w == 0 || h == 0) return;
-    if (PixelBytes(bitmap) == 0) {
+    if (BytesPerPixelOf(bitmap.PixelFormat()) == 0) {
         ok = false;
         return;
     }

@@ -67,9 +67,9 @@ std::string RuntimeFolder() {
     return EnsurePrivateFolder(folder) ? folder + "/" : std::string();
 }
 
-std::string MutexFileName(const std::string& name) {
+std::string EncodedFileNamePart(std::string_view name) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "mutex-";
+    std::string out;
     for (unsigned char c : name) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                            c == '_' || c == '-';
@@ -81,7 +81,11 @@ std::string MutexFileName(const std::string& name) {
             out += kHex[c & 15];
         }
     }
-    return out.substr(0, 240) + ".lock";
+    return out;
+}
+
+std::string MutexFileName(const std::string& name) {
+    return ("mutex-" + EncodedFileNamePart(name)).substr(0, 240) + ".lock";
 }
 
 NamedMutex::NamedMutex(const std::string& name) {

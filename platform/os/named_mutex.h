@@ -6,6 +6,7 @@
 #include "platform/os/path_tools.h"
 
 #include <string>
+#include <string_view>
 
 namespace os {
 
@@ -50,6 +51,9 @@ private:
     bool alreadyExists_ = false;
 };
 
+// A name of any text as one file-name part: letters, digits, "_" and "-" stay, every other
+// byte is written %XX, so no name can reach outside the runtime folder.
+std::string EncodedFileNamePart(std::string_view name);
 // The lock-file name of a mutex name (kept apart for tests).
 std::string MutexFileName(const std::string& name);
 

@@ -34,6 +34,10 @@ inline constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t(1) << 28;
 
 // Bits per pixel of a format (0 for pfCustom); row stride of a width at that depth.
 int BitsPerPixelOf(TPixelFormat format);
+// Whole bytes a pixel: 0 for the 1- and 4-bit formats.
+inline int BytesPerPixelOf(TPixelFormat format) {
+    return BitsPerPixelOf(format) / 8;
+}
 std::int64_t BytesPerScanLine(int width, int bitsPerPixel);
 
 // The colour tables a bitmap gets when it becomes paletted without a palette of its own:
