@@ -1,0 +1,164 @@
+// decoded_picture_cache.h — TCacheFile, the cache of decoded, scaled and upright pictures kept
+// as temporary 24-bit bitmap files ("~ZN_Cache_" + five digits + ".BMP") in a folder only this
+// user can open, bounded by an entry count and by the free space left on the cache drive; and
+// InstallImageCache, which makes the program-wide ImageCache at start-up.
+//
+// Keys are structured (file name, box, variant): file names may hold any character, "*"
+// included, and are kept and compared exactly as the file system does, as are the bitmap
+// files' names. A cached entry is valid while its source keeps its modification time (to the
+// nanosecond) and size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/exif/exif_block.h"
+#include "formats/raw/raw_image.h"
+#include "platform/os/drive_probe.h"
+#include "platform/vcl/base/exceptions.h"
+
+class TPicture;
+
+namespace browser {
+
+TOLVARO_EXCEPTION(EInvalidCache, Exception);
+// Carries "Cache File Load Failed. " followed by the real cause.
+TOLVARO_EXCEPTION(ECache, EInvalidCache);
+
+// The caller's load options, in and out (DefaultOptions: 4, 0, 0, 0, 0, 0).
+struct TCacheLoadOptions {
+    std::uint8_t PcdLevel = 4;         // Photo-CD level 1..4 of a full-size request
+    std::uint8_t RawMode = 0;          // 0 full/best, 1 full/fast, 2 half/fast, 3 embedded preview
+    std::uint8_t ForceRawVariant = 0;  // the RAW variant digits whatever the file is
+    std::uint8_t WasRaw = 0;           // out
+    std::uint8_t WasPcd = 0;           // out
+    std::uint8_t WasJpeg = 0;          // out
+};
+
+// The box side that stands for "no limit".
+inline constexpr std::int32_t kNoLimit = 999999;
+
+// One entry's key: the source file's name as given, the requested box and the variant.
+struct TCacheKey {
+    std::string FileName;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::string Variant;
+    bool operator==(const TCacheKey&) const = default;
+};
+
+// The source file's identity when it was cached; a file with another one has changed.
+struct TSourceStamp {
+    std::int64_t ModifiedNs = 0;
+    std::int64_t Size = -1;
+    bool operator==(const TSourceStamp&) const = default;
+};
+// False (and a stamp that never matches) when the file cannot be read.
+bool ReadSourceStamp(const std::string& fileName, TSourceStamp& stamp);
+
+struct TCacheEntry {
+    TCacheKey Key;
+    std::int32_t PictureWidth = 0, PictureHeight = 0;  // the source picture's own size
+    std::string BitmapFile;                            // full name, as made
+    int ReadHandle = -1;                               // held open on BitmapFile while the entry lives
+    TSourceStamp Source;
+    std::uint8_t WasPcd = 0, WasRaw = 0, WasJpeg = 0;
+    formats::TExifBlock Exif;
+    formats::TExifSummary Summary;
+};
+
+// The variant texts of a request (the choices that change the decoded result).
+struct TCacheVariants {
+    std::string Variant;    // of the requested key
+    std::string FullSizeA;  // of cached full-size decodings worth reusing ("" + "SR0"/"SR1" tried)
+    std::string FullSizeB;
+};
+TCacheVariants BuildCacheVariants(bool fullSize, bool takesRawPath, bool isPcd, bool isJpegData,
+                                  const TCacheLoadOptions& options, bool autoRotate, bool fitRotated);
+// The JPEG decode scale (formats::TJPEGScale) for a picture `fullWidth` wide shown `refWidth` wide.
+std::uint8_t ChooseJpegScale(std::int64_t fullWidth, std::int64_t refWidth);
+// The Photo-CD level 1..4 for the box side G along the picture's long side.
+std::uint8_t ChoosePcdLevel(std::int64_t g);
+// FF D8 FF at offset 0 or 128.
+bool IsJpegData(const std::string& fileName);
+
+class TCacheFile {
+public:
+    TCacheFile();
+    ~TCacheFile();
+    TCacheFile(const TCacheFile&) = delete;
+    TCacheFile& operator=(const TCacheFile&) = delete;
+
+    // Folder + "/Temp/" (or the system temporary folder when empty) holds the cache sub-folder.
+    void SetCacheFolder(const std::string& folder);
+    // BaseFolder + SubFolder + "/".
+    std::string CacheFolder() const;
+    // The first character of BaseFolder, "?" when it is empty.
+    char GetCacheDrive() const;
+
+    // The picture of `fileName`, decoded and fitted into W x H (0 or less: no limit), from the
+    // cache or decoded (and then cached). True, or raises ECache with the cause; an aborted
+    // decode sets `aborted`.
+    bool GetPicture(std::int32_t w, std::int32_t h, std::array<std::int32_t, 2>& sizeOut, bool fitRotated,
+                    TCacheLoadOptions& options, const std::string& fileName, TPicture& picture, bool& aborted,
+                    bool wantExif, formats::TExifBlock& exifBlock, bool autoRotate, bool make24Bit,
+                    bool noStore);
+    static void DefaultOptions(TCacheLoadOptions& options) { options = TCacheLoadOptions{}; }
+
+    // Drops every entry of that source file.
+    void RemoveFile(const std::string& fileName);
+    // Drops the entries of one camera's pictures (`extensions` as "*.CR2;*.NEF;", compared
+    // ignoring case; the JPEG and TIFF extensions are always included).
+    void InvalidateCamera(const std::string& extensions, const std::string& make, const std::string& model);
+    // Rewrites the keys of the files under a renamed folder (folder names end with "/").
+    void RenameFolder(const std::string& oldFolder, const std::string& newFolder);
+    void RenameFiles(const std::vector<std::string>& oldNames, const std::vector<std::string>& newNames);
+    // Drops every entry and removes the cache folder's bitmap files and the folder (when empty).
+    void Clear();
+
+    int GetCount() const { return static_cast<int>(entries_.size()); }
+    int GetFreeDiskMB() const;
+    int GetUsedMB() const;
+    // Most recently used first.
+    const std::vector<std::unique_ptr<TCacheEntry>>& Entries() const { return entries_; }
+
+    // Settings; may be changed between requests.
+    int MaxCount = 100;
+    int FreeMarginMB = 160;
+    int MinPixels = 1'048'576;
+    bool Enabled = true;
+    std::string SubFolder = "QXCache";
+    // Set from outside to abort the decode in progress.
+    bool AbortRequested = false;
+    formats::TRawSettingsEvent OnRawSettings;
+    // The free-space query of the cache drive (statvfs; a stand-in in tests).
+    os::DiskSpaceCall DiskSpace = os::StatvfsDiskSpace;
+
+private:
+    struct Request;
+    TCacheEntry* Lookup(Request& rq, std::int32_t w, std::int32_t h, const std::string& variant);
+    TCacheEntry* TryFullSizeVariants(Request& rq);
+    bool Decode(Request& rq, TPicture& picture);
+    void FitBoxToOrientation(Request& rq, int pictureWidth, int pictureHeight);
+    TCacheEntry* Add(Request& rq, std::int32_t pictureWidth, std::int32_t pictureHeight);
+    bool MakeBitmapFile(std::string& name);
+    void OpenReadHandle(TCacheEntry& entry);
+    void DropAt(std::size_t index);
+    void DeleteAll();
+    std::int64_t FreeDiskMB() const;
+
+    std::string systemTempFolder_;
+    std::string baseFolder_;
+    std::uint32_t nextNumber_ = 0;
+    std::vector<std::unique_ptr<TCacheEntry>> entries_;
+};
+
+// Installs the factory of the program-wide ImageCache (its size and sub-folder come from the
+// program globals); the program calls it once at start-up, before or after InitProgramGlobals.
+void InstallImageCache();
+
+}  // namespace browser

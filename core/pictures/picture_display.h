@@ -1,0 +1,154 @@
+// picture_display.h — pictures ready to show: loads through the program's decoded-picture
+// cache, finished thumbnail cells (or a red cell with a short text when the picture cannot be
+// shown), placeholder icons of sound, movie and folder entries, the offer to make movie
+// thumbnails, and the record that keeps a control disabled during long work. The caches,
+// the thumbnail views and the text drawing belong to later subsystems; they plug in through
+// PictureDisplayHooks at start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/files/header_info.h"
+#include "formats/exif/exif_block.h"
+#include "platform/vcl/graphics/color.h"
+#include "platform/vcl/graphics/geometry.h"
+#include "platform/vcl/graphics/graphic.h"
+
+class TCanvas;
+class TControl;
+class TStrings;
+
+namespace core {
+
+// ---- Busy state ----
+struct TBusyState {
+    bool Enabled = false;              // the control's Enabled when the state was taken
+    bool WindowEnabled = false;        // whether its window was enabled then
+    std::function<void()> OnLeave;     // before the control is enabled again
+    std::function<void()> OnEnter;     // before it is disabled
+    std::function<void()> AfterLeave;  // after it was enabled and repainted
+};
+void SaveBusyState(TControl& Control, TBusyState& State, std::function<void()> AfterLeave,
+                   std::function<void()> OnEnter, std::function<void()> OnLeave);
+void SetBusyState(TControl& Control, const TBusyState& State, bool Enabled);
+void RestoreBusyState(TControl& Control, const TBusyState& State);
+
+// ---- What the display routines need from the caches and views ----
+
+// The six option values of a cache load.
+using TCacheLoadOptions = std::array<std::uint8_t, 6>;
+
+struct TCacheRequest {
+    std::string FileName;
+    std::int32_t MaxWidth = 0, MaxHeight = 0;  // 0 or less: no limit
+    bool NoStore = false;
+    bool SecondSwitch = false;
+    bool AutoRotate = true;  // turn JPEG pictures upright by their EXIF orientation
+    bool EntryFlag = false;
+    bool TurnToFit = false;
+};
+
+// The per-file record the display routines read and fill.
+struct TPictureImageInfo {
+    TImageHeaderInfo Header;
+    bool RawSettings = false;  // develop RAW files with the RAW settings
+    bool RawFlag = false;      // the loaded picture was a RAW picture
+    formats::TExifSummary Exif;
+};
+
+struct PictureDisplayServices {
+    // The decoded-picture cache: true when Picture holds the file's picture; fills the EXIF
+    // block, Aborted, Size (the source picture's size) and the options' sixth value.
+    std::function<bool(const TCacheRequest& request, TCacheLoadOptions& options, TPicture& picture,
+                       formats::TExifBlock& exif, bool& aborted, TSize& size, bool& isRaw)>
+        GetPicture;
+    // Default options: first value 4, the rest 0.
+    std::function<void(TCacheLoadOptions& options)> DefaultOptions;
+    // The thumbnail cache; may be absent.
+    std::function<bool()> ThumbnailCacheExists;
+    std::function<bool(const std::string& fileName, int width, int height, TPicture& picture,
+                       TPictureImageInfo& info, bool& isJpeg, bool& wantsCellSize)>
+        LoadCachedThumbnail;
+    std::function<bool(const std::string& fileName, TPicture& picture, const TPictureImageInfo& info)>
+        StoreThumbnail;
+    std::function<bool(const std::string& fileName, bool askCdCache)> IsThumbnailCached;
+    std::function<int()> ThumbnailWidth;
+    std::function<int()> ThumbnailHeight;
+    std::function<void(const std::uint8_t* bytes, std::int32_t length, formats::TExifSummary& summary)>
+        ReadExifSummary;
+    std::function<void()> RefreshAllListViews;
+    // Text centred in the rectangle at the largest size that fits (a '\r' breaks the line).
+    std::function<void(bool drawCross, int reserved, TCanvas& canvas, const std::string& text,
+                       const TRect& rect)>
+        DrawTextFitted;
+    // The program's bitmap resources ("SOUNDEAR", "MOVIE", "FOLDER"); false when missing.
+    std::function<bool(const std::string& name, TPicture& picture)> LoadBitmapResource;
+    // Movie thumbnails.
+    std::function<std::vector<std::string>(TControl* listView)> ListViewFiles;
+    std::function<bool(const std::vector<std::string>& files)> AskToThumbnailMovies;
+    std::function<void(const std::vector<std::string>& files)> ShowMovieThumbnailer;
+    std::function<bool(TControl* listView)> ViewHasMoviesWithoutThumbnails;
+};
+extern PictureDisplayServices PictureDisplayHooks;
+
+// ---- Loading ----
+bool IsThumbnailMovieName(const std::string& fileName);
+void OfferMovieThumbnails(TControl& Control, TControl* ListView, std::function<void()> AfterLeave,
+                          std::function<void()> OnEnter, std::function<void()> OnLeave);
+void OfferMovieThumbnailsForList(const TStrings& Files);
+bool ViewHasMoviesWithoutThumbnails(TControl* ListView);
+
+// A when the graphic is wider than high, else B.
+template <class T>
+T ChooseByOrientation(const TGraphic& Graphic, T A, T B) {
+    return Graphic.Width() > Graphic.Height() ? A : B;
+}
+
+void LoadPictureCached(std::int32_t MaxWidth, std::int32_t MaxHeight, TPicture& Picture, bool NoStore,
+                       bool SecondSwitch, bool EntryFlag, formats::TExifBlock& ExifBlock,
+                       const std::string& FileName);
+// Always true; Picture is a 1 x 1 bitmap when the file is missing or cannot be loaded.
+bool LoadPictureScaled(const std::string& FileName, TPicture& Picture, std::int32_t MaxWidth, bool& Aborted,
+                       TPictureImageInfo& ImageInfo, TSize& Size, bool NoStore, bool TurnToFit,
+                       bool AutoRotate, bool ScaleJpeg, bool& CacheFlag, std::int32_t MaxHeight);
+bool LoadFileKindIcon(const std::string& FileName, TPicture& Picture);
+
+// ---- Thumbnail cells ----
+struct TThumbnailCellRequest {
+    std::string FileName;
+    std::int32_t Width = 0, Height = 0;
+    std::uint8_t SizingMode = 1;  // 0 to 4
+    bool NoEnlarge = false;
+    TColor Background = clWhite;
+    TColor FrameColour = clBlack;
+    bool DrawFrame = false;
+    bool TurnToFit = false;
+    bool Stretch = false;
+    int DrawQuality = 0;  // the drawing method of the smooth picture drawing
+    bool UseExif = true;
+    bool RawSettings = false;
+};
+struct TThumbnailCellResult {
+    bool Aborted = false;
+    bool Failed = false;
+    bool Turned = false;
+};
+
+// The cell size the sizing rules give a W x H picture; multiplier is 10 in mode 4, else 1.
+void ApplyCellSizing(std::uint8_t mode, bool noEnlarge, std::int32_t w, std::int32_t h,
+                     std::int32_t originalWidth, std::int32_t originalHeight, std::int32_t& cellWidth,
+                     std::int32_t& cellHeight, int& multiplier);
+// The failure text of a file that cannot be shown (pieces broken by '\r').
+std::string ThumbnailFailureText(const std::string& fileName, bool aborted);
+
+// False when the file's picture came out as 1 x 1 (unloadable).
+bool RenderFileThumbnail(const TThumbnailCellRequest& Request, TPictureImageInfo& ImageInfo, TPicture& Output,
+                         TThumbnailCellResult& Result);
+
+void ProcessListViewMessages();
+
+}  // namespace core
