@@ -1,18 +1,12 @@
-// field_escape.h — writes a path into a "*"-separated line of text and reads it back.
-//
-// A Linux file name may hold "*", "%" and even line breaks, all of which would break a line
-// whose fields are separated by "*". EscapeField writes "%" as "%25", "*" as "%2A", a line feed
-// as "%0A" and a carriage return as "%0D"; every other byte is written as itself. UnescapeField
-// reads those four codes back (hex digits in either case) and leaves every other "%" as it is,
-// so a text without "%" reads unchanged, and so does an older text with a lone "%" in it.
+// field_escape.h — the "%" codes of fields in "*"-separated lines, for the core's callers;
+// the codec itself lives in the system layer so both programs share it.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/os/field_escape.h"
 
 namespace core {
 
-std::string EscapeField(std::string_view text);
-std::string UnescapeField(std::string_view text);
+using os::EscapeField;
+using os::UnescapeField;
 
 }  // namespace core

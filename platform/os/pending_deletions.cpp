@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <set>
 
+#include "platform/os/field_escape.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
@@ -13,52 +14,6 @@
 namespace os {
 
 namespace {
-
-std::string EscapeLine(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '%':
-                out += "%25";
-                break;
-            case '*':
-                out += "%2A";
-                break;
-            case '\n':
-                out += "%0A";
-                break;
-            case '\r':
-                out += "%0D";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::string UnescapeLine(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const char hi = text[i + 1];
-            char lo = text[i + 2];
-            if (lo >= 'a' && lo <= 'z') lo = static_cast<char>(lo - 'a' + 'A');
-            int c = -1;
-            if (hi == '2' && lo == '5') c = '%';
-            if (hi == '2' && lo == 'A') c = '*';
-            if (hi == '0' && lo == 'A') c = '\n';
-            if (hi == '0' && lo == 'D') c = '\r';
-            if (c >= 0) {
-                out.push_back(static_cast<char>(c));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 // Deletes one item now: a folder only when empty, anything else (a link too) with unlink.
 // True when it is gone afterwards.
@@ -85,7 +40,7 @@ std::vector<std::string> ReadPendingDeletions() {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) items.push_back(UnescapeLine(line));
+        if (!line.empty()) items.push_back(UnescapeField(line));
         start = end + 1;
     }
     return items;
@@ -95,7 +50,7 @@ bool WritePendingDeletions(const std::vector<std::string>& items) {
     const std::string file = PendingDeletionsFile();
     if (items.empty()) return ::unlink(file.c_str()) == 0 || errno == ENOENT;
     std::string text;
-    for (const auto& item : items) text += EscapeLine(item) + "\n";
+    for (const auto& item : items) text += EscapeField(item) + "\n";
     return ForceDirectories(ParentOf(file)) && WriteFileAtomically(file, text, 0600);
 }
 

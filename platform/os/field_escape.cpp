@@ -1,7 +1,7 @@
 // field_escape.cpp — the "%" codes of fields in "*"-separated lines.
-#include "core/base/field_escape.h"
+#include "platform/os/field_escape.h"
 
-namespace core {
+namespace os {
 
 std::string EscapeField(std::string_view text) {
     std::string out;
@@ -52,4 +52,4 @@ std::string UnescapeField(std::string_view text) {
     return out;
 }
 
-}  // namespace core
+}  // namespace os
