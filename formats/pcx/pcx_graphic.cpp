@@ -398,20 +398,7 @@ TPCXGraphic::~TPCXGraphic() = default;
 void TPCXGraphic::LoadFromFile(const std::string& fileName) {
     EnsureBitmap();
     if (!HasPcxExtension(fileName)) return;
-    // Decoded into a fresh bitmap that replaces the held one only when the file was read.
-    auto decoded = std::make_unique<TBitmap>();
-    bool read = false;
-    try {
-        decoded->SetPixelFormat(pf24bit);
-        decoded->SetSize(1, 1);
-        decoded->SetPixelColor(0, 0, clGray);
-        read = codec_.ReadPCX(fileName, *decoded);
-    } catch (const std::exception&) {
-        read = false;
-    }
-    if (!read) throw EInvalidGraphic("Cannot load a PCX File");
-    bitmap_ = std::move(decoded);
-    Changed();
+    LoadDecoded([&](TBitmap& b) { return codec_.ReadPCX(fileName, b); }, "Cannot load a PCX File");
 }
 
 void TPCXGraphic::SaveToFile(const std::string& fileName) {

@@ -384,19 +384,7 @@ TPICGraphic::~TPICGraphic() = default;
 void TPICGraphic::LoadFromFile(const std::string& fileName) {
     EnsureBitmap();
     if (!HasPicExtension(fileName)) return;
-    auto decoded = std::make_unique<TBitmap>();
-    bool read = false;
-    try {
-        decoded->SetPixelFormat(pf24bit);
-        decoded->SetSize(1, 1);
-        decoded->SetPixelColor(0, 0, clGray);
-        read = codec_.ReadPIC(fileName, *decoded);
-    } catch (const std::exception&) {
-        read = false;
-    }
-    if (!read) throw EInvalidGraphic("Cannot load a PIC File");
-    bitmap_ = std::move(decoded);
-    Changed();
+    LoadDecoded([&](TBitmap& b) { return codec_.ReadPIC(fileName, b); }, "Cannot load a PIC File");
 }
 
 void TPICGraphic::SaveToFile(const std::string& fileName) {

@@ -47,6 +47,23 @@ void TBitmapHoldingGraphic::SetHeight(int height) {
     Changed();
 }
 
+void TBitmapHoldingGraphic::LoadDecoded(const std::function<bool(TBitmap&)>& decode,
+                                        const char* failureText) {
+    auto decoded = std::make_unique<TBitmap>();
+    bool read = false;
+    try {
+        decoded->SetPixelFormat(pf24bit);
+        decoded->SetSize(1, 1);
+        decoded->SetPixelColor(0, 0, clGray);
+        read = decode(*decoded);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read) throw EInvalidGraphic(failureText);
+    bitmap_ = std::move(decoded);
+    Changed();
+}
+
 void TBitmapHoldingGraphic::Draw(TCanvas& canvas, const TRect& rect) {
     if (bitmap_ && !bitmap_->Empty()) canvas.StretchDraw(rect, bitmap_.get());
 }

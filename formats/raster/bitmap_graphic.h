@@ -2,6 +2,7 @@
 // (GIF, PCX, PIC, TGA): size, palette, drawing and copying are kept here once.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/vcl/graphics/bitmap.h"
@@ -31,6 +32,10 @@ public:
 
 protected:
     void Draw(TCanvas& canvas, const TRect& rect) override;
+    // Decodes into a fresh 24-bit bitmap (1 x 1 grey until the decoder fills it) that replaces
+    // the held one only when `decode` answers true; otherwise (also when it raises) raises
+    // EInvalidGraphic(failureText) and the picture stays as it was.
+    void LoadDecoded(const std::function<bool(TBitmap&)>& decode, const char* failureText);
 
     std::unique_ptr<TBitmap> bitmap_;
 };

@@ -352,19 +352,7 @@ TTGAGraphic::~TTGAGraphic() = default;
 void TTGAGraphic::LoadFromFile(const std::string& fileName) {
     EnsureBitmap();
     if (!HasTgaExtension(fileName)) return;
-    auto decoded = std::make_unique<TBitmap>();
-    bool read = false;
-    try {
-        decoded->SetPixelFormat(pf24bit);
-        decoded->SetSize(1, 1);
-        decoded->SetPixelColor(0, 0, clGray);
-        read = codec_.ReadTGA(fileName, *decoded);
-    } catch (const std::exception&) {
-        read = false;
-    }
-    if (!read) throw EInvalidGraphic("Cannot load a TGA File");
-    bitmap_ = std::move(decoded);
-    Changed();
+    LoadDecoded([&](TBitmap& b) { return codec_.ReadTGA(fileName, b); }, "Cannot load a TGA File");
 }
 
 void TTGAGraphic::SaveToFile(const std::string& fileName) {
