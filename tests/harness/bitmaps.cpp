@@ -73,6 +73,26 @@ bool MakeWithImageMagick(const std::vector<std::string>& args) {
     return RunTool(kImageMagick, args).exitCode == 0;
 }
 
+std::unique_ptr<TBitmap> PatternBitmap(TPixelFormat format, int w, int h) {
+    auto holder = std::make_unique<TBitmap>(w, h, format);
+    TBitmap& b = *holder;
+    if (format == pf8bit || format == pf4bit) {
+        const int n = format == pf8bit ? 256 : 16;
+        TPalette pal;
+        for (int i = 0; i < n; ++i) pal.push_back(RGB((i * 37) & 255, (i * 91) & 255, (255 - i * 13) & 255));
+        b.SetPalette(pal);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = (x / 3 + y * 7 + (x * y) % 5) & 255;
+            if (format == pf24bit || format == pf32bit)
+                b.SetPixelColor(x, y, RGB(v, (x * 11) & 255, (y * 29 + 200) & 255));
+            else
+                b.SetPixelIndex(x, y, format == pf1bit ? (v & 1) : format == pf4bit ? (v & 15) : v);
+        }
+    return holder;
+}
+
 std::string ColorText(TColor c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "$%08X", static_cast<unsigned>(c));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ bool MakeWithImageMagick(const std::vector<std::string>& args);
 // differing pixel and the number of differing pixels.
 ::testing::AssertionResult SameImage(const RgbImage& expected, const RgbImage& actual, int tolerance = 0);
 ::testing::AssertionResult SameImage(const RgbImage& expected, const TBitmap& actual, int tolerance = 0);
+
+// A w x h picture of the format with a pattern that has runs and single pixels (paletted
+// formats get a palette of distinct colours), for codec round trips.
+std::unique_ptr<TBitmap> PatternBitmap(TPixelFormat format, int w, int h);
 
 // A hexadecimal TColor ("$00BBGGRR") for messages.
 std::string ColorText(TColor c);

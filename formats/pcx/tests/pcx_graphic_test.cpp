@@ -17,27 +17,6 @@ using namespace testing_support;
 
 namespace {
 
-// A picture of the format with a pattern that has runs and single pixels.
-std::unique_ptr<TBitmap> Pattern(TPixelFormat format, int w, int h) {
-    auto holder = std::make_unique<TBitmap>(w, h, format);
-    TBitmap& b = *holder;
-    if (format == pf8bit || format == pf4bit) {
-        const int n = format == pf8bit ? 256 : 16;
-        TPalette pal;
-        for (int i = 0; i < n; ++i) pal.push_back(RGB((i * 37) & 255, (i * 91) & 255, (255 - i * 13) & 255));
-        b.SetPalette(pal);
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int v = (x / 3 + y * 7 + (x * y) % 5) & 255;
-            if (format == pf24bit || format == pf32bit)
-                b.SetPixelColor(x, y, RGB(v, (x * 11) & 255, (y * 29 + 200) & 255));
-            else
-                b.SetPixelIndex(x, y, format == pf1bit ? (v & 1) : format == pf4bit ? (v & 15) : v);
-        }
-    return holder;
-}
-
 std::vector<std::uint8_t> Header(int bits, int planes, int w, int h, int bpl, int version = 5) {
     std::vector<std::uint8_t> d(kPcxHeaderSize, 0);
     d[0] = 10;
@@ -106,7 +85,7 @@ TEST(PcxWriter, EveryKindRoundTripsAndImageMagickReadsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         // An odd width leaves unused bits in packed lines.
-        const auto sourceHolder = Pattern(c.format, 29, 11);
+        const auto sourceHolder = PatternBitmap(c.format, 29, 11);
         const TBitmap& source = *sourceHolder;
         TPCXGraphic out;
         out.Assign(&source);
@@ -277,7 +256,7 @@ TEST(PcxPicture, EmptyAndOtherNames) {
     g.SaveToFile(dir / "none.pcx");
     EXPECT_FALSE(std::filesystem::exists(dir / "none.pcx"));
 
-    const auto b = Pattern(pf24bit, 4, 4);
+    const auto b = PatternBitmap(pf24bit, 4, 4);
     TPCXGraphics codec;
     codec.WritePCX(dir / "real.pcx", *b, kPcxTrueColour);
     const std::string other = dir.Write("real.bin", Str(ReadBytes(dir / "real.pcx")));

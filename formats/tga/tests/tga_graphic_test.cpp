@@ -17,27 +17,6 @@ using namespace testing_support;
 
 namespace {
 
-// A picture of the format with a pattern that has runs and single pixels.
-std::unique_ptr<TBitmap> Pattern(TPixelFormat format, int w, int h) {
-    auto holder = std::make_unique<TBitmap>(w, h, format);
-    TBitmap& b = *holder;
-    if (format == pf8bit || format == pf4bit) {
-        const int n = format == pf8bit ? 256 : 16;
-        TPalette pal;
-        for (int i = 0; i < n; ++i) pal.push_back(RGB((i * 37) & 255, (i * 91) & 255, (255 - i * 13) & 255));
-        b.SetPalette(pal);
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int v = (x / 3 + y * 7 + (x * y) % 5) & 255;
-            if (format == pf24bit || format == pf32bit)
-                b.SetPixelColor(x, y, RGB(v, (x * 11) & 255, (y * 29 + 200) & 255));
-            else
-                b.SetPixelIndex(x, y, format == pf1bit ? (v & 1) : format == pf4bit ? (v & 15) : v);
-        }
-    return holder;
-}
-
 std::vector<std::uint8_t> Header(int type, int depth, int w, int h, int descriptor, int mapType = 0,
                                  int mapLength = 0, int entrySize = 0, int first = 0) {
     return {0,
@@ -218,7 +197,7 @@ TEST(TgaWriter, BothKindsRoundTripAndImageMagickReadsThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        const auto source = Pattern(c.format, 31, 7);
+        const auto source = PatternBitmap(c.format, 31, 7);
         TTGAGraphic out;
         out.Assign(source.get());
         const std::string path = dir / "out.targa";
