@@ -67,7 +67,8 @@ TEST(FileData, InitResetsEverythingButKeepsNothingOld) {
 TEST(FileData, NormalizedRotationFollowsTheSignedRemainder) {
     const struct {
         int count, want;
-    } cases[] = {{3, -1}, {-1, -1}, {7, -1}, {-3, 1}, {1, 1}, {5, 1}, {2, 2}, {-2, -2}, {4, 0}, {-4, 0}, {0, 0}};
+    } cases[] = {{3, -1}, {-1, -1}, {7, -1}, {-3, 1}, {1, 1}, {5, 1},
+                 {2, 2},  {-2, -2}, {4, 0},  {-4, 0}, {0, 0}};
     for (const auto& c : cases) {
         TclvFileData r;
         r.State.Rotation = c.count;
