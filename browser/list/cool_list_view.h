@@ -1,0 +1,398 @@
+// cool_list_view.h — TCoolListView, the program's thumbnail list: an owner-data list view in
+// icon mode whose items come from three parallel structures (names, display order, records),
+// whose cells it paints itself from the per-folder thumbnail store, and which keeps check marks
+// and remembered rotations per file, selection helpers, the invalidation of out-of-date
+// thumbnails, and its items' state across a change of cell size or a re-created window.
+//
+// Windows place a list, set its published clv… properties and events, and fill it. The
+// inherited events OnData, OnCustomDrawItem, OnSelectItem … are redeclared here: the list
+// keeps the control's own events for itself and calls the window's handler (the member of the
+// same name on TCoolListView) at a fixed point of its own handling.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+
+#include "browser/items/file_data.h"
+#include "browser/items/thumbnail_store.h"
+#include "browser/list/cell_layout.h"
+#include "browser/list/list_rules.h"
+#include "formats/raw/raw_image.h"
+#include "platform/vcl/forms/comctrls.h"
+#include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/imglist.h"
+
+namespace browser {
+
+// The orders of a list.
+enum TSortMode {
+    smFileNone,
+    smImageDimensionsAsc,
+    smImageDimensionsDesc,
+    smFileExtensionAsc,
+    smFileExtensionDesc,
+    smFileNameAsc,
+    smFileNameDesc,
+    smFileNamePartialAsc,
+    smFileNamePartialDesc,
+    smFileDateAsc,
+    smFileDateDesc,
+    smFileSizeAsc,
+    smFileSizeDesc,
+    smFileCheckedAsc,
+    smFileCheckedDesc,
+    smFileRandom,
+    smExifDateAsc,
+    smExifDateDesc,
+    smExifMakeModelAsc,
+    smExifMakeModelDesc,
+};
+
+// The effects a drag out of the list offers.
+enum TDragType : std::uint8_t { dtCopy = 1, dtMove = 2, dtLink = 4 };
+using TDragTypes = std::uint8_t;  // or'ed TDragType bits
+
+// ---- Events ----
+using TNotifyclvOnClick = std::function<void(int Index)>;
+using TNotifyclvOnChecked = std::function<void(int Index, bool Checked)>;
+using TDropEvent = std::function<void(TObject* Sender, TDragType DragType, bool& ContinueDrop)>;
+using TFeedbackEvent = std::function<void(TObject* Sender, int Effect, bool& UseDefaultCursors)>;
+// Asked before something happens; false stops it.
+using TNotifyBoolean = std::function<bool(TObject* Sender)>;
+using TNotifyclvOnHint = std::function<void(int X, int Y, int Index, std::string& SHint, bool& DefaultHint)>;
+using TNotifyclvOnHintDataBase = std::function<void(const std::string& FileName, std::string& HintDataBase)>;
+using TNotifyclvOnFileDropping = std::function<void(TStringList& Files, bool& DefaultAction)>;
+using TNotifyclvOnFileDropped = std::function<void(TStringList& Files, std::vector<std::int32_t>& ListOrder,
+                                                   std::vector<TclvFileData>& FLBFileData, int NowShowing)>;
+using TNotifyclvOnFileDropExtensions = std::function<void(const std::string& FileName, bool& Good)>;
+using TNotifyclvOnScanning = std::function<void(const std::string& FileName, int Index)>;
+
+// The list's own window messages.
+inline constexpr UINT WM_CLV_SCROLLTOMIDDLE = WM_USER + 1;  // wParam: the item to glide to the middle
+inline constexpr UINT WM_CLV_STARTDRAGOUT = WM_USER + 2;    // start a drag of the selected items
+inline constexpr UINT WM_CLV_RECREATEWINDOW = WM_USER + 3;  // destroy and re-create the window now
+
+// ---- Program-wide state of the lists ----
+
+// The number of list views in existence.
+int CoolListViewCount();
+
+// The RAW colour-settings handler that every list created afterwards starts with (the main
+// window sets it once).
+void SetDefaultRawSettingsHandler(formats::TRawSettingsEvent handler);
+const formats::TRawSettingsEvent& DefaultRawSettingsHandler();
+
+// The main thumbnail cache's services the lists use, filled in by the cache's front end at
+// start-up (tests fill them with recorders). An unset hook is skipped.
+struct TclvMainCacheHooks {
+    // Opens the main thumbnail cache when it is not open yet (a list view's construction).
+    std::function<void()> OpenThumbnailCache;
+    // Drops the cache's entries of one camera's files ("*.EXT;" extensions, make, model).
+    std::function<void(const std::string& extensions, const std::string& make, const std::string& model)>
+        RemoveCamera;
+    // Removes the cache's temporary blob file when it is a throw-away cache.
+    std::function<void()> DeleteScratchFile;
+};
+TclvMainCacheHooks& MainCacheHooks();
+
+// ---------------------------------------------------------------------------
+class TCoolListView : public TListView {
+public:
+    explicit TCoolListView(TComponent* AOwner);
+    ~TCoolListView() override;
+
+    // ---- Published properties ----
+    bool clvSimpleHints() const { return simpleHints_; }
+    void SetclvSimpleHints(bool v);
+    bool clvAutoBuild() const { return autoBuild_; }
+    void SetclvAutoBuild(bool v) { autoBuild_ = v; }
+    bool clvAllowShortCuts() const { return allowShortCuts_; }
+    void SetclvAllowShortCuts(bool v) { allowShortCuts_ = v; }
+    bool clvAllowLargeThumbnails() const { return allowLargeThumbnails_; }
+    void SetclvAllowLargeThumbnails(bool v) { allowLargeThumbnails_ = v; }
+    bool clvAllowDragFrom() const { return allowDragFrom_; }
+    void SetclvAllowDragFrom(bool v) { allowDragFrom_ = v; }
+    bool clvAllowDropOnto() const { return allowDropOnto_; }
+    void SetclvAllowDropOnto(bool v);
+    bool clvAllowDropExpandFolder() const { return allowDropExpandFolder_; }
+    void SetclvAllowDropExpandFolder(bool v) { allowDropExpandFolder_ = v; }
+    bool clvAllowDragAround() const { return allowDragAround_; }
+    void SetclvAllowDragAround(bool v);
+    bool clvScrollInView() const { return scrollInView_; }
+    void SetclvScrollInView(bool v) { scrollInView_ = v; }
+    bool clvAutoRotate() const { return autoRotate_; }
+    void SetclvAutoRotate(bool v);
+    bool clvRotationMemory() const { return rotationMemory_; }
+    void SetclvRotationMemory(bool v);
+    bool clvShowCaptions() const { return showCaptions_; }
+    void SetclvShowCaptions(bool v);
+    TColor clvSelectedColor() const { return selectedColor_; }
+    void SetclvSelectedColor(TColor c);
+    TColor clvCheckedColor() const { return checkedColor_; }
+    void SetclvCheckedColor(TColor c);
+    bool clvCheckedBorder() const { return checkedBorder_; }
+    void SetclvCheckedBorder(bool v);
+    bool clvCheckedNotSelected() const { return checkedNotSelected_; }
+    void SetclvCheckedNotSelected(bool v) { checkedNotSelected_ = v; }
+    bool clvUseBorderColors() const { return useBorderColors_; }
+    void SetclvUseBorderColors(bool v);
+    // Takes effect at the next layout (a fill or a change of thumbnail size).
+    int clvBorderThickness() const { return borderThickness_; }
+    void SetclvBorderThickness(int v) { borderThickness_ = v; }
+    // KB of rendered cells kept in RAM; values outside 0..128000 are ignored. Takes effect the
+    // next time the list is filled.
+    int clvMaxCacheKB() const { return maxCacheKB_; }
+    void SetclvMaxCacheKB(int v);
+    bool clvDropAddsToList() const { return dropAddsToList_; }
+    void SetclvDropAddsToList(bool v) { dropAddsToList_ = v; }
+    bool clvDropAddsToListDup() const { return dropAddsToListDup_; }
+    void SetclvDropAddsToListDup(bool v) { dropAddsToListDup_ = v; }
+    // The part of the store file names that tells this list's stores apart.
+    const std::string& clvTempNames() const { return tempNames_; }
+    void SetclvTempNames(const std::string& v) { tempNames_ = v; }
+    // The background picture and its tile (not owned; a removed image clears the reference).
+    TImage* clvMarble() const { return marble_.data(); }
+    void SetclvMarble(TImage* image);
+    TImage* clvMarbleTile() const { return marbleTile_.data(); }
+    void SetclvMarbleTile(TImage* image);
+    TDragTypes clvDragTypes() const { return dragTypes_; }
+    void SetclvDragTypes(TDragTypes v) { dragTypes_ = v; }
+    // The list draws its own check box in each cell; the control's check boxes stay off.
+    bool CheckBoxes() const { return checkBoxes_; }
+    void SetCheckBoxes(bool v);
+    TSortMode clvSortMode() const { return sortMode_; }
+    void SetclvSortMode(TSortMode v) { sortMode_ = v; }
+    int clvSortModePartialStart() const { return sortPartialStart_; }
+    void SetclvSortModePartialStart(int v) { sortPartialStart_ = v; }
+    int clvSortModePartialLen() const { return sortPartialLen_; }
+    void SetclvSortModePartialLen(int v) { sortPartialLen_ = v; }
+    // The program's name in the list's messages: one value for every list.
+    static std::string clvProgramName();
+    static void SetclvProgramName(const std::string& name);
+    // The caption font; setting it re-lays out the cells.
+    const TFont& clvFont() const { return font_; }
+    void SetclvFont(const TFont& font);
+
+    // ---- Events of the list ----
+    TNotifyclvOnClick clvOnClicked;
+    TNotifyEvent clvOnSelected;
+    TNotifyclvOnChecked clvOnChecked;
+    TDropEvent clvOnDropped;
+    TFeedbackEvent clvOnFeedBack;
+    TNotifyBoolean clvOnDroppedStart;
+    TNotifyEvent clvOnDroppedEnd;
+    TNotifyclvOnHint clvOnHint;
+    TNotifyclvOnHintDataBase clvOnHintDataBase;
+    TNotifyclvOnFileDropping clvOnFileDropping;
+    TNotifyclvOnFileDropped clvOnFileDropped;
+    TNotifyclvOnFileDropExtensions clvOnFileDropExtensions;
+    TNotifyEvent clvOnLengthyOperationStart;
+    TNotifyEvent clvOnLengthyOperationEnd;
+    TProgressEvent clvOnProgress;
+    TNotifyclvOnScanning clvOnScanning;
+    TNotifyEvent clvOnScanningDone;
+    TNotifyBoolean clvOnSimpleHint;
+    formats::TRawSettingsEvent clvOnRawSettings;
+
+    // ---- Redeclared inherited events: the window's handlers, called by the list ----
+    TLVCustomDrawItemEvent OnCustomDrawItem;  // after the list painted the item
+    TLVOwnerDataEvent OnData;                 // after the caption and check state were filled
+    TLVOwnerDataHintEvent OnDataHint;
+    TLVEditingEvent OnEditing;  // after editing was allowed and the hint cleared
+    TLVEditedEvent OnEdited;    // after the new name was written to the names
+    TKeyEvent OnKeyDown;        // these five first, before the list's own handling
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;          // only when the double click is not on a check box
+    TLVSelectItemEvent OnSelectItem;  // first, before the list keeps its selected indexes
+    TLVChangingEvent OnChanging;      // only for a change that names an item
+
+    // ---- Published methods ----
+    // Sets the check mark of display index Index without an event; ignored outside the list.
+    void clvItemChecked(int Index, bool Checked, bool Redraw);
+    // Sets the control's icon options, re-lays out the cells and keeps the selected item in view.
+    void clvSetIconOptions(TIconArrangement Arrangement, bool AutoArrange, bool WrapText);
+
+    // ---- Contents ----
+    // Replaces the contents with `names` (full paths; folderFlags[i] 1 for a folder entry, 0 for a
+    // file; missing flags count as 0), shown in name order. `folder` is the folder the names are
+    // in (its store is re-used when it was shown before at this cell size), empty for names of
+    // several folders. The fills of a folder, of a list of names and of dropped files end here.
+    void FillItems(const std::string& folder, const std::vector<std::string>& names,
+                   const std::vector<int>& folderFlags);
+    // The folder the list shows ("/"-terminated), or empty.
+    const std::string& Folder() const { return folder_; }
+    // For display index Index: its record, data index and full name; false with nullptr, -1 and
+    // an empty name outside the list.
+    bool GetItemFileData(int Index, TclvFileData*& Record, int& DataIndex, std::string& FileName);
+    // The names, companion numbers, display order and records, for reading and for windows that
+    // rearrange them; call ListDataChanged afterwards.
+    TclvListItems& GetListData() { return items_; }
+    // After the structures were changed through GetListData: the item count follows them (the
+    // shortest of names, records and order when they disagree) and the RAM-cached cells are
+    // forgotten. True when the structures are consistent.
+    bool ListDataChanged();
+    // The display index of a data index, -1 when absent.
+    int DisplayIndexOf(int DataIndex) const;
+
+    // ---- Selection ----
+    void SelectIndex(int Index);
+    void SelectIndexOnly(int Index);
+    void SelectIndexToggle(bool Toggle, bool KeepSelected, int Index);
+    void RevealItem(int Index, bool MakeVisibleFirst, bool SetFocus, bool UpdateNow);
+    // The selected indexes the item-selected handling keeps (for the check-box click and removal).
+    int PreviousSelectedIndex() const { return previousSelected_; }
+    int LastSelectedIndex() const { return lastSelected_; }
+
+    // ---- Thumbnails ----
+    int ThumbnailWidth() const { return thumbWidth_; }
+    int ThumbnailHeight() const { return thumbHeight_; }
+    // Changes the cell size keeping selections, check marks, rotations and picture facts; ListW
+    // and ListH receive the size the list wants for one row or column (-1 where not fixed).
+    void SetThumbnailSize(int W, int H, int& ListW, int& ListH);
+    // Sets the width (W not -1) and the height (H not -1).
+    void SetListSize(int W, int H);
+    // Forgets the RAM-cached cells and repaints.
+    void RefreshList();
+    // Sets up thumbnails for the current names (FileName: the store file to make, empty: a new
+    // name); CloseThumbnails writes the records to the store and keeps it for a later return.
+    void PrepareThumbnails(const std::string& FileName);
+    void CloseThumbnails();
+    bool HasThumbnails() const { return store_->Prepared(); }
+    TclvThumbnailStore& Store() { return *store_; }
+    const TclvCellLayout& CellLayout() const { return layout_; }
+    // Where the background scan continues (display index, -1 finished).
+    int ScanPosition() const { return scanPosition_; }
+    void SetScanPosition(int Index) { scanPosition_ = Index; }
+    bool ShowThumbnailErrors() const { return showThumbnailErrors_; }
+    void SetShowThumbnailErrors(bool v) { showThumbnailErrors_ = v; }
+
+    // ---- Invalidation ----
+    // Invalidates an item whose file changed since its record was made; true when it did.
+    bool CheckFileChanged(TclvFileData* Record, const std::string& FileName);
+    // Invalidates the RAW files of one camera (after its colour settings changed); not repainted.
+    void InvalidateCameraThumbnails(const std::string& Extensions, const std::string& Make,
+                                    const std::string& Model);
+
+    // ---- Files ----
+    // The supported-extension list made at construction ("*.EXT;" entries, upper-cased).
+    const std::string& SupportedExtensions() const { return supportedExtensions_; }
+    // A supported picture, or (with clvAllowShortCuts) a shortcut to one.
+    bool IsListableFile(const std::string& Name) const;
+
+    // ---- Cells ----
+    // The check-box hit test of item Item at client point (X, Y): within the box widened by 10.
+    bool IsOnCheckBox(int X, int Y, int Item) const;
+    // Hides the property hint.
+    void CancelHint();
+    bool MouseInside() const { return mouseInside_; }
+    // Whether the window accepts files dropped from the shell now.
+    bool ShellDropAccepted() const;
+
+protected:
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void showEvent(QShowEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    // The items' state across a re-created window.
+    struct TclvSaveState {
+        bool Saved = false;
+        int Count = 0;
+        int FocusedIndex = -1;
+        std::vector<bool> Selected;
+        std::vector<std::int32_t> Order;
+        QPointer<TImage> Marble;
+        QPointer<TImage> MarbleTile;
+    };
+
+    void InstallControlHandlers();
+    void ReleaseControlHandlers();
+    // The control's events as the list handles them.
+    void HandleData(TObject* sender, TListItem& item);
+    void HandleDataHint(TObject* sender, int startIndex, int endIndex);
+    void HandleCustomDrawItem(TListView* sender, TListItem& item, TCustomDrawState state, bool& defaultDraw);
+    void HandleSelectItem(TObject* sender, TListItem* item, bool selected);
+    void HandleChanging(TObject* sender, TListItem* item, TItemChange change, bool& allowChange);
+    void HandleEditing(TObject* sender, TListItem& item, bool& allowEdit);
+    void HandleEdited(TObject* sender, TListItem& item, std::string& text);
+    void HandleResize();
+
+    void PaintCell(int index, int dataIndex, TclvFileData& record, const std::string& fileName);
+    void DrawCell(const TRect& itemBox, bool selected);
+    // Computes the cell layout for the current size and options and gives the control its cells.
+    void ApplyCellLayout();
+    void ApplyDropAcceptance(bool accept);
+    // Repaints when the list shows.
+    void RepaintIfVisible();
+    // Marks the items' cells for the scan and the painting after records were marked.
+    void AfterRecordsMarked();
+    // The gliding scroll of a selected item to the middle; a seam for the mouse handling.
+    void StartScrollToMiddle(int Index);
+    // The mouse position in client coordinates.
+    TPoint MouseClientPos() const;
+
+    TclvListItems items_;
+    std::unique_ptr<TclvThumbnailStore> store_;
+    TclvCellLayout layout_;
+    TImageList* imageList_ = nullptr;  // "ImageList2", owned as a component of the list
+    TFont font_;
+    std::string folder_;
+    std::string supportedExtensions_;
+    TclvSaveState windowState_;
+    // Where a thumbnail is built before it goes into the store (the builder fills it).
+    std::unique_ptr<TBitmap> buildPicture_;
+
+    int thumbWidth_ = 133;
+    int thumbHeight_ = 100;
+    int scanPosition_ = -1;
+    int previousSelected_ = 0;
+    int lastSelected_ = 0;
+    int paintDepth_ = 0;  // re-entrancy of the cell painting
+    bool keepSelectedIndexes_ = false;
+    bool firstShowDone_ = false;
+    bool mouseInside_ = false;
+    bool showThumbnailErrors_ = true;
+
+    bool simpleHints_ = false;
+    bool autoBuild_ = true;
+    bool allowShortCuts_ = true;
+    bool allowLargeThumbnails_ = true;
+    bool allowDragFrom_ = true;
+    bool allowDropOnto_ = true;
+    bool allowDropExpandFolder_ = true;
+    bool allowDragAround_ = false;
+    bool scrollInView_ = true;
+    bool autoRotate_ = true;
+    bool rotationMemory_ = true;
+    bool showCaptions_ = false;
+    TColor selectedColor_ = clYellow;
+    TColor checkedColor_ = clBlue;
+    bool checkedBorder_ = false;
+    bool checkedNotSelected_ = true;
+    bool useBorderColors_ = true;
+    int borderThickness_ = 0;
+    int maxCacheKB_ = 4000;
+    bool dropAddsToList_ = false;
+    bool dropAddsToListDup_ = false;
+    std::string tempNames_ = "_A";
+    QPointer<TImage> marble_;
+    QPointer<TImage> marbleTile_;
+    TDragTypes dragTypes_ = dtCopy;
+    bool checkBoxes_ = false;
+    TSortMode sortMode_ = smFileNone;
+    int sortPartialStart_ = -1;
+    int sortPartialLen_ = -1;
+};
+
+}  // namespace browser
