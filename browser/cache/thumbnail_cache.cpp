@@ -563,12 +563,7 @@ bool TCache_Thumbs::Store(const std::string& fileName, TPicture* picture, int bo
             if (formats::SmoothDrawPicture(true, true, &rendered, *picture, nullptr, TRect(0, 0, fw, fh),
                                            2) != 0)
                 return false;
-            formats::TJPEGImage encoder;
-            encoder.Assign(&rendered.Bitmap());
-            encoder.SetCompressionQuality(80);
-            TMemoryStream stream;
-            encoder.SaveToStream(stream);
-            jpeg = stream.Bytes();
+            jpeg = formats::EncodeJpegBytes(rendered.Bitmap(), 80);
         }
     } catch (const std::exception&) {
         return false;

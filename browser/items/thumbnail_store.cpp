@@ -712,12 +712,7 @@ bool TclvThumbnailStore::WriteStoreEntry(TclvFileData& record, const std::string
     if (at < std::int64_t(kStoreHeaderSize)) return false;
     std::vector<std::uint8_t> jpeg;
     try {
-        formats::TJPEGImage encoder;
-        encoder.Assign(&rendered);
-        encoder.SetCompressionQuality(80);
-        TMemoryStream stream;
-        encoder.SaveToStream(stream);
-        jpeg = stream.Bytes();
+        jpeg = formats::EncodeJpegBytes(rendered, 80);
     } catch (const std::exception&) {
         return false;
     }

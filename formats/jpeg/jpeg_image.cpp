@@ -927,4 +927,13 @@ bool TJPEGImage::ApplyExifOrientation() {
     return ok;
 }
 
+std::vector<std::uint8_t> EncodeJpegBytes(const TBitmap& bitmap, std::uint8_t quality) {
+    TJPEGImage encoder;
+    encoder.Assign(&bitmap);
+    encoder.SetCompressionQuality(quality);
+    TMemoryStream stream;
+    encoder.SaveToStream(stream);
+    return stream.Bytes();
+}
+
 }  // namespace formats

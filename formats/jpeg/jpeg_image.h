@@ -173,4 +173,7 @@ private:
     bool needRecalc_ = true;
 };
 
+// The JPEG file bytes of a bitmap at a compression quality (1..100). Raises as SaveToStream does.
+std::vector<std::uint8_t> EncodeJpegBytes(const TBitmap& bitmap, std::uint8_t quality);
+
 }  // namespace formats
