@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
         std::printf("fill to first screen painted: %.1f ms (goal < %.0f ms) %s\n", firstScreenMs,
                     kFirstScreenGoalMs, firstScreenMs < kFirstScreenGoalMs ? "ok" : "MISSED");
         if (screen.isNull() || !list->Store().Reopened()) rc = 1;
+        // COOL_LIST_BENCH_SHOT=file.png keeps the first screen for a look.
+        if (const char* shot = std::getenv("COOL_LIST_BENCH_SHOT")) screen.save(QString::fromUtf8(shot));
 
         // One row a frame, from the top to the end of the list.
         const int row = std::max(1, list->IconSpacing().cy);
