@@ -33,10 +33,10 @@ formats::TRawSettingsEvent& DefaultRawHandler() {
     return handler;
 }
 
-// The temporary folder the stores live in, read once.
-const std::string& ListTempFolder() {
-    static const std::string folder = IncludeTrailingPathDelimiter(core::GetTempFolder());
-    return folder;
+// The temporary folder the stores live in: the run's private one once the program globals are
+// set up (asked each time, so a list made before start-up finished never keeps the system one).
+std::string ListTempFolder() {
+    return IncludeTrailingPathDelimiter(core::GetTempFolder());
 }
 
 constexpr int kMaxCacheKBLimit = 128000;
