@@ -32,6 +32,12 @@ std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 bool EndsWithNoCase(std::string_view text, std::string_view tail);
 
+// The value of one hexadecimal digit (either case), or -1 for any other character.
+int HexDigitValue(char c);
+
+// Percent-encoding: ASCII letters and digits and the bytes in `alsoKept` stay, every
+// other byte becomes %XX (upper-case hex).
+std::string PercentEncode(std::string_view text, std::string_view alsoKept);
 // Percent-encoding of a path for URLs and trash records: every byte except the
 // unreserved ones (A-Z a-z 0-9 - . _ ~) and "/" becomes %XX.
 std::string PercentEncodePath(std::string_view path);

@@ -53,6 +53,29 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 
 }  // namespace
 
+std::optional<std::string> ReadWholeFile(const std::string& path, bool& missing) {
+    missing = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::string SystemErrorText(int error) {
     char buf[256];
     // The GNU strerror_r returns its text (maybe not in buf).

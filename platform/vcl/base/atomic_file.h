@@ -1,9 +1,15 @@
-// atomic_file.h — replacing a whole file safely: temp file in the same folder, fsync, rename.
+// atomic_file.h — reading a whole file, and replacing one safely: temp file in the same
+// folder, fsync, rename.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+// The whole content of `path`; nullopt when it cannot be opened or read, with `missing`
+// set when that is because it does not exist (ENOENT or ENOTDIR).
+std::optional<std::string> ReadWholeFile(const std::string& path, bool& missing);
 
 // Writes `bytes` as the new content of `path`. The new content goes to a fresh file
 // beside the target, is flushed to disk and renamed over the target, so a crash or a

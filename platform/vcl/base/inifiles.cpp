@@ -1,10 +1,6 @@
 // inifiles.cpp — the settings-file reader and writer.
 #include "platform/vcl/base/inifiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -23,27 +19,13 @@ std::string TrimBlanks(std::string_view s) {
 // The file as lines; nullopt when it exists but cannot be read.
 std::optional<std::vector<std::string>> LoadLines(const std::string& fileName) {
     std::vector<std::string> lines;
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return lines;
+    bool missing = false;
+    const auto bytes = ReadWholeFile(fileName, missing);
+    if (!bytes) {
+        if (missing) return lines;
         return std::nullopt;
     }
-    std::string bytes;
-    char buf[65536];
-    bool ok = true;
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    std::string_view view(bytes);
+    std::string_view view(*bytes);
     if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
     std::size_t i = 0;
     while (i < view.size()) {
@@ -59,6 +41,25 @@ std::optional<std::vector<std::string>> LoadLines(const std::string& fileName) {
         i = e;
     }
     return lines;
+}
+
+// Replaces the file with `lines`, each ended by CR LF; EIniFileException when it cannot.
+void SaveLines(const std::string& fileName, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    try {
+        WriteFileAtomically(fileName, text);
+    } catch (const Exception&) {
+        throw EIniFileException("Unable to write to " + fileName);
+    }
+}
+
+// Adds `name` to `list` unless `seen` already holds it in any case.
+void AddOnce(std::vector<std::string>& seen, const std::string& name, TStrings& list) {
+    for (const auto& s : seen)
+        if (SameText(s, name)) return;
+    seen.push_back(name);
+    list.Add(name);
 }
 
 // A section header's name, when the line is one.
@@ -236,13 +237,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
             --insertAt;
         lines->insert(lines->begin() + insertAt, line);
     }
-    std::string text;
-    for (const auto& l : *lines) text += l + "\r\n";
-    try {
-        WriteFileAtomically(fileName_, text);
-    } catch (const Exception&) {
-        throw bad();
-    }
+    SaveLines(fileName_, *lines);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
@@ -277,14 +272,8 @@ void TIniFile::ReadSection(std::string_view section, TStrings& keys) const {
         if (const auto span = FindSection(*lines, section)) {
             std::string k, v;
             std::vector<std::string> seen;
-            for (int i = span->header + 1; i < span->end; ++i) {
-                if (!KeyLine((*lines)[static_cast<std::size_t>(i)], k, v)) continue;
-                bool dup = false;
-                for (const auto& s : seen) dup = dup || SameText(s, k);
-                if (dup) continue;
-                seen.push_back(k);
-                keys.Add(k);
-            }
+            for (int i = span->header + 1; i < span->end; ++i)
+                if (KeyLine((*lines)[static_cast<std::size_t>(i)], k, v)) AddOnce(seen, k, keys);
         }
     }
     keys.EndUpdate();
@@ -296,15 +285,8 @@ void TIniFile::ReadSections(TStrings& sections) const {
     const auto lines = LoadLines(fileName_);
     if (lines) {
         std::vector<std::string> seen;
-        for (const auto& l : *lines) {
-            const auto name = SectionName(l);
-            if (!name) continue;
-            bool dup = false;
-            for (const auto& s : seen) dup = dup || SameText(s, *name);
-            if (dup) continue;
-            seen.push_back(*name);
-            sections.Add(*name);
-        }
+        for (const auto& l : *lines)
+            if (const auto name = SectionName(l)) AddOnce(seen, *name, sections);
     }
     sections.EndUpdate();
 }
@@ -344,13 +326,7 @@ void TIniFile::EraseSection(std::string_view section) {
         changed = true;
     }
     if (!changed) return;
-    std::string text;
-    for (const auto& l : *lines) text += l + "\r\n";
-    try {
-        WriteFileAtomically(fileName_, text);
-    } catch (const Exception&) {
-        throw EIniFileException("Unable to write to " + fileName_);
-    }
+    SaveLines(fileName_, *lines);
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
@@ -361,11 +337,5 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
     const int at = FindKey(*lines, *span, key, nullptr);
     if (at < 0) return;
     lines->erase(lines->begin() + at);
-    std::string text;
-    for (const auto& l : *lines) text += l + "\r\n";
-    try {
-        WriteFileAtomically(fileName_, text);
-    } catch (const Exception&) {
-        throw EIniFileException("Unable to write to " + fileName_);
-    }
+    SaveLines(fileName_, *lines);
 }

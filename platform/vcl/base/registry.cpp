@@ -250,29 +250,6 @@ bool ParseValue(std::string_view line, RegValue& value) {
     return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& fileName, bool& missing) {
-    missing = false;
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT || errno == ENOTDIR;
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buf[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 // nullopt when the file exists but cannot be read (it must then not be overwritten).
 std::optional<Store> LoadStore(const std::string& fileName) {
     Store store;

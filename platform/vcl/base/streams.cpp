@@ -12,8 +12,40 @@
 #include "platform/vcl/base/atomic_file.h"
 
 namespace {
+
 constexpr std::int32_t kCopyChunk = 1 << 16;
+// The largest piece a memory stream hands over in one ReadBuffer or WriteBuffer.
+constexpr std::int32_t kMemoryPiece = 1 << 30;
+
+// Repeats `io` (a read or a write at an offset into the buffer) until `count` bytes went,
+// the end came or an error other than EINTR; answers the bytes that went.
+template <typename Io>
+std::int32_t Transfer(std::int32_t count, Io io) {
+    std::int32_t done = 0;
+    while (done < count) {
+        const ssize_t n = io(done, static_cast<std::size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<std::int32_t>(n);
+    }
+    return done;
 }
+
+// Calls `piece(done, n)` for consecutive pieces of at most `most` bytes that cover `size`
+// bytes (a 32-bit count each, as ReadBuffer and WriteBuffer take it).
+template <typename Piece>
+void InPieces(std::int64_t size, std::int32_t most, Piece piece) {
+    for (std::int64_t done = 0; done < size;) {
+        const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(size - done, most));
+        piece(done, n);
+        done += n;
+    }
+}
+
+}  // namespace
 
 // ---- TStream ----
 
@@ -31,13 +63,10 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
         count = source.Size();
     }
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyChunk)));
-    std::int64_t left = count;
-    while (left > 0) {
-        const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(left, kCopyChunk));
+    InPieces(count, kCopyChunk, [&](std::int64_t, std::int32_t n) {
         source.ReadBuffer(buf.data(), n);
         WriteBuffer(buf.data(), n);
-        left -= n;
-    }
+    });
     return count;
 }
 
@@ -63,33 +92,13 @@ void TStream::SetSize(std::int64_t) {}
 std::int32_t THandleStream::Read(void* buffer, std::int32_t count) {
     if (count <= 0 || fd_ < 0) return 0;
     auto* p = static_cast<std::uint8_t*>(buffer);
-    std::int32_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(fd_, p + done, static_cast<std::size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (n == 0) break;
-        done += static_cast<std::int32_t>(n);
-    }
-    return done;
+    return Transfer(count, [&](std::int32_t at, std::size_t n) { return ::read(fd_, p + at, n); });
 }
 
 std::int32_t THandleStream::Write(const void* buffer, std::int32_t count) {
     if (count <= 0 || fd_ < 0) return 0;
     const auto* p = static_cast<const std::uint8_t*>(buffer);
-    std::int32_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd_, p + done, static_cast<std::size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (n == 0) break;
-        done += static_cast<std::int32_t>(n);
-    }
-    return done;
+    return Transfer(count, [&](std::int32_t at, std::size_t n) { return ::write(fd_, p + at, n); });
 }
 
 std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
@@ -160,11 +169,7 @@ std::int64_t TCustomMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) 
 void TCustomMemoryStream::SaveToStream(TStream& stream) {
     const std::int64_t size = Size();
     const std::uint8_t* p = Memory();
-    for (std::int64_t done = 0; done < size;) {
-        const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(size - done, 1 << 30));
-        stream.WriteBuffer(p + done, n);
-        done += n;
-    }
+    InPieces(size, kMemoryPiece, [&](std::int64_t done, std::int32_t n) { stream.WriteBuffer(p + done, n); });
 }
 
 void TCustomMemoryStream::SaveToFile(const std::string& fileName) {
@@ -204,11 +209,8 @@ void TMemoryStream::LoadFromStream(TStream& stream) {
     stream.SetPosition(0);
     const std::int64_t size = stream.Size();
     SetSize(size);
-    for (std::int64_t done = 0; done < size;) {
-        const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(size - done, 1 << 30));
-        stream.ReadBuffer(data_.data() + done, n);
-        done += n;
-    }
+    InPieces(size, kMemoryPiece,
+             [&](std::int64_t done, std::int32_t n) { stream.ReadBuffer(data_.data() + done, n); });
     position_ = 0;
 }
 

@@ -251,7 +251,7 @@ void TApplication::SetHintHidePause(int ms) {
 void TApplication::SetHintColor(TColor c) {
     hintColor_ = c;
     QPalette pal = QToolTip::palette();
-    pal.setColor(QPalette::ToolTipBase, ToQColor(ColorToRGB(c)));
+    pal.setColor(QPalette::ToolTipBase, ToQColor(c));
     QToolTip::setPalette(pal);
 }
 

@@ -113,10 +113,6 @@ TRect PartOfCell(const TRect& cell, bool icons, TSize icon, TDisplayCode code) {
     }
 }
 
-QColor QtColor(TColor c) {
-    return ToQColor(ColorToRGB(c));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -661,7 +657,7 @@ protected:
         }
         if (state() == DragSelectingState && selectionMode() != SingleSelection) {
             const QRect band = QRect(bandStart_ - o, bandEnd_ - o).normalized();
-            QColor fill = QtColor(clHighlight);
+            QColor fill = ToQColor(clHighlight);
             painter.setPen(fill);
             fill.setAlpha(60);
             painter.setBrush(fill);
@@ -810,14 +806,14 @@ private:
         p.save();
         p.setClipRect(area.adjusted(-1, 0, 1, 0), Qt::IntersectClip);
         if (shown) {
-            p.fillRect(used, QtColor(clHighlight));
-            p.setPen(QtColor(clHighlightText));
+            p.fillRect(used, ToQColor(clHighlight));
+            p.setPen(ToQColor(clHighlightText));
         } else {
-            p.setPen(QtColor(lv.Font().Color()));
+            p.setPen(ToQColor(lv.Font().Color()));
         }
         p.drawText(area, flags, text);
         if (state & cdsFocused) {
-            p.setPen(QPen(shown ? QtColor(clHighlightText) : QtColor(lv.Font().Color()), 1, Qt::DotLine));
+            p.setPen(QPen(shown ? ToQColor(clHighlightText) : ToQColor(lv.Font().Color()), 1, Qt::DotLine));
             p.setBrush(Qt::NoBrush);
             p.drawRect(used.adjusted(0, 0, -1, -1));
         }

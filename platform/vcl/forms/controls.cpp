@@ -421,7 +421,7 @@ void TControl::FontChanged() {
     const QFont f = font_.ToQFont();
     setFont(f);
     QPalette pal = palette();
-    const QColor text = ToQColor(ColorToRGB(font_.Color()));
+    const QColor text = ToQColor(font_.Color());
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(role, text);
     setPalette(pal);
     if (inner_) {
@@ -442,7 +442,7 @@ void TControl::ColorChanged() {
 void TControl::ApplyLook() {
     const bool own = !parentColor_ || !parent_;
     QPalette pal = palette();
-    const QColor c = ToQColor(ColorToRGB(Color()));
+    const QColor c = ToQColor(Color());
     pal.setColor(QPalette::Window, c);
     setPalette(pal);
     setAutoFillBackground(own);

@@ -11,7 +11,7 @@
 QImage TransparentImage(const TBitmap& bitmap, TColor transparent) {
     QImage img = bitmap.toQImage().convertToFormat(QImage::Format_ARGB32);
     if (transparent == clNone) return img;
-    const QRgb key = ToQColor(ColorToRGB(transparent)).rgb() & 0xFFFFFF;
+    const QRgb key = ToQColor(transparent).rgb() & 0xFFFFFF;
     for (int y = 0; y < img.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x)
@@ -157,7 +157,7 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) co
 void TImageList::GetBitmap(int index, TBitmap* bitmap) const {
     if (!bitmap || index < 0 || index >= Count()) return;
     QImage out(width_, height_, QImage::Format_RGB32);
-    out.fill(ToQColor(ColorToRGB(bkColor_ == clNone ? clFuchsia : bkColor_)));
+    out.fill(ToQColor(bkColor_ == clNone ? clFuchsia : bkColor_));
     QPainter p(&out);
     p.drawImage(0, 0, Image(index));
     p.end();

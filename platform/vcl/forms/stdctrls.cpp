@@ -553,24 +553,42 @@ void TRadioButton::CaptionChanged() {
 }
 
 // ---------------------------------------------------------------------------
-// TComboBox
+// The item lists of the combo and list boxes
 
-class TComboBox::ComboItems : public TStrings {
+namespace {
+
+// Items that a box may keep sorted: Add on a sorted box puts the line after every line
+// that does not sort after it, so equal lines keep the order they came in.
+class BoxItems : public TStrings {
 public:
-    explicit ComboItems(TComboBox& owner) : c_(owner) {}
-    int Count() const override { return c_.combo_->count(); }
-    std::string Get(int index) const override {
-        CheckIndex(index, Count());
-        return S(c_.combo_->itemText(index));
-    }
+    explicit BoxItems(const bool& sorted) : sorted_(sorted) {}
     int Add(const std::string& s) override {
         int at = Count();
-        if (c_.sorted_) {
+        if (sorted_) {
             at = 0;
             while (at < Count() && CompareStrings(Get(at), s) <= 0) ++at;
         }
         Insert(at, s);
         return at;
+    }
+    using TStrings::CompareStrings;
+
+private:
+    const bool& sorted_;  // the owning box's flag
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TComboBox
+
+class TComboBox::ComboItems : public BoxItems {
+public:
+    explicit ComboItems(TComboBox& owner) : BoxItems(owner.sorted_), c_(owner) {}
+    int Count() const override { return c_.combo_->count(); }
+    std::string Get(int index) const override {
+        CheckIndex(index, Count());
+        return S(c_.combo_->itemText(index));
     }
     void Insert(int index, const std::string& s) override {
         CheckIndex(index, Count() + 1);
@@ -613,7 +631,6 @@ public:
         CheckIndex(index, Count());
         c_.combo_->setItemData(index, QVariant::fromValue(qlonglong(tag)), Qt::UserRole + 1);
     }
-    using TStrings::CompareStrings;
 
 private:
     TComboBox& c_;
@@ -756,22 +773,13 @@ bool TComboBox::WantsDialogKey(Word key) const {
 // ---------------------------------------------------------------------------
 // TListBox
 
-class TListBox::ListItems : public TStrings {
+class TListBox::ListItems : public BoxItems {
 public:
-    explicit ListItems(TListBox& owner) : l_(owner) {}
+    explicit ListItems(TListBox& owner) : BoxItems(owner.sorted_), l_(owner) {}
     int Count() const override { return l_.list_->count(); }
     std::string Get(int index) const override {
         CheckIndex(index, Count());
         return S(l_.list_->item(index)->text());
-    }
-    int Add(const std::string& s) override {
-        int at = Count();
-        if (l_.sorted_) {
-            at = 0;
-            while (at < Count() && CompareStrings(Get(at), s) <= 0) ++at;
-        }
-        Insert(at, s);
-        return at;
     }
     void Insert(int index, const std::string& s) override {
         CheckIndex(index, Count() + 1);
@@ -812,7 +820,6 @@ public:
         CheckIndex(index, Count());
         l_.list_->item(index)->setData(Qt::UserRole + 1, QVariant::fromValue(qlonglong(tag)));
     }
-    using TStrings::CompareStrings;
 
 private:
     TListBox& l_;

@@ -18,10 +18,6 @@
 
 namespace {
 
-QColor Solid(TColor c) {
-    return ToQColor(c);
-}
-
 // The system's ternary raster operation on 24-bit colours: bit i of the code is the
 // result for pattern/source/destination bits (i & 4, i & 2, i & 1).
 std::uint32_t Rop3(TCopyMode rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
@@ -78,29 +74,37 @@ Qt::PenStyle QtPenStyle(TPenStyle s) {
 }
 
 QBrush QtBrush(const TBrush& b) {
+    Qt::BrushStyle pattern = Qt::SolidPattern;
     switch (b.Style()) {
         case bsClear:
             return QBrush(Qt::NoBrush);
         case bsHorizontal:
-            return QBrush(Solid(b.Color()), Qt::HorPattern);
+            pattern = Qt::HorPattern;
+            break;
         case bsVertical:
-            return QBrush(Solid(b.Color()), Qt::VerPattern);
+            pattern = Qt::VerPattern;
+            break;
         case bsFDiagonal:
-            return QBrush(Solid(b.Color()), Qt::BDiagPattern);
+            pattern = Qt::BDiagPattern;
+            break;
         case bsBDiagonal:
-            return QBrush(Solid(b.Color()), Qt::FDiagPattern);
+            pattern = Qt::FDiagPattern;
+            break;
         case bsCross:
-            return QBrush(Solid(b.Color()), Qt::CrossPattern);
+            pattern = Qt::CrossPattern;
+            break;
         case bsDiagCross:
-            return QBrush(Solid(b.Color()), Qt::DiagCrossPattern);
+            pattern = Qt::DiagCrossPattern;
+            break;
         default:
-            return QBrush(Solid(b.Color()));
+            break;
     }
+    return QBrush(ToQColor(b.Color()), pattern);
 }
 
 QPen QtPen(const TPen& p) {
     if (p.Style() == psClear) return QPen(Qt::NoPen);
-    QPen pen(Solid(p.Color()));
+    QPen pen(ToQColor(p.Color()));
     pen.setWidth(p.Width() <= 1 ? 0 : p.Width());
     pen.setStyle(QtPenStyle(p.Style()));
     pen.setCapStyle(Qt::FlatCap);
@@ -210,7 +214,7 @@ void TCanvas::FrameRect(const TRect& r) {
     CanvasSurface s(*this);
     if (!s.painter() || r.IsEmpty()) return;
     QPainter& p = *s.painter();
-    const QColor c = Solid(brush_.Color());
+    const QColor c = ToQColor(brush_.Color());
     p.fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
     p.fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
     p.fillRect(QRect(r.Left, r.Top, 1, r.Height()), c);
@@ -262,7 +266,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (brush_.Style() != bsClear && r.Width() > 2 * w && r.Height() > 2 * w)
         p.fillRect(QRect(r.Left + w, r.Top + w, r.Width() - 2 * w, r.Height() - 2 * w), QtBrush(brush_));
     if (pen_.Style() == psSolid || pen_.Style() == psInsideFrame) {
-        const QColor c = Solid(pen_.Color());
+        const QColor c = ToQColor(pen_.Color());
         const int tw = std::min(w, r.Width()), th = std::min(w, r.Height());
         p.fillRect(QRect(r.Left, r.Top, r.Width(), th), c);
         p.fillRect(QRect(r.Left, r.Bottom - th, r.Width(), th), c);
@@ -319,7 +323,7 @@ void TCanvas::Polyline(const TPoint* points, int count) {
         for (int i = 1; i < count; ++i)
             for (const QPoint& q : LinePixels(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y))
                 pts << q;
-        p.setPen(QPen(Solid(pen_.Color()), 0));
+        p.setPen(QPen(ToQColor(pen_.Color()), 0));
         p.drawPoints(pts);
     } else {
         QPolygon poly;
@@ -360,7 +364,7 @@ void TCanvas::SetPixels(int x, int y, TColor color) {
         return;
     }
     CanvasSurface s(*this);
-    if (s.painter()) s.painter()->fillRect(QRect(x, y, 1, 1), Solid(color));
+    if (s.painter()) s.painter()->fillRect(QRect(x, y, 1, 1), ToQColor(color));
 }
 
 // ---------------------------------------------------------------------------
@@ -557,9 +561,9 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         if (s.painter()) {
             QPainter& p = *s.painter();
             if (brush_.Style() != bsClear && bkMode_ == OPAQUE)
-                p.fillRect(QRect(x, y, w, fm.height()), Solid(brush_.Color()));
+                p.fillRect(QRect(x, y, w, fm.height()), ToQColor(brush_.Color()));
             p.setFont(f);
-            p.setPen(Solid(font_.Color()));
+            p.setPen(ToQColor(font_.Color()));
             p.drawText(x, y + fm.ascent(), t);
         }
     }
@@ -574,9 +578,9 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
     if (!s.painter()) return;
     QPainter& p = *s.painter();
     p.setClipRect(ToQRect(r), Qt::IntersectClip);
-    if (brush_.Style() != bsClear && bkMode_ == OPAQUE) p.fillRect(ToQRect(r), Solid(brush_.Color()));
+    if (brush_.Style() != bsClear && bkMode_ == OPAQUE) p.fillRect(ToQRect(r), ToQColor(brush_.Color()));
     p.setFont(f);
-    p.setPen(Solid(font_.Color()));
+    p.setPen(ToQColor(font_.Color()));
     p.drawText(x, y + fm.ascent(), t);
 }
 

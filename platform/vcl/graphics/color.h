@@ -85,6 +85,7 @@ inline constexpr TColor clMenuBar = clSystemColor | 30;
 // clNone and clDefault give black, RGB colours pass unchanged (high byte cleared).
 TColor ColorToRGB(TColor color);
 
-// Display boundary.
+// Display boundary. ToQColor resolves the colour through ColorToRGB first, so a system
+// colour, clNone or clDefault needs no call of its own.
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);

@@ -727,8 +727,7 @@ void TMetafile::PlayWmf(TCanvas& canvas, const TRect& rect) {
                     const int l = r.I16(8), t = r.I16(10), rt = r.I16(12), b = r.I16(14);
                     if ((options & 0x0002) && r.ok) {
                         const TPoint a = pl.Pt(l, t), c = pl.Pt(rt, b);
-                        opaque = TRect(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X),
-                                       std::max(a.Y, c.Y));
+                        opaque = NormalizedRect(TRect(a, c));
                     }
                     at += 8;
                 }
@@ -1019,8 +1018,7 @@ void TMetafile::PlayEmf(TCanvas& canvas, const TRect& rect) {
                 std::optional<TRect> opaque;
                 if (options & 0x0002) {
                     const TPoint a = pl.Pt(r.I32(56), r.I32(60)), c = pl.Pt(r.I32(64), r.I32(68));
-                    opaque =
-                        TRect(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y));
+                    opaque = NormalizedRect(TRect(a, c));
                 }
                 pl.Text(x, y, Utf16ToUtf8(r.p + offString, chars), opaque ? &*opaque : nullptr);
                 break;

@@ -116,6 +116,21 @@ TEST(ComboBox, ItemsTextAndChangeEvents) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST(ComboBox, SortedAddPutsALineAfterTheLinesEqualToIt) {
+    TForm form(nullptr);
+    auto* combo = NewControl<TComboBox>(&form, &form, "CB", 0, 0, 120, 21);
+    combo->Items().Add("pear");
+    combo->Items().Add("Apple");
+    EXPECT_EQ(combo->Items().Add("fig"), 2) << "an unsorted box adds at the end";
+    combo->SetSorted(true);
+    EXPECT_EQ(combo->Items().ToVector(), (std::vector<std::string>{"Apple", "fig", "pear"}));
+    EXPECT_EQ(combo->Items().Add("apple"), 1) << "after the line that differs only in case";
+    EXPECT_EQ(combo->Items().Add("zoo"), 4);
+    EXPECT_EQ(combo->Items().Add("banana"), 2);
+    EXPECT_EQ(combo->Items().ToVector(),
+              (std::vector<std::string>{"Apple", "apple", "banana", "fig", "pear", "zoo"}));
+}
+
 TEST(Memo, LinesAreLiveAndTextUsesCrLf) {
     TForm form(nullptr);
     auto* memo = NewControl<TMemo>(&form, &form, "M", 0, 0, 200, 100);
