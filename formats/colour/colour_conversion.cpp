@@ -89,6 +89,10 @@ inline void WriteField(std::uint8_t* row, std::uint64_t bitPos, unsigned bits, u
     const unsigned fieldMask = ((1u << bits) - 1) << shift;
     byte = static_cast<std::uint8_t>((byte & ~fieldMask) | ((value << shift) & fieldMask));
 }
+// The depths of the byte-sample routines: 8 or 16 bits on both sides.
+inline bool ByteDepths(const ColorConversionSettings& st) {
+    return (st.sourceBits == 8 || st.sourceBits == 16) && (st.targetBits == 8 || st.targetBits == 16);
+}
 inline bool PackedBits(unsigned bits) {
     return bits == 1 || bits == 2 || bits == 4 || bits == 8;
 }
@@ -97,9 +101,8 @@ inline bool PackedBits(unsigned bits) {
 template <bool Swap>
 void RgbFamily(const ColorConversionSettings& st, std::span<const void* const> source, void* target,
                std::uint32_t count, std::uint8_t mask) {
-    if (source.empty() || target == nullptr) return;
+    if (source.empty() || target == nullptr || !ByteDepths(st)) return;
     const int sb = st.sourceBits, tb = st.targetBits;
-    if ((sb != 8 && sb != 16) || (tb != 8 && tb != 16)) return;
     const bool gamma = (st.targetFlags & GammaApplied) != 0;
     const bool swapped = (st.sourceFlags & ByteSwapped) != 0;
     const bool sourceAlpha = (st.sourceFlags & AlphaPresent) != 0;
@@ -180,12 +183,26 @@ inline void PutColour(std::uint8_t* t, int tb, int value8) {
         Store16(t, Widen(static_cast<std::uint32_t>(value8)));
 }
 
+// Writes the red, green and blue of one pixel in RGB or BGR order: stored as they are in
+// 16-bit samples when `as16`, else as 8-bit colours.
+template <bool ToBGR>
+inline void PutRGB(std::uint8_t* out, int tb, bool as16, const int (&rgb)[3]) {
+    const int tBytes = tb / 8;
+    constexpr int order[3] = {ToBGR ? 2 : 0, 1, ToBGR ? 0 : 2};
+    for (int c = 0; c < 3; ++c) {
+        std::uint8_t* t = out + c * tBytes;
+        if (as16)
+            Store16(t, static_cast<std::uint16_t>(rgb[order[c]]));
+        else
+            PutColour(t, tb, rgb[order[c]]);
+    }
+}
+
 template <bool ToBGR>
 void CMYKFamily(const ColorConversionSettings& st, std::span<const void* const> source, void* target,
                 std::uint32_t count, std::uint8_t mask) {
-    if (source.empty() || target == nullptr) return;
+    if (source.empty() || target == nullptr || !ByteDepths(st)) return;
     const int sb = st.sourceBits, tb = st.targetBits;
-    if ((sb != 8 && sb != 16) || (tb != 8 && tb != 16)) return;
     // Four planes only when exactly four pointers come; else interleaved C, M, Y, K.
     std::span<const void* const> layout = source.size() == 4 ? source : source.first(1);
     SampleSource in(layout, std::max<int>(st.sourceCount, 4), sb / 8);
@@ -220,14 +237,7 @@ void CMYKFamily(const ColorConversionSettings& st, std::span<const void* const> 
                 }
             }
         }
-        const int order[3] = {ToBGR ? 2 : 0, 1, ToBGR ? 0 : 2};
-        for (int c = 0; c < 3; ++c) {
-            std::uint8_t* t = out + c * tBytes;
-            if (sb == 16 && tb == 16)
-                Store16(t, static_cast<std::uint16_t>(rgb[order[c]]));
-            else
-                PutColour(t, tb, rgb[order[c]]);
-        }
+        PutRGB<ToBGR>(out, tb, sb == 16 && tb == 16, rgb);
         in.Advance();
     }
 }
@@ -235,9 +245,8 @@ void CMYKFamily(const ColorConversionSettings& st, std::span<const void* const> 
 template <bool ToBGR>
 void LabFamily(const ColorConversionSettings& st, std::span<const void* const> source, void* target,
                std::uint32_t count, std::uint8_t mask) {
-    if (source.empty() || target == nullptr) return;
+    if (source.empty() || target == nullptr || !ByteDepths(st)) return;
     const int sb = st.sourceBits, tb = st.targetBits;
-    if ((sb != 8 && sb != 16) || (tb != 8 && tb != 16)) return;
     SampleSource in(source, std::max<int>(st.sourceCount, 3), sb / 8);
     const bool swapped = (st.sourceFlags & ByteSwapped) != 0;
     const bool byteRange = (st.sourceFlags & LightnessByteRange) != 0;
@@ -286,14 +295,7 @@ void LabFamily(const ColorConversionSettings& st, std::span<const void* const> s
         const int rgb[3] = {Clamp255(static_cast<int>(std::nearbyint(r * 255))),
                             Clamp255(static_cast<int>(std::nearbyint(g * 255))),
                             Clamp255(static_cast<int>(std::nearbyint(bl * 255)))};
-        const int order[3] = {ToBGR ? 2 : 0, 1, ToBGR ? 0 : 2};
-        for (int c = 0; c < 3; ++c) {
-            std::uint8_t* t = out + c * tBytes;
-            if (sb == 16 && tb == 16)
-                Store16(t, static_cast<std::uint16_t>(rgb[order[c]]));
-            else
-                PutColour(t, tb, rgb[order[c]]);
-        }
+        PutRGB<ToBGR>(out, tb, sb == 16 && tb == 16, rgb);
         in.Advance();
     }
 }
@@ -301,9 +303,8 @@ void LabFamily(const ColorConversionSettings& st, std::span<const void* const> s
 template <bool ToBGR>
 void YCCFamily(const ColorConversionSettings& st, std::span<const void* const> source, void* target,
                std::uint32_t count, std::uint8_t mask) {
-    if (source.empty() || target == nullptr || st.crToRed == nullptr) return;
+    if (source.empty() || target == nullptr || st.crToRed == nullptr || !ByteDepths(st)) return;
     const int sb = st.sourceBits, tb = st.targetBits;
-    if ((sb != 8 && sb != 16) || (tb != 8 && tb != 16)) return;
     SampleSource in(source, std::max<int>(st.sourceCount, 3), sb / 8);
     const bool swapped = (st.sourceFlags & ByteSwapped) != 0;
     const int targetSamples = (st.targetFlags & AlphaPresent) ? 4 : 3;
@@ -431,9 +432,8 @@ void ConvertPackedToPacked(const ColorConversionSettings& st, std::span<const vo
 
 void ConvertGray(const ColorConversionSettings& st, std::span<const void* const> source, void* target,
                  std::uint32_t count, std::uint8_t mask) {
-    if (source.empty() || target == nullptr) return;
+    if (source.empty() || target == nullptr || !ByteDepths(st)) return;
     const int sb = st.sourceBits, tb = st.targetBits;
-    if ((sb != 8 && sb != 16) || (tb != 8 && tb != 16)) return;
     const int stride = std::max<int>(st.sourceCount, (st.sourceFlags & AlphaPresent) ? 2 : 1) * (sb / 8);
     const bool swapped = (st.sourceFlags & ByteSwapped) != 0;
     const auto* s = static_cast<const std::uint8_t*>(source[0]);

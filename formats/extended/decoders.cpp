@@ -11,16 +11,20 @@
 
 namespace formats {
 
-void TDecoder::AddWarning(const std::string& text) {
+void AppendWarningLine(std::string& warnings, const std::string& text) {
     std::size_t pos = 0;
-    while (pos < warnings_.size()) {
-        std::size_t end = warnings_.find('\n', pos);
-        if (end == std::string::npos) end = warnings_.size();
-        if (warnings_.compare(pos, end - pos, text) == 0) return;
+    while (pos < warnings.size()) {
+        std::size_t end = warnings.find('\n', pos);
+        if (end == std::string::npos) end = warnings.size();
+        if (warnings.compare(pos, end - pos, text) == 0) return;
         pos = end + 1;
     }
-    if (!warnings_.empty()) warnings_ += '\n';
-    warnings_ += text;
+    if (!warnings.empty()) warnings += '\n';
+    warnings += text;
+}
+
+void TDecoder::AddWarning(const std::string& text) {
+    AppendWarningLine(warnings_, text);
 }
 
 // ---------------------------------------------------------------------------

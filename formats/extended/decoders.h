@@ -22,6 +22,10 @@ namespace formats {
 
 TOLVARO_EXCEPTION(EGraphicCompression, Exception);
 
+// Adds `text` as one more line of the newline-separated `warnings` unless a line already
+// is that text (the warning lists of the decoders and of the extended readers).
+void AppendWarningLine(std::string& warnings, const std::string& text);
+
 class TDecoder {
 public:
     virtual ~TDecoder() = default;

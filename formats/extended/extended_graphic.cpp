@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/extended/decoders.h"
 #include "formats/extended/paint_program_graphics.h"
 #include "formats/extended/photo_cd_graphic.h"
 #include "formats/extended/small_format_graphics.h"
@@ -120,16 +121,7 @@ void TGraphicExGraphic::RunLoad(TStream& stream, const std::function<void()>& bo
 }
 
 void TGraphicExGraphic::AddWarning(const std::string& text) {
-    if (text.empty()) return;
-    std::size_t pos = 0;
-    while (pos < warnings_.size()) {
-        std::size_t end = warnings_.find('\n', pos);
-        if (end == std::string::npos) end = warnings_.size();
-        if (warnings_.compare(pos, end - pos, text) == 0) return;
-        pos = end + 1;
-    }
-    if (!warnings_.empty()) warnings_ += '\n';
-    warnings_ += text;
+    if (!text.empty()) AppendWarningLine(warnings_, text);
 }
 
 // ---------------------------------------------------------------------------

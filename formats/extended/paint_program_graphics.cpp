@@ -35,18 +35,6 @@ bool SameText(const std::uint8_t* a, const char* b, std::size_t n) {
     return true;
 }
 
-bool Peek(TStream& stream, std::uint8_t* dest, std::size_t count) {
-    const std::int64_t position = stream.Position();
-    std::size_t done = 0;
-    while (done < count) {
-        const std::int32_t got = stream.Read(dest + done, static_cast<std::int32_t>(count - done));
-        if (got <= 0) break;
-        done += std::size_t(got);
-    }
-    stream.Seek(position, soBeginning);
-    return done == count;
-}
-
 ColorScheme PSDScheme(std::uint16_t mode, std::uint16_t channels) {
     switch (mode) {
         case 0:
@@ -67,18 +55,6 @@ ColorScheme PSDScheme(std::uint16_t mode, std::uint16_t channels) {
     }
 }
 
-// Reads what the stream has of `count` bytes into `dest` (the rest stays as it was).
-std::size_t ReadSome(TStream& stream, std::uint8_t* dest, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const auto chunk = static_cast<std::int32_t>(std::min<std::size_t>(count - done, 1u << 30));
-        const std::int32_t got = stream.Read(dest + done, chunk);
-        if (got <= 0) break;
-        done += std::size_t(got);
-    }
-    return done;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -87,7 +63,7 @@ std::size_t ReadSome(TStream& stream, std::uint8_t* dest, std::size_t count) {
 bool TPSDGraphic::CanLoadStream(TStream& Stream) {
     if (Remaining(Stream) <= kPSDHeader) return false;
     std::uint8_t h[6];
-    if (!Peek(Stream, h, sizeof h)) return false;
+    if (!PeekBytes(Stream, h, sizeof h)) return false;
     return SameText(h, "8BPS", 4) && BE16(h + 4) == 1;
 }
 
@@ -307,7 +283,7 @@ std::uint16_t ReadLE16(TStream& stream) {
 bool TPSPGraphic::CanLoadStream(TStream& Stream) {
     if (Remaining(Stream) <= kPSPHeader) return false;
     std::uint8_t h[kPSPHeader];
-    if (!Peek(Stream, h, sizeof h)) return false;
+    if (!PeekBytes(Stream, h, sizeof h)) return false;
     return SameText(h, kPSPSignature, 25) && LE16(h + 32) >= 3;
 }
 

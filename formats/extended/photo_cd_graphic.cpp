@@ -159,11 +159,9 @@ TPCDGraphic::TPCDGraphic() = default;
 
 bool TPCDGraphic::CanLoadStream(TStream& Stream) {
     if (Remaining(Stream) <= kHeaderBytes) return false;
-    const std::int64_t position = Stream.Position();
     std::uint8_t head[2051];
-    const bool read = Stream.Read(head, sizeof head) == std::int32_t(sizeof head);
-    Stream.Seek(position, soBeginning);
-    return read && (std::memcmp(head, "PCD_OPA", 7) == 0 || std::memcmp(head + 2048, "PCD", 3) == 0);
+    return PeekBytes(Stream, head, sizeof head) &&
+           (std::memcmp(head, "PCD_OPA", 7) == 0 || std::memcmp(head + 2048, "PCD", 3) == 0);
 }
 
 bool TPCDGraphic::ReadImageProperties(TStream& Stream, int ImageIndex) {

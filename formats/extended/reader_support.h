@@ -3,6 +3,7 @@
 // and the load frame that closes the progress stage and the stream reference.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ std::vector<std::uint8_t> ReadBlock(TStream& stream, std::uint64_t count);
 
 // Moves the position forward by `count` bytes; EReadError when that leaves the stream.
 void Skip(TStream& stream, std::uint64_t count);
+
+// Reads what the stream has of `count` bytes into `dest` (the rest stays as it was) and
+// returns how many it read.
+std::size_t ReadSome(TStream& stream, std::uint8_t* dest, std::size_t count);
+
+// Reads `count` bytes at the stream's position into `dest` and puts the position back;
+// false when the stream holds fewer.
+bool PeekBytes(TStream& stream, std::uint8_t* dest, std::size_t count);
 
 inline std::uint16_t BE16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] << 8 | p[1]);

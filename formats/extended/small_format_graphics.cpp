@@ -32,19 +32,6 @@ const char kCUTName[] = "CUT";
 constexpr std::uint16_t kSGIMagic = 474;
 constexpr std::size_t kSGIHeader = 512;
 
-// Reads `count` bytes at the stream's position into `dest` and puts the position back.
-bool PeekBytes(TStream& stream, std::uint8_t* dest, std::size_t count) {
-    const std::int64_t position = stream.Position();
-    std::size_t done = 0;
-    while (done < count) {
-        const std::int32_t got = stream.Read(dest + done, static_cast<std::int32_t>(count - done));
-        if (got <= 0) break;
-        done += std::size_t(got);
-    }
-    stream.Seek(position, soBeginning);
-    return done == count;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

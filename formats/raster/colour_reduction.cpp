@@ -122,14 +122,20 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 void JpegQuietMessage(j_common_ptr) {}
 
+// The error manager of both functions below: errors jump back, messages are dropped.
+jpeg_error_mgr* QuietErrors(JpegErrorJump& jerr) {
+    jpeg_error_mgr* err = jpeg_std_error(&jerr.pub);
+    jerr.pub.error_exit = JpegErrorExit;
+    jerr.pub.output_message = JpegQuietMessage;
+    return err;
+}
+
 // Only plain data lives in these two functions: the library leaves them by longjmp on errors.
 bool CompressToMemory(const TBitmap& source, int quality, JSAMPLE* rgb, unsigned char** buffer,
                       unsigned long* size) {
     jpeg_compress_struct c;
     JpegErrorJump jerr;
-    c.err = jpeg_std_error(&jerr.pub);
-    jerr.pub.error_exit = JpegErrorExit;
-    jerr.pub.output_message = JpegQuietMessage;
+    c.err = QuietErrors(jerr);
     if (setjmp(jerr.jump)) {
         jpeg_destroy_compress(&c);
         return false;
@@ -162,9 +168,7 @@ bool CompressToMemory(const TBitmap& source, int quality, JSAMPLE* rgb, unsigned
 bool QuantiseFromMemory(const unsigned char* data, unsigned long size, int count, PaletteTable& palette) {
     jpeg_decompress_struct d;
     JpegErrorJump jerr;
-    d.err = jpeg_std_error(&jerr.pub);
-    jerr.pub.error_exit = JpegErrorExit;
-    jerr.pub.output_message = JpegQuietMessage;
+    d.err = QuietErrors(jerr);
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&d);
         return false;

@@ -130,6 +130,15 @@ std::uint8_t ScaleInto(const TSmoothDrawRequest& rq, TBitmap& target, TGraphic& 
     }
 }
 
+// The staged stretch; true also when it failed part way, so nothing is drawn over it.
+bool StagedStretchTried(TCanvas& canvas, const TRect& rect, TGraphic& graphic) {
+    try {
+        return StagedStretch(canvas, rect, graphic);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 std::uint8_t Engine(const TSmoothDrawRequest& rq, TBitmap* dest, TGraphic* sourcePtr, TCanvas* dc) {
     try {
         if (sourcePtr == nullptr) return kScaleNothing;
@@ -201,27 +210,15 @@ std::uint8_t Engine(const TSmoothDrawRequest& rq, TBitmap* dest, TGraphic* sourc
                 drawn = copy.get();
             }
             if (dest != nullptr) {
-                bool staged = false;
-                try {
-                    staged = StagedStretch(dest->Canvas(), rect, *drawn);
-                } catch (const std::exception&) {
-                    staged = true;
-                }
-                if (!staged) StretchColourOnColour(dest->Canvas(), rect, *drawn);
+                if (!StagedStretchTried(dest->Canvas(), rect, *drawn))
+                    StretchColourOnColour(dest->Canvas(), rect, *drawn);
             } else if (dc != nullptr) {
                 StretchColourOnColour(*dc, rect, *drawn);
             }
         } else {
             TCanvas* canvas = dest != nullptr ? &dest->Canvas() : dc;
-            if (canvas != nullptr) {
-                bool staged = false;
-                try {
-                    staged = StagedStretch(*canvas, rect, source);
-                } catch (const std::exception&) {
-                    staged = true;
-                }
-                if (!staged) canvas->StretchDraw(rect, &source);
-            }
+            if (canvas != nullptr && !StagedStretchTried(*canvas, rect, source))
+                canvas->StretchDraw(rect, &source);
         }
         return kScaleOk;
     } catch (const std::exception&) {
@@ -237,6 +234,24 @@ TSmoothDrawRequest MakeRequest(KeyMode mode, bool make24Bit, bool drawGraphicIts
     rq.drawGraphicItself = drawGraphicItself;
     rq.rect = rect;
     rq.method = method;
+    return rq;
+}
+
+TSmoothDrawRequest SecondBitmapRequest(TColor keyColour, const TBitmap* secondBitmap, bool make24Bit,
+                                       bool drawGraphicItself, const TRect& rect, int method) {
+    TSmoothDrawRequest rq = MakeRequest(KeyMode::SecondBitmap, make24Bit, drawGraphicItself, rect, method);
+    rq.keyColour = keyColour;
+    rq.secondBitmap = secondBitmap;
+    return rq;
+}
+
+TSmoothDrawRequest ColourTestRequest(TColor keyColour, int pass1, int pass2, const TColourTest& colourTest,
+                                     bool make24Bit, bool drawGraphicItself, const TRect& rect, int method) {
+    TSmoothDrawRequest rq = MakeRequest(KeyMode::ColourTest, make24Bit, drawGraphicItself, rect, method);
+    rq.keyColour = keyColour;
+    rq.pass1 = pass1;
+    rq.pass2 = pass2;
+    rq.colourTest = colourTest;
     return rq;
 }
 
@@ -272,41 +287,33 @@ std::uint8_t SmoothDrawPicture(bool make24Bit, bool drawGraphicItself, TBitmap* 
 std::uint8_t SmoothDrawToBitmap(TColor keyColour, const TBitmap* secondBitmap, bool make24Bit,
                                 bool drawGraphicItself, TPicture* destination, TPicture& source, TCanvas* dc,
                                 const TRect& rect, int method) {
-    TSmoothDrawRequest rq = MakeRequest(KeyMode::SecondBitmap, make24Bit, drawGraphicItself, rect, method);
-    rq.keyColour = keyColour;
-    rq.secondBitmap = secondBitmap;
-    return SmoothDraw(rq, destination, source, dc);
+    return SmoothDraw(
+        SecondBitmapRequest(keyColour, secondBitmap, make24Bit, drawGraphicItself, rect, method), destination,
+        source, dc);
 }
 
 std::uint8_t SmoothDrawToBitmap(TColor keyColour, const TBitmap* secondBitmap, bool make24Bit,
                                 bool drawGraphicItself, TBitmap* destination, TBitmap& source, TCanvas* dc,
                                 const TRect& rect, int method) {
-    TSmoothDrawRequest rq = MakeRequest(KeyMode::SecondBitmap, make24Bit, drawGraphicItself, rect, method);
-    rq.keyColour = keyColour;
-    rq.secondBitmap = secondBitmap;
-    return SmoothDraw(rq, destination, source, dc);
+    return SmoothDraw(
+        SecondBitmapRequest(keyColour, secondBitmap, make24Bit, drawGraphicItself, rect, method), destination,
+        source, dc);
 }
 
 std::uint8_t SmoothDrawWithProgress(TColor keyColour, int pass1, int pass2, const TColourTest& colourTest,
                                     bool make24Bit, bool drawGraphicItself, TPicture* destination,
                                     TPicture& source, TCanvas* dc, const TRect& rect, int method) {
-    TSmoothDrawRequest rq = MakeRequest(KeyMode::ColourTest, make24Bit, drawGraphicItself, rect, method);
-    rq.keyColour = keyColour;
-    rq.pass1 = pass1;
-    rq.pass2 = pass2;
-    rq.colourTest = colourTest;
-    return SmoothDraw(rq, destination, source, dc);
+    return SmoothDraw(
+        ColourTestRequest(keyColour, pass1, pass2, colourTest, make24Bit, drawGraphicItself, rect, method),
+        destination, source, dc);
 }
 
 std::uint8_t SmoothDrawWithProgress(TColor keyColour, int pass1, int pass2, const TColourTest& colourTest,
                                     bool make24Bit, bool drawGraphicItself, TBitmap* destination,
                                     TBitmap& source, TCanvas* dc, const TRect& rect, int method) {
-    TSmoothDrawRequest rq = MakeRequest(KeyMode::ColourTest, make24Bit, drawGraphicItself, rect, method);
-    rq.keyColour = keyColour;
-    rq.pass1 = pass1;
-    rq.pass2 = pass2;
-    rq.colourTest = colourTest;
-    return SmoothDraw(rq, destination, source, dc);
+    return SmoothDraw(
+        ColourTestRequest(keyColour, pass1, pass2, colourTest, make24Bit, drawGraphicItself, rect, method),
+        destination, source, dc);
 }
 
 void CopyPaletteToBitmap(TGraphic* graphic, TBitmap& bitmap) {

@@ -277,19 +277,20 @@ std::int32_t RawFileSeek(TRawFileHandle* h, std::int32_t offset, std::int32_t or
 
 // ---- the wrappers ----
 
-std::int32_t CallRawInfo(const TRawFileAccess* access, const std::string& fileName, std::int32_t selector,
-                         TRawQuery& query) {
-    query = {};
-    if (!g_library.rawInfo) return kRawLibraryMissing;
+namespace {
+
+// One call into the library: the nominal name when the picture has none, the floating-point
+// protocol around it, and the camera's make, model and date it wrote copied into `query`.
+// -1 when the library set its abort flag, else the call's result.
+template <class Call>
+std::int32_t CallWithCameraText(const std::string& fileName, TRawQuery& query, Call call) {
     char make[64] = {}, model[64] = {}, date[64] = {};
     std::uint8_t abortFlag = 0;
-    std::int32_t colors = 0, bits = 0;
     const std::string name = fileName.empty() ? kNominalRawName : fileName;
     EnterRawLibraryFloatingPoint();
     std::int32_t result;
     try {
-        result = g_library.rawInfo(access, &query.Exif, &query.Info, name.c_str(), selector, &query.Width,
-                                   &query.Height, &colors, &bits, make, model, date, &abortFlag);
+        result = call(name.c_str(), make, model, date, &abortFlag);
     } catch (...) {
         LeaveRawLibraryFloatingPoint();
         throw;
@@ -298,8 +299,21 @@ std::int32_t CallRawInfo(const TRawFileAccess* access, const std::string& fileNa
     query.Make = Text64(make);
     query.Model = Text64(model);
     query.DateTaken = Text64(date);
-    // (The original cleared a pending I/O error of its runtime here; there is none to clear.)
     return abortFlag ? -1 : result;
+}
+
+}  // namespace
+
+std::int32_t CallRawInfo(const TRawFileAccess* access, const std::string& fileName, std::int32_t selector,
+                         TRawQuery& query) {
+    query = {};
+    if (!g_library.rawInfo) return kRawLibraryMissing;
+    std::int32_t colors = 0, bits = 0;
+    return CallWithCameraText(
+        fileName, query, [&](const char* name, char* make, char* model, char* date, std::uint8_t* abortFlag) {
+            return g_library.rawInfo(access, &query.Exif, &query.Info, name, selector, &query.Width,
+                                     &query.Height, &colors, &bits, make, model, date, abortFlag);
+        });
 }
 
 std::int32_t CallFromRawToPSD(const TRawFileAccess* access, TRawImageSink* sink, const std::string& fileName,
@@ -307,23 +321,11 @@ std::int32_t CallFromRawToPSD(const TRawFileAccess* access, TRawImageSink* sink,
                               std::uint8_t** rows, std::int32_t& width, std::int32_t& height,
                               TRawQuery& query) {
     if (!g_library.fromRawToPSD) return kRawLibraryMissing;
-    char make[64] = {}, model[64] = {}, date[64] = {};
-    std::uint8_t abortFlag = 0;
-    const std::string name = fileName.empty() ? kNominalRawName : fileName;
-    EnterRawLibraryFloatingPoint();
-    std::int32_t result;
-    try {
-        result = g_library.fromRawToPSD(access, 0, 0, &query.Info, sink, name.c_str(), outputName.c_str(),
-                                        &settings, rows, &width, &height, make, model, date, &abortFlag);
-    } catch (...) {
-        LeaveRawLibraryFloatingPoint();
-        throw;
-    }
-    LeaveRawLibraryFloatingPoint();
-    query.Make = Text64(make);
-    query.Model = Text64(model);
-    query.DateTaken = Text64(date);
-    return abortFlag ? -1 : result;
+    return CallWithCameraText(
+        fileName, query, [&](const char* name, char* make, char* model, char* date, std::uint8_t* abortFlag) {
+            return g_library.fromRawToPSD(access, 0, 0, &query.Info, sink, name, outputName.c_str(),
+                                          &settings, rows, &width, &height, make, model, date, abortFlag);
+        });
 }
 
 std::int32_t ExtractRawPreview(TRAWImage* picture, const TRawFileAccess& access, const std::string& fileName,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/gif/gif_movie.h"
@@ -20,6 +21,27 @@ using testing_support::ToolAvailable;
 namespace {
 
 const std::vector<Rgb> kFour = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+
+// A screen of the four colours showing the frames.
+GifFile FourColourGif(int width, int height, std::vector<Frame> frames = {}) {
+    GifFile file;
+    file.width = width;
+    file.height = height;
+    file.globalTable = kFour;
+    file.frames = std::move(frames);
+    return file;
+}
+
+// A frame of one colour index at (left, top).
+Frame SolidFrame(int width, int height, std::uint8_t index, int left = 0, int top = 0) {
+    Frame f;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    f.indices.assign(static_cast<std::size_t>(width * height), index);
+    return f;
+}
 
 std::string WriteGif(const TempDir& dir, const std::string& name, const GifFile& file) {
     return dir.Write(name, BuildGif(file));
@@ -113,10 +135,7 @@ TEST(GifMovie, InterlacedAndTransparentFramesMatchTheReference) {
     TempDir dir;
     // Built by hand: an interlaced opaque first frame, then a transparent frame (index 0 is
     // transparent) at an offset; ImageMagick composes it as the reference.
-    GifFile file;
-    file.width = 16;
-    file.height = 13;
-    file.globalTable = kFour;
+    GifFile file = FourColourGif(16, 13);
     Frame first;
     first.width = 16;
     first.height = 13;
@@ -150,16 +169,9 @@ TEST(GifMovie, InterlacedAndTransparentFramesMatchTheReference) {
 
 TEST(GifMovie, LoopsOverRecordedFramesAndReportsTheEnd) {
     TempDir dir;
-    GifFile file;
-    file.width = 4;
-    file.height = 4;
-    file.globalTable = kFour;
-    Frame f;
-    f.width = 4;
-    f.height = 4;
-    f.indices.assign(16, 1);
+    Frame f = SolidFrame(4, 4, 1);
     f.control = Control{0, 0, -1, true};
-    file.frames = {f};
+    const GifFile file = FourColourGif(4, 4, {f});
     const std::string gif = WriteGif(dir, "one.gif", file);
 
     TBitmap screen;
@@ -195,24 +207,13 @@ TEST(GifMovie, TwoPlayersOfOneFileKeepTheirOwnSavedAreas) {
     TempDir dir;
     // Frame 2 is disposed of to the previous state; two players step through the file in
     // lockstep and must both show the base again under frame 3.
-    GifFile file;
-    file.width = 8;
-    file.height = 8;
-    file.globalTable = kFour;
-    Frame base;
-    base.width = base.height = 8;
-    base.indices.assign(64, 1);
+    Frame base = SolidFrame(8, 8, 1);
     base.control = Control{1, 3, -1, false};
-    Frame over;
-    over.left = over.top = 2;
-    over.width = over.height = 4;
-    over.indices.assign(16, 2);
+    Frame over = SolidFrame(4, 4, 2, 2, 2);
     over.control = Control{3, 3, -1, false};
-    Frame last;
-    last.width = last.height = 2;
-    last.indices.assign(4, 3);
+    Frame last = SolidFrame(2, 2, 3);
     last.control = Control{1, 3, -1, false};
-    file.frames = {base, over, last};
+    const GifFile file = FourColourGif(8, 8, {base, over, last});
     const std::string gif = WriteGif(dir, "prev.gif", file);
 
     TBitmap a, b;
@@ -236,16 +237,12 @@ TEST(GifMovie, TwoPlayersOfOneFileKeepTheirOwnSavedAreas) {
 
 TEST(GifReader, ScanStillAndDamage) {
     TempDir dir;
-    GifFile still;
-    still.width = 6;
-    still.height = 4;
-    still.globalTable = kFour;
-    still.gif89 = false;
     Frame f;
     f.width = 6;
     f.height = 4;
     for (int i = 0; i < 24; ++i) f.indices.push_back(static_cast<std::uint8_t>(i % 4));
-    still.frames = {f};
+    GifFile still = FourColourGif(6, 4, {f});
+    still.gif89 = false;
     const std::string g87 = WriteGif(dir, "still.gif", still);
 
     GifFile anim = still;
@@ -323,15 +320,7 @@ TEST(GifReader, ScanStillAndDamage) {
 
 TEST(GifReader, RefusesScreensAboveThePixelCap) {
     TempDir dir;
-    GifFile huge;
-    huge.width = 65535;
-    huge.height = 65535;
-    huge.globalTable = kFour;
-    Frame f;
-    f.width = 2;
-    f.height = 2;
-    f.indices.assign(4, 1);
-    huge.frames = {f};
+    const GifFile huge = FourColourGif(65535, 65535, {SolidFrame(2, 2, 1)});
     const std::string path = WriteGif(dir, "huge.gif", huge);
     TGifGraphics reader;
     TBitmap bitmap;
@@ -340,20 +329,9 @@ TEST(GifReader, RefusesScreensAboveThePixelCap) {
     EXPECT_LE(std::uint64_t(bitmap.Width()) * std::uint64_t(bitmap.Height()), 640u * 480u);
 
     // A frame beyond the screen in a later image only sets the clipped flag.
-    GifFile clip;
-    clip.width = 4;
-    clip.height = 4;
-    clip.globalTable = kFour;
-    Frame a;
-    a.width = a.height = 4;
-    a.indices.assign(16, 1);
+    Frame a = SolidFrame(4, 4, 1);
     a.control = Control{1, 1, -1, false};
-    Frame b;
-    b.left = 3;
-    b.top = 3;
-    b.width = b.height = 3;
-    b.indices.assign(9, 2);
-    clip.frames = {a, b};
+    const GifFile clip = FourColourGif(4, 4, {a, SolidFrame(3, 3, 2, 3, 3)});
     TBitmap screen;
     TGIFMovie movie;
     movie.SetTarget(&screen);
@@ -370,10 +348,7 @@ TEST(GifReader, DamagedFilesNeverBreakTheReader) {
     // Every byte of a small animation changed in turn, and random cuts: the reader must
     // end each run cleanly with a bitmap of a sane size.
     TempDir dir;
-    GifFile file;
-    file.width = 9;
-    file.height = 7;
-    file.globalTable = kFour;
+    GifFile file = FourColourGif(9, 7);
     Frame a;
     a.width = 9;
     a.height = 7;
@@ -417,14 +392,7 @@ TEST(GifReader, DamagedFilesNeverBreakTheReader) {
 
 TEST(GifReader, PlainTextBlocksAreSkippedAndMarkTheFile) {
     TempDir dir;
-    GifFile file;
-    file.width = 5;
-    file.height = 5;
-    file.globalTable = kFour;
-    Frame f;
-    f.width = f.height = 5;
-    f.indices.assign(25, 3);
-    file.frames = {f};
+    const GifFile file = FourColourGif(5, 5, {SolidFrame(5, 5, 3)});
     auto bytes = BuildGif(file);
     // A plain-text block (grid, cell size, colours, one text sub-block) before the image.
     const std::vector<std::uint8_t> text = {0x21, 0x01, 12, 0, 0, 0, 0,   5,   0,   5,

@@ -25,23 +25,15 @@ void ExpectSameIndexes(const TBitmap& a, const TBitmap& b) {
             ASSERT_EQ(a.PixelIndex(x, y), b.PixelIndex(x, y)) << x << "," << y;
 }
 
+// The shared pattern, with six colours in a 24-bit picture (the 8-bit file holds them all).
 std::unique_ptr<TBitmap> Pattern(TPixelFormat format, int w, int h) {
-    auto holder = std::make_unique<TBitmap>(w, h, format);
-    TBitmap& b = *holder;
-    if (format == pf8bit || format == pf4bit) {
-        const int n = format == pf8bit ? 256 : 16;
-        TPalette pal;
-        for (int i = 0; i < n; ++i) pal.push_back(RGB((i * 37) & 255, (i * 91) & 255, (255 - i * 13) & 255));
-        b.SetPalette(pal);
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int v = (x / 3 + y * 7 + (x * y) % 5) & 255;
-            if (format == pf24bit)
-                b.SetPixelColor(x, y, RGB(v % 3 * 120, v % 2 * 200, 40));  // six colours
-            else
-                b.SetPixelIndex(x, y, format == pf1bit ? (v & 1) : format == pf4bit ? (v & 15) : v);
-        }
+    auto holder = PatternBitmap(format, w, h);
+    if (format == pf24bit)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int v = (x / 3 + y * 7 + (x * y) % 5) & 255;
+                holder->SetPixelColor(x, y, RGB(v % 3 * 120, v % 2 * 200, 40));
+            }
     return holder;
 }
 
