@@ -19,13 +19,6 @@ namespace core {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool LessNoCase(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -45,7 +38,7 @@ bool SameCompanion(std::string_view wanted, std::string_view candidate) {
     const std::string ext = SafeExtractFileExt(wanted);
     const std::size_t stem = wanted.size() - ext.size();
     return wanted.substr(0, stem) == candidate.substr(0, stem) &&
-           Upper(wanted.substr(stem)) == Upper(candidate.substr(stem));
+           UpperCase(wanted.substr(stem)) == UpperCase(candidate.substr(stem));
 }
 
 // The real name of a file named `wanted` up to the case of its extension; empty when none.
@@ -120,7 +113,7 @@ void LoadTextComment(const std::string& fileIn, TStrings& lines, std::string& fo
         int i = 0;
         while (i < lines.Count()) {
             const std::string line = lines[i];
-            const std::string upper = Upper(line);
+            const std::string upper = UpperCase(line);
             const bool font = upper.find("[COMMENTFONT=") != std::string::npos;
             const bool size = upper.find("[COMMENTSIZE=") != std::string::npos;
             if (!font && !size) {
@@ -218,7 +211,8 @@ void DescribeFileCompanions(const std::string& file, std::string& fileName, std:
     std::string memo;
     FindVoiceMemoFile(file, false, memo);
     voiceName = SafeExtractFileName(memo);
-    voiceNamedAfterFile = !voiceName.empty() && Upper(voiceName).find(Upper(fileName)) != std::string::npos;
+    voiceNamedAfterFile =
+        !voiceName.empty() && UpperCase(voiceName).find(UpperCase(fileName)) != std::string::npos;
     const std::string comment = FindFileCached(file + ".txt");
     commentName = comment.empty() ? std::string() : SafeExtractFileName(comment);
     text = "          (File)  -  " + fileName + "\r";
@@ -292,11 +286,11 @@ int FolderListingCacheListings() {
 // ---- Folder music ----
 
 bool IsProgramSoundFileName(const std::string& file) {
-    if (Upper(SafeExtractFileExt(file)) != ".WAV") return false;
+    if (UpperCase(SafeExtractFileExt(file)) != ".WAV") return false;
     const std::string base = SafeExtractBaseName(file);
     if (base.empty() || base.back() < '1' || base.back() > '9') return false;
     const std::string templ = SafeExtractBaseName(kProgramSoundTemplate);
-    return Upper(base.substr(0, base.size() - 1)) == Upper(templ.substr(0, templ.size() - 1));
+    return UpperCase(base.substr(0, base.size() - 1)) == UpperCase(templ.substr(0, templ.size() - 1));
 }
 
 std::string MakeNumberedFileName(const std::string& templateName, const std::string& folder, int n) {

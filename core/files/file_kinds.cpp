@@ -23,22 +23,16 @@
 #include "platform/os/file_queries.h"
 #include "platform/os/file_search.h"
 #include "platform/vcl/base/classes.h"
+#include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/graphics/graphic.h"
 
 namespace core {
 
 namespace {
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // The extension of the path, upper-cased, with its dot; empty when there is none.
 std::string UpperExt(std::string_view path) {
-    return Upper(SafeExtractFileExt(path));
+    return UpperCase(SafeExtractFileExt(path));
 }
 
 bool ExtIsOneOf(std::string_view path, std::initializer_list<std::string_view> list) {
@@ -56,7 +50,7 @@ std::string LoaderRawList() {
     std::string masks;
     for (const auto& row : formats::PictureFormatTable())
         if (std::string_view(row.className) == "TRAWImage") masks += std::string("*.") + row.extension + ";";
-    return Upper(SortExtensionList(masks));
+    return UpperCase(SortExtensionList(masks));
 }
 
 }  // namespace
@@ -71,7 +65,7 @@ const std::string& RawExtensionList() {
 }
 
 void SetRawExtensionList(const std::string& masks) {
-    RawListOverride() = Upper(SortExtensionList(masks));
+    RawListOverride() = UpperCase(SortExtensionList(masks));
 }
 
 bool IsRawFileName(std::string_view path) {
@@ -118,7 +112,7 @@ bool IsSoundFileName(std::string_view path) {
 }
 
 int CommonImageKind(std::string_view extension) {
-    const std::string ext = Upper(extension);
+    const std::string ext = UpperCase(extension);
     if (ext == ".BMP") return 1;
     if (ext == ".GIF") return 2;
     if (ext == ".JPG" || ext == ".JPEG" || ext == ".JFIF" || ext == ".JPE") return 3;
@@ -146,13 +140,13 @@ std::string SortExtensionList(std::string_view masks) {
     }
     // One fixed order: ASCII case folded, then bytes.
     std::stable_sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = Upper(a), ub = Upper(b);
+        const std::string ua = UpperCase(a), ub = UpperCase(b);
         return ua != ub ? ua < ub : a < b;
     });
     std::string out;
     std::string last;
     for (const auto& e : entries) {
-        const std::string key = Upper(e);
+        const std::string key = UpperCase(e);
         if (!out.empty() && key == last) continue;
         out += e;
         last = key;

@@ -20,6 +20,7 @@
 #include "platform/os/file_search.h"
 #include "platform/os/mounts.h"
 #include "platform/vcl/base/classes.h"
+#include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/modal_runner.h"
 
 namespace core {
@@ -27,13 +28,6 @@ namespace core {
 namespace {
 
 constexpr int kEntryMask = os::faReadOnly | os::faHidden | os::faSysFile | os::faDirectory | os::faArchive;
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 std::string FullFolder(const std::string& folder) {
     std::string full = folder;
@@ -56,7 +50,7 @@ bool IsDriveRootFolder(const std::string& folder) {
 // A companion's name with its extension upper-cased, so "a.jpg.TXT" and "a.jpg.txt" meet.
 std::string CompanionKey(const std::string& name) {
     const std::string ext = SafeExtractFileExt(name);
-    return name.substr(0, name.size() - ext.size()) + Upper(ext);
+    return name.substr(0, name.size() - ext.size()) + UpperCase(ext);
 }
 
 bool AcceptFile(const std::string& fullName, const std::string& name, std::uint16_t flags,
@@ -64,7 +58,7 @@ bool AcceptFile(const std::string& fullName, const std::string& name, std::uint1
     linkTarget.clear();
     if (flags & kListAllFiles) return true;
     if (flags & kListNoFiles) return false;
-    const std::string ext = Upper(SafeExtractFileExt(name));
+    const std::string ext = UpperCase(SafeExtractFileExt(name));
     const bool isLink = ext == ".LNK";
     if (isLink && (flags & kListShortcuts)) {
         if (flags & kListLinkTargets) {

@@ -291,9 +291,7 @@ bool FolderDriveReady(const std::string& folder) {
 
 void ReadImageHeaderInfo(const std::string& fileNameIn, TImageHeaderInfo& info, bool swapForExif) {
     if (info.HeaderRead) return;
-    const bool read = info.HeaderRead;
     info = TImageHeaderInfo{};
-    info.HeaderRead = read;
     try {
         std::string fileName = fileNameIn;
         std::string statName = fileNameIn;
@@ -321,9 +319,7 @@ void ReadImageHeaderInfo(const std::string& fileNameIn, TImageHeaderInfo& info, 
             return;
         }
         Facts f;
-        std::string ext = SafeExtractFileExt(fileName);
-        for (char& c : ext)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::string ext = UpperCase(SafeExtractFileExt(fileName));
         try {
             HeaderReader r(fd);
             if (ext == ".GIF") {

@@ -11,13 +11,13 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "core/base/drive_guard.h"
 #include "core/base/program_globals.h"
 #include "core/base/text_helpers.h"
 #include "platform/os/mounts.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/inifiles.h"
 #include "platform/vcl/base/sysutils.h"
@@ -49,24 +49,10 @@ FileState StateOf(const std::string& path) {
     return regular ? FileState::Readable : FileState::Unreadable;
 }
 
-// The whole content of a readable file; nothing for one that cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+// A settings file that can be opened for reading: its drive is ready and it is a readable
+// file or none at all.
+bool CanRead(const std::string& path) {
+    return !IsDriveNotReady(path) && StateOf(path) != FileState::Unreadable;
 }
 
 void TellNotSaved(const std::string& path, const std::string& reason) {
@@ -104,13 +90,12 @@ bool SaveAllOrNothing(const std::string& fileName, Write&& write) {
         return false;
     }
     if (state == FileState::Readable) {
-        auto bytes = ReadWhole(target);
         struct stat st {};
-        if (!bytes || ::stat(target.c_str(), &st) != 0) {
+        if (!os::ReadWholeFile(target, old, std::numeric_limits<std::uint64_t>::max()) ||
+            ::stat(target.c_str(), &st) != 0) {
             TellNotSaved(fileName, "The existing settings file cannot be read.");
             return false;
         }
-        old = std::move(*bytes);
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -176,24 +161,84 @@ void WriteFolderPreview(TIniFile& ini, bool showPreview, std::int32_t thumbnails
     ini.WriteInteger(kFolderPreview, "ShowThumbnails", thumbnails);
 }
 
+// Reads the keys of one section into the fields a visit names (see VisitGeneralFields and
+// VisitRawFields).
+struct IniFieldReader {
+    const TIniFile& ini;
+    const std::string& section;
+
+    void Bool(const char* key, bool& field, bool def) { field = ini.ReadBool(section, key, def); }
+    // A flag kept as a 32-bit integer.
+    void Flag(const char* key, std::int32_t& field, bool def) {
+        field = ini.ReadBool(section, key, def) ? 1 : 0;
+    }
+    // An integer outside [lo, hi] reads as `def`.
+    void Integer(const char* key, std::int32_t& field, std::int32_t def,
+                 std::int32_t lo = std::numeric_limits<std::int32_t>::min(),
+                 std::int32_t hi = std::numeric_limits<std::int32_t>::max()) {
+        const std::int32_t v = ini.ReadInteger(section, key, def);
+        field = v < lo || v > hi ? def : v;
+    }
+    // A float that is missing, bad or does not fit a single reads as `def`.
+    void Single(const char* key, float& field, float def) {
+        const double v = ini.ReadFloat(section, key, def);
+        const bool fits = std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+        field = fits ? static_cast<float>(v) : def;
+    }
+    // A text cut to its first `maxChars` characters.
+    void Text(const char* key, std::string& field, const std::string& def, std::size_t maxChars) {
+        field = FirstCharacters(ini.ReadString(section, key, def), maxChars);
+    }
+    void Tips(const char* key, std::array<bool, kNoviceHintCount>& field) {
+        NoviceTipsFromText(ini.ReadString(section, key, ""), field);
+    }
+};
+
+// Writes the fields a visit names; the defaults it is handed go unused.
+struct IniFieldWriter {
+    TIniFile& ini;
+    const std::string& section;
+
+    void Bool(const char* key, bool field, bool) { ini.WriteBool(section, key, field); }
+    void Flag(const char* key, std::int32_t field, bool) { ini.WriteBool(section, key, field != 0); }
+    void Integer(const char* key, std::int32_t field, std::int32_t, std::int32_t = 0, std::int32_t = 0) {
+        ini.WriteInteger(section, key, field);
+    }
+    void Single(const char* key, float field, float) { ini.WriteFloat(section, key, field); }
+    void Text(const char* key, const std::string& field, const std::string&, std::size_t maxChars) {
+        ini.WriteString(section, key, FirstCharacters(field, maxChars));
+    }
+    void Tips(const char* key, const std::array<bool, kNoviceHintCount>& field) {
+        ini.WriteString(section, key, NoviceTipsToText(field));
+    }
+};
+
+// The keys of [General] in the order they are written, each with the value a missing one reads
+// as (from `d`). `s` is the record read into or written from.
+template <class Visitor, class Settings>
+void VisitGeneralFields(Visitor& v, Settings& s, const TGeneralSettings& d) {
+    v.Integer("WindowStyle", s.WindowStyle, d.WindowStyle);
+    v.Integer("WindowWidth", s.WindowWidth, d.WindowWidth);
+    v.Integer("WindowHeight", s.WindowHeight, d.WindowHeight);
+    v.Bool("ProgramSounds", s.ProgramSounds, d.ProgramSounds);
+    v.Bool("AutoSlide", s.AutoSlide, d.AutoSlide);
+    v.Integer("Background", s.Background, d.Background);
+    v.Bool("ThumbNailCheckBoxes", s.ThumbNailCheckBoxes, d.ThumbNailCheckBoxes);
+    v.Text("CacheDrive", s.CacheDrive, d.CacheDrive, kCacheDriveMaxLength);
+    v.Integer("AutoHideMenu", s.AutoHideMenu, d.AutoHideMenu);
+    v.Integer("ShowNoviceHints", s.ShowNoviceHints, d.ShowNoviceHints);
+    v.Tips("NoviceTipsShown", s.NoviceTipsShown);
+    v.Bool("ShowToolTips", s.ShowToolTips, d.ShowToolTips);
+    v.Bool("ShowFileProperties", s.ShowFileProperties, d.ShowFileProperties);
+    v.Integer("ShowVCRButtons", s.ShowVCRButtons, d.ShowVCRButtons);
+    v.Bool("ShowAllTipsOFF", s.ShowAllTipsOFF, d.ShowAllTipsOFF);
+}
+
 void ReadGeneral(const TIniFile& ini, TGeneralSettings& s, const TGeneralSettings& d) {
     ReadFolderPreview(ini, s.FolderPreviewShow, s.FolderPreviewThumbnails);
-    s.WindowStyle = ini.ReadInteger(kGeneral, "WindowStyle", d.WindowStyle);
-    s.WindowWidth = ini.ReadInteger(kGeneral, "WindowWidth", d.WindowWidth);
-    s.WindowHeight = ini.ReadInteger(kGeneral, "WindowHeight", d.WindowHeight);
-    s.ProgramSounds = ini.ReadBool(kGeneral, "ProgramSounds", d.ProgramSounds);
-    s.AutoSlide = ini.ReadBool(kGeneral, "AutoSlide", d.AutoSlide);
-    s.Background = ini.ReadInteger(kGeneral, "Background", d.Background);
-    s.ThumbNailCheckBoxes = ini.ReadBool(kGeneral, "ThumbNailCheckBoxes", d.ThumbNailCheckBoxes);
-    s.CacheDrive =
-        FirstCharacters(ini.ReadString(kGeneral, "CacheDrive", d.CacheDrive), kCacheDriveMaxLength);
-    s.AutoHideMenu = ini.ReadInteger(kGeneral, "AutoHideMenu", d.AutoHideMenu);
-    NoviceTipsFromText(ini.ReadString(kGeneral, "NoviceTipsShown", ""), s.NoviceTipsShown);
-    s.ShowNoviceHints = ini.ReadInteger(kGeneral, "ShowNoviceHints", d.ShowNoviceHints);
-    s.ShowToolTips = ini.ReadBool(kGeneral, "ShowToolTips", d.ShowToolTips);
-    s.ShowFileProperties = ini.ReadBool(kGeneral, "ShowFileProperties", d.ShowFileProperties);
-    s.ShowVCRButtons = ini.ReadInteger(kGeneral, "ShowVCRButtons", d.ShowVCRButtons);
-    s.ShowAllTipsOFF = ini.ReadBool(kGeneral, "ShowAllTipsOFF", d.ShowAllTipsOFF);
+    const std::string section = kGeneral;
+    IniFieldReader reader{ini, section};
+    VisitGeneralFields(reader, s, d);
 }
 
 // These last for one run only, whatever the file holds.
@@ -236,7 +281,7 @@ bool LoadGeneralSettings(const std::string& folder, TGeneralSettings& settings) 
     const TGeneralSettings defaults = DefaultGeneralSettings();
     try {
         const std::string path = FileIn(folder, kSettingsFileName);
-        if (IsDriveNotReady(path) || StateOf(path) == FileState::Unreadable) {
+        if (!CanRead(path)) {
             settings = defaults;
             ApplyRunRules(settings);
             return false;
@@ -257,21 +302,9 @@ bool SaveGeneralSettings(const std::string& folder, const TGeneralSettings& sett
         const TGeneralSettings s = settings;
         return SaveAllOrNothing(FileIn(folder, kSettingsFileName), [&](TIniFile& ini) {
             WriteFolderPreview(ini, s.FolderPreviewShow, s.FolderPreviewThumbnails);
-            ini.WriteInteger(kGeneral, "WindowStyle", s.WindowStyle);
-            ini.WriteInteger(kGeneral, "WindowWidth", s.WindowWidth);
-            ini.WriteInteger(kGeneral, "WindowHeight", s.WindowHeight);
-            ini.WriteBool(kGeneral, "ProgramSounds", s.ProgramSounds);
-            ini.WriteBool(kGeneral, "AutoSlide", s.AutoSlide);
-            ini.WriteInteger(kGeneral, "Background", s.Background);
-            ini.WriteBool(kGeneral, "ThumbNailCheckBoxes", s.ThumbNailCheckBoxes);
-            ini.WriteString(kGeneral, "CacheDrive", FirstCharacters(s.CacheDrive, kCacheDriveMaxLength));
-            ini.WriteInteger(kGeneral, "AutoHideMenu", s.AutoHideMenu);
-            ini.WriteInteger(kGeneral, "ShowNoviceHints", s.ShowNoviceHints);
-            ini.WriteString(kGeneral, "NoviceTipsShown", NoviceTipsToText(s.NoviceTipsShown));
-            ini.WriteBool(kGeneral, "ShowToolTips", s.ShowToolTips);
-            ini.WriteBool(kGeneral, "ShowFileProperties", s.ShowFileProperties);
-            ini.WriteInteger(kGeneral, "ShowVCRButtons", s.ShowVCRButtons);
-            ini.WriteBool(kGeneral, "ShowAllTipsOFF", s.ShowAllTipsOFF);
+            const std::string section = kGeneral;
+            IniFieldWriter writer{ini, section};
+            VisitGeneralFields(writer, s, s);  // a writer has no use for defaults
         });
     } catch (...) {
         return false;
@@ -290,7 +323,7 @@ void WriteInstalledFlag(const std::string& folder) {
 bool ReadDefaultCheckSetting(const std::string& folder) {
     try {
         const std::string path = FileIn(folder, kSettingsFileName);
-        if (IsDriveNotReady(path) || StateOf(path) == FileState::Unreadable) return false;
+        if (!CanRead(path)) return false;
         return TIniFile(path).ReadInteger(kGeneral, "DefaultCheck", 1) == 1;
     } catch (...) {
         return false;
@@ -308,7 +341,7 @@ TBorderStyle WindowStyleToBorderStyle(std::int32_t style) {
 bool ReadFolderPreviewSettings(const std::string& folder, bool& showPreview, std::int32_t& thumbnails) {
     try {
         const std::string path = FileIn(folder, kSettingsFileName);
-        const bool readable = !IsDriveNotReady(path) && StateOf(path) != FileState::Unreadable;
+        const bool readable = CanRead(path);
         ReadFolderPreview(TIniFile(readable ? path : std::string()), showPreview, thumbnails);
         return readable;
     } catch (...) {
@@ -346,7 +379,7 @@ template <class Read>
 bool IniRead(const std::string& folder, Read&& read) {
     try {
         const std::string path = FileIn(folder, kSettingsFileName);
-        if (IsDriveNotReady(path) || StateOf(path) == FileState::Unreadable) return false;
+        if (!CanRead(path)) return false;
         const TIniFile ini(path);
         read(ini);
         return true;
@@ -412,38 +445,29 @@ bool DeleteRawSettingsFile(const std::string& folder) {
 
 namespace {
 
-// A float value of the file, or `def` when it is missing, bad or does not fit a single.
-float ReadSingle(const TIniFile& ini, const std::string& section, const char* key, float def) {
-    const double v = ini.ReadFloat(section, key, def);
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return def;
-    return static_cast<float>(v);
-}
-
-// An integer that the RAW development takes as an index: outside [lo, hi] gives `def`.
-std::int32_t ReadInRange(const TIniFile& ini, const std::string& section, const char* key, std::int32_t def,
-                         std::int32_t lo, std::int32_t hi) {
-    const std::int32_t v = ini.ReadInteger(section, key, def);
-    return v < lo || v > hi ? def : v;
-}
-
-void ReadRaw(const TIniFile& ini, const std::string& sec, TRawSettings& s) {
+// The keys of a camera's section in the order they are written, each with the value a missing
+// or bad one reads as; the ranges keep the integers the RAW development takes as indexes valid.
+// `s` is the record read into or written from.
+template <class Visitor, class Settings>
+void VisitRawFields(Visitor& v, Settings& s) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const TRawSettings& d = DefaultRawSettings;
-    s.UseCustom = ini.ReadBool(sec, "UseCustom", false) ? 1 : 0;
-    s.GammaValue = ReadSingle(ini, sec, "GammaValue", d.GammaValue);
-    s.BrightValue = ReadSingle(ini, sec, "BrightValue", d.BrightValue);
-    s.BrightAddedValue = ReadSingle(ini, sec, "BrightAddedValue", d.BrightAddedValue);
-    s.ContrastValue = ReadSingle(ini, sec, "ContrastValue", d.ContrastValue);
-    s.RGB_ColorSpace = ReadInRange(ini, sec, "RGB_ColorSpace", d.RGB_ColorSpace, 0, 5);
-    s.NR = ReadInRange(ini, sec, "NR", d.NR, 0, std::numeric_limits<std::int32_t>::max());
-    s.Highlights = ReadInRange(ini, sec, "Highlights", d.Highlights, 0, 9);
-    s.NoAutoBrightness = ini.ReadBool(sec, "NoAutoBrightness", d.NoAutoBrightness != 0) ? 1 : 0;
-    s.SetBlackPoint = ini.ReadBool(sec, "SetBlackPoint", false) ? 1 : 0;
-    s.BlackPoint = ini.ReadInteger(sec, "BlackPoint", d.BlackPoint);
-    s.ColorBalance = ReadInRange(ini, sec, "ColorBalance", 1, 0, 3);
-    s.ScaleR = ReadSingle(ini, sec, "ScaleR", 0);
-    s.ScaleG = ReadSingle(ini, sec, "ScaleG", 0);
-    s.ScaleB = ReadSingle(ini, sec, "ScaleB", 0);
-    s.ScaleG2 = ReadSingle(ini, sec, "ScaleG2", 0);
+    v.Flag("UseCustom", s.UseCustom, false);
+    v.Single("GammaValue", s.GammaValue, d.GammaValue);
+    v.Single("BrightValue", s.BrightValue, d.BrightValue);
+    v.Single("BrightAddedValue", s.BrightAddedValue, d.BrightAddedValue);
+    v.Single("ContrastValue", s.ContrastValue, d.ContrastValue);
+    v.Integer("RGB_ColorSpace", s.RGB_ColorSpace, d.RGB_ColorSpace, 0, 5);
+    v.Integer("NR", s.NR, d.NR, 0, kMax);
+    v.Integer("Highlights", s.Highlights, d.Highlights, 0, 9);
+    v.Flag("NoAutoBrightness", s.NoAutoBrightness, d.NoAutoBrightness != 0);
+    v.Flag("SetBlackPoint", s.SetBlackPoint, false);
+    v.Integer("BlackPoint", s.BlackPoint, d.BlackPoint);
+    v.Integer("ColorBalance", s.ColorBalance, 1, 0, 3);
+    v.Single("ScaleR", s.ScaleR, 0);
+    v.Single("ScaleG", s.ScaleG, 0);
+    v.Single("ScaleB", s.ScaleB, 0);
+    v.Single("ScaleG2", s.ScaleG2, 0);
 }
 
 }  // namespace
@@ -451,8 +475,11 @@ void ReadRaw(const TIniFile& ini, const std::string& sec, TRawSettings& s) {
 bool LoadRawSettings(const std::string& folder, const std::string& cameraKey, TRawSettings& settings) {
     try {
         const std::string path = FileIn(folder, kRawSettingsFileName);
-        const bool readable = !IsDriveNotReady(path) && StateOf(path) != FileState::Unreadable;
-        ReadRaw(TIniFile(readable ? path : std::string()), RawSettingsSection(cameraKey), settings);
+        const bool readable = CanRead(path);
+        const TIniFile ini(readable ? path : std::string());
+        const std::string sec = RawSettingsSection(cameraKey);
+        IniFieldReader reader{ini, sec};
+        VisitRawFields(reader, settings);
         return readable;
     } catch (...) {
         return false;
@@ -463,22 +490,8 @@ bool SaveRawSettings(const std::string& folder, const std::string& cameraKey, co
     try {
         const std::string sec = RawSettingsSection(cameraKey);
         return SaveAllOrNothing(FileIn(folder, kRawSettingsFileName), [&](TIniFile& ini) {
-            ini.WriteBool(sec, "UseCustom", s.UseCustom != 0);
-            ini.WriteFloat(sec, "GammaValue", s.GammaValue);
-            ini.WriteFloat(sec, "BrightValue", s.BrightValue);
-            ini.WriteFloat(sec, "BrightAddedValue", s.BrightAddedValue);
-            ini.WriteFloat(sec, "ContrastValue", s.ContrastValue);
-            ini.WriteInteger(sec, "RGB_ColorSpace", s.RGB_ColorSpace);
-            ini.WriteInteger(sec, "NR", s.NR);
-            ini.WriteInteger(sec, "Highlights", s.Highlights);
-            ini.WriteBool(sec, "NoAutoBrightness", s.NoAutoBrightness != 0);
-            ini.WriteBool(sec, "SetBlackPoint", s.SetBlackPoint != 0);
-            ini.WriteInteger(sec, "BlackPoint", s.BlackPoint);
-            ini.WriteInteger(sec, "ColorBalance", s.ColorBalance);
-            ini.WriteFloat(sec, "ScaleR", s.ScaleR);
-            ini.WriteFloat(sec, "ScaleG", s.ScaleG);
-            ini.WriteFloat(sec, "ScaleB", s.ScaleB);
-            ini.WriteFloat(sec, "ScaleG2", s.ScaleG2);
+            IniFieldWriter writer{ini, sec};
+            VisitRawFields(writer, s);
         });
     } catch (...) {
         return false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "core/ui/window_machinery.h"
+#include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -125,19 +126,14 @@ bool WindowSystemPlacesWindows() {
 std::string ReplacePlaceholder(const std::string& text, const std::string& placeholder,
                                const std::string& replacement) {
     if (placeholder.empty()) return text;
-    auto upper = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return s;
-    };
-    const std::string key = upper(placeholder);
+    const std::string key = UpperCase(placeholder);
     std::string result = text;
     // A replacement that holds the placeholder would be found again for ever: then the
     // search goes on after each replacement instead of from the beginning.
-    const bool restart = upper(replacement).find(key) == std::string::npos;
+    const bool restart = UpperCase(replacement).find(key) == std::string::npos;
     std::size_t from = 0;
     for (;;) {
-        const std::size_t at = upper(result).find(key, from);
+        const std::size_t at = UpperCase(result).find(key, from);
         if (at == std::string::npos) break;
         result = result.substr(0, at) + replacement + result.substr(at + placeholder.size());
         from = restart ? 0 : at + replacement.size();

@@ -6,48 +6,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <memory>
-
-#include "core/base/program_globals.h"
+#include "core/settings/tests/uninstall_fixture.h"
 #include "platform/os/file_queries.h"
-#include "platform/os/pending_deletions.h"
-#include "platform/os/run_temp_folder.h"
-#include "platform/vcl/base/registry.h"
-#include "platform/vcl/forms/forms.h"
-#include "platform/vcl/forms/modal_runner.h"
-#include "tests/harness/fixtures.h"
 
 using testing_support::ReadText;
-using testing_support::TempDir;
 
 namespace {
 
-// A program folder with a stand-in helper that records its arguments and parameter file, a
-// private temporary folder, and the version class forced for the test.
-class FirstRun : public ::testing::Test {
+// The shared fixture with a stand-in helper that records its arguments and parameter file.
+class FirstRun : public uninstall_test::UninstallFixture {
 protected:
     void SetUp() override {
-        savedExe_ = core::ExeFolder;
-        savedTemp_ = core::TempFolder;
-        runTemp_ = os::RunTempFolder::Create();
-        ASSERT_TRUE(runTemp_);
-        core::TempFolder = runTemp_->Path();
-        core::ExeFolder = dir_.MakeDir("program");
-        if (core::ExeFolder.back() != '/') core::ExeFolder += '/';
+        UninstallFixture::SetUp();
+        if (HasFatalFailure()) return;
         Script("program/fendrow",
                "printf '%s\\n' \"$1\" \"$2\" > \"$(dirname \"$0\")/helper-args.txt\"\n"
                "cat \"$2\" > \"$(dirname \"$0\")/helper-params.txt\"\n");
-        responder_.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        DropEntry();
-        os::WritePendingDeletions({});
-    }
-    void TearDown() override {
-        DropEntry();
-        core::SetUninstallServices({});
-        core::ExeFolder = savedExe_;
-        core::TempFolder = savedTemp_;
-        ::unsetenv("K7_WINDOWS_CLASS");
     }
 
     std::string Script(const std::string& relative, const std::string& body) {
@@ -55,33 +29,8 @@ protected:
         ::chmod(path.c_str(), 0755);
         return path;
     }
-    static void VersionClass(const char* c) { ::setenv("K7_WINDOWS_CLASS", c, 1); }
-    static std::string Key() { return core::UninstallEntryKey(core::kUninstallEntryName); }
-    static void WriteEntry(const std::string& command, const std::string& old = {}) {
-        TRegistry reg;
-        reg.RootKey = HKEY_CURRENT_USER;
-        ASSERT_TRUE(reg.OpenKey(Key(), true));
-        reg.WriteString(core::kUninstallCommandValue, command);
-        if (!old.empty()) reg.WriteString(core::kUninstallOldCommandValue, old);
-    }
-    static std::string ReadEntry(const char* value) {
-        TRegistry reg;
-        reg.RootKey = HKEY_CURRENT_USER;
-        if (!reg.OpenKeyReadOnly(Key())) return "<no key>";
-        return reg.ReadString(value);
-    }
-    static void DropEntry() {
-        TRegistry reg;
-        reg.RootKey = HKEY_CURRENT_USER;
-        reg.DeleteKey(Key());
-    }
     std::string HelperArgs() const { return ReadText(core::ExeFolder + "helper-args.txt"); }
     std::string HelperParams() const { return ReadText(core::ExeFolder + "helper-params.txt"); }
-
-    TempDir dir_;
-    TModalResponder responder_;
-    std::unique_ptr<os::RunTempFolder> runTemp_;
-    std::string savedExe_, savedTemp_;
 };
 
 }  // namespace

@@ -13,11 +13,11 @@
 namespace core {
 namespace {
 
-std::vector<std::string> Lines(const TStringList& list) {
+std::vector<std::string> Contents(const TStringList& list) {
     return list.ToVector();
 }
 
-std::vector<TList::Item> Items(const TList& list) {
+std::vector<TList::Item> Contents(const TList& list) {
     return list.Data();
 }
 
@@ -27,21 +27,36 @@ TStringList MakeList(const std::vector<std::string>& lines) {
     return list;
 }
 
-TList MakeItems(const std::vector<TList::Item>& values) {
+TList MakeList(const std::vector<TList::Item>& values) {
     TList list;
     for (auto v : values) list.Add(v);
     return list;
 }
 
-struct TextCase {
-    std::vector<std::string> lines;
+// A list of texts or numbers, the direction it is sorted in, what it holds then and the
+// permutation the sorter reports.
+template <class Value>
+struct SortCase {
+    std::vector<Value> values;
     char direction;
-    std::vector<std::string> sorted;
+    std::vector<Value> sorted;
     std::vector<TList::Item> order;
 };
 
+template <class Value, std::size_t N>
+void ExpectSorts(const SortCase<Value> (&cases)[N]) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.values) + " " + c.direction);
+        auto list = MakeList(c.values);
+        TSortList sorter(nullptr, c.direction, list);
+        sorter.Sort();
+        EXPECT_EQ(Contents(list), c.sorted);
+        EXPECT_EQ(Contents(sorter.Order()), c.order);
+    }
+}
+
 TEST(SortList, SortsTextsStablyAndReportsThePermutation) {
-    const TextCase cases[] = {
+    const SortCase<std::string> cases[] = {
         // Case only decides between texts that are otherwise equal: lower case first.
         {{"b", "a", "B"}, 'A', {"a", "b", "B"}, {1, 0, 2}},
         {{"b", "a", "B"}, 'D', {"B", "b", "a"}, {2, 0, 1}},
@@ -57,24 +72,11 @@ TEST(SortList, SortsTextsStablyAndReportsThePermutation) {
         {{"only"}, 'A', {"only"}, {0}},
         {{}, 'A', {}, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.lines) + " " + c.direction);
-        TStringList list = MakeList(c.lines);
-        TSortList sorter(nullptr, c.direction, list);
-        sorter.Sort();
-        EXPECT_EQ(Lines(list), c.sorted);
-        EXPECT_EQ(Items(sorter.Order()), c.order);
-    }
+    ExpectSorts(cases);
 }
 
 TEST(SortList, SortsNumbersByValue) {
-    struct Case {
-        std::vector<TList::Item> values;
-        char direction;
-        std::vector<TList::Item> sorted;
-        std::vector<TList::Item> order;
-    };
-    const Case cases[] = {
+    const SortCase<TList::Item> cases[] = {
         {{5, -3, 7}, 'D', {7, 5, -3}, {2, 0, 1}},
         {{5, -3, 7}, 'A', {-3, 5, 7}, {1, 0, 2}},
         {{4, 1, 4, 1}, 'A', {1, 1, 4, 4}, {1, 3, 0, 2}},
@@ -83,14 +85,7 @@ TEST(SortList, SortsNumbersByValue) {
         // Far-apart values sort by value: their difference does not fit 32 bits.
         {{INT_MAX, -1, INT_MIN, 0}, 'A', {INT_MIN, -1, 0, INT_MAX}, {2, 1, 3, 0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.values) + " " + c.direction);
-        TList list = MakeItems(c.values);
-        TSortList sorter(nullptr, c.direction, list);
-        sorter.Sort();
-        EXPECT_EQ(Items(list), c.sorted);
-        EXPECT_EQ(Items(sorter.Order()), c.order);
-    }
+    ExpectSorts(cases);
 }
 
 TEST(SortList, OrderMovesAParallelListTheSameWay) {
@@ -103,13 +98,13 @@ TEST(SortList, OrderMovesAParallelListTheSameWay) {
     std::vector<int> moved;
     for (int k = 0; k < sorter.Order().Count(); ++k) moved.push_back(records[sorter.Order().Items(k)]);
     EXPECT_EQ(moved, (std::vector<int>{13, 11, 15, 14, 10, 12}));
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "b", "c", "d", "e"}));
+    EXPECT_EQ(Contents(list), (std::vector<std::string>{"a", "b", "b", "c", "d", "e"}));
 }
 
 TEST(SortList, LargeListIsAStableSortedPermutation) {
     TList list;
     for (int k = 0; k < 1000; ++k) list.Add((k * 7919) % 37);
-    const TList before = MakeItems(list.Data());
+    const TList before = MakeList(list.Data());
     TSortList sorter(nullptr, 'A', list);
     sorter.Sort();
     std::vector<bool> seen(1000, false);
@@ -134,7 +129,7 @@ TEST(SortList, LinesLoseTheirObjects) {
     list.AddObject("a", &second);
     TSortList sorter(nullptr, 'A', list);
     sorter.Sort();
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Contents(list), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(list.Objects(0), nullptr);
     EXPECT_EQ(list.Objects(1), nullptr);
 }

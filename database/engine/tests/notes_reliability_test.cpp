@@ -283,24 +283,15 @@ TEST(NotesReliability, FailedWriteLeavesTheDatabaseAsItWas) {
         {"update", [](TNotesDatabase& db) { return WriteNotes(db, "/p/b.jpg", "changed"); }},
         {"delete",
          [](TNotesDatabase& db) {
-             std::uint16_t result = 99;
-             std::string text;
-             DeleteNotesRecordOfFile(db, "/p/b.jpg", result, text);
-             return result == kNotesOk;
+             return Apply(db, {Kind::Delete, "/p/b.jpg", {}, 0, {}});
          }},
         {"rename",
          [](TNotesDatabase& db) {
-             std::uint16_t result = 99;
-             std::string text, direction;
-             RenameNotesRecord(db, "/p/a.jpg", "/p/z.jpg", text, result, direction);
-             return result == kNotesOk;
+             return Apply(db, {Kind::Rename, "/p/a.jpg", "/p/z.jpg", 0, {}});
          }},
         {"rename onto a record",
          [](TNotesDatabase& db) {
-             std::uint16_t result = 99;
-             std::string text, direction;
-             RenameNotesRecord(db, "/p/a.jpg", "/p/c.jpg", text, result, direction);
-             return result == kNotesOk;
+             return Apply(db, {Kind::Rename, "/p/a.jpg", "/p/c.jpg", 0, {}});
          }},
     };
     const NotesWriteStep steps[] = {NotesWriteStep::DataWrite, NotesWriteStep::DataSync,
