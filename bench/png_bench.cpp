@@ -145,16 +145,34 @@ const char* KindName(int kind) {
     return kind == 0 ? "rgb" : kind == 1 ? "rgb_interlaced" : "palette";
 }
 
+void DecodeWithOurs(TMemoryStream& stream) {
+    stream.SetPosition(0);
+    formats::TPNGObject png;
+    png.LoadFromStream(stream);
+    benchmark::DoNotOptimize(png.Header().ImageData()[0]);
+}
+
+// The RGB file loaded, set up to be written again at level 7 with the Sub filter.
+void LoadForEncoding(formats::TPNGObject& png) {
+    TMemoryStream in;
+    in.Write(Data().rgbFile.data(), std::int32_t(Data().rgbFile.size()));
+    in.SetPosition(0);
+    png.LoadFromStream(in);
+    png.FilterSet = formats::pfSub;
+    png.DeflateLevel = 7;
+}
+
+void SetRatioCounters(benchmark::State& state, double ours, double theirs) {
+    state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
+    state.counters["libpng_ms"] = theirs * 1000 / double(state.iterations());
+    state.counters["ratio"] = ours / theirs;
+}
+
 void BM_DecodeOurs(benchmark::State& state) {
     const Bytes& file = Data().File(int(state.range(0)));
     TMemoryStream stream;
     stream.Write(file.data(), std::int32_t(file.size()));
-    for (auto _ : state) {
-        stream.SetPosition(0);
-        formats::TPNGObject png;
-        png.LoadFromStream(stream);
-        benchmark::DoNotOptimize(png.Header().ImageData()[0]);
-    }
+    for (auto _ : state) DecodeWithOurs(stream);
     state.SetLabel(KindName(int(state.range(0))));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
 }
@@ -168,12 +186,7 @@ void BM_DecodeLibpng(benchmark::State& state) {
 
 void BM_EncodeOurs(benchmark::State& state) {
     formats::TPNGObject png;
-    TMemoryStream in;
-    in.Write(Data().rgbFile.data(), std::int32_t(Data().rgbFile.size()));
-    in.SetPosition(0);
-    png.LoadFromStream(in);
-    png.FilterSet = formats::pfSub;
-    png.DeflateLevel = 7;
+    LoadForEncoding(png);
     std::size_t size = 0;
     for (auto _ : state) {
         TMemoryStream out;
@@ -200,10 +213,7 @@ void BM_DecodeRatio(benchmark::State& state) {
     for (auto _ : state) {
         auto runOurs = [&] {
             const auto t0 = std::chrono::steady_clock::now();
-            stream.SetPosition(0);
-            formats::TPNGObject png;
-            png.LoadFromStream(stream);
-            benchmark::DoNotOptimize(png.Header().ImageData()[0]);
+            DecodeWithOurs(stream);
             ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         };
         auto runLibpng = [&] {
@@ -221,20 +231,13 @@ void BM_DecodeRatio(benchmark::State& state) {
         oursFirst = !oursFirst;
     }
     state.SetLabel(KindName(int(state.range(0))));
-    state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
-    state.counters["libpng_ms"] = theirs * 1000 / double(state.iterations());
-    state.counters["ratio"] = ours / theirs;
+    SetRatioCounters(state, ours, theirs);
 }
 
 // The same for encoding at level 7 with the Sub filter.
 void BM_EncodeRatio(benchmark::State& state) {
     formats::TPNGObject png;
-    TMemoryStream in;
-    in.Write(Data().rgbFile.data(), std::int32_t(Data().rgbFile.size()));
-    in.SetPosition(0);
-    png.LoadFromStream(in);
-    png.FilterSet = formats::pfSub;
-    png.DeflateLevel = 7;
+    LoadForEncoding(png);
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -245,9 +248,7 @@ void BM_EncodeRatio(benchmark::State& state) {
         benchmark::DoNotOptimize(EncodeWithLibpng(Data().rgb, PNG_COLOR_TYPE_RGB, false).size());
         theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
-    state.counters["libpng_ms"] = theirs * 1000 / double(state.iterations());
-    state.counters["ratio"] = ours / theirs;
+    SetRatioCounters(state, ours, theirs);
 }
 
 BENCHMARK(BM_DecodeRatio)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(8);

@@ -21,14 +21,6 @@ void ByteWriter::Bytes(const std::uint8_t* p, std::size_t n) {
     pos_ += n;
 }
 
-void ByteWriter::Skip(std::size_t n) {
-    if (!ok_ || n > size_ - pos_) {
-        ok_ = false;
-        return;
-    }
-    pos_ += n;
-}
-
 void ByteWriter::U8(std::uint8_t v) {
     Bytes(&v, 1);
 }

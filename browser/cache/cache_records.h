@@ -23,8 +23,6 @@ public:
     void I32(std::int32_t v);
     void U32(std::uint32_t v);
     void Bytes(const std::uint8_t* p, std::size_t n);
-    void Skip(std::size_t n);
-    std::size_t Position() const { return pos_; }
     // False once a write went past the end (nothing past it was written).
     bool Ok() const { return ok_; }
 

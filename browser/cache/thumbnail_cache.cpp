@@ -677,6 +677,15 @@ bool TCache_Thumbs::RewriteBlobName(const TThumbCacheEntry& entry, const std::st
     }
 }
 
+void TCache_Thumbs::Rekey(Index::node_type node, const std::string& newName) {
+    if (!IsCacheableName(newName)) return;  // the entry goes
+    RewriteBlobName(node.mapped(), newName);
+    node.key() = newName;
+    // A file moved over another takes its place.
+    index_.erase(newName);
+    index_.insert(std::move(node));
+}
+
 void TCache_Thumbs::RenameFolder(const std::string& oldFolder, const std::string& newFolder,
                                  const TThumbCacheProgress& progress) {
     bool wasOpen = false;
@@ -691,12 +700,7 @@ void TCache_Thumbs::RenameFolder(const std::string& oldFolder, const std::string
         if (i % 10 == 0) Report(progress, RoundPercent(double(i) * 100.0 / double(total)));
         auto node = index_.extract(hits[i]);
         const std::string newName = newFolder + node.key().substr(oldFolder.size());
-        if (!IsCacheableName(newName)) continue;
-        RewriteBlobName(node.mapped(), newName);
-        node.key() = newName;
-        // A file moved over another takes its place.
-        index_.erase(newName);
-        index_.insert(std::move(node));
+        Rekey(std::move(node), newName);
     }
     Report(progress, -1);
     Save(true, true);
@@ -714,13 +718,7 @@ void TCache_Thumbs::RenameFiles(const TStrings& oldNames, const TStrings& newNam
         if (lines && k % 50 == 0) Report(progress, static_cast<int>((std::int64_t(k) + 1) * 100 / count));
         auto it = index_.find(oldNames[k]);
         if (it == index_.end()) continue;
-        const std::string newName = newNames[k];
-        auto node = index_.extract(it);
-        if (!IsCacheableName(newName)) continue;
-        RewriteBlobName(node.mapped(), newName);
-        node.key() = newName;
-        index_.erase(newName);
-        index_.insert(std::move(node));
+        Rekey(index_.extract(it), newNames[k]);
     }
     Report(progress, -1);
     Save(true, true);

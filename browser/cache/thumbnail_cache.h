@@ -149,6 +149,9 @@ private:
     bool Compact(bool silent, const TThumbCacheProgress& progress);
     bool ReadBlob(const TThumbCacheEntry& entry, const std::string& name, std::vector<std::uint8_t>& jpeg);
     bool RewriteBlobName(const TThumbCacheEntry& entry, const std::string& newName);
+    // Puts a taken-out entry back under its new name (blob header renamed too); an entry whose
+    // new name cannot be listed is dropped.
+    void Rekey(Index::node_type node, const std::string& newName);
     bool EnsureOpenFor(bool& wasOpen);
     std::int64_t TempFree() const;
 

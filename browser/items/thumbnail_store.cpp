@@ -67,10 +67,11 @@ std::int32_t GetI32(const std::uint8_t* at) {
     return static_cast<std::int32_t>(GetU32(at));
 }
 
-bool ReadAt(int fd, std::int64_t offset, void* buffer, std::size_t count) {
-    auto* p = static_cast<std::uint8_t*>(buffer);
+// Repeats pread or pwrite until all `count` bytes are moved; false on an error or an early end.
+template <typename Byte, typename Transfer>
+bool TransferAll(Transfer transfer, int fd, std::int64_t offset, Byte* p, std::size_t count) {
     while (count > 0) {
-        const ssize_t n = ::pread(fd, p, count, offset);
+        const ssize_t n = transfer(fd, p, count, offset);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
@@ -80,17 +81,12 @@ bool ReadAt(int fd, std::int64_t offset, void* buffer, std::size_t count) {
     return true;
 }
 
+bool ReadAt(int fd, std::int64_t offset, void* buffer, std::size_t count) {
+    return TransferAll(::pread, fd, offset, static_cast<std::uint8_t*>(buffer), count);
+}
+
 bool WriteAt(int fd, std::int64_t offset, const void* buffer, std::size_t count) {
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    while (count > 0) {
-        const ssize_t n = ::pwrite(fd, p, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        offset += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return TransferAll(::pwrite, fd, offset, static_cast<const std::uint8_t*>(buffer), count);
 }
 
 bool TruncateTo(int fd, std::int64_t size) {

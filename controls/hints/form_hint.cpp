@@ -43,14 +43,7 @@ void DrawBoxFace(TCanvas& c, const TRect& r, bool pushed) {
     c.Brush().SetStyle(bsSolid);
     c.Brush().SetColor(clBtnFace);
     c.FillRect(r);
-    const TColor tl = pushed ? clBtnShadow : clBtnHighlight;
-    const TColor br = pushed ? clBtnHighlight : RGB(64, 64, 64);
-    c.Brush().SetColor(tl);
-    c.FillRect(Rect(r.Left, r.Top, r.Right, r.Top + 1));
-    c.FillRect(Rect(r.Left, r.Top, r.Left + 1, r.Bottom));
-    c.Brush().SetColor(br);
-    c.FillRect(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
-    c.FillRect(Rect(r.Right - 1, r.Top, r.Right, r.Bottom));
+    FrameRing(c, r, pushed ? clBtnShadow : clBtnHighlight, pushed ? clBtnHighlight : RGB(64, 64, 64));
 }
 
 }  // namespace
@@ -294,16 +287,8 @@ void TFFormHint::Paint() {
         FillGradientRect(c, Rect(2, 2, w - 2, h - 2), light, dark, fdTopToBottom);
     }
     // Two raised edges: around the window and one pixel inside it.
-    auto edge = [&](TRect r, TColor tl, TColor br) {
-        c.Brush().SetColor(tl);
-        c.FillRect(Rect(r.Left, r.Top, r.Right, r.Top + 1));
-        c.FillRect(Rect(r.Left, r.Top, r.Left + 1, r.Bottom));
-        c.Brush().SetColor(br);
-        c.FillRect(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
-        c.FillRect(Rect(r.Right - 1, r.Top, r.Right, r.Bottom));
-    };
-    edge(Rect(0, 0, w, h), clBtnFace, RGB(64, 64, 64));
-    edge(Rect(1, 1, w - 1, h - 1), clBtnHighlight, clBtnShadow);
+    FrameRing(c, Rect(0, 0, w, h), clBtnFace, RGB(64, 64, 64));
+    FrameRing(c, Rect(1, 1, w - 1, h - 1), clBtnHighlight, clBtnShadow);
 
     if (!Rich) {
         c.SetBkMode(TRANSPARENT);

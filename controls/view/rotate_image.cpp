@@ -6,13 +6,11 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "controls/view/zoom_geometry.h"
+
 namespace controls {
 
 namespace {
-
-int RoundHalfEven(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
 
 // Brings the angle into 0 <= a < 360.
 double NormalizedAngle(double a) {

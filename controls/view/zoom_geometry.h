@@ -59,7 +59,8 @@ struct ZoomFraction {
 ZoomFraction ZoomFractionOf(int factor);
 double ZoomScaleOf(int factor);
 
-// Round to nearest, halves to even, as every size and position of the view is rounded.
+// Round to nearest, halves to even, as every size and position of the zoomed and the
+// rotated view is rounded.
 int RoundHalfEven(double v);
 
 // The view's size for a source of `w` x `h` at the fraction.

@@ -16,14 +16,6 @@ namespace controls {
 
 namespace {
 
-int RoundEven(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
-
-TColor Mix(TColor c, TColor t, int a) {
-    return BlendColors(c, t, a);
-}
-
 // The rounded-rectangle or ellipse of ring i of a face W x H (all in working pixels).
 QPainterPath RingPath(TBtnShape shape, TFrameStyle style, int W, int H, int i, int cornerDiameter) {
     QPainterPath p;
@@ -347,11 +339,11 @@ void TDsFancyButton::ApplyPreset() {
     TDsEffect& e = effects_;
     switch (type) {
         case btToolButton:
-            e.SetFaceColor(Mix(clBtnFace, clWhite, 75));
-            e.SetFrameColor(Mix(clBtnFace, clBlack, 75));
+            e.SetFaceColor(BlendColors(clBtnFace, clWhite, 75));
+            e.SetFrameColor(BlendColors(clBtnFace, clBlack, 75));
             break;
         case btStandard:
-            e.SetFaceColor(Mix(clBtnFace, clWhite, 75));
+            e.SetFaceColor(BlendColors(clBtnFace, clWhite, 75));
             e.SetFrameColor(clBtnShadow);
             break;
         case btApply:
@@ -454,7 +446,8 @@ QImage TDsFancyButton::RenderPressed(int s) const {
         int offset;
         TColor color;
     };
-    const Layer layers[] = {{0, clBlack}, {1, Mix(face, frame, 60)}, {3, clWhite}, {2, Mix(face, frame, 33)}};
+    const Layer layers[] = {
+        {0, clBlack}, {1, BlendColors(face, frame, 60)}, {3, clWhite}, {2, BlendColors(face, frame, 33)}};
     QPainter p(&big);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
@@ -483,8 +476,8 @@ QImage TDsFancyButton::RenderFace() {
     TColor face = effects_.FaceColor(), frame = effects_.FrameColor();
     switch (state) {
         case kHotFace:
-            face = Mix(face, clWhite, 40);
-            frame = Mix(frame, clWhite, 20);
+            face = BlendColors(face, clWhite, 40);
+            frame = BlendColors(frame, clWhite, 20);
             break;
         case kDisabledFace:
             face = DisabledFace();
@@ -550,8 +543,8 @@ void TDsFancyButton::DrawCaption(TCanvas& c, const TRect& textBounds) {
     };
     if (!Enabled()) {
         const TColor df = DisabledFace();
-        at(1, 1, Mix(df, clWhite, 60));
-        at(0, 0, Mix(df, clBlack, 50));
+        at(1, 1, BlendColors(df, clWhite, 60));
+        at(0, 0, BlendColors(df, clBlack, 50));
         return;
     }
     const TColor text = HotLook() ? effects_.HoverColor() : Font().Color();

@@ -131,21 +131,12 @@ void TMySplitter::Paint() {
     const SplitterColors col =
         SplitterColorsFor(mouseOver_ && Active(), Color(), colorMouseOver_, colorHandle_, colorHandleBright_);
     const int w = ClientWidth(), h = ClientHeight();
-    auto frame = [&](TRect r, TColor topLeft, TColor bottomRight) {
-        c.Brush().SetStyle(bsSolid);
-        c.Brush().SetColor(topLeft);
-        c.FillRect(Rect(r.Left, r.Top, r.Right, r.Top + 1));
-        c.FillRect(Rect(r.Left, r.Top, r.Left + 1, r.Bottom));
-        c.Brush().SetColor(bottomRight);
-        c.FillRect(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
-        c.FillRect(Rect(r.Right - 1, r.Top, r.Right, r.Bottom));
-    };
     auto raised = [&](TRect r, TColor face, TColor light, TColor dark) {
         c.Brush().SetStyle(bsSolid);
         c.Brush().SetColor(face);
         c.FillRect(r);
-        frame(r, face, clBlack);
-        frame(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), light, dark);
+        FrameRing(c, r, face, clBlack);
+        FrameRing(c, Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), light, dark);
     };
     raised(Rect(0, 0, w, h), col.bar, col.barLight, col.barDark);
     const SplitterGrip g = SplitterGripFor(w, h, Upright(), smallHandle_);

@@ -10,11 +10,11 @@
 
 namespace controls {
 
-namespace {
-
 int RoundEven(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
+
+namespace {
 
 void FillBitmap(TBitmap& b, TColor color) {
     TCanvas& c = b.Canvas();
@@ -205,6 +205,19 @@ void FillGradient(TCanvas& canvas, const TRect& r, TColor fromColor, TColor toCo
         canvas.FillRect(band.rect);
     }
     canvas.Brush().Assign(keep);
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+void FrameRing(TCanvas& c, const TRect& r, TColor topLeft, TColor bottomRight) {
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(topLeft);
+    c.FillRect(Rect(r.Left, r.Top, r.Right, r.Top + 1));
+    c.FillRect(Rect(r.Left, r.Top, r.Left + 1, r.Bottom));
+    c.Brush().SetColor(bottomRight);
+    c.FillRect(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
+    c.FillRect(Rect(r.Right - 1, r.Top, r.Right, r.Bottom));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // xp_graphics.h — the colour and painting routines of the XP-look controls: blending, the
-// banded gradient, the disabled-colour rule, plain and embossed text, glyph placement and
-// drawing in the four button states, HSL conversion, shape regions, and the glyph holder.
+// banded gradient, one-pixel frame rings, the disabled-colour rule, plain and embossed text,
+// glyph placement and drawing in the four button states, HSL conversion, shape regions, and
+// the glyph holder.
 #pragma once
 
 #include <functional>
@@ -39,6 +40,8 @@ using core::Luma;
 constexpr int ClampByte(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
+// Round to nearest, halves to even.
+int RoundEven(double v);
 // The system's MulDiv: a * b / c in 64 bits, rounded to nearest (halves away from zero).
 int MulDiv(int a, int b, int c);
 
@@ -94,6 +97,13 @@ inline void FillGradientClipped(TCanvas& canvas, const TRect& r, TColor fromColo
                                 TFillDirection direction, int steps, const TRect& clip) {
     FillGradient(canvas, r, fromColor, toColor, direction, steps, &clip);
 }
+
+// ---- Frames ----
+
+// One one-pixel ring along the edges of r: top and left in topLeft, then right and bottom in
+// bottomRight (so the top-right and bottom-left corners are bottomRight). The brush is left
+// solid in bottomRight.
+void FrameRing(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight);
 
 // ---- Text ----
 

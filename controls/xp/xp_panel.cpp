@@ -11,12 +11,7 @@ namespace controls {
 void Frame3D(TCanvas& c, TRect& r, TColor topColor, TColor bottomColor, int width) {
     c.Brush().SetStyle(bsSolid);
     for (int i = 0; i < width && r.Width() > 0 && r.Height() > 0; ++i) {
-        c.Brush().SetColor(topColor);
-        c.FillRect(Rect(r.Left, r.Top, r.Right - 1, r.Top + 1));
-        c.FillRect(Rect(r.Left, r.Top, r.Left + 1, r.Bottom - 1));
-        c.Brush().SetColor(bottomColor);
-        c.FillRect(Rect(r.Right - 1, r.Top, r.Right, r.Bottom));
-        c.FillRect(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
+        FrameRing(c, r, topColor, bottomColor);
         r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
     }
 }

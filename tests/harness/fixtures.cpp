@@ -20,6 +20,12 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+}  // namespace
+
 TempDir::TempDir() {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : "/tmp";
@@ -55,7 +61,7 @@ std::string TempDir::Write(std::string_view relative, std::string_view bytes) co
 }
 
 std::string TempDir::Write(std::string_view relative, const std::vector<std::uint8_t>& bytes) const {
-    return Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return Write(relative, AsText(bytes));
 }
 
 std::string TempDir::MakeDir(std::string_view relative) const {
@@ -81,6 +87,10 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("write failed: " + path);
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    WriteBytes(path, AsText(bytes));
 }
 
 void SetModificationTime(const std::string& path, std::time_t when) {

@@ -39,6 +39,7 @@ private:
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // Sets the modification time (seconds since the epoch, UTC) of a file or folder.
 void SetModificationTime(const std::string& path, std::time_t when);
 

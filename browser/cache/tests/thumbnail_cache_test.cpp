@@ -22,14 +22,10 @@ namespace {
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
+using testing_support::WriteBytes;
 namespace fs = std::filesystem;
 
 constexpr int kBox = 225;
-
-void PutBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    testing_support::WriteBytes(path,
-                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 std::unique_ptr<TPicture> MakePicture(int w, int h, int seed = 0) {
     auto bitmap = std::make_unique<TBitmap>(w, h, pf24bit);
@@ -54,7 +50,7 @@ struct PhotoFile {
 
 PhotoFile MakePhoto(const std::string& path, int w = 600, int h = 400) {
     fs::create_directories(fs::path(path).parent_path());
-    testing_support::WriteBytes(path, std::string(1000 + path.size(), 'x'));
+    WriteBytes(path, std::string(1000 + path.size(), 'x'));
     testing_support::SetModificationTime(path, 1100000000);
     PhotoFile p{path, {}};
     p.info.Width = w;
@@ -276,19 +272,19 @@ TEST_F(ThumbCacheTest, EntriesThatNoLongerCheckOutAreDropped) {
          [](const PhotoFile&, const std::string& thm, const TThumbCacheEntry& e) {
              auto b = ReadBytes(thm);
              b[e.Position + 40] ^= 1;
-             PutBytes(thm, b);
+             WriteBytes(thm, b);
          }},
         {"name length",
          [](const PhotoFile&, const std::string& thm, const TThumbCacheEntry& e) {
              auto b = ReadBytes(thm);
              b[e.Position + 8] += 1;
-             PutBytes(thm, b);
+             WriteBytes(thm, b);
          }},
         {"name checksum",
          [](const PhotoFile&, const std::string& thm, const TThumbCacheEntry& e) {
              auto b = ReadBytes(thm);
              b[e.Position + 12] ^= 0x10;
-             PutBytes(thm, b);
+             WriteBytes(thm, b);
          }},
         {"blob cut short",
          [](const PhotoFile&, const std::string& thm, const TThumbCacheEntry& e) {
@@ -326,7 +322,7 @@ TEST_F(ThumbCacheTest, EntryFileCutAnywhereStillOpens) {
     ASSERT_EQ(dat.size(), 5 * 206u);
     for (std::size_t cut = 0; cut <= dat.size(); cut += 103) {
         SCOPED_TRACE(cut);
-        PutBytes(cache->DatFile(), std::vector<std::uint8_t>(dat.begin(), dat.begin() + cut));
+        WriteBytes(cache->DatFile(), std::vector<std::uint8_t>(dat.begin(), dat.begin() + cut));
         TCache_Thumbs c("");
         c.Hooks.TempFreeSpace = [] { return std::int64_t(1) << 40; };
         c.Open();
@@ -334,8 +330,8 @@ TEST_F(ThumbCacheTest, EntryFileCutAnywhereStillOpens) {
         EXPECT_EQ(c.GetCount(), static_cast<int>(cut / 206));
         for (std::size_t i = 0; i < cut / 206; ++i) EXPECT_TRUE(c.Fetch(photos[i].path)) << i;
         c.Save(true, true);
-        PutBytes(cache->DatFile(), dat);
-        PutBytes(cache->DirFile(), names);
+        WriteBytes(cache->DatFile(), dat);
+        WriteBytes(cache->DirFile(), names);
     }
 }
 
@@ -349,7 +345,7 @@ TEST_F(ThumbCacheTest, ADamagedRecordGoesAndTheOthersStay) {
     auto dat = ReadBytes(cache->DatFile());
     dat[2 * 206 + 50] ^= 0xFF;  // record of p2
     dat[3 * 206 + 4] = 0;       // p3: empty slot
-    PutBytes(cache->DatFile(), dat);
+    WriteBytes(cache->DatFile(), dat);
     Reopen();
     EXPECT_EQ(cache->Names(), (std::vector<std::string>{photos[0].path, photos[1].path}));
     EXPECT_TRUE(GetPhoto(photos[0]));
@@ -431,10 +427,11 @@ TEST_F(ThumbCacheTest, AnInterruptedSaveIsFinishedOrForgotten) {
     const auto newDir = ReadBytes(cache->DirFile());
 
     // Cut off before the name list's clone: the old set stays, the stray clone goes.
-    PutBytes(cache->DatFile(), oldDat);
-    PutBytes(cache->DirFile(), oldDir);
-    PutBytes(cache->DatFile() + ".Clone", newDat);
-    PutBytes(cache->ThmFile() + ".Clone", {1, 2, 3});  // a compaction cut off half way
+    WriteBytes(cache->DatFile(), oldDat);
+    WriteBytes(cache->DirFile(), oldDir);
+    WriteBytes(cache->DatFile() + ".Clone", newDat);
+    WriteBytes(cache->ThmFile() + ".Clone",
+               std::vector<std::uint8_t>{1, 2, 3});  // a compaction cut off half way
     Reopen();
     EXPECT_EQ(cache->GetCount(), 1);
     EXPECT_TRUE(GetPhoto(p));
@@ -443,8 +440,8 @@ TEST_F(ThumbCacheTest, AnInterruptedSaveIsFinishedOrForgotten) {
 
     // Cut off after the complete set was written: the next open puts it in place.
     cache->Save(true, true);
-    PutBytes(cache->DatFile() + ".Clone", newDat);
-    PutBytes(cache->DirFile() + ".Clone", newDir);
+    WriteBytes(cache->DatFile() + ".Clone", newDat);
+    WriteBytes(cache->DirFile() + ".Clone", newDir);
     Reopen();
     EXPECT_EQ(cache->GetCount(), 2);
     EXPECT_TRUE(GetPhoto(q));
@@ -466,7 +463,7 @@ TEST_F(ThumbCacheTest, PurgeRemovesOrphansAndCompactionKeepsEveryValidEntry) {
     fs::remove(photos[5].path);  // an orphan
     auto thm = ReadBytes(cache->ThmFile());
     thm[damaged->Position + 20] ^= 1;  // a blob that no longer matches its checksum
-    PutBytes(cache->ThmFile(), thm);
+    WriteBytes(cache->ThmFile(), thm);
 
     cache->Open();
     std::vector<std::string> told;
