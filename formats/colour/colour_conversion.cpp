@@ -295,7 +295,8 @@ void LabFamily(const ColorConversionSettings& st, std::span<const void* const> s
         const int rgb[3] = {Clamp255(static_cast<int>(std::nearbyint(r * 255))),
                             Clamp255(static_cast<int>(std::nearbyint(g * 255))),
                             Clamp255(static_cast<int>(std::nearbyint(bl * 255)))};
-        PutRGB<ToBGR>(out, tb, sb == 16 && tb == 16, rgb);
+        // The colours above are 8-bit whatever the source depth: a 16-bit target widens them.
+        PutRGB<ToBGR>(out, tb, false, rgb);
         in.Advance();
     }
 }

@@ -61,6 +61,8 @@ const PixelCase kPixels[] = {
      {255, 128, 128},
      {255, 255, 255}},
     {"lab black", CS::CIELab, CS::BGR, 8, 8, 3, 3, LightnessByteRange, {0, 0, 0}, {0, 0, 0}},
+    {"lab white 16 to 16", CS::CIELab, CS::BGR, 16, 16, 3, 3, LightnessByteRange | ChromaOffset128,
+     Words({65535, 0x8000, 0x8000}), Words({65535, 65535, 65535})},
     {"ycbcr grey", CS::YCbCr, CS::BGR, 8, 8, 3, 3, 0, {128, 128, 128}, {128, 128, 128}},
     {"ycbcr red", CS::YCbCr, CS::BGR, 8, 8, 3, 3, 0, {0, 128, 255}, {0, 0, 178}},
     {"gray 16 to 8", CS::Gray, CS::Gray, 16, 8, 1, 1, ByteSwapped, Words({0x00FF}), {254}},
