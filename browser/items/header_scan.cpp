@@ -374,33 +374,7 @@ void ScanJpegSegments(TStream& stream, std::int64_t start, std::int32_t& width, 
 
 void ReadExifSummary(const std::uint8_t* bytes, std::size_t length, formats::TExifSummary& summary) {
     if (!bytes || length <= static_cast<std::size_t>(formats::kExifTiffOffset)) return;
-    using Getter = void (*)(formats::ExifBytes, std::int64_t, std::string&, std::string&);
-    struct Field {
-        Getter get;
-        std::string formats::TExifSummary::*text;
-        std::size_t width;
-    };
-    static constexpr Field kFields[] = {
-        {formats::ExifGetMake, &formats::TExifSummary::Make, formats::kExifSummaryMakeWidth},
-        {formats::ExifGetModel, &formats::TExifSummary::Model, formats::kExifSummaryModelWidth},
-        {formats::ExifGetDateTime, &formats::TExifSummary::DateTime, formats::kExifSummaryDateTimeWidth},
-        {formats::ExifGetExposureTime, &formats::TExifSummary::ExposureTime,
-         formats::kExifSummaryExposureTimeWidth},
-        {formats::ExifGetFNumber, &formats::TExifSummary::FNumber, formats::kExifSummaryFNumberWidth},
-        {formats::ExifGetFocalLength, &formats::TExifSummary::FocalLength,
-         formats::kExifSummaryFocalLengthWidth},
-        {formats::ExifGetIsoSpeed, &formats::TExifSummary::IsoSpeed, formats::kExifSummaryIsoSpeedWidth},
-        {formats::ExifGetExposureBias, &formats::TExifSummary::ExposureBias,
-         formats::kExifSummaryExposureBiasWidth},
-        {formats::ExifGetFlash, &formats::TExifSummary::Flash, formats::kExifSummaryFlashWidth},
-    };
-    const formats::ExifBytes block(bytes, length);
-    for (const Field& field : kFields) {
-        std::string name, value;
-        field.get(block, formats::kExifTiffOffset, name, value);
-        // The getters name the tag they used; no name means no such tag.
-        if (!name.empty()) summary.*field.text = formats::CutUtf8(value, field.width);
-    }
+    formats::MergeExifBlockTexts(formats::ExifBytes(bytes, length), formats::kExifTiffOffset, summary);
 }
 
 void ScanPictureHeader(const std::string& fileName, TclvFileData& record) {

@@ -257,32 +257,10 @@ bool FileHasExifBlock(const std::string& path) {
 
 namespace {
 
-using Getter = void (*)(formats::ExifBytes, std::int64_t, std::string&, std::string&);
-
-// Stores each found tag's text, cut to its field, into the summary; fields of missing tags stay.
-void StoreTexts(formats::TExifSummary& summary,
-                const std::array<std::pair<std::string, std::string>, 9>& texts) {
-    std::string* fields[9] = {&summary.Make,         &summary.Model,        &summary.DateTime,
-                              &summary.ExposureTime, &summary.FNumber,      &summary.FocalLength,
-                              &summary.IsoSpeed,     &summary.ExposureBias, &summary.Flash};
-    const std::size_t widths[9] = {formats::kExifSummaryMakeWidth,     formats::kExifSummaryModelWidth,
-                                   formats::kExifSummaryDateTimeWidth, formats::kExifSummaryExposureTimeWidth,
-                                   formats::kExifSummaryFNumberWidth,  formats::kExifSummaryFocalLengthWidth,
-                                   formats::kExifSummaryIsoSpeedWidth, formats::kExifSummaryExposureBiasWidth,
-                                   formats::kExifSummaryFlashWidth};
-    for (int i = 0; i < 9; ++i)
-        if (!texts[i].first.empty()) *fields[i] = formats::CutUtf8(texts[i].second, widths[i]);
-}
-
-void StoreBlockTexts(formats::TExifSummary& summary, formats::ExifBytes block) {
-    static constexpr Getter kGetters[9] = {
-        formats::ExifGetMake,         formats::ExifGetModel,        formats::ExifGetDateTime,
-        formats::ExifGetExposureTime, formats::ExifGetFNumber,      formats::ExifGetFocalLength,
-        formats::ExifGetIsoSpeed,     formats::ExifGetExposureBias, formats::ExifGetFlash};
-    std::array<std::pair<std::string, std::string>, 9> texts;
-    const std::int64_t tiffStart = block.size() > 6 ? 6 : -1;
-    for (int i = 0; i < 9; ++i) kGetters[i](block, tiffStart, texts[i].first, texts[i].second);
-    StoreTexts(summary, texts);
+// The texts of a block with its TIFF header behind the 6-byte "Exif" mark; a block too short
+// to hold one changes nothing.
+void MergeJpegBlockTexts(formats::TExifSummary& summary, formats::ExifBytes block) {
+    formats::MergeExifBlockTexts(block, block.size() > 6 ? 6 : -1, summary);
 }
 
 }  // namespace
@@ -301,21 +279,21 @@ bool ReadExifSummaryFromFile(const std::string& path, formats::TExifSummary& sum
         if (auto* jpeg = dynamic_cast<formats::TJPEGImage*>(graphic)) {
             const auto& block = jpeg->ExifBlock();
             if (block.Present)
-                StoreBlockTexts(summary, formats::ExifBytes(block.Data.data(), block.Data.size()));
+                MergeJpegBlockTexts(summary, formats::ExifBytes(block.Data.data(), block.Data.size()));
             return true;
         }
         if (auto* png = dynamic_cast<formats::TPNGObject*>(graphic)) {
             auto* chunk = png->Chunks().FindChunk<formats::TChunktEXt>("Properties");
             if (chunk && !chunk->Text().empty()) {
                 const std::string& t = chunk->Text();
-                StoreBlockTexts(
+                MergeJpegBlockTexts(
                     summary, formats::ExifBytes(reinterpret_cast<const std::uint8_t*>(t.data()), t.size()));
                 return true;
             }
             return false;
         }
         if (auto* raw = dynamic_cast<formats::TRAWImage*>(graphic)) {
-            std::array<std::pair<std::string, std::string>, 9> texts;
+            formats::TExifTexts texts;
             raw->MakeText(texts[0].first, texts[0].second);
             raw->ModelText(texts[1].first, texts[1].second);
             raw->DateTakenText(texts[2].first, texts[2].second);
@@ -325,7 +303,7 @@ bool ReadExifSummaryFromFile(const std::string& path, formats::TExifSummary& sum
             raw->ExifIsoSpeed(texts[6].first, texts[6].second);
             raw->ExifExposureBias(texts[7].first, texts[7].second);
             raw->ExifFlash(texts[8].first, texts[8].second);
-            StoreTexts(summary, texts);
+            formats::MergeExifTexts(texts, summary);
             return true;
         }
         return false;

@@ -541,19 +541,31 @@ void ExifGetFlash(ExifBytes b, std::int64_t t, std::string& n, std::string& v) {
     GetWithFallbacks(b, t, {37385}, n, v);
 }
 
+void MergeExifTexts(const TExifTexts& texts, TExifSummary& summary) {
+    std::string* const fields[9] = {&summary.Make,         &summary.Model,        &summary.DateTime,
+                                    &summary.ExposureTime, &summary.FNumber,      &summary.FocalLength,
+                                    &summary.IsoSpeed,     &summary.ExposureBias, &summary.Flash};
+    static constexpr std::size_t kWidths[9] = {
+        kExifSummaryMakeWidth,         kExifSummaryModelWidth,        kExifSummaryDateTimeWidth,
+        kExifSummaryExposureTimeWidth, kExifSummaryFNumberWidth,      kExifSummaryFocalLengthWidth,
+        kExifSummaryIsoSpeedWidth,     kExifSummaryExposureBiasWidth, kExifSummaryFlashWidth};
+    for (std::size_t i = 0; i < 9; ++i)
+        if (!texts[i].first.empty()) *fields[i] = CutUtf8(texts[i].second, kWidths[i]);
+}
+
+void MergeExifBlockTexts(ExifBytes block, std::int64_t tiffStart, TExifSummary& summary) {
+    using Getter = void (*)(ExifBytes, std::int64_t, std::string&, std::string&);
+    static constexpr Getter kGetters[9] = {ExifGetMake,         ExifGetModel,        ExifGetDateTime,
+                                           ExifGetExposureTime, ExifGetFNumber,      ExifGetFocalLength,
+                                           ExifGetIsoSpeed,     ExifGetExposureBias, ExifGetFlash};
+    TExifTexts texts;
+    for (std::size_t i = 0; i < 9; ++i) kGetters[i](block, tiffStart, texts[i].first, texts[i].second);
+    MergeExifTexts(texts, summary);
+}
+
 TExifSummary SummariseExifBlock(ExifBytes block) {
     TExifSummary s;
-    std::string name;
-    ExifGetMake(block, kExifTiffOffset, name, s.Make);
-    ExifGetModel(block, kExifTiffOffset, name, s.Model);
-    ExifGetDateTime(block, kExifTiffOffset, name, s.DateTime);
-    ExifGetExposureTime(block, kExifTiffOffset, name, s.ExposureTime);
-    ExifGetFNumber(block, kExifTiffOffset, name, s.FNumber);
-    ExifGetFocalLength(block, kExifTiffOffset, name, s.FocalLength);
-    ExifGetIsoSpeed(block, kExifTiffOffset, name, s.IsoSpeed);
-    ExifGetExposureBias(block, kExifTiffOffset, name, s.ExposureBias);
-    ExifGetFlash(block, kExifTiffOffset, name, s.Flash);
-    FitExifSummary(s);
+    MergeExifBlockTexts(block, kExifTiffOffset, s);
     return s;
 }
 

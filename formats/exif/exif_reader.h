@@ -7,9 +7,11 @@
 // outside it make a tag unreadable, never a read outside the bytes given.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/exif/exif_block.h"
@@ -94,6 +96,17 @@ void ExifGetFocalLength(ExifBytes block, std::int64_t tiffStart, std::string& na
 void ExifGetIsoSpeed(ExifBytes block, std::int64_t tiffStart, std::string& name, std::string& value);
 void ExifGetExposureBias(ExifBytes block, std::int64_t tiffStart, std::string& name, std::string& value);
 void ExifGetFlash(ExifBytes block, std::int64_t tiffStart, std::string& name, std::string& value);
+
+// The nine camera texts as (tag name, value) pairs in summary order (make, model, date taken,
+// exposure time, f-number, focal length, ISO, exposure bias, flash); an empty name is a tag
+// that is absent.
+using TExifTexts = std::array<std::pair<std::string, std::string>, 9>;
+// Copies each text whose tag exists into the summary, cut to its field width; the fields of
+// absent tags keep their values.
+void MergeExifTexts(const TExifTexts& texts, TExifSummary& summary);
+// MergeExifTexts with the nine texts of a block whose TIFF header is at tiffStart (negative:
+// no structure, nothing changes).
+void MergeExifBlockTexts(ExifBytes block, std::int64_t tiffStart, TExifSummary& summary);
 
 // The nine texts of a JPEG-style block (TIFF header at 6) gathered into a summary,
 // each cut to its field width.
