@@ -141,8 +141,8 @@ void TFFormHint::SetColors(TColor background, TColor text) {
     TextColor = text;
     SetColor(background);
     QPalette p = richEdit_->palette();
-    p.setColor(QPalette::Base, ToQColor(ColorToRGB(background)));
-    p.setColor(QPalette::Text, ToQColor(ColorToRGB(text)));
+    p.setColor(QPalette::Base, ToQColor(background));
+    p.setColor(QPalette::Text, ToQColor(text));
     richEdit_->setPalette(p);
 }
 

@@ -452,7 +452,7 @@ QImage TDsFancyButton::RenderPressed(int s) const {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     for (const auto& l : layers) {
-        p.setBrush(ToQColor(ColorToRGB(l.color)));
+        p.setBrush(ToQColor(l.color));
         p.drawPath(r.translated(l.offset, l.offset));
     }
     p.end();

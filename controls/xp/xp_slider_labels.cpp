@@ -300,7 +300,7 @@ void TxpVertLabel::Paint() {
         layer.fill(Qt::transparent);
         QPainter p(&layer);
         p.setFont(Font().ToQFont());
-        p.setPen(ToQColor(ColorToRGB(Font().Color())));
+        p.setPen(ToQColor(Font().Color()));
         const int ascent = QFontMetrics(p.font()).ascent();
         for (std::size_t i = 0; i < lines.size() && i < places.size(); ++i) {
             p.save();

@@ -87,8 +87,8 @@ TCheckListBoxFix::TCheckListBoxFix(TComponent* AOwner) : TListBox(AOwner) {
     hintWindow_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
     hintWindow_->setAutoFillBackground(true);
     QPalette p = hintWindow_->palette();
-    p.setColor(QPalette::Window, ToQColor(ColorToRGB(clInfoBk)));
-    p.setColor(QPalette::WindowText, ToQColor(ColorToRGB(clInfoText)));
+    p.setColor(QPalette::Window, ToQColor(clInfoBk));
+    p.setColor(QPalette::WindowText, ToQColor(clInfoText));
     hintWindow_->setPalette(p);
     hintWindow_->setMargin(1);
     hintWindow_->hide();

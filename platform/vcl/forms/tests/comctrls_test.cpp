@@ -528,7 +528,7 @@ TEST(ListViewPaint, ItemsDrawOnTheCanvasAtTheirCells) {
     EXPECT_NE(rgb(QPoint(201, 1)), 0xFF0000u) << "and nothing beyond it";
     // Item 4's caption is drawn on the highlight colour (the default drawing).
     const QRect label = ToQRect(g.list->ItemRect(4, drLabel));
-    const QRgb highlight = ToQColor(ColorToRGB(clHighlight)).rgb() & 0xFFFFFF;
+    const QRgb highlight = ToQColor(clHighlight).rgb() & 0xFFFFFF;
     bool found = false;
     for (int y = label.top(); y <= label.bottom() && !found; ++y)
         for (int x = label.left(); x <= label.right() && !found; ++x) found = rgb(QPoint(x, y)) == highlight;
