@@ -129,4 +129,12 @@ std::string SourceDir() {
     return s;
 }
 
+void AppendBytes(std::vector<std::uint8_t>& bytes, std::initializer_list<int> values) {
+    for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+}
+
+std::string BytesToString(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Appends byte values (each taken modulo 256) to a hand-built file.
+void AppendBytes(std::vector<std::uint8_t>& bytes, std::initializer_list<int> values);
+// The bytes as a string, for the APIs that take file contents as text.
+std::string BytesToString(const std::vector<std::uint8_t>& bytes);
 // Sets the modification time (seconds since the epoch, UTC) of a file or folder.
 void SetModificationTime(const std::string& path, std::time_t when);
 

@@ -17,6 +17,9 @@ using namespace testing_support;
 
 namespace {
 
+using testing_support::AppendBytes;
+using testing_support::BytesToString;
+
 std::vector<std::uint8_t> Header(int bits, int planes, int w, int h, int bpl, int version = 5) {
     std::vector<std::uint8_t> d(kPcxHeaderSize, 0);
     d[0] = 10;
@@ -28,14 +31,6 @@ std::vector<std::uint8_t> Header(int bits, int planes, int w, int h, int bpl, in
     d[65] = static_cast<std::uint8_t>(planes);
     d[66] = static_cast<std::uint8_t>(bpl & 0xFF), d[67] = static_cast<std::uint8_t>(bpl >> 8);
     return d;
-}
-
-void Append(std::vector<std::uint8_t>& d, std::initializer_list<int> bytes) {
-    for (int b : bytes) d.push_back(static_cast<std::uint8_t>(b));
-}
-
-std::string Str(const std::vector<std::uint8_t>& d) {
-    return std::string(d.begin(), d.end());
 }
 
 }  // namespace
@@ -136,10 +131,10 @@ TEST(PcxReader, RunsStopAtTheEndOfTheLine) {
     // Monochrome, 3 bytes a line: $C3 $FF fills line 0; the run $C5 $00 of line 1 gives
     // only 3 bytes and line 2 starts with a fresh byte.
     auto d = Header(1, 1, 24, 3, 3);
-    Append(d, {0xC3, 0xFF, 0xC5, 0x00, 0x81, 0x42, 0x18});
+    AppendBytes(d, {0xC3, 0xFF, 0xC5, 0x00, 0x81, 0x42, 0x18});
     TPCXGraphics codec;
     TBitmap b;
-    ASSERT_TRUE(codec.ReadPCX(dir.Write("m.pcx", Str(d)), b));
+    ASSERT_TRUE(codec.ReadPCX(dir.Write("m.pcx", BytesToString(d)), b));
     ASSERT_EQ(b.PixelFormat(), pf1bit);
     EXPECT_EQ(b.ScanLine(0)[0], 0xFF);
     EXPECT_EQ(b.ScanLine(0)[2], 0xFF);
@@ -158,11 +153,11 @@ TEST(PcxReader, PaletteChoices) {
     {
         // 256 colours with bytes after the palette: the palette right after the pixels holds.
         auto d = Header(8, 1, 2, 1, 2);
-        Append(d, {1, 2, 12});
-        for (int i = 0; i < 256; ++i) Append(d, {i == 1 ? 252 : 0, i == 2 ? 128 : 0, 0});
-        for (int i = 0; i < 800; ++i) Append(d, {0x77});
+        AppendBytes(d, {1, 2, 12});
+        for (int i = 0; i < 256; ++i) AppendBytes(d, {i == 1 ? 252 : 0, i == 2 ? 128 : 0, 0});
+        for (int i = 0; i < 800; ++i) AppendBytes(d, {0x77});
         TBitmap b;
-        ASSERT_TRUE(codec.ReadPCX(dir.Write("t.pcx", Str(d)), b));
+        ASSERT_TRUE(codec.ReadPCX(dir.Write("t.pcx", BytesToString(d)), b));
         EXPECT_EQ(b.PixelColor(0, 0), RGB(255, 0, 0));
         EXPECT_EQ(b.PixelColor(1, 0), RGB(0, 130, 0));
     }
@@ -170,9 +165,9 @@ TEST(PcxReader, PaletteChoices) {
         // Version 3 takes the standard 16 colours whatever the header says (2 planes of 1 bit).
         auto d = Header(1, 2, 8, 1, 1, 3);
         for (int i = 16; i < 64; ++i) d[std::size_t(i)] = 0x55;
-        Append(d, {0x80, 0x40});  // pixel 0 index 1 (maroon), pixel 1 index 2 (green)
+        AppendBytes(d, {0x80, 0x40});  // pixel 0 index 1 (maroon), pixel 1 index 2 (green)
         TBitmap b;
-        ASSERT_TRUE(codec.ReadPCX(dir.Write("v3.pcx", Str(d)), b));
+        ASSERT_TRUE(codec.ReadPCX(dir.Write("v3.pcx", BytesToString(d)), b));
         EXPECT_EQ(b.PixelColor(0, 0), RGB(130, 0, 0));
         EXPECT_EQ(b.PixelColor(1, 0), RGB(0, 130, 0));
         EXPECT_EQ(b.PixelColor(2, 0), RGB(0, 0, 0));
@@ -182,7 +177,7 @@ TEST(PcxReader, PaletteChoices) {
 TEST(PcxReader, DamagedFilesFailCleanly) {
     TempDir dir;
     auto good = Header(8, 1, 4, 2, 4);
-    Append(good, {0xC4, 3, 0xC4, 3});
+    AppendBytes(good, {0xC4, 3, 0xC4, 3});
     good.push_back(12);
     good.resize(good.size() + 768, 0);
 
@@ -191,9 +186,9 @@ TEST(PcxReader, DamagedFilesFailCleanly) {
     auto badBits = good;
     badBits[3] = 3;
     auto huge = Header(8, 1, 65535, 65535, 65535);
-    Append(huge, {0xFF, 0});
+    AppendBytes(huge, {0xFF, 0});
     auto shortData = Header(8, 3, 40, 40, 40);
-    Append(shortData, {0xFF, 1, 0xFF, 2});
+    AppendBytes(shortData, {0xFF, 1, 0xFF, 2});
     auto zeroLine = Header(8, 1, 4, 2, 0);
     zeroLine.resize(2000, 0);
     auto inverted = Header(8, 1, 4, 2, 4);
@@ -206,14 +201,14 @@ TEST(PcxReader, DamagedFilesFailCleanly) {
     };
     const Case cases[] = {
         {"empty", "", "Not a PCX file, or header read error."},
-        {"header cut", Str(good).substr(0, 100), "Not a PCX file, or header read error."},
-        {"maker", Str(badMaker), "Not a PCX file, or header read error."},
-        {"bits", Str(badBits), "Not a valid PCX file!"},
-        {"oversized", Str(huge), nullptr},
-        {"data cut", Str(shortData), nullptr},
-        {"data cut in a run", Str(good).substr(0, 129), nullptr},
-        {"zero bytes per line", Str(zeroLine), nullptr},
-        {"inverted", Str(inverted), nullptr},
+        {"header cut", BytesToString(good).substr(0, 100), "Not a PCX file, or header read error."},
+        {"maker", BytesToString(badMaker), "Not a PCX file, or header read error."},
+        {"bits", BytesToString(badBits), "Not a valid PCX file!"},
+        {"oversized", BytesToString(huge), nullptr},
+        {"data cut", BytesToString(shortData), nullptr},
+        {"data cut in a run", BytesToString(good).substr(0, 129), nullptr},
+        {"zero bytes per line", BytesToString(zeroLine), nullptr},
+        {"inverted", BytesToString(inverted), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +238,7 @@ TEST(PcxReader, DamagedFilesFailCleanly) {
     }
     TPCXGraphics codec;
     TBitmap b;
-    EXPECT_TRUE(codec.ReadPCX(dir.Write("good.pcx", Str(good)), b));
+    EXPECT_TRUE(codec.ReadPCX(dir.Write("good.pcx", BytesToString(good)), b));
     EXPECT_EQ(b.PixelIndex(3, 1), 3);
 }
 
@@ -259,7 +254,7 @@ TEST(PcxPicture, EmptyAndOtherNames) {
     const auto b = PatternBitmap(pf24bit, 4, 4);
     TPCXGraphics codec;
     codec.WritePCX(dir / "real.pcx", *b, kPcxTrueColour);
-    const std::string other = dir.Write("real.bin", Str(ReadBytes(dir / "real.pcx")));
+    const std::string other = dir.Write("real.bin", BytesToString(ReadBytes(dir / "real.pcx")));
     TPCXGraphic h;
     h.LoadFromFile(other);  // not a ".pcx" name: left as it was
     EXPECT_EQ(h.Width(), 0);

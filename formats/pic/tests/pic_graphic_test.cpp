@@ -17,6 +17,9 @@ using namespace testing_support;
 
 namespace {
 
+using testing_support::AppendBytes;
+using testing_support::BytesToString;
+
 void ExpectSameIndexes(const TBitmap& a, const TBitmap& b) {
     ASSERT_EQ(a.Width(), b.Width());
     ASSERT_EQ(a.Height(), b.Height());
@@ -58,14 +61,6 @@ std::vector<std::uint8_t> Header(int w, int h, int planeInfo, const std::vector<
                                 static_cast<std::uint8_t>(palette.size() >> 8)};
     for (std::uint8_t v : palette) d.push_back(v);
     return d;
-}
-
-void Append(std::vector<std::uint8_t>& d, std::initializer_list<int> bytes) {
-    for (int b : bytes) d.push_back(static_cast<std::uint8_t>(b));
-}
-
-std::string Str(const std::vector<std::uint8_t>& d) {
-    return std::string(d.begin(), d.end());
 }
 
 // The grey palette of 8-bit files: entry i = i mod 64 in every channel.
@@ -178,9 +173,9 @@ TEST(PicReader, ItemsPalettesAndPlanes) {
     {
         // A 16-bit count of 300 runs over many lines of a narrow picture.
         auto d = Header(4, 100, 0x08, GreyPalette());
-        Append(d, {1, 0, 0, 0, 0x30, 0x01, 0x55, 0x55, 0, 0x2C, 0x01, 9, 0x55, 4, 40});
+        AppendBytes(d, {1, 0, 0, 0, 0x30, 0x01, 0x55, 0x55, 0, 0x2C, 0x01, 9, 0x55, 4, 40});
         TBitmap b;
-        ASSERT_TRUE(codec.ReadPIC(dir.Write("a.pic", Str(d)), b)) << codec.ErrorText;
+        ASSERT_TRUE(codec.ReadPIC(dir.Write("a.pic", BytesToString(d)), b)) << codec.ErrorText;
         EXPECT_EQ(b.PixelIndex(0, 99), 9);   // bottom line first
         EXPECT_EQ(b.PixelIndex(3, 25), 9);   // the 300th byte
         EXPECT_EQ(b.PixelIndex(0, 24), 40);  // the next item
@@ -193,9 +188,9 @@ TEST(PicReader, ItemsPalettesAndPlanes) {
         codes[1] = 0x3F;
         codes[2] = 0x07;
         auto d = Header(8, 1, 0x31, codes);
-        Append(d, {1, 0, 9, 0, 4, 0, 0x81, 0xC0, 0x40, 0, 0});  // planes 0..3 of one line
+        AppendBytes(d, {1, 0, 9, 0, 4, 0, 0x81, 0xC0, 0x40, 0, 0});  // planes 0..3 of one line
         TBitmap b;
-        ASSERT_TRUE(codec.ReadPIC(dir.Write("e.pic", Str(d)), b)) << codec.ErrorText;
+        ASSERT_TRUE(codec.ReadPIC(dir.Write("e.pic", BytesToString(d)), b)) << codec.ErrorText;
         EXPECT_EQ(b.PixelIndex(0, 0), 1);
         EXPECT_EQ(b.PixelIndex(1, 0), 3);
         EXPECT_EQ(codec.Palette[1], (RGBTriple{48, 48, 48}));
@@ -209,40 +204,40 @@ TEST(PicReader, LinesBeyondThePictureAreNotWritten) {
     TPICGraphics codec;
     // 2 x 2 at 8 bits, but the block unpacks to 5 lines.
     auto d = Header(2, 2, 0x08, GreyPalette());
-    Append(d, {1, 0, 0, 0, 10, 0, 0x81, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    AppendBytes(d, {1, 0, 0, 0, 10, 0, 0x81, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     TBitmap b;
-    ASSERT_TRUE(codec.ReadPIC(dir.Write("a.pic", Str(d)), b)) << codec.ErrorText;
+    ASSERT_TRUE(codec.ReadPIC(dir.Write("a.pic", BytesToString(d)), b)) << codec.ErrorText;
     EXPECT_EQ(b.PixelIndex(0, 1), 1);
     EXPECT_EQ(b.PixelIndex(1, 0), 4);
 
     // Four planes of 1 x 1 followed by a fifth and a long run in a second block.
     auto p = Header(8, 1, 0x31, std::vector<std::uint8_t>(16, 0));
-    Append(p, {2,    0, 0, 0,    5,    0,    0x81, 0x80, 0x00, 0x80, 0x00,
-               0xFF, 0, 0, 0xE8, 0x03, 0x81, 0,    0xE8, 0x03, 0xFF});
+    AppendBytes(p, {2,    0, 0, 0,    5,    0,    0x81, 0x80, 0x00, 0x80, 0x00,
+                    0xFF, 0, 0, 0xE8, 0x03, 0x81, 0,    0xE8, 0x03, 0xFF});
     TBitmap q;
-    ASSERT_TRUE(codec.ReadPIC(dir.Write("p.pic", Str(p)), q)) << codec.ErrorText;
+    ASSERT_TRUE(codec.ReadPIC(dir.Write("p.pic", BytesToString(p)), q)) << codec.ErrorText;
     EXPECT_EQ(q.PixelIndex(0, 0), 5);
 }
 
 TEST(PicReader, DamagedFilesFailCleanly) {
     TempDir dir;
     auto good = Header(2, 1, 0x08, GreyPalette());
-    Append(good, {1, 0, 0, 0, 2, 0, 0x81, 0x81, 2, 9});
+    AppendBytes(good, {1, 0, 0, 0, 2, 0, 0x81, 0x81, 2, 9});
     auto badMagic = good;
     badMagic[0] = 0x35;
     auto bigPalette = Header(2, 1, 0x08, std::vector<std::uint8_t>(771, 0));
     auto palettePastEnd = Header(2, 1, 0x08);
     palettePastEnd[15] = 0x00, palettePastEnd[16] = 0x03;
     auto huge = Header(65535, 65535, 0x08);
-    Append(huge, {1, 0, 0, 0, 0xFF, 0xFF, 0x81, 0x81, 0, 0xFF, 0xFF, 1});
+    AppendBytes(huge, {1, 0, 0, 0, 0xFF, 0xFF, 0x81, 0x81, 0, 0xFF, 0xFF, 1});
     auto cutItem = good;
     cutItem.resize(cutItem.size() - 2);
     auto cutBlock = good;
     cutBlock.resize(cutBlock.size() - 6);
     auto layout = Header(2, 1, 0x24);
-    Append(layout, {0, 0});
+    AppendBytes(layout, {0, 0});
     auto noWidth = Header(0, 1, 0x08);
-    Append(noWidth, {0, 0});
+    AppendBytes(noWidth, {0, 0});
 
     struct Case {
         const char* name;
@@ -251,15 +246,15 @@ TEST(PicReader, DamagedFilesFailCleanly) {
     };
     const Case cases[] = {
         {"empty", "", "Not a PIC file, or header read error."},
-        {"header cut", Str(good).substr(0, 16), "Not a PIC file, or header read error."},
-        {"magic", Str(badMagic), "Not a PIC file, or header read error."},
-        {"palette above 768", Str(bigPalette), "PIC file palette invalid."},
-        {"palette past the end", Str(palettePastEnd), "PIC file palette invalid."},
-        {"oversized", Str(huge), nullptr},
-        {"item cut", Str(cutItem), nullptr},
-        {"block header cut", Str(cutBlock), nullptr},
-        {"layout", Str(layout), nullptr},
-        {"no width", Str(noWidth), nullptr},
+        {"header cut", BytesToString(good).substr(0, 16), "Not a PIC file, or header read error."},
+        {"magic", BytesToString(badMagic), "Not a PIC file, or header read error."},
+        {"palette above 768", BytesToString(bigPalette), "PIC file palette invalid."},
+        {"palette past the end", BytesToString(palettePastEnd), "PIC file palette invalid."},
+        {"oversized", BytesToString(huge), nullptr},
+        {"item cut", BytesToString(cutItem), nullptr},
+        {"block header cut", BytesToString(cutBlock), nullptr},
+        {"layout", BytesToString(layout), nullptr},
+        {"no width", BytesToString(noWidth), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +274,7 @@ TEST(PicReader, DamagedFilesFailCleanly) {
     }
     TPICGraphics codec;
     TBitmap b;
-    ASSERT_TRUE(codec.ReadPIC(dir.Write("good.pic", Str(good)), b));
+    ASSERT_TRUE(codec.ReadPIC(dir.Write("good.pic", BytesToString(good)), b));
     EXPECT_EQ(b.PixelIndex(0, 0), 9);
     EXPECT_EQ(b.PixelIndex(1, 0), 9);
 }

@@ -17,6 +17,9 @@ using namespace testing_support;
 
 namespace {
 
+using testing_support::AppendBytes;
+using testing_support::BytesToString;
+
 std::vector<std::uint8_t> Header(int type, int depth, int w, int h, int descriptor, int mapType = 0,
                                  int mapLength = 0, int entrySize = 0, int first = 0) {
     return {0,
@@ -39,20 +42,12 @@ std::vector<std::uint8_t> Header(int type, int depth, int w, int h, int descript
             static_cast<std::uint8_t>(descriptor)};
 }
 
-void Append(std::vector<std::uint8_t>& d, std::initializer_list<int> bytes) {
-    for (int b : bytes) d.push_back(static_cast<std::uint8_t>(b));
-}
-
-std::string Str(const std::vector<std::uint8_t>& d) {
-    return std::string(d.begin(), d.end());
-}
-
 // Decodes bytes written to a ".tga" file; the bitmap is owned by the result.
 std::unique_ptr<TBitmap> Decode(const TempDir& dir, const std::vector<std::uint8_t>& bytes,
                                 bool expectOk = true) {
     auto b = std::make_unique<TBitmap>();
     TTGAGraphics codec;
-    EXPECT_EQ(codec.ReadTGA(dir.Write("t.tga", Str(bytes)), *b), expectOk) << codec.ErrorText;
+    EXPECT_EQ(codec.ReadTGA(dir.Write("t.tga", BytesToString(bytes)), *b), expectOk) << codec.ErrorText;
     return b;
 }
 
@@ -116,7 +111,7 @@ TEST(TgaReader, OrientationBitsOfHandMadeFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.descriptor);
         auto d = Header(3, 8, 2, 2, c.descriptor);
-        Append(d, {1, 2, 3, 4});
+        AppendBytes(d, {1, 2, 3, 4});
         const auto b = Decode(dir, d);
         ASSERT_EQ(b->PixelFormat(), pf8bit);
         EXPECT_EQ(b->PixelIndex(0, 0), c.topLeft);
@@ -126,7 +121,7 @@ TEST(TgaReader, OrientationBitsOfHandMadeFiles) {
     }
     // Packed 1-bit rows, mirrored bit by bit.
     auto d = Header(3, 1, 10, 1, 0x30);
-    Append(d, {0xC0, 0x40});  // pixels 0, 1 and 9 set
+    AppendBytes(d, {0xC0, 0x40});  // pixels 0, 1 and 9 set
     const auto b = Decode(dir, d);
     ASSERT_EQ(b->PixelFormat(), pf1bit);
     for (int x = 0; x < 10; ++x) EXPECT_EQ(b->PixelIndex(x, 0), (x == 0 || x == 8 || x == 9) ? 1 : 0) << x;
@@ -137,7 +132,7 @@ TEST(TgaReader, PacketsAndPixelForms) {
     {
         // $82: one pixel for three.
         auto d = Header(10, 24, 3, 1, 0x20);
-        Append(d, {0x82, 10, 20, 30});
+        AppendBytes(d, {0x82, 10, 20, 30});
         const auto b = Decode(dir, d);
         for (int x = 0; x < 3; ++x) EXPECT_EQ(b->PixelColor(x, 0), RGB(30, 20, 10));
     }
@@ -145,7 +140,7 @@ TEST(TgaReader, PacketsAndPixelForms) {
         // A packet of 5 at the end of a 3-pixel row: the extra pixels are dropped, the
         // next row starts with a new packet.
         auto d = Header(10, 24, 3, 2, 0x20);
-        Append(d, {0x84, 1, 2, 3, 0x00, 9, 9, 9, 0x81, 7, 7, 7});
+        AppendBytes(d, {0x84, 1, 2, 3, 0x00, 9, 9, 9, 0x81, 7, 7, 7});
         const auto b = Decode(dir, d);
         EXPECT_EQ(b->PixelColor(2, 0), RGB(3, 2, 1));
         EXPECT_EQ(b->PixelColor(0, 1), RGB(9, 9, 9));
@@ -154,32 +149,32 @@ TEST(TgaReader, PacketsAndPixelForms) {
     {
         // 16-bit pixel $7C00 is pure red; a 16-bit map entry $7C00 is red 63 of the 6-bit scale.
         auto d = Header(2, 16, 2, 1, 0x20);
-        Append(d, {0x00, 0x7C, 0xFF, 0x7F});
+        AppendBytes(d, {0x00, 0x7C, 0xFF, 0x7F});
         const auto b = Decode(dir, d);
         EXPECT_EQ(b->PixelColor(0, 0), RGB(255, 0, 0));
         EXPECT_EQ(b->PixelColor(1, 0), RGB(255, 255, 255));
 
         auto m = Header(1, 8, 1, 1, 0x20, 1, 1, 16, 7);
-        Append(m, {0x00, 0x7C, 7});
+        AppendBytes(m, {0x00, 0x7C, 7});
         TTGAGraphics codec;
         TBitmap mapped;
-        ASSERT_TRUE(codec.ReadTGA(dir.Write("m.tga", Str(m)), mapped));
+        ASSERT_TRUE(codec.ReadTGA(dir.Write("m.tga", BytesToString(m)), mapped));
         EXPECT_EQ(codec.Palette[7], (RGBTriple{63, 0, 0}));
         EXPECT_EQ(mapped.PixelColor(0, 0), RGB(255, 0, 0));
     }
     {
         // Depth 8 without a map: grey levels. Map entries past 255 are read and dropped.
         auto d = Header(3, 8, 2, 1, 0x20);
-        Append(d, {128, 255});
+        AppendBytes(d, {128, 255});
         const auto b = Decode(dir, d);
         EXPECT_EQ(b->PixelColor(0, 0), RGB(130, 130, 130));
         EXPECT_EQ(b->PixelColor(1, 0), RGB(255, 255, 255));
 
         auto m = Header(1, 8, 1, 1, 0x20, 1, 3, 24, 254);
-        Append(m, {0, 0, 255, 0, 255, 0, 255, 0, 0, 255});
+        AppendBytes(m, {0, 0, 255, 0, 255, 0, 255, 0, 0, 255});
         TTGAGraphics codec;
         TBitmap mapped;
-        ASSERT_TRUE(codec.ReadTGA(dir.Write("m.tga", Str(m)), mapped));
+        ASSERT_TRUE(codec.ReadTGA(dir.Write("m.tga", BytesToString(m)), mapped));
         EXPECT_EQ(mapped.PixelColor(0, 0), RGB(0, 255, 0));
     }
 }
@@ -231,10 +226,10 @@ TEST(TgaHeader, ReadAloneGivesSizeAndDepth) {
     TempDir dir;
     auto d = Header(10, 32, 640, 480, 0x28);
     d[0] = 3;
-    Append(d, {'a', 'b', 'c'});  // the ID; no pixel data at all
+    AppendBytes(d, {'a', 'b', 'c'});  // the ID; no pixel data at all
     std::uint16_t w = 0, h = 0;
     std::int32_t depth = 0;
-    EXPECT_TRUE(ReadTgaHeaderInfo(dir.Write("h.tga", Str(d)), w, h, depth));
+    EXPECT_TRUE(ReadTgaHeaderInfo(dir.Write("h.tga", BytesToString(d)), w, h, depth));
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
     EXPECT_EQ(depth, 32);
@@ -252,7 +247,7 @@ TEST(TgaHeader, ReadAloneGivesSizeAndDepth) {
     EXPECT_EQ(reader.GetPosition(), 21);
 
     d[2] = 5;
-    EXPECT_FALSE(ReadTgaHeaderInfo(dir.Write("bad.tga", Str(d)), w, h, depth));
+    EXPECT_FALSE(ReadTgaHeaderInfo(dir.Write("bad.tga", BytesToString(d)), w, h, depth));
     EXPECT_FALSE(ReadTgaHeaderInfo(dir / "missing.tga", w, h, depth));
 }
 
@@ -265,17 +260,17 @@ TEST(TgaReader, DamagedFilesFailCleanly) {
     auto badDepth = good;
     badDepth[16] = 12;
     auto huge = Header(10, 24, 65535, 65535, 0);
-    Append(huge, {0xFF, 1, 2, 3});
+    AppendBytes(huge, {0xFF, 1, 2, 3});
     auto rawCut = good;
     rawCut.resize(rawCut.size() - 1);
     auto rleCut = Header(10, 24, 4, 1, 0);
-    Append(rleCut, {0x83, 1, 2});
+    AppendBytes(rleCut, {0x83, 1, 2});
     auto mapCut = Header(1, 8, 1, 1, 0, 1, 256, 24);
-    Append(mapCut, {1, 2, 3});
+    AppendBytes(mapCut, {1, 2, 3});
     auto idCut = good;
     idCut[0] = 200;
     auto depth4 = Header(3, 4, 2, 2, 0);
-    Append(depth4, {0, 0, 0, 0});
+    AppendBytes(depth4, {0, 0, 0, 0});
     auto zero = Header(2, 24, 0, 5, 0);
 
     struct Case {
@@ -285,16 +280,16 @@ TEST(TgaReader, DamagedFilesFailCleanly) {
     };
     const Case cases[] = {
         {"empty", "", true},
-        {"header cut", Str(good).substr(0, 17), true},
-        {"type", Str(badType), true},
-        {"depth", Str(badDepth), true},
-        {"oversized", Str(huge), false},
-        {"raw cut", Str(rawCut), false},
-        {"packets cut", Str(rleCut), false},
-        {"map past the end", Str(mapCut), true},
-        {"id past the end", Str(idCut), true},
-        {"depth 4", Str(depth4), false},
-        {"no width", Str(zero), false},
+        {"header cut", BytesToString(good).substr(0, 17), true},
+        {"type", BytesToString(badType), true},
+        {"depth", BytesToString(badDepth), true},
+        {"oversized", BytesToString(huge), false},
+        {"raw cut", BytesToString(rawCut), false},
+        {"packets cut", BytesToString(rleCut), false},
+        {"map past the end", BytesToString(mapCut), true},
+        {"id past the end", BytesToString(idCut), true},
+        {"depth 4", BytesToString(depth4), false},
+        {"no width", BytesToString(zero), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
