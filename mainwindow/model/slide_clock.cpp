@@ -60,9 +60,9 @@ void SlideClock::Tick(int ms) {
     now_ = std::max(now_, target);
 }
 
-void SlideClock::ApplySlideDelay(int delaySeconds) {
-    delaySeconds_ = std::max(delaySeconds, 0);
-    SetSlideCountdown(delaySeconds_ == 0 ? kZeroDelayMs : delaySeconds_ * 1000);
+void SlideClock::ApplySlideDelay() {
+    const int seconds = std::max(host_.DelaySeconds(), 0);
+    SetSlideCountdown(seconds == 0 ? kZeroDelayMs : seconds * 1000);
 }
 
 void SlideClock::SetSlideCountdown(int ms) {
@@ -108,7 +108,7 @@ void SlideClock::Timer1Timer() {
 
     enabled_ = false;
     if (waiting_) {
-        ApplySlideDelay(delaySeconds_);
+        ApplySlideDelay();
         waiting_ = false;
     }
     const PlayOrderState order = host_.PlayOrder();

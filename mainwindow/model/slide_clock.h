@@ -61,6 +61,8 @@ class SlideClockHost {
 public:
     virtual ~SlideClockHost() = default;
     virtual SlideWaitFacts WaitFacts() = 0;
+    // The DelaySeconds option.
+    virtual int DelaySeconds() = 0;
     virtual PlayOrderState PlayOrder() = 0;
     virtual void SetCurrentIndex(int index) = 0;
     virtual bool ShowRunning() = 0;
@@ -92,7 +94,7 @@ public:
     std::int64_t Now() const { return now_; }
 
     // Countdown and reload := DelaySeconds x 1000, or 75 for 0 seconds.
-    void ApplySlideDelay(int delaySeconds);
+    void ApplySlideDelay();
     void SetSlideCountdown(int ms);
     // Countdown -= ms, not below 0.
     void ConsumeSlideCountdown(int ms);
@@ -126,7 +128,6 @@ private:
     bool enabled_ = false;
     int countdown_ = 0;
     int reload_ = 0;
-    int delaySeconds_ = 0;
     bool waiting_ = false;
 };
 

@@ -16,6 +16,7 @@ namespace {
 struct FakeShow : SlideClockHost {
     SlideClock clock{*this};
     int count = 5;
+    int delaySeconds = 0;
     int current = -1;
     bool looping = false;
     bool playList = false;
@@ -36,6 +37,7 @@ struct FakeShow : SlideClockHost {
         f.musicPlayerPlaying = clock.Now() < memoEnd;
         return f;
     }
+    int DelaySeconds() override { return delaySeconds; }
     PlayOrderState PlayOrder() override { return {current, count, looping, playList}; }
     void SetCurrentIndex(int index) override { current = index; }
     bool ShowRunning() override { return running; }
@@ -73,7 +75,8 @@ struct FakeShow : SlideClockHost {
 
 TEST(SlideClock, DelayZeroAdvancesAtEveryTickPlusTheLoadTime) {
     FakeShow show;
-    show.clock.ApplySlideDelay(0);
+    show.delaySeconds = 0;
+    show.clock.ApplySlideDelay();
     EXPECT_EQ(show.clock.Reload(), 75);
     show.loadMs = 30;
     show.Play();
@@ -83,7 +86,8 @@ TEST(SlideClock, DelayZeroAdvancesAtEveryTickPlusTheLoadTime) {
 
 TEST(SlideClock, FiveSecondsLessThePreloadCost) {
     FakeShow show;
-    show.clock.ApplySlideDelay(5);
+    show.delaySeconds = 5;
+    show.clock.ApplySlideDelay();
     show.preloadCost = 300;
     show.count = 10;
     show.Play();
@@ -107,7 +111,8 @@ TEST(SlideClock, AVoiceMemoHoldsTheSlideOnlyWhenItShouldBeHeardToItsEnd) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         FakeShow show;
-        show.clock.ApplySlideDelay(5);
+        show.delaySeconds = 5;
+        show.clock.ApplySlideDelay();
         show.memoMs = 20000;
         show.facts.playVoiceClips = true;
         show.facts.musicWanted = c.musicWanted;
@@ -127,7 +132,8 @@ TEST(SlideClock, AVoiceMemoHoldsTheSlideOnlyWhenItShouldBeHeardToItsEnd) {
 TEST(SlideClock, WithoutLoopingTheShowStopsAfterTheLastFileWithTheHint) {
     FakeShow show;
     show.count = 3;
-    show.clock.ApplySlideDelay(1);
+    show.delaySeconds = 1;
+    show.clock.ApplySlideDelay();
     show.Play();
     show.clock.Tick(10000);
     ASSERT_EQ(show.shown.size(), 3u);
@@ -147,7 +153,8 @@ TEST(SlideClock, LoopingSortsAgainAtEachPassUnlessAPlayListGivesTheOrder) {
         show.count = 3;
         show.looping = true;
         show.playList = playList;
-        show.clock.ApplySlideDelay(1);
+        show.delaySeconds = 1;
+        show.clock.ApplySlideDelay();
         show.Play();
         show.clock.Tick(6500);  // seven slides: 0 1 2 0 1 2 0
         ASSERT_EQ(show.shown.size(), 7u);
@@ -167,7 +174,8 @@ TEST(SlideClock, ForwardAtTheLastFileWrapsToTheFirst) {
     EXPECT_EQ(show.congratulations, 0);  // no show was running
 
     FakeShow running;
-    running.clock.ApplySlideDelay(5);
+    running.delaySeconds = 5;
+    running.clock.ApplySlideDelay();
     running.current = 3;
     running.Play();                  // shows file 3
     running.clock.ForwardPhotos(1);  // file 4
