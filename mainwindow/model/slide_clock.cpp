@@ -11,6 +11,27 @@ bool SlideMustWait(const SlideWaitFacts& f) {
     return f.showRunning && f.gifShowsCurrentFile;
 }
 
+bool IsMusicWanted(const MusicFacts& f) {
+    if (f.voiceClipsMustPlay && f.currentFileHasMemo) return false;
+    return f.music && f.folderDriveReady && f.musicFileExists && f.showRunning;
+}
+
+std::string NextMusicFileName(const std::string& name,
+                              const std::function<bool(const std::string&)>& exists) {
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    const char last = stem.empty() ? '\0' : stem.back();
+    const int n = last >= '0' && last <= '9' ? last - '0' : 0;
+    const std::string base = stem.empty() ? stem : stem.substr(0, stem.size() - 1);
+    const int highest = n >= 8 ? n + 1 : 9;
+    for (int k = n + 1; k <= highest; ++k) {
+        const std::string candidate = base + std::to_string(k) + extension;
+        if (exists(candidate)) return candidate;
+    }
+    return "Zarnell1.Wav";
+}
+
 PlayMove NextIndex(const PlayOrderState& order, bool quiet) {
     PlayMove m;
     if (order.count <= 0) return m;  // nothing to find

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace mainwindow {
 
@@ -56,6 +58,26 @@ PlayMove PrevIndex(const PlayOrderState& order);
 // The position PlayShow leaves before the first slide is due, so that the show starts at
 // the current file (at the first file when there is none, or it is the first).
 int PlayShowStartIndex(int currentIndex, int count);
+
+// What IsMusicWanted looks at.
+struct MusicFacts {
+    bool voiceClipsMustPlay = false;  // the VoiceClipsMustPlay option
+    bool currentFileHasMemo = false;  // FindVoiceMemo found one (only while PlayVoiceClips is on)
+    bool music = false;               // the Music option
+    bool folderDriveReady = false;
+    bool musicFileExists = false;  // current folder + MusicFileName
+    bool showRunning = false;
+};
+// IsMusicWanted: never over a voice memo that must play; otherwise with the Music option,
+// a ready drive, the music file present and a show running.
+bool IsMusicWanted(const MusicFacts& facts);
+
+// NextMusicFile's choice of name: n is the digit that ends the name (0 when none); the
+// numbers n + 1 … 9 (only n + 1 from 8 on) replace it in turn, and the first that
+// `exists` in the current folder is taken, else "Zarnell1.Wav". So "Zarnell1.Wav" to
+// "Zarnell9.Wav" play in turn with gaps skipped, and the sequence loops.
+std::string NextMusicFileName(const std::string& musicFileName,
+                              const std::function<bool(const std::string& name)>& exists);
 
 class SlideClockHost {
 public:

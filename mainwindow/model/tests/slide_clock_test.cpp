@@ -2,6 +2,8 @@
 // the play order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -282,6 +284,35 @@ TEST(SlideClock, CountdownSetters) {
     EXPECT_EQ(show.clock.Countdown(), 1000);
     show.clock.Tick(1);
     EXPECT_EQ(show.clock.Countdown(), 900);
+}
+
+TEST(FolderMusic, NumbersPlayInTurnWithGapsSkippedAndLoop) {
+    const std::vector<std::string> folder = {"Zarnell1.Wav", "Zarnell2.Wav", "Zarnell5.Wav"};
+    auto exists = [&](const std::string& n) {
+        return std::find(folder.begin(), folder.end(), n) != folder.end();
+    };
+    std::string name = "Zarnell1.Wav";
+    std::vector<std::string> played{name};
+    for (int i = 0; i < 4; ++i) played.push_back(name = NextMusicFileName(name, exists));
+    EXPECT_EQ(played, (std::vector<std::string>{"Zarnell1.Wav", "Zarnell2.Wav", "Zarnell5.Wav",
+                                                "Zarnell1.Wav", "Zarnell2.Wav"}));
+    // From 8 only 9 is tried.
+    EXPECT_EQ(NextMusicFileName("Zarnell8.Wav", [](const std::string& n) { return n == "Zarnell9.Wav"; }),
+              "Zarnell9.Wav");
+    EXPECT_EQ(NextMusicFileName("Zarnell9.Wav", [](const std::string& n) { return n == "Zarnell10.Wav"; }),
+              "Zarnell10.Wav");
+    EXPECT_EQ(NextMusicFileName("Zarnell9.Wav", [](const std::string&) { return false; }), "Zarnell1.Wav");
+}
+
+TEST(FolderMusic, IsNotWantedOverAVoiceMemoThatMustPlay) {
+    MusicFacts f{false, true, true, true, true, true};
+    EXPECT_TRUE(IsMusicWanted(f));
+    f.voiceClipsMustPlay = true;
+    EXPECT_FALSE(IsMusicWanted(f));  // the memo plays instead
+    f.currentFileHasMemo = false;
+    EXPECT_TRUE(IsMusicWanted(f));
+    f.showRunning = false;
+    EXPECT_FALSE(IsMusicWanted(f));
 }
 
 }  // namespace
