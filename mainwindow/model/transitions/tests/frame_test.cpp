@@ -5,6 +5,7 @@
 
 #include "mainwindow/model/transitions/bitmap_view.h"
 #include "mainwindow/model/transitions/frame.h"
+#include "mainwindow/model/transitions/runner.h"
 #include "mainwindow/model/transitions/tests/frames.h"
 #include "platform/vcl/graphics/canvas.h"
 
@@ -89,6 +90,25 @@ TEST(Frame, CopiesAViewAndRefusesHugeSizes) {
     EXPECT_TRUE(SamePixels(f.View(), g.View()));
     EXPECT_EQ(f.View().stride, 16);  // 15 bytes padded to 4
     EXPECT_THROW(Frame(1 << 15, 1 << 14), std::length_error);
+}
+
+// The main window runs the effects straight on its bitmaps (rows padded to 4 bytes).
+TEST(BitmapView, EffectsRunOnTheBitmapsOfTheView) {
+    TBitmap image(33, 17, pf24bit), work(33, 17, pf24bit);
+    for (int y = 0; y < 17; ++y)
+        for (int i = 0; i < 33 * 3; ++i) work.ScanLine(y)[i] = static_cast<std::uint8_t>(i + y);
+    testing::RecordingHost host;
+    const BlendTable table;
+    for (int effect : {1, 6, 16, 22}) {
+        image.Canvas().Brush().SetColor(clRed);
+        image.Canvas().FillRect(TRect(0, 0, 33, 17));
+        EXPECT_EQ(RunTransition({effect, ViewOf(image), ViewOf(static_cast<const TBitmap&>(work)), &table,
+                                 MakeUniformSource()},
+                                host),
+                  TransitionResult::Completed);
+        EXPECT_TRUE(SamePixels(ViewOf(static_cast<const TBitmap&>(image)),
+                               ViewOf(static_cast<const TBitmap&>(work))));
+    }
 }
 
 TEST(BitmapView, RefusesOtherFormats) {
