@@ -1,6 +1,8 @@
 // zarnell_main.cpp — the entry point of Zarnell, the viewer (and, with /MONITOR, the rename monitor).
 #include <QApplication>
 
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Zarnell");
     std::vector<std::string> commandLine(argv, argv + argc);
-    int exitCode = 0;
-    {
+    try {
         app::TProgram program(std::move(commandLine));
-        exitCode = app::RunStart(program, app::DefaultStartServices()).exitCode;
+        return app::RunStart(program, app::DefaultStartServices()).exitCode;
+    } catch (const std::exception& e) {
+        // The last boundary: whatever a start-up step raised ends the run with its text.
+        std::fprintf(stderr, "K7 - Tolvaro: %s\n", e.what());
+        return 1;
     }
-    return exitCode;
 }

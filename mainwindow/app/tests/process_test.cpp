@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "core/base/shared_requests.h"
+#include "core/files/file_kinds.h"
 #include "core/files/rename_monitor_slots.h"
 #include "core/settings/first_run.h"
 #include "mainwindow/app/start_up.h"
@@ -132,6 +133,16 @@ TEST(ZarnellProcess, VistaClassRelaunchesOnceWithTheSameParameters) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(kAppCompatLayersKey));
     EXPECT_EQ(reg.ReadString(ZarnellPath()), kElevateLayer);
+}
+
+TEST(ZarnellProcess, TheBuiltProgramHasTheVersionOfItsVersionFile) {
+    int major = -1, minor = -1, release = -1, build = -1;
+    ASSERT_TRUE(core::GetFileVersionNumbers(ZarnellPath(), major, minor, release, build));
+    EXPECT_GE(major, 0);
+    EXPECT_GE(build, 0);
+    int m = -1;
+    EXPECT_FALSE(core::GetFileVersionNumbers("/nonexistent/zarnell", m, m, m, m));
+    EXPECT_EQ(m, 0);
 }
 
 }  // namespace
