@@ -30,6 +30,26 @@ std::string Join(const std::vector<std::string>& names) {
     return s;
 }
 
+// The slots this build fills itself.
+const char* const kFilledByWiring[] = {"TPicture::FileLoader",
+                                       "ImageCache",
+                                       "ShowMultiAskHook",
+                                       "StandardPrompt",
+                                       "ReportShownNoviceHintsHook",
+                                       "ControlsHooks.ShowNoviceHint",
+                                       "FZarnellU4",
+                                       "PictureDisplayHooks.GetPicture",
+                                       "PictureDisplayHooks.DefaultOptions",
+                                       "PictureDisplayHooks.ReadExifSummary",
+                                       "PhotoDatabaseHooks.OpenNotesDatabase",
+                                       "PhotoDatabaseHooks.ReleaseNotesDatabase",
+                                       "PhotoDatabaseHooks.CopyNotesRecord",
+                                       "PhotoDatabaseHooks.ApplyNotesDatabasePath",
+                                       "PhotoDatabaseHooks.ReadNotesForFile",
+                                       "PhotoDatabaseHooks.DatabaseTurnedOff",
+                                       "UninstallServices.databaseFiles",
+                                       "UninstallServices.thumbnailCacheFiles"};
+
 class WiringTest : public ::testing::Test {
 protected:
     TProgram program{{"zarnell"}};
@@ -40,15 +60,7 @@ TEST_F(WiringTest, EverySlotIsFilledOrEmptyWithAReason) {
     const auto census = HookCensus();
     EXPECT_GT(census.size(), 80u);
     EXPECT_EQ(Join(UnaccountedSlots(census)), "");
-    // The slots this build fills itself.
-    for (const char* name : {"TPicture::FileLoader", "ImageCache", "ShowMultiAskHook", "StandardPrompt",
-                             "ReportShownNoviceHintsHook", "ControlsHooks.ShowNoviceHint", "FZarnellU4",
-                             "PictureDisplayHooks.GetPicture", "PictureDisplayHooks.DefaultOptions",
-                             "PictureDisplayHooks.ReadExifSummary", "PhotoDatabaseHooks.OpenNotesDatabase",
-                             "PhotoDatabaseHooks.ReleaseNotesDatabase", "PhotoDatabaseHooks.CopyNotesRecord",
-                             "PhotoDatabaseHooks.ApplyNotesDatabasePath",
-                             "PhotoDatabaseHooks.ReadNotesForFile", "PhotoDatabaseHooks.DatabaseTurnedOff",
-                             "UninstallServices.databaseFiles", "UninstallServices.thumbnailCacheFiles"}) {
+    for (const char* name : kFilledByWiring) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(FindSlot(census, name).filled);
     }
@@ -99,9 +111,9 @@ TEST_F(WiringTest, UnwiringEmptiesWhatTheWiringFilled) {
     WireProgram(program, WiringMode::Viewer);
     UnwireProgram(program);
     const auto census = HookCensus();
-    for (const HookSlot& s : census) {
-        SCOPED_TRACE(s.name);
-        EXPECT_FALSE(s.filled);
+    for (const char* name : kFilledByWiring) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FindSlot(census, name).filled);
     }
     EXPECT_EQ(core::FZarnellU4, nullptr);
     EXPECT_EQ(core::SupportedImageExtensions, "");

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "browser/list/cool_list_view.h"
+#include "controls/hints/form_hint.h"
 #include "controls/hints/novice_hints.h"
 #include "core/base/display_metrics.h"
 #include "core/base/program_globals.h"
@@ -18,6 +19,7 @@
 #include "core/settings/settings_store.h"
 #include "core/ui/question_dialog.h"
 #include "core/ui/shared_images.h"
+#include "core/ui/tool_window_guard.h"
 #include "platform/vcl/graphics/graphic.h"
 
 namespace app {
@@ -73,6 +75,11 @@ std::vector<Probe> Probes() {
         {"OnNoviceHintReset", Is(controls::OnNoviceHintReset)},
         {"OnNoviceHintQuery", Is(controls::OnNoviceHintQuery)},
         {"OnNoviceHintHelp", Is(controls::OnNoviceHintHelp)},
+        {"OnNoviceHintClosed", Is(controls::OnNoviceHintClosed)},
+        {"NoviceHintDontShowProc", Is(controls::NoviceHintDontShowProc)},
+        {"FreeResourcesMeter", Is(FreeResourcesMeter)},
+        {"DefaultRawSettingsHandler", [] { return static_cast<bool>(browser::DefaultRawSettingsHandler()); }},
+        {"MediaPlayer", [] { return MediaPlayer != nullptr; }},
         {"FZarnellU4", [] { return FZarnellU4 != nullptr; }},
         {"PictureDisplayHooks.GetPicture", Is(pd.GetPicture)},
         {"PictureDisplayHooks.DefaultOptions", Is(pd.DefaultOptions)},

@@ -34,7 +34,10 @@ void WireMainWindow(TProgram&) {
                              "PictureDisplayHooks.ListViewFiles",
                              "PictureDisplayHooks.AskToThumbnailMovies",
                              "PictureDisplayHooks.ShowMovieThumbnailer",
-                             "PictureDisplayHooks.ViewHasMoviesWithoutThumbnails"})
+                             "PictureDisplayHooks.ViewHasMoviesWithoutThumbnails",
+                             "OnNoviceHintClosed",
+                             "DefaultRawSettingsHandler",
+                             "MediaPlayer"})
         NoteEmptySlot(slot, kReason);
     NoteEmptySlot("CopyMoveOneFileHook",
                   "empty on purpose: the file operations' own per-file transfer serves");
