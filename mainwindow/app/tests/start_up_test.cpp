@@ -3,7 +3,9 @@
 // and the Vista relaunch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/base/program_globals.h"
 #include "core/base/shared_requests.h"
@@ -11,6 +13,8 @@
 #include "mainwindow/app/hand_over.h"
 #include "mainwindow/app/start_up.h"
 #include "platform/os/named_mutex.h"
+#include "platform/os/pending_deletions.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/base/registry.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "tests/harness/fixtures.h"
@@ -177,6 +181,25 @@ TEST_F(StartTest, VistaClassRelaunchesItselfWithTheSameParameters) {
     EXPECT_FALSE(r.viewerRan);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments, std::vector<std::string>{"/tmp/a b/c.jpg"});
+}
+
+TEST_F(StartTest, UninstallForceSchedulesTheDatabaseAndThumbnailCacheFilesAndAsksNothing) {
+    const std::string base = os::CommonDataFolder() + "DatabaseV1/QX_Database";
+    const std::string thumbs = os::ThumbnailCacheFolder() + "ThumbsCache.thm";
+    for (const std::string& f : {base + ".NAM", base + ".IDX", thumbs}) {
+        std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+        testing_support::WriteBytes(f, "data");
+    }
+    const StartResult r = Run({"/UNINSTALLFORCE"});
+    EXPECT_EQ(r.mode, RunMode::UninstallForce);
+    EXPECT_FALSE(r.viewerRan);
+    EXPECT_TRUE(responder.Asked().empty());
+    const auto pending = os::ReadPendingDeletions();
+    for (const std::string& f : {base + ".NAM", base + ".IDX", thumbs}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(!std::filesystem::exists(f) ||
+                    std::find(pending.begin(), pending.end(), f) != pending.end());
+    }
 }
 
 TEST(VistaLayer, IsWrittenOnceAndThenFoundSet) {
