@@ -1,6 +1,8 @@
 // file_kinds.cpp — file kinds by extension, folder listing and the EXIF shortcuts.
 #include "core/files/file_kinds.h"
 
+#include "core/files/program_version.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -312,9 +314,11 @@ bool ReadExifSummaryFromFile(const std::string& path, formats::TExifSummary& sum
     }
 }
 
-bool GetFileVersionNumbers(const std::string&, int& major, int& minor, int& release, int& build) {
-    major = minor = release = build = 0;
-    return false;
+bool GetFileVersionNumbers(const std::string& path, int& major, int& minor, int& release, int& build) {
+    ProgramVersion v;
+    const bool found = ReadProgramVersion(path, v);
+    major = v.major, minor = v.minor, release = v.release, build = v.build;
+    return found;
 }
 
 bool IsDragDistanceReached(int startX, int startY, bool leftDown, bool rightDown, int x, int y) {

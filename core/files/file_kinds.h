@@ -77,7 +77,8 @@ bool FileHasExifBlock(const std::string& path);
 // keep their value. True when the file's picture class carries such texts.
 bool ReadExifSummaryFromFile(const std::string& path, formats::TExifSummary& summary);
 
-// Executables here carry no version resource: always false, the numbers set to 0.
+// Executables here carry no version resource: the numbers of the "VERSION" file beside the program
+// (see program_version.h); false, the numbers set to 0, when there is none.
 bool GetFileVersionNumbers(const std::string& path, int& major, int& minor, int& release, int& build);
 
 // ---- Dragging ----

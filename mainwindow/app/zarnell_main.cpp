@@ -2,10 +2,23 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "mainwindow/app/program.h"
+#include "mainwindow/app/start_up.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setApplicationName("Zarnell");
-    std::puts("K7 - Tolvaro: the viewer window is not built yet.");
-    return 0;
+    std::vector<std::string> commandLine(argv, argv + argc);
+    try {
+        app::TProgram program(std::move(commandLine));
+        return app::RunStart(program, app::DefaultStartServices()).exitCode;
+    } catch (const std::exception& e) {
+        // The last boundary: whatever a start-up step raised ends the run with its text.
+        std::fprintf(stderr, "K7 - Tolvaro: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,0 +1,75 @@
+// file_tool_slots.cpp — the file tools' slots and their defaults.
+#include "core/files/file_tool_slots.h"
+
+#include "core/settings/program_key.h"
+#include "platform/vcl/base/registry.h"
+
+namespace core {
+
+FileToolOperations FileToolOperationHooks;
+
+std::string ReadRecordedProgramExePath() {
+    try {
+        TRegistry reg;
+        reg.RootKey = HKEY_CURRENT_USER;
+        if (!reg.OpenKeyReadOnly(kProgramKey)) return {};
+        std::string path = reg.ReadString("ProgramEXE");
+        reg.CloseKey();
+        return path;
+    } catch (...) {
+        // A value of another type, or an unreadable store: no recorded copy.
+        return {};
+    }
+}
+
+std::string GetProgramExePath() {
+    auto& h = FileToolOperationHooks;
+    return h.GetProgramExePath ? h.GetProgramExePath() : ReadRecordedProgramExePath();
+}
+
+bool EditWithEditor(TForm* owner, const std::string& file, int editorNumber, bool& notConfigured) {
+    auto& h = FileToolOperationHooks;
+    if (h.EditWithEditor) return h.EditWithEditor(owner, file, editorNumber, notConfigured);
+    notConfigured = true;
+    return false;
+}
+
+bool SaveImageExecute(TForm* owner, TPicture& picture, int flag, const formats::TExifBlock& exif,
+                      std::string& newFile, const std::string& suffix, const std::string& file) {
+    auto& h = FileToolOperationHooks;
+    if (h.SaveImageExecute) return h.SaveImageExecute(owner, picture, flag, exif, newFile, suffix, file);
+    newFile.clear();
+    return false;
+}
+
+void ShowFolderProperties(const std::string& folder, int y) {
+    if (FileToolOperationHooks.ShowFolderProperties) FileToolOperationHooks.ShowFolderProperties(folder, y);
+}
+void CloseFolderProperties() {
+    if (FileToolOperationHooks.CloseFolderProperties) FileToolOperationHooks.CloseFolderProperties();
+}
+void DismissFolderProperties() {
+    if (FileToolOperationHooks.DismissFolderProperties) FileToolOperationHooks.DismissFolderProperties();
+}
+void ShowFileProperties(TForm* owner, const std::string& file, const std::string& description,
+                        const std::string& exifText, int height, int width) {
+    if (FileToolOperationHooks.ShowFileProperties)
+        FileToolOperationHooks.ShowFileProperties(owner, file, description, exifText, height, width);
+}
+bool IsDefaultViewer() {
+    return FileToolOperationHooks.IsDefaultViewer && FileToolOperationHooks.IsDefaultViewer();
+}
+void AskToBecomeDefaultViewer() {
+    if (FileToolOperationHooks.AskToBecomeDefaultViewer) FileToolOperationHooks.AskToBecomeDefaultViewer();
+}
+void ShowPuzzles(const std::string& file) {
+    if (FileToolOperationHooks.ShowPuzzles) FileToolOperationHooks.ShowPuzzles(file);
+}
+void SetWallPaperPicture(TPicture& picture) {
+    if (FileToolOperationHooks.SetWallPaperPicture) FileToolOperationHooks.SetWallPaperPicture(picture);
+}
+void TouchLocalMachineRegistry() {
+    if (FileToolOperationHooks.TouchLocalMachineRegistry) FileToolOperationHooks.TouchLocalMachineRegistry();
+}
+
+}  // namespace core

@@ -1,0 +1,71 @@
+// file_tool_slots.h — the operations of the file tools and shell integration that the program
+// body and the main window call: named slots that the file tools fill at start-up. An empty
+// slot gives the default stated beside it (most do nothing), so a road that the file tools do
+// not serve yet ends quietly instead of failing. Tests fill the slots with recording fakes.
+//
+// The windows among these operations (save-as, batch options, make smaller, wallpaper, TWAIN)
+// arrive with their own classes; until then their slot is the one call the main window makes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "formats/exif/exif_block.h"
+
+class TForm;
+class TPicture;
+
+namespace core {
+
+struct FileToolOperations {
+    // The executable path that an installed copy recorded. Empty slot: ProgramEXE of the
+    // product key in the registry store (ReadRecordedProgramExePath).
+    std::function<std::string()> GetProgramExePath;
+    // Runs external editor `editorNumber` on the file and waits; notConfigured is set when that
+    // editor has no program. Empty slot: false, notConfigured set.
+    std::function<bool(TForm* owner, const std::string& file, int editorNumber, bool& notConfigured)>
+        EditWithEditor;
+    // TFZarnellSave.Execute: the save-image window for the picture; true when saved, with the
+    // saved file's name. Empty slot: false (nothing saved).
+    std::function<bool(TForm* owner, TPicture& picture, int flag, const formats::TExifBlock& exif,
+                       std::string& newFile, const std::string& suffix, const std::string& file)>
+        SaveImageExecute;
+    // The folder-properties pop-up beside a tree node, and closing it (soon, or now).
+    std::function<void(const std::string& folder, int y)> ShowFolderProperties;
+    std::function<void()> CloseFolderProperties;
+    std::function<void()> DismissFolderProperties;
+    // The "Image Properties" window.
+    std::function<void(TForm* owner, const std::string& file, const std::string& description,
+                       const std::string& exifText, int height, int width)>
+        ShowFileProperties;
+    // The default-viewer test and prompt. Empty slots: not the default viewer; no prompt.
+    std::function<bool()> IsDefaultViewer;
+    std::function<void()> AskToBecomeDefaultViewer;
+    // The picture puzzles on a file.
+    std::function<void(const std::string& file)> ShowPuzzles;
+    // The wallpaper window on the picture shown.
+    std::function<void(TPicture& picture)> SetWallPaperPicture;
+    // Opens and frees the machine-wide registry once (no lasting effect).
+    std::function<void()> TouchLocalMachineRegistry;
+};
+extern FileToolOperations FileToolOperationHooks;
+
+// The calls, each through its slot or with the slot's default.
+std::string GetProgramExePath();
+// ProgramEXE of the product key; empty when none (or the store cannot be read).
+std::string ReadRecordedProgramExePath();
+bool EditWithEditor(TForm* owner, const std::string& file, int editorNumber, bool& notConfigured);
+bool SaveImageExecute(TForm* owner, TPicture& picture, int flag, const formats::TExifBlock& exif,
+                      std::string& newFile, const std::string& suffix, const std::string& file);
+void ShowFolderProperties(const std::string& folder, int y);
+void CloseFolderProperties();
+void DismissFolderProperties();
+void ShowFileProperties(TForm* owner, const std::string& file, const std::string& description,
+                        const std::string& exifText, int height, int width);
+bool IsDefaultViewer();
+void AskToBecomeDefaultViewer();
+void ShowPuzzles(const std::string& file);
+void SetWallPaperPicture(TPicture& picture);
+void TouchLocalMachineRegistry();
+
+}  // namespace core

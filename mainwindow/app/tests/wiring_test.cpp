@@ -1,0 +1,154 @@
+// wiring_test.cpp — the start-up wiring: the census accounts for every slot, a second copy goes
+// without the database and the thumbnail cache, and pictures load the way the program loads them.
+#include <gtest/gtest.h>
+
+#include "core/base/program_globals.h"
+#include "core/base/start_values.h"
+#include "core/files/file_operation_hooks.h"
+#include "core/pictures/picture_display.h"
+#include "core/settings/settings_store.h"
+#include "core/ui/shared_images.h"
+#include "formats/raw/raw_library.h"
+#include "mainwindow/app/program.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "platform/vcl/graphics/graphic.h"
+#include "rawlib/tests/dng_writer.h"
+#include "tests/harness/bitmaps.h"
+#include "tests/harness/fixtures.h"
+
+#ifndef TOLVARO_RAW_LIBRARY_FILE
+#define TOLVARO_RAW_LIBRARY_FILE "libTolvaro.so"
+#endif
+
+namespace app {
+namespace {
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string s;
+    for (const auto& n : names) s += n + "\n";
+    return s;
+}
+
+// The slots this build fills itself.
+const char* const kFilledByWiring[] = {"TPicture::FileLoader",
+                                       "ImageCache",
+                                       "ShowMultiAskHook",
+                                       "StandardPrompt",
+                                       "ReportShownNoviceHintsHook",
+                                       "ControlsHooks.ShowNoviceHint",
+                                       "FZarnellU4",
+                                       "PictureDisplayHooks.GetPicture",
+                                       "PictureDisplayHooks.DefaultOptions",
+                                       "PictureDisplayHooks.ReadExifSummary",
+                                       "PhotoDatabaseHooks.OpenNotesDatabase",
+                                       "PhotoDatabaseHooks.ReleaseNotesDatabase",
+                                       "PhotoDatabaseHooks.CopyNotesRecord",
+                                       "PhotoDatabaseHooks.ApplyNotesDatabasePath",
+                                       "PhotoDatabaseHooks.ReadNotesForFile",
+                                       "PhotoDatabaseHooks.DatabaseTurnedOff",
+                                       "UninstallServices.databaseFiles",
+                                       "UninstallServices.thumbnailCacheFiles"};
+
+class WiringTest : public ::testing::Test {
+protected:
+    TProgram program{{"zarnell"}};
+};
+
+TEST_F(WiringTest, EverySlotIsFilledOrEmptyWithAReason) {
+    WireProgram(program, WiringMode::Viewer);
+    const auto census = HookCensus();
+    EXPECT_GT(census.size(), 80u);
+    EXPECT_EQ(Join(UnaccountedSlots(census)), "");
+    for (const char* name : kFilledByWiring) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(FindSlot(census, name).filled);
+    }
+    EXPECT_FALSE(core::PhotoDatabaseHooks.DatabaseTurnedOff());
+    EXPECT_NE(core::MsgVexorZarnell, 0u);
+    EXPECT_NE(core::MsgMonitorZarnell, core::MsgBroadCastRename);
+    EXPECT_EQ(core::HelpFilePath, core::ExeFolder + "Tolvaro.rtf");
+}
+
+TEST_F(WiringTest, ASlotEmptiedWithoutAReasonIsCaught) {
+    WireProgram(program, WiringMode::Viewer);
+    core::PictureDisplayHooks.GetPicture = nullptr;
+    EXPECT_EQ(Join(UnaccountedSlots(HookCensus())), "PictureDisplayHooks.GetPicture\n");
+}
+
+TEST_F(WiringTest, SecondCopyGoesWithoutDatabaseAndThumbnailCacheAndSaysSo) {
+    WireProgram(program, WiringMode::SecondCopy);
+    const auto census = HookCensus();
+    EXPECT_EQ(Join(UnaccountedSlots(census)), "");
+    for (const char* name : {"PhotoDatabaseHooks.OpenNotesDatabase", "PhotoDatabaseHooks.ReadNotesForFile",
+                             "PhotoDatabaseHooks.ApplyNotesDatabasePath"}) {
+        SCOPED_TRACE(name);
+        const HookSlot slot = FindSlot(census, name);
+        EXPECT_FALSE(slot.filled);
+        EXPECT_EQ(slot.reason, "a second copy works without the notes database");
+    }
+    for (const char* name :
+         {"PictureDisplayHooks.LoadCachedThumbnail", "MainCacheHooks.OpenThumbnailCache"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FindSlot(census, name).reason, "a second copy works without the thumbnail cache");
+    }
+    EXPECT_TRUE(core::PhotoDatabaseHooks.DatabaseTurnedOff());
+    // The decoded-picture cache stays.
+    EXPECT_TRUE(FindSlot(census, "PictureDisplayHooks.GetPicture").filled);
+}
+
+TEST_F(WiringTest, SecondCopyChosenLaterEmptiesTheSlotsTheViewerHad) {
+    WireProgram(program, WiringMode::Viewer);
+    core::PhotoDatabaseHooks.OpenNotesDatabase();  // a use begun before the choice is ended
+    WireSecondCopy(program);
+    EXPECT_TRUE(program.databaseUses.empty());
+    EXPECT_FALSE(core::PhotoDatabaseHooks.OpenNotesDatabase);
+    EXPECT_EQ(core::SecondCopyRunning, 1);
+    EXPECT_EQ(Join(UnaccountedSlots(HookCensus())), "");
+}
+
+TEST_F(WiringTest, UnwiringEmptiesWhatTheWiringFilled) {
+    WireProgram(program, WiringMode::Viewer);
+    UnwireProgram(program);
+    const auto census = HookCensus();
+    for (const char* name : kFilledByWiring) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FindSlot(census, name).filled);
+    }
+    EXPECT_EQ(core::FZarnellU4, nullptr);
+    EXPECT_EQ(core::SupportedImageExtensions, "");
+    // And wiring again works.
+    WireProgram(program, WiringMode::Viewer);
+    EXPECT_EQ(Join(UnaccountedSlots(HookCensus())), "");
+}
+
+TEST_F(WiringTest, PicturesLoadThroughTheProgramsLoaderAndTheMasksAreListed) {
+    WireProgram(program, WiringMode::Viewer);
+    EXPECT_NE(core::SupportedImageExtensions.find("*.JPG;"), std::string::npos)
+        << core::SupportedImageExtensions;
+    EXPECT_NE(core::SupportedImageExtensions.find("*.MOV;"), std::string::npos)
+        << core::SupportedImageExtensions;
+    EXPECT_EQ(core::SupportedImageExtensions.back(), ';');
+
+    ASSERT_TRUE(formats::LoadRawLibraryFrom(TOLVARO_RAW_LIBRARY_FILE)) << TOLVARO_RAW_LIBRARY_FILE;
+    testing_support::TempDir dir;
+    ASSERT_TRUE(testing_support::MakeWithImageMagick({"-size", "12x8", "xc:red", dir / "a.jpg"}));
+    ASSERT_TRUE(testing_support::MakeWithImageMagick({"-size", "10x6", "xc:blue", dir / "b.png"}));
+    dir.Write("c.dng", testing_raw::WriteDng({}));
+    // A camera RAW picture opens in the RAW class's preview mode, at half size.
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{"a.jpg", 12, 8}, Case{"b.png", 10, 6}, Case{"c.dng", 48, 32}}) {
+        SCOPED_TRACE(c.name);
+        TPicture picture;
+        ASSERT_NO_THROW(picture.LoadFromFile(dir / c.name));
+        ASSERT_NE(picture.Graphic(), nullptr);
+        EXPECT_EQ(picture.Width(), c.width);
+        EXPECT_EQ(picture.Height(), c.height);
+    }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,199 @@
+// hook_census.cpp — the census: one probe per slot, read from the slot itself.
+#include "mainwindow/app/wiring/hook_census.h"
+
+#include <functional>
+#include <map>
+
+#include "browser/list/cool_list_view.h"
+#include "controls/hints/form_hint.h"
+#include "controls/hints/novice_hints.h"
+#include "core/base/display_metrics.h"
+#include "core/base/program_globals.h"
+#include "core/files/file_operation_hooks.h"
+#include "core/files/file_operations.h"
+#include "core/files/file_tool_slots.h"
+#include "core/files/folder_lists.h"
+#include "core/files/rename_monitor_slots.h"
+#include "core/pictures/picture_display.h"
+#include "core/settings/first_run.h"
+#include "core/settings/settings_store.h"
+#include "core/ui/question_dialog.h"
+#include "core/ui/shared_images.h"
+#include "core/ui/tool_window_guard.h"
+#include "platform/vcl/graphics/graphic.h"
+
+namespace app {
+
+namespace {
+
+std::map<std::string, std::string>& Notes() {
+    static std::map<std::string, std::string> notes;
+    return notes;
+}
+
+struct Probe {
+    const char* name;
+    std::function<bool()> filled;
+};
+
+template <class F>
+std::function<bool()> Is(const F& slot) {
+    return [&slot] { return static_cast<bool>(slot); };
+}
+
+// The standard prompt and the uninstall services can only be read by putting them back.
+bool StandardPromptFilled() {
+    core::StandardPrompt p = core::SetStandardPrompt({});
+    const bool filled = static_cast<bool>(p);
+    core::SetStandardPrompt(std::move(p));
+    return filled;
+}
+core::UninstallServices ReadUninstallServices() {
+    core::UninstallServices s = core::SetUninstallServices({});
+    core::SetUninstallServices(s);
+    return s;
+}
+
+std::vector<Probe> Probes() {
+    using namespace core;
+    auto& db = PhotoDatabaseHooks;
+    auto& pd = PictureDisplayHooks;
+    auto& fl = FolderListServices();
+    auto& mc = browser::MainCacheHooks();
+    auto& ft = FileToolOperationHooks;
+    auto& rm = RenameMonitorHooks;
+    auto& mw = MainWindowHooks;
+    return {
+        {"TPicture::FileLoader", Is(TPicture::FileLoader)},
+        {"ImageCache", [] { return static_cast<bool>(ImageCache); }},
+        {"ShowMultiAskHook", Is(ShowMultiAskHook)},
+        {"StandardPrompt", StandardPromptFilled},
+        {"MultiAskMoreLessHook", Is(MultiAskMoreLessHook)},
+        {"ReportShownNoviceHintsHook", Is(ReportShownNoviceHintsHook)},
+        {"ControlsHooks.ShowNoviceHint", Is(ControlsHooks.ShowNoviceHint)},
+        {"OnNoviceHintState", Is(controls::OnNoviceHintState)},
+        {"OnNoviceHintReset", Is(controls::OnNoviceHintReset)},
+        {"OnNoviceHintQuery", Is(controls::OnNoviceHintQuery)},
+        {"OnNoviceHintHelp", Is(controls::OnNoviceHintHelp)},
+        {"OnNoviceHintClosed", Is(controls::OnNoviceHintClosed)},
+        {"NoviceHintDontShowProc", Is(controls::NoviceHintDontShowProc)},
+        {"FreeResourcesMeter", Is(FreeResourcesMeter)},
+        {"DefaultRawSettingsHandler", [] { return static_cast<bool>(browser::DefaultRawSettingsHandler()); }},
+        {"MediaPlayer", [] { return MediaPlayer != nullptr; }},
+        {"FZarnellU4", [] { return FZarnellU4 != nullptr; }},
+        {"PictureDisplayHooks.GetPicture", Is(pd.GetPicture)},
+        {"PictureDisplayHooks.DefaultOptions", Is(pd.DefaultOptions)},
+        {"PictureDisplayHooks.ReadExifSummary", Is(pd.ReadExifSummary)},
+        {"PictureDisplayHooks.ThumbnailCacheExists", Is(pd.ThumbnailCacheExists)},
+        {"PictureDisplayHooks.LoadCachedThumbnail", Is(pd.LoadCachedThumbnail)},
+        {"PictureDisplayHooks.StoreThumbnail", Is(pd.StoreThumbnail)},
+        {"PictureDisplayHooks.IsThumbnailCached", Is(pd.IsThumbnailCached)},
+        {"PictureDisplayHooks.ThumbnailWidth", Is(pd.ThumbnailWidth)},
+        {"PictureDisplayHooks.ThumbnailHeight", Is(pd.ThumbnailHeight)},
+        {"PictureDisplayHooks.RefreshAllListViews", Is(pd.RefreshAllListViews)},
+        {"PictureDisplayHooks.DrawTextFitted", Is(pd.DrawTextFitted)},
+        {"PictureDisplayHooks.LoadBitmapResource", Is(pd.LoadBitmapResource)},
+        {"PictureDisplayHooks.ListViewFiles", Is(pd.ListViewFiles)},
+        {"PictureDisplayHooks.AskToThumbnailMovies", Is(pd.AskToThumbnailMovies)},
+        {"PictureDisplayHooks.ShowMovieThumbnailer", Is(pd.ShowMovieThumbnailer)},
+        {"PictureDisplayHooks.ViewHasMoviesWithoutThumbnails", Is(pd.ViewHasMoviesWithoutThumbnails)},
+        {"MainCacheHooks.OpenThumbnailCache", Is(mc.OpenThumbnailCache)},
+        {"MainCacheHooks.RemoveCamera", Is(mc.RemoveCamera)},
+        {"MainCacheHooks.DeleteScratchFile", Is(mc.DeleteScratchFile)},
+        {"PhotoDatabaseHooks.OpenNotesDatabase", Is(db.OpenNotesDatabase)},
+        {"PhotoDatabaseHooks.ReleaseNotesDatabase", Is(db.ReleaseNotesDatabase)},
+        {"PhotoDatabaseHooks.CopyNotesRecord", Is(db.CopyNotesRecord)},
+        {"PhotoDatabaseHooks.CopyNotesRecordToShareFile", Is(db.CopyNotesRecordToShareFile)},
+        {"PhotoDatabaseHooks.MoveNotesDatabaseFolder", Is(db.MoveNotesDatabaseFolder)},
+        {"PhotoDatabaseHooks.ApplyNotesDatabasePath", Is(db.ApplyNotesDatabasePath)},
+        {"PhotoDatabaseHooks.ReadNotesForFile", Is(db.ReadNotesForFile)},
+        {"PhotoDatabaseHooks.DatabaseTurnedOff", Is(db.DatabaseTurnedOff)},
+        {"UninstallServices.removeFileAssociations",
+         [] { return static_cast<bool>(ReadUninstallServices().removeFileAssociations); }},
+        {"UninstallServices.deleteMonitorShortcut",
+         [] { return static_cast<bool>(ReadUninstallServices().deleteMonitorShortcut); }},
+        {"UninstallServices.databaseFiles",
+         [] { return static_cast<bool>(ReadUninstallServices().databaseFiles); }},
+        {"UninstallServices.thumbnailCacheFiles",
+         [] { return static_cast<bool>(ReadUninstallServices().thumbnailCacheFiles); }},
+        {"BrowserHooks.ThumbnailViewRenamed", Is(BrowserHooks.ThumbnailViewRenamed)},
+        {"BrowserHooks.RemoveListViewEntries", Is(BrowserHooks.RemoveListViewEntries)},
+        {"FolderListServices.PushDropState", Is(fl.PushDropState)},
+        {"FolderListServices.SetDropAcceptance", Is(fl.SetDropAcceptance)},
+        {"FolderListServices.PopDropState", Is(fl.PopDropState)},
+        {"FolderListServices.FillTreeNodes", Is(fl.FillTreeNodes)},
+        {"FolderListServices.SelectedNodeChildCount", Is(fl.SelectedNodeChildCount)},
+        {"FolderListServices.SelectedNodeIsTopOrNetwork", Is(fl.SelectedNodeIsTopOrNetwork)},
+        {"FolderListServices.LoadFileList", Is(fl.LoadFileList)},
+        {"FolderListServices.RefreshListView", Is(fl.RefreshListView)},
+        {"FolderListServices.ShowNoviceHint", Is(fl.ShowNoviceHint)},
+        {"MainWindowHooks.ListPlayerWindows", Is(mw.ListPlayerWindows)},
+        {"MainWindowHooks.MediaPlayerFile", Is(mw.MediaPlayerFile)},
+        {"MainWindowHooks.ClearMediaPlayerFile", Is(mw.ClearMediaPlayerFile)},
+        {"MainWindowHooks.ResetMediaPlayer", Is(mw.ResetMediaPlayer)},
+        {"MainWindowHooks.ActivateMainForm", Is(mw.ActivateMainForm)},
+        {"MainWindowHooks.MainFileNameList", Is(mw.MainFileNameList)},
+        {"MainWindowHooks.SetStatusText", Is(mw.SetStatusText)},
+        {"CopyMoveOneFileHook", Is(CopyMoveOneFileHook)},
+        {"FileToolHooks.ShortCutsWindow", Is(FileToolHooks.ShortCutsWindow)},
+        {"FileToolHooks.RenameWindow", Is(FileToolHooks.RenameWindow)},
+        {"FileToolOperationHooks.GetProgramExePath", Is(ft.GetProgramExePath)},
+        {"FileToolOperationHooks.EditWithEditor", Is(ft.EditWithEditor)},
+        {"FileToolOperationHooks.SaveImageExecute", Is(ft.SaveImageExecute)},
+        {"FileToolOperationHooks.ShowFolderProperties", Is(ft.ShowFolderProperties)},
+        {"FileToolOperationHooks.CloseFolderProperties", Is(ft.CloseFolderProperties)},
+        {"FileToolOperationHooks.DismissFolderProperties", Is(ft.DismissFolderProperties)},
+        {"FileToolOperationHooks.ShowFileProperties", Is(ft.ShowFileProperties)},
+        {"FileToolOperationHooks.IsDefaultViewer", Is(ft.IsDefaultViewer)},
+        {"FileToolOperationHooks.AskToBecomeDefaultViewer", Is(ft.AskToBecomeDefaultViewer)},
+        {"FileToolOperationHooks.ShowPuzzles", Is(ft.ShowPuzzles)},
+        {"FileToolOperationHooks.SetWallPaperPicture", Is(ft.SetWallPaperPicture)},
+        {"FileToolOperationHooks.TouchLocalMachineRegistry", Is(ft.TouchLocalMachineRegistry)},
+        {"NotifyRenamedItemsHook", Is(NotifyRenamedItemsHook)},
+        {"ResetRenameNotifierHook", Is(ResetRenameNotifierHook)},
+        {"RenameMonitorHooks.PutInStartUp", Is(rm.PutInStartUp)},
+        {"RenameMonitorHooks.HasPendingShortCutUpdates", Is(rm.HasPendingShortCutUpdates)},
+        {"RenameMonitorHooks.CheckForAutoLoad", Is(rm.CheckForAutoLoad)},
+        {"RenameMonitorHooks.CheckPendingRenames", Is(rm.CheckPendingRenames)},
+        {"RenameMonitorHooks.IsMonitorLoaded", Is(rm.IsMonitorLoaded)},
+        {"RenameMonitorHooks.GetMonitorSC", Is(rm.GetMonitorSC)},
+        {"RenameMonitorHooks.SetMonitorSC", Is(rm.SetMonitorSC)},
+        {"RenameMonitorHooks.SetMonitorAL", Is(rm.SetMonitorAL)},
+        {"RenameMonitorHooks.RunMonitorMode", Is(rm.RunMonitorMode)},
+    };
+}
+
+}  // namespace
+
+void NoteEmptySlot(const std::string& name, const std::string& reason) {
+    Notes()[name] = reason;
+}
+
+void ForgetEmptySlotNotes() {
+    Notes().clear();
+}
+
+std::vector<HookSlot> HookCensus() {
+    std::vector<HookSlot> census;
+    for (const Probe& p : Probes()) {
+        HookSlot slot{p.name, p.filled(), {}};
+        if (auto it = Notes().find(p.name); it != Notes().end()) slot.reason = it->second;
+        census.push_back(std::move(slot));
+    }
+    return census;
+}
+
+std::vector<std::string> UnaccountedSlots(const std::vector<HookSlot>& census) {
+    std::vector<std::string> names;
+    for (const HookSlot& s : census)
+        if (!s.filled && s.reason.empty()) names.push_back(s.name);
+    return names;
+}
+
+HookSlot FindSlot(const std::vector<HookSlot>& census, const std::string& name) {
+    for (const HookSlot& s : census)
+        if (s.name == name) return s;
+    return {};
+}
+
+}  // namespace app

@@ -1,0 +1,104 @@
+// wire_browser.cpp — the folder and thumbnail browser's part of the wiring: the program-wide
+// decoded-picture cache behind PictureDisplayHooks, the header scan's EXIF summary, and the
+// thumbnail-cache, thumbnail-view and folder-tree slots that the browser's front ends fill.
+#include <array>
+
+#include "browser/cache/decoded_picture_cache.h"
+#include "browser/items/header_scan.h"
+#include "browser/list/cool_list_view.h"
+#include "core/base/program_globals.h"
+#include "core/files/file_operation_hooks.h"
+#include "core/files/folder_lists.h"
+#include "core/pictures/picture_display.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "platform/os/special_folders.h"
+
+namespace app {
+
+namespace {
+
+// The slots of the thumbnail cache: a second copy works without it.
+constexpr const char* kThumbnailCacheSlots[] = {
+    "PictureDisplayHooks.ThumbnailCacheExists", "PictureDisplayHooks.LoadCachedThumbnail",
+    "PictureDisplayHooks.StoreThumbnail",       "PictureDisplayHooks.IsThumbnailCached",
+    "PictureDisplayHooks.ThumbnailWidth",       "PictureDisplayHooks.ThumbnailHeight",
+    "MainCacheHooks.OpenThumbnailCache",        "MainCacheHooks.RemoveCamera",
+    "MainCacheHooks.DeleteScratchFile",
+};
+
+bool GetCachedPicture(const core::TCacheRequest& r, core::TCacheLoadOptions& o, TPicture& picture,
+                      formats::TExifBlock& exif, bool& aborted, TSize& size, bool& isRaw) {
+    if (!core::ImageCache) return false;
+    browser::TCacheLoadOptions options{o[0], o[1], o[2], o[3], o[4], o[5]};
+    std::array<std::int32_t, 2> pictureSize{};
+    const bool ok =
+        core::ImageCache->GetPicture(r.MaxWidth, r.MaxHeight, pictureSize, r.TurnToFit, options, r.FileName,
+                                     picture, aborted, true, exif, r.AutoRotate, false, r.NoStore);
+    o = {options.PcdLevel, options.RawMode, options.ForceRawVariant,
+         options.WasRaw,   options.WasPcd,  options.WasJpeg};
+    size = TSize(pictureSize[0], pictureSize[1]);
+    isRaw = options.WasRaw != 0;
+    return ok;
+}
+
+}  // namespace
+
+std::vector<std::string> ThumbnailCacheFileList() {
+    const std::string folder = os::ThumbnailCacheFolder();
+    return {folder + "ThumbsCache.thm", folder + "ThumbsCache.dir", folder + "ThumbsCache.dat"};
+}
+
+void WireImageCache(TProgram&) {
+    browser::InstallImageCache();
+}
+
+void WirePictureDisplay(TProgram& program) {
+    auto& pd = core::PictureDisplayHooks;
+    pd.GetPicture = GetCachedPicture;
+    pd.DefaultOptions = [](core::TCacheLoadOptions& o) {
+        browser::TCacheLoadOptions d;
+        browser::TCacheFile::DefaultOptions(d);
+        o = {d.PcdLevel, d.RawMode, d.ForceRawVariant, d.WasRaw, d.WasPcd, d.WasJpeg};
+    };
+    pd.ReadExifSummary = [](const std::uint8_t* bytes, std::int32_t length, formats::TExifSummary& summary) {
+        if (bytes && length > 0) browser::ReadExifSummary(bytes, static_cast<std::size_t>(length), summary);
+    };
+
+    // The thumbnail cache's front end fills these (it opens the main thumbnail cache).
+    const bool second = program.wiringMode == WiringMode::SecondCopy;
+    for (const char* slot : kThumbnailCacheSlots)
+        NoteEmptySlot(slot, second ? "a second copy works without the thumbnail cache"
+                                   : "filled by the thumbnail-cache front end");
+    // The thumbnail views of the main window.
+    NoteEmptySlot("BrowserHooks.ThumbnailViewRenamed", "filled by the browser's thumbnail-view services");
+    NoteEmptySlot("BrowserHooks.RemoveListViewEntries", "filled by the browser's thumbnail-view services");
+    // The folder tree.
+    for (const char* slot : {"FolderListServices.FillTreeNodes", "FolderListServices.SelectedNodeChildCount",
+                             "FolderListServices.SelectedNodeIsTopOrNetwork"})
+        NoteEmptySlot(slot, "filled by the folder tree");
+}
+
+// A second copy: whatever the front end put into the thumbnail-cache slots goes.
+void EmptyThumbnailCacheSlots() {
+    auto& pd = core::PictureDisplayHooks;
+    pd.ThumbnailCacheExists = nullptr;
+    pd.LoadCachedThumbnail = nullptr;
+    pd.StoreThumbnail = nullptr;
+    pd.IsThumbnailCached = nullptr;
+    pd.ThumbnailWidth = nullptr;
+    pd.ThumbnailHeight = nullptr;
+    browser::MainCacheHooks() = {};
+    for (const char* slot : kThumbnailCacheSlots)
+        NoteEmptySlot(slot, "a second copy works without the thumbnail cache");
+}
+
+void UnwireBrowser(TProgram&) {
+    core::PictureDisplayHooks.GetPicture = nullptr;
+    core::PictureDisplayHooks.DefaultOptions = nullptr;
+    core::PictureDisplayHooks.ReadExifSummary = nullptr;
+    EmptyThumbnailCacheSlots();
+    core::SetImageCacheFactory({});
+}
+
+}  // namespace app

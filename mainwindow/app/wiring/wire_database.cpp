@@ -1,0 +1,99 @@
+// wire_database.cpp — the photo database's part of the wiring: PhotoDatabaseHooks over the one
+// shared notes database. A second copy works without the database: its slots stay empty and
+// DatabaseTurnedOff answers true.
+#include "core/base/program_globals.h"
+#include "core/files/file_operation_hooks.h"
+#include "database/engine/notes_database.h"
+#include "database/engine/notes_record.h"
+#include "database/engine/shared_notes_database.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kSecondCopyReason = "a second copy works without the notes database";
+constexpr const char* kDatabaseSlots[] = {
+    "PhotoDatabaseHooks.OpenNotesDatabase",       "PhotoDatabaseHooks.ReleaseNotesDatabase",
+    "PhotoDatabaseHooks.CopyNotesRecord",         "PhotoDatabaseHooks.CopyNotesRecordToShareFile",
+    "PhotoDatabaseHooks.MoveNotesDatabaseFolder", "PhotoDatabaseHooks.ApplyNotesDatabasePath",
+    "PhotoDatabaseHooks.ReadNotesForFile",
+};
+
+int ReadNotesForFile(const std::string& file, std::string& category, std::string& keyWords,
+                     std::string& notes, bool& lacksNotes) {
+    database::TNotesRecord record;
+    std::string folder, errorText;
+    std::uint16_t result = 0;
+    database::MakeNotesKey(folder, record, file);
+    database::ReadNotesRecord(database::SharedNotesDatabase(), record, folder, errorText, result);
+    if (result == 0) {
+        category = record.Category();
+        keyWords = record.Keywords();
+        notes = record.Notes();
+        lacksNotes = !(record.Flags() & database::kNotesLive) || database::NotesRecordLacksNotes(record);
+        return 0;
+    }
+    return result == database::kNotesCorrupted ? 5 : 1;
+}
+
+}  // namespace
+
+std::vector<std::string> NotesDatabaseFileList() {
+    // The backup sets come with the database's backup module.
+    const std::string& base = database::DatabasePath;
+    return {base + ".NAM", base + ".IDX"};
+}
+
+void WireDatabase(TProgram& program) {
+    auto& h = core::PhotoDatabaseHooks;
+    // Whatever the mode, the switch answers the second-copy flag.
+    h.DatabaseTurnedOff = [] { return core::SecondCopyRunning != 0; };
+    if (program.wiringMode == WiringMode::SecondCopy) {
+        for (const char* slot : kDatabaseSlots) NoteEmptySlot(slot, kSecondCopyReason);
+        return;
+    }
+    TProgram* p = &program;
+    h.OpenNotesDatabase = [p] {
+        p->databaseUses.emplace_back();
+        database::OpenNotesDatabase(p->databaseUses.back());
+    };
+    h.ReleaseNotesDatabase = [p] {
+        if (p->databaseUses.empty()) return;
+        database::ReleaseNotesDatabase(p->databaseUses.back());
+        p->databaseUses.pop_back();
+    };
+    h.CopyNotesRecord = [](const std::string& source, const std::string& dest) {
+        std::string errorText;
+        std::uint16_t result = 0;
+        database::CopyNotesRecord(database::SharedNotesDatabase(), source, dest, errorText, result);
+    };
+    h.ApplyNotesDatabasePath = [](const std::string& path) {
+        database::DatabasePath = path;
+        database::ApplyNotesDatabasePath();
+    };
+    h.ReadNotesForFile = ReadNotesForFile;
+    NoteEmptySlot("PhotoDatabaseHooks.CopyNotesRecordToShareFile", "filled by the database's share files");
+    NoteEmptySlot("PhotoDatabaseHooks.MoveNotesDatabaseFolder",
+                  "filled by the database's backup module (it moves the backup sets too)");
+}
+
+void EmptyDatabaseSlots(TProgram& program) {
+    auto& h = core::PhotoDatabaseHooks;
+    while (!program.databaseUses.empty()) {
+        database::ReleaseNotesDatabase(program.databaseUses.back());
+        program.databaseUses.pop_back();
+    }
+    const auto turnedOff = h.DatabaseTurnedOff;
+    h = {};
+    h.DatabaseTurnedOff = turnedOff;
+    for (const char* slot : kDatabaseSlots) NoteEmptySlot(slot, kSecondCopyReason);
+}
+
+void UnwireDatabase(TProgram& program) {
+    EmptyDatabaseSlots(program);
+    core::PhotoDatabaseHooks.DatabaseTurnedOff = nullptr;
+}
+
+}  // namespace app

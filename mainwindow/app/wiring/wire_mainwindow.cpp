@@ -1,0 +1,53 @@
+// wire_mainwindow.cpp — the main window's part of the wiring: the slots the main window TFZarnell1
+// fills when it is made (its players, its file list, its drop state, its hint callbacks, its
+// drawing helpers). Until it is part of this build they stay empty with their stated defaults;
+// its install call goes here and the notes below go.
+#include "core/files/file_operation_hooks.h"
+#include "core/files/file_operations.h"
+#include "core/files/folder_lists.h"
+#include "core/pictures/picture_display.h"
+#include "core/ui/question_dialog.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
+
+namespace app {
+
+void WireMainWindow(TProgram&) {
+    constexpr const char* kReason = "filled by the main window";
+    for (const char* slot : {"MainWindowHooks.ListPlayerWindows",
+                             "MainWindowHooks.MediaPlayerFile",
+                             "MainWindowHooks.ClearMediaPlayerFile",
+                             "MainWindowHooks.ResetMediaPlayer",
+                             "MainWindowHooks.ActivateMainForm",
+                             "MainWindowHooks.MainFileNameList",
+                             "MainWindowHooks.SetStatusText",
+                             "FolderListServices.PushDropState",
+                             "FolderListServices.SetDropAcceptance",
+                             "FolderListServices.PopDropState",
+                             "FolderListServices.LoadFileList",
+                             "FolderListServices.RefreshListView",
+                             "FolderListServices.ShowNoviceHint",
+                             "MultiAskMoreLessHook",
+                             "PictureDisplayHooks.RefreshAllListViews",
+                             "PictureDisplayHooks.DrawTextFitted",
+                             "PictureDisplayHooks.LoadBitmapResource",
+                             "PictureDisplayHooks.ListViewFiles",
+                             "PictureDisplayHooks.AskToThumbnailMovies",
+                             "PictureDisplayHooks.ShowMovieThumbnailer",
+                             "PictureDisplayHooks.ViewHasMoviesWithoutThumbnails",
+                             "OnNoviceHintClosed",
+                             "DefaultRawSettingsHandler",
+                             "MediaPlayer"})
+        NoteEmptySlot(slot, kReason);
+    NoteEmptySlot("CopyMoveOneFileHook",
+                  "empty on purpose: the file operations' own per-file transfer serves");
+}
+
+void UnwireMainWindow(TProgram&) {
+    core::MainWindowHooks = {};
+    core::FolderListServices() = {};
+    core::CopyMoveOneFileHook = nullptr;
+    core::MultiAskMoreLessHook = nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,59 @@
+// wiring.h — the start-up wiring of every service slot of the program, one wire_<subsystem>.cpp
+// each. WireProgram runs the steps in their fixed order; UnwireProgram undoes them in reverse.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mainwindow/app/program.h"
+
+namespace app {
+
+// Wires every slot for the mode; a second call without UnwireProgram does nothing.
+void WireProgram(TProgram& program, WiringMode mode);
+// Empties every slot the wiring filled and frees what it made, in reverse order.
+void UnwireProgram(TProgram& program);
+// A viewer that the user chose to run beside a running one: the notes database and the
+// thumbnail-cache slots are emptied (and the census says why), SecondCopyRunning is set.
+void WireSecondCopy(TProgram& program);
+
+// ---- The steps, by subsystem (called by WireProgram in this order) ----
+// wire_core.cpp
+void WireGlobals(TProgram& program);         // ProgramGlobalsScope, InstallWindowMachinery
+void WireExtensionList(TProgram& program);   // SupportedImageExtensions, HelpFilePath
+void WireQuestionDialog(TProgram& program);  // ShowMultiAskHook, the standard prompt
+void WireSharedImages(TProgram& program);    // the hidden TFZarnellU4, the three messages
+void WireUninstall(TProgram& program);       // SetUninstallServices
+void UnwireCore(TProgram& program);
+// wire_formats.cpp
+void WireFormats(TProgram& program);  // picture classes, loader, RAW library
+void UnwireFormats(TProgram& program);
+// wire_browser.cpp
+void WireImageCache(TProgram& program);      // browser::InstallImageCache
+void WirePictureDisplay(TProgram& program);  // PictureDisplayHooks, thumbnail-cache slots
+void UnwireBrowser(TProgram& program);
+// Empties the thumbnail-cache slots (a second copy).
+void EmptyThumbnailCacheSlots();
+// The thumbnail cache's three files (for the uninstall).
+std::vector<std::string> ThumbnailCacheFileList();
+// wire_controls.cpp
+void WireControls(TProgram& program);  // novice hints
+void UnwireControls(TProgram& program);
+// wire_database.cpp
+void WireDatabase(TProgram& program);  // PhotoDatabaseHooks
+void UnwireDatabase(TProgram& program);
+// Empties the database slots (a second copy); DatabaseTurnedOff stays.
+void EmptyDatabaseSlots(TProgram& program);
+// The notes database's files (for the uninstall).
+std::vector<std::string> NotesDatabaseFileList();
+// wire_filetools.cpp
+void WireFileTools(TProgram& program);
+void UnwireFileTools(TProgram& program);
+// wire_monitor.cpp
+void WireMonitor(TProgram& program);
+void UnwireMonitor(TProgram& program);
+// wire_mainwindow.cpp
+void WireMainWindow(TProgram& program);
+void UnwireMainWindow(TProgram& program);
+
+}  // namespace app
