@@ -173,6 +173,24 @@ TEST(ImageCrop, DraggingMovesAndEdgesResize) {
     EXPECT_EQ(resizes, 1);
 }
 
+TEST(ImageCrop, RealMouseDragsTheAreaAndAHandle) {
+    PanelCrop f(418, 319);
+    auto pic = GreyPicture(400, 300);
+    f.crop->LoadPicture(*pic, true);
+    f.form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.form));
+    QWidget* view = f.crop->Picture();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseMove(view, QPoint(210, 160));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(210, 160));
+    EXPECT_EQ(f.crop->GetDisplayCropRect(), Rect(110, 85, 310, 235));
+    QWidget* handle = f.crop->HandleWindow(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(handle, QPoint(4 - 10, 4 - 5));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-6, -1));
+    EXPECT_EQ(f.crop->GetDisplayCropRect(), Rect(100, 80, 310, 235));
+}
+
 TEST(ImageCrop, HandleDragKeepsItsGrip) {
     PanelCrop f(418, 319);
     auto pic = GreyPicture(400, 300);

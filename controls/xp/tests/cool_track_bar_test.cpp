@@ -279,6 +279,17 @@ TEST_F(TrackBarTest, PressOnTheGrooveCentresTheThumbAndDragsInSteps) {
     EXPECT_EQ(bar->DragStart(), Point(-1, -1));
 }
 
+TEST_F(TrackBarTest, RealMouseOnTheThumbDrags) {
+    Show();
+    QWidget* thumb = bar->Thumb();
+    QTest::mousePress(thumb, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(bar->DragStart(), Point(5, 5));
+    QTest::mouseMove(thumb, QPoint(5 + 20, 5));
+    EXPECT_GT(bar->ctbPosition(), 25) << "the thumb follows the pointer";
+    QTest::mouseRelease(thumb, Qt::LeftButton, {}, QPoint(25, 5));
+    EXPECT_EQ(bar->DragStart(), Point(-1, -1));
+}
+
 TEST_F(TrackBarTest, EndZonesShowTheirHints) {
     bar->SetHint("Strength");
     bar->ctbHintLeftButton = "Click for fine adjustment (less)";
