@@ -33,6 +33,12 @@ controls::TMySplitter* Splitter(TFZarnell1* f, TWinControl* parent, const char* 
     const bool across = align == alTop || align == alBottom;
     auto* s = NewControl<controls::TMySplitter>(f, parent, name, 0, 0, across ? 100 : 8, across ? 8 : 100);
     s->SetAlign(align);
+    // The splitter starts aligned left (filling the parent's height): its thickness is set
+    // again once it has its own alignment.
+    if (across)
+        s->SetHeight(8);
+    else
+        s->SetWidth(8);
     s->SetMinSize(minSize);
     s->SetColor(clGreen);
     s->SetColorMouseOver(clLime);
@@ -112,7 +118,7 @@ void TFZarnell1::BuildComponents() {
     xpPFiles->SetShowCaption(true);
     xpPFiles->SetCaption("Files List");
     LBFileNames = NewControl<core::TCheckListBoxFix>(this, PFiles, "LBFileNames", 0, 44, 258, 223);
-    LBFileNames->SetAnchors(akLeft | akTop | akRight | akBottom);
+    LBFileNames->SetAlign(alClient);
     Splitter1 = Splitter(this, this, "Splitter1", alRight, 1,
                          "Drag this to make the Files List window bigger or smaller");
     Splitter1->SetLeft(734);

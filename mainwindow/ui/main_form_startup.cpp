@@ -1,6 +1,8 @@
 // main_form_startup.cpp — the main window's creation, its three-stage first showing, the
 // window layout, the idle handler and the refreshes of the options object.
+#include <QApplication>
 #include <QDir>
+#include <QMenuBar>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -114,6 +116,14 @@ void TFZarnell1::FormShow() {
     if (shownOnce_) return;
     shownOnce_ = true;
     SetMenu(MainMenu1);
+    // The window is black; its menu bar keeps the application's colours.
+    if (QMenuBar* bar = MainMenu1->MenuBar()) {
+        QPalette palette = QApplication::palette();
+        bar->setPalette(palette);
+        bar->setAutoFillBackground(true);
+        bar->setStyleSheet(QString("QMenuBar { background-color: %1; color: %2; }")
+                               .arg(palette.color(QPalette::Window).name(), palette.color(QPalette::WindowText).name()));
+    }
     if (start_.fromRemovableMedia && start_.autorunDelaySeconds >= 0)
         ProgramOptions().SetDelay(start_.autorunDelaySeconds);
     ShowBlackPicture(Image1, 2, 2);

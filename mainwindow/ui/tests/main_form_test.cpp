@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -177,4 +178,13 @@ TEST_F(MainForm, GrabWhenAsked) {
     form->SetWindowLayout(1200, 800, false);
     QTest::qWait(100);
     form->grab().save(QString::fromUtf8(dir) + "/main_window.png");
+    for (QMenuBar* b : form->findChildren<QMenuBar*>())
+        std::printf("menubar %d,%d %dx%d vis=%d actions=%d\n", b->x(), b->y(), b->width(), b->height(), b->isVisible(), int(b->actions().size()));
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        auto* c = dynamic_cast<TControl*>(w);
+        if (c && !c->Name().empty() && c->parent() && dynamic_cast<TControl*>(c->parentWidget()))
+            std::printf("%s in %s: %d,%d %dx%d vis=%d align=%d\n", c->Name().c_str(),
+                        dynamic_cast<TControl*>(c->parentWidget())->Name().c_str(), c->Left(), c->Top(), c->Width(),
+                        c->Height(), c->isVisible(), int(c->Align()));
+    }
 }
