@@ -11,12 +11,12 @@
 
 #include "core/settings/settings_store.h"
 #include "core/ui/snap_form.h"
-#include "platform/vcl/forms/application.h"
 #include "mainwindow/model/blend_table.h"
 #include "mainwindow/model/main_start.h"
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/program_options.h"
 #include "mainwindow/model/viewer_state.h"
+#include "platform/vcl/forms/application.h"
 
 class TImage;
 class TLabel;
@@ -150,6 +150,9 @@ public:
     void PromoteSecondCopy();
     // The start folder's files into the files list (names, in folder order).
     void LoadStartFolder(const std::string& folder);
+    // The first file of the list into the fitted view (until the show road takes over
+    // showing files: no transition, no fitting of its own).
+    void ShowFirstFile();
 
     // ---- Browse menu (main_form_browse.cpp) ----
     // The drive entries (tags 1 and up) between the separators 998 and 999.

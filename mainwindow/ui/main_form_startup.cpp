@@ -2,8 +2,9 @@
 // window layout, the idle handler and the refreshes of the options object.
 #include <QApplication>
 #include <QDir>
-#include <QMenuBar>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QMenuBar>
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/program_globals.h"
 #include "core/files/file_operation_hooks.h"
+#include "core/files/folder_lists.h"
 #include "core/settings/program_key.h"
 #include "core/ui/check_list_box.h"
 #include "mainwindow/model/main_messages.h"
@@ -121,8 +123,9 @@ void TFZarnell1::FormShow() {
         QPalette palette = QApplication::palette();
         bar->setPalette(palette);
         bar->setAutoFillBackground(true);
-        bar->setStyleSheet(QString("QMenuBar { background-color: %1; color: %2; }")
-                               .arg(palette.color(QPalette::Window).name(), palette.color(QPalette::WindowText).name()));
+        bar->setStyleSheet(
+            QString("QMenuBar { background-color: %1; color: %2; }")
+                .arg(palette.color(QPalette::Window).name(), palette.color(QPalette::WindowText).name()));
     }
     if (start_.fromRemovableMedia && start_.autorunDelaySeconds >= 0)
         ProgramOptions().SetDelay(start_.autorunDelaySeconds);
@@ -195,7 +198,10 @@ void TFZarnell1::WMDeferredStartup() {
     if (hasFiles && !Startup.OpenedFromCommandLine && start_.fromRemovableMedia) o.SetLooping(false);
     // Showing the first file, the CD slide show and OpenPath come with the show and folder
     // commands; until then the files list keeps its selection on the first entry.
-    if (hasFiles) LBFileNames->SetItemIndex(0);
+    if (hasFiles) {
+        LBFileNames->SetItemIndex(0);
+        ShowFirstFile();
+    }
     Startup.AutoSlideShow = start_.fromRemovableMedia;
     if (SecondCopy) DatabaseCommandsEnabled = false;
     Startup.StartupInProgress = false;
@@ -204,12 +210,30 @@ void TFZarnell1::WMDeferredStartup() {
 
 void TFZarnell1::LoadStartFolder(const std::string& folder) {
     LBFileNames->Items().Clear();
-    LFolder->SetCaption(folder);
-    LFolder->SetHint(folder);
+    const QFontMetrics metrics(LFolder->Font().ToQFont());
+    std::string caption, hint;
+    core::FitPathCaption(
+        folder, PFolders->Width(),
+        [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); }, caption,
+        hint);
+    LFolder->SetCaption(caption);
+    LFolder->SetHint(hint);
     if (folder.empty()) return;
     const QDir dir(QString::fromStdString(folder));
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
         if (IsListedFile(info)) LBFileNames->Items().Add(info.fileName().toStdString());
+}
+
+void TFZarnell1::ShowFirstFile() {
+    const std::string path = Startup.CurrentFolder + LBFileNames->Items()[0];
+    try {
+        Image1->Picture().LoadFromFile(path);
+        Viewer.CurrentFile = path;
+        Viewer.CurrentIndex = 0;
+        StatusBar1->Panels()[0]->SetText(LBFileNames->Items()[0]);
+    } catch (const std::exception&) {
+        // A picture that cannot be read leaves the black view; the show road reports it.
+    }
 }
 
 void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMenuBar>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +17,8 @@
 #include "browser/list/cool_list_view.h"
 #include "controls/view/zoom_image.h"
 #include "core/ui/check_list_box.h"
+#include "formats/all/picture_classes.h"
+#include "formats/loader/picture_loader.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/os/named_mutex.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -173,18 +174,15 @@ TEST_F(MainForm, GrabWhenAsked) {
     const char* dir = std::getenv("K7_GRAB_DIR");
     if (!dir) GTEST_SKIP() << "K7_GRAB_DIR not set";
     const char* samples = std::getenv("K7_GRAB_FOLDER");
+    static bool registered = false;
+    if (!registered) {
+        const auto classes = formats::AllPictureClasses();
+        formats::RegisterPictureFormats(classes);
+        registered = true;
+    }
     Create({.parameters = {samples ? samples : MakeFolder("grab", {"a.jpg", "b.png"})}});
     ShowAndRunStages();
     form->SetWindowLayout(1200, 800, false);
     QTest::qWait(100);
     form->grab().save(QString::fromUtf8(dir) + "/main_window.png");
-    for (QMenuBar* b : form->findChildren<QMenuBar*>())
-        std::printf("menubar %d,%d %dx%d vis=%d actions=%d\n", b->x(), b->y(), b->width(), b->height(), b->isVisible(), int(b->actions().size()));
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        auto* c = dynamic_cast<TControl*>(w);
-        if (c && !c->Name().empty() && c->parent() && dynamic_cast<TControl*>(c->parentWidget()))
-            std::printf("%s in %s: %d,%d %dx%d vis=%d align=%d\n", c->Name().c_str(),
-                        dynamic_cast<TControl*>(c->parentWidget())->Name().c_str(), c->Left(), c->Top(), c->Width(),
-                        c->Height(), c->isVisible(), int(c->Align()));
-    }
 }
