@@ -17,6 +17,7 @@
 #include "mainwindow/model/program_options.h"
 #include "mainwindow/model/viewer_state.h"
 #include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/messages.h"
 
 class TImage;
 class TLabel;
@@ -32,6 +33,7 @@ class TTimer;
 namespace controls {
 class TMySplitter;
 class TxpCheckBox;
+class TxpPanel;
 class TxpStatusBar;
 }  // namespace controls
 namespace core {
@@ -104,7 +106,7 @@ public:
     TPanel* PFiles = nullptr;
     TPanel* xpPFiles = nullptr;
     core::TCheckListBoxFix* LBFileNames = nullptr;
-    TPanel* PFeatures = nullptr;
+    controls::TxpPanel* PFeatures = nullptr;
     controls::TxpCheckBox* CBPFeatures = nullptr;
     controls::TMySplitter* Splitter1 = nullptr;
     TPanel* PComment = nullptr;
@@ -163,6 +165,13 @@ public:
     // Opens a folder in the files list (the folder loading of the browse commands).
     std::function<void(const std::string& folder)> OpenFolder;
 
+    // The browse command (filled by the browse feature; the empty-list hint's action runs it).
+    std::function<void()> OnBrowse;
+    // "Program Options...": the options window over ProgramOptions().
+    void OptionsClick();
+    // Message 0x421: the Quick Tools panel's colour (1 hot, 0 cold, -1 by the check box).
+    void WMQuickToolsColour(LPARAM state);
+
     // ---- Panels ----
     void ShowFilesList(bool shown);
     void ShowThumbnails(bool shown);
@@ -182,6 +191,7 @@ private:
     void BuildComponents();
     void BuildMenus();
     void InstallHooks();
+    void InstallFolderHint();
     void UninstallHooks();
 
     MainFormStart start_;

@@ -6,6 +6,7 @@
 #include "controls/view/zoom_image.h"
 #include "controls/xp/splitter.h"
 #include "controls/xp/xp_check_radio.h"
+#include "controls/xp/xp_panel.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/ui/check_list_box.h"
 #include "core/ui/window_controls.h"
@@ -13,6 +14,7 @@
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/stdctrls.h"
 
 namespace mainwindow {
@@ -109,7 +111,9 @@ void TFZarnell1::BuildComponents() {
                          "Drag this to make the Folders List & Files List window bigger or smaller");
     Splitter2->SetTop(200);
     PFiles = Panel(this, PLists, "PFiles", 0, 208, 258, 271, alClient);
-    PFeatures = Panel(this, PFiles, "PFeatures", 0, 0, 258, 24, alTop);
+    PFeatures = NewControl<controls::TxpPanel>(this, PFiles, "PFeatures", 0, 0, 258, 24);
+    PFeatures->SetAlign(alTop);
+    PFeatures->SetBlendPercent(0);
     PFeatures->SetColor(TColor(0x00204080));  // RGB(128, 64, 32)
     CBPFeatures = NewControl<controls::TxpCheckBox>(this, PFeatures, "CBPFeatures", 6, 3, 120, 18);
     CBPFeatures->SetCaption("Quick Tools");
@@ -206,6 +210,10 @@ void TFZarnell1::BuildMenus() {
     ViewHideFilesListAtRight1->OnClick = [this](TObject*) { ViewHideFilesListClick(); };
     MGetNetworkFolders->OnClick = [this](TObject*) { GetNetworkFoldersClick(); };
     Exit1->OnClick = [this](TObject*) { Close(); };
+    MOptions->OnClick = [this](TObject*) { OptionsClick(); };
+    CBPFeatures->OnClick = [this](TObject*) { PostMessage(this, 0x421, 0, -1); };
+    PFeatures->OnMouseEnter = [this](TObject*) { PostMessage(this, 0x421, 0, 1); };
+    PFeatures->OnMouseExit = [this](TObject*) { PostMessage(this, 0x421, 0, 0); };
 }
 
 }  // namespace mainwindow

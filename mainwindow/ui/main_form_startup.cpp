@@ -9,8 +9,11 @@
 #include <algorithm>
 
 #include "browser/list/cool_list_view.h"
+#include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/splitter.h"
+#include "controls/xp/xp_check_radio.h"
+#include "controls/xp/xp_panel.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/program_globals.h"
 #include "core/files/file_operation_hooks.h"
@@ -19,6 +22,7 @@
 #include "core/ui/check_list_box.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/windows/options_window.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -62,6 +66,7 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
     BuildComponents();
     SetMessageHandler(msg::FirstShowStage, [this](TMessage&) { WMFirstStage(); });
     SetMessageHandler(msg::DeferredStartup, [this](TMessage&) { WMDeferredStartup(); });
+    SetMessageHandler(msg::QuickToolsColour, [this](TMessage& m) { WMQuickToolsColour(m.LParam); });
     OnShow = [this](TObject*) { FormShow(); };
     WorkArea = [this] {
         const TRect r = Screen->MonitorFromWindow(this).WorkareaRect;
@@ -201,6 +206,18 @@ void TFZarnell1::WMDeferredStartup() {
     if (hasFiles) {
         LBFileNames->SetItemIndex(0);
         ShowFirstFile();
+    } else {
+        controls::ShowNoviceHint(
+            0, 1, 21,
+            [this](TObject*) {
+                if (OnBrowse) OnBrowse();
+            },
+            this,
+            "Please click on the BROWSE button in order to load a folder of photos into the program so that "
+            "you "
+            "can view them.\r\rNOTE: You can also click the green action button at the upper right corner of "
+            "this "
+            "message to perform the BROWSE action");
     }
     Startup.AutoSlideShow = start_.fromRemovableMedia;
     if (SecondCopy) DatabaseCommandsEnabled = false;
@@ -267,9 +284,19 @@ void TFZarnell1::InstallHooks() {
         BringToFront();
         activateWindow();
     };
+    InstallFolderHint();
+}
+
+void TFZarnell1::InstallFolderHint() {
+    core::FolderListServices().ShowNoviceHint = [this](int number, const std::string& text, int width) {
+        const TPoint origin = TVFolders->ClientToScreen(TPoint(0, 0));
+        controls::ShowNoviceHintRightAligned(0, 0, number, {}, origin.X + TVFolders->Width() - width,
+                                             origin.Y, width, TVFolders, text);
+    };
 }
 
 void TFZarnell1::UninstallHooks() {
+    core::FolderListServices().ShowNoviceHint = nullptr;
     core::MainWindowHooks.MainFileNameList = nullptr;
     core::MainWindowHooks.SetStatusText = nullptr;
     core::MainWindowHooks.ActivateMainForm = nullptr;
@@ -277,6 +304,15 @@ void TFZarnell1::UninstallHooks() {
 }
 
 // ---- Panels ----
+
+void TFZarnell1::WMQuickToolsColour(LPARAM state) {
+    const TColor hot = TColor(0x004080FF);   // RGB(255, 128, 64)
+    const TColor cold = TColor(0x00204080);  // RGB(128, 64, 32)
+    bool on = state == 1;
+    if (state == -1) on = CBPFeatures->Checked();
+    if (CBPFeatures->Checked()) on = true;
+    PFeatures->SetColor(on ? hot : cold);
+}
 
 void TFZarnell1::ShowFilesList(bool shown) {
     FilesListShown = shown;
@@ -324,6 +360,13 @@ void TFZarnell1::ViewHideThumbnailsClick() {
 }
 
 // ---- Refreshes of the options object ----
+
+void TFZarnell1::OptionsClick() {
+    OptionsWindowPorts ports;
+    ports.commentFontName = [this] { return SubCaptionMemo1->Font().Name(); };
+    ports.commentFontSize = [this] { return SubCaptionMemo1->Font().Size(); };
+    ShowOptionsWindow(ports);
+}
 
 void TFZarnell1::ApplySlideDelay(int intervalMs) {
     Timer1->SetInterval(static_cast<unsigned>(intervalMs));
