@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/snap_form.h"
 #include "mainwindow/model/blend_table.h"
@@ -155,6 +156,10 @@ public:
     // The first file of the list into the fitted view (until the show road takes over
     // showing files: no transition, no fitting of its own).
     void ShowFirstFile();
+    // A RAW decoder asks for a camera's development settings: those stored for make + model
+    // in "Tolvaro_RAW.ini" of the settings folder.
+    void RawSettingsRequest(const std::string& fileName, const std::string& make, const std::string& model,
+                            core::TRawSettings& settings);
 
     // ---- Browse menu (main_form_browse.cpp) ----
     // The drive entries (tags 1 and up) between the separators 998 and 999.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "browser/cache/decoded_picture_cache.h"
 #include "browser/list/cool_list_view.h"
 #include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
@@ -94,6 +95,12 @@ void TFZarnell1::FormCreate() {
     CoolListView1->SetclvRotationMemory(true);
     CoolListView1->SetclvAllowDropOnto(false);
     CoolListView1->SetclvProgramName(kProductName);
+    // Both RAW decoders ask for the camera's development settings before they decode.
+    const formats::TRawSettingsEvent rawSettings =
+        [this](const std::string& fileName, const std::string& make, const std::string& model,
+               core::TRawSettings& settings) { RawSettingsRequest(fileName, make, model, settings); };
+    CoolListView1->clvOnRawSettings = rawSettings;
+    if (core::ImageCache) core::ImageCache->OnRawSettings = rawSettings;
     FillDriveEntries();
     SetCaption(kProductName);
     Application->SetTitle(Caption());
@@ -239,6 +246,14 @@ void TFZarnell1::LoadStartFolder(const std::string& folder) {
     const QDir dir(QString::fromStdString(folder));
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
         if (IsListedFile(info)) LBFileNames->Items().Add(info.fileName().toStdString());
+}
+
+void TFZarnell1::RawSettingsRequest(const std::string&, const std::string& make, const std::string& model,
+                                    core::TRawSettings& settings) {
+    const std::string folder = start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
+    core::TRawSettings stored = settings;
+    // Keys the file does not hold take their defaults; an unreadable file leaves the offer.
+    if (core::LoadRawSettings(folder, make + model, stored)) settings = stored;
 }
 
 void TFZarnell1::ShowFirstFile() {

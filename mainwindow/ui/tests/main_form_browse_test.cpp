@@ -8,6 +8,7 @@
 #include "controls/hints/novice_hints.h"
 #include "controls/xp/xp_check_radio.h"
 #include "controls/xp/xp_panel.h"
+#include "core/settings/settings_store.h"
 #include "core/ui/check_list_box.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/windows/options_window.h"
@@ -105,4 +106,17 @@ TEST_F(Browse, AnEmptyStartFolderShowsTheBrowseHint) {
     for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
     EXPECT_NE(controls::FindNoviceHint(21), nullptr);
     controls::ClearNoviceHintFlags(21);
+}
+
+TEST(MainFormRaw, DecodersGetTheCameraSettingsStoredForMakeAndModel) {
+    const std::string folder = QDir::tempPath().toStdString() + "/raw-settings/";
+    QDir().mkpath(QString::fromStdString(folder));
+    core::TRawSettings stored{};
+    stored.GammaValue = 0.6f;
+    ASSERT_TRUE(core::SaveRawSettings(folder, "CanonEOS 10D", stored));
+    TFZarnell1* form = CreateMainForm({.settingsFolder = folder});
+    core::TRawSettings asked{};
+    form->RawSettingsRequest("/p/a.crw", "Canon", "EOS 10D", asked);
+    EXPECT_FLOAT_EQ(asked.GammaValue, 0.6f);
+    delete form;
 }
