@@ -23,6 +23,7 @@
 #include "core/ui/check_list_box.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/publishing_slots.h"
 #include "mainwindow/ui/windows/options_window.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/forms/application.h"
@@ -67,6 +68,7 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
     BuildComponents();
     SetMessageHandler(msg::FirstShowStage, [this](TMessage&) { WMFirstStage(); });
     SetMessageHandler(msg::DeferredStartup, [this](TMessage&) { WMDeferredStartup(); });
+    SetMessageHandler(msg::RefreshContactSheet, [](TMessage&) { PublishingHooks.RefreshContactSheet(); });
     SetMessageHandler(msg::QuickToolsColour, [this](TMessage& m) { WMQuickToolsColour(m.LParam); });
     OnShow = [this](TObject*) { FormShow(); };
     WorkArea = [this] {
