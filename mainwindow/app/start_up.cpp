@@ -21,6 +21,9 @@
 #include "core/settings/settings_store.h"
 #include "core/ui/question_dialog.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/windows/vcr_bar.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/os/mounts.h"
 #include "platform/os/named_mutex.h"
 #include "platform/os/processes.h"
@@ -102,9 +105,19 @@ std::string PreferInstalledCopy(const std::string& programPath) {
     return ChooseInstalledCopy(facts);
 }
 
-int RunViewer(TProgram&, const StartPlan&) {
-    std::puts(kViewerNotBuiltText);
-    std::fflush(stdout);
+int RunViewer(TProgram& program, const StartPlan&) {
+    mainwindow::MainFormStart start;
+    start.parameters = program.Parameters();
+    start.fromRemovableMedia = core::IsRunningFromRemovableMedia();
+    start.secondCopy = core::SecondCopyRunning != 0;
+    os::NamedMutex* lock = program.viewerMutex.get();
+    start.holdsProgramLock = [lock] { return lock && (lock->Owned() || lock->TryLock()); };
+    mainwindow::TFZarnell1* form = mainwindow::CreateMainForm(std::move(start));
+    // The slide show's button bar, a child window of the main window, shown by it when wanted.
+    mainwindow::FZarnell2 = new mainwindow::TFZarnell2(form, form->VcrBarHost());
+    mainwindow::FZarnell2->Hide();
+    form->Show();
+    Application->Run();
     return 0;
 }
 

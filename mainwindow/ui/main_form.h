@@ -12,11 +12,12 @@
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/snap_form.h"
-#include "mainwindow/model/blend_table.h"
+#include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/main_start.h"
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/program_options.h"
 #include "mainwindow/model/viewer_state.h"
+#include "mainwindow/ui/windows/vcr_bar.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/messages.h"
 
@@ -44,6 +45,9 @@ class SmoothProgressBar;
 namespace browser {
 class TCoolListView;
 }
+namespace database {
+class TSubCaption;
+}
 
 namespace mainwindow {
 
@@ -70,7 +74,7 @@ struct MainFormStart {
 // The stages of the first showing, in the order they run.
 enum class StartupStage { Created, Shown, FirstStageDone, DeferredStartupDone };
 
-class TFZarnell1 : public core::TSnapForm, public OptionsSink {
+class TFZarnell1 : public core::TSnapForm, public OptionsSink, public TVcrBarHost {
 public:
     TFZarnell1(TComponent* AOwner, MainFormStart start);
     ~TFZarnell1() override;
@@ -111,7 +115,7 @@ public:
     controls::TxpCheckBox* CBPFeatures = nullptr;
     controls::TMySplitter* Splitter1 = nullptr;
     TPanel* PComment = nullptr;
-    TPanel* SubCaptionMemo1 = nullptr;  // placeholder: the caption panel TSubCaption goes here
+    database::TSubCaption* SubCaptionMemo1 = nullptr;
     TPanel* PView = nullptr;
     TImage* Image1 = nullptr;
     TPanel* PScrollBox1 = nullptr;
@@ -130,7 +134,7 @@ public:
     StartupState Startup;
     ViewerState Viewer;
     core::TGeneralSettings Settings;
-    BlendTable Blend;
+    std::unique_ptr<transitions::BlendTable> Blend;  // made at the first showing
     bool SecondCopy = false;
     bool DatabaseCommandsEnabled = true;
     bool FilesListShown = true;
@@ -182,6 +186,16 @@ public:
     void ShowThumbnails(bool shown);
     void ViewHideFilesListClick();
     void ViewHideThumbnailsClick();
+
+    // ---- Show controls of the VCR button bar (main_form_show_controls.cpp) ----
+    TVcrBarHost* VcrBarHost() { return this; }
+    void PlayShow() override;
+    void PauseShow() override;
+    void BackOnePhoto() override;
+    void ForwardOnePhoto() override;
+    void PopupToolsMenu() override;
+    void EnablePlayControls(bool enabled) override;
+    void FocusFileList() override;
 
     // ---- OptionsSink ----
     void ApplySlideDelay(int intervalMs) override;

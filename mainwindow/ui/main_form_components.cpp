@@ -11,6 +11,8 @@
 #include "core/ui/check_list_box.h"
 #include "core/ui/window_controls.h"
 #include "mainwindow/ui/main_form.h"
+
+#include "database/panel/sub_caption.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -129,8 +131,11 @@ void TFZarnell1::BuildComponents() {
 
     // The comment panel at the bottom.
     PComment = Panel(this, this, "PComment", 0, 561, 734, 120, alBottom);
-    SubCaptionMemo1 = Panel(this, PComment, "SubCaptionMemo1", 0, 0, 734, 120, alClient);
-    SubCaptionMemo1->SetColor(TColor(0x00C0FFFF));
+    SubCaptionMemo1 = new database::TSubCaption(this);
+    SubCaptionMemo1->SetName("SubCaptionMemo1");
+    SubCaptionMemo1->SetParent(PComment);
+    SubCaptionMemo1->SetBounds(0, 0, 734, 120);
+    SubCaptionMemo1->SetAlign(alClient);
 
     // The picture area: the fitted view and the zoom view.
     PView = Panel(this, this, "PView", 0, 202, 734, 359, alClient);

@@ -23,6 +23,8 @@
 #include "core/ui/check_list_box.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+
+#include "database/panel/sub_caption.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "mainwindow/ui/windows/options_window.h"
 #include "platform/os/special_folders.h"
@@ -145,7 +147,7 @@ void TFZarnell1::FormShow() {
         ProgramOptions().SetDelay(start_.autorunDelaySeconds);
     ShowBlackPicture(Image1, 2, 2);
     ZoomImage1->SetziZoomFactor(TziZoomFactor(16));
-    Blend.Compute();
+    if (!Blend) Blend = std::make_unique<transitions::BlendTable>();
     Timer1->SetEnabled(false);
     ProgramOptions().SetDelay(ProgramOptions().DelaySeconds);
 

@@ -3,7 +3,6 @@
 
 #include <set>
 
-#include "mainwindow/model/blend_table.h"
 #include "mainwindow/model/main_start.h"
 
 using namespace mainwindow;
@@ -112,11 +111,3 @@ TEST(WindowLayout, AWindowOutsideTheWorkAreaIsPulledBackIn) {
     EXPECT_FALSE(plan.moveToCorner);
 }
 
-TEST(BlendTable, EntriesFollowTheWeightedMean) {
-    BlendTable t;
-    t.Compute();
-    EXPECT_EQ(t.At(10, 200, 0), 200);
-    EXPECT_EQ(t.At(1, 255, 0), 25);
-    EXPECT_EQ(t.At(5, 9, 0), 4);      // 45 div 10
-    EXPECT_EQ(t.At(3, 0, 255), 178);  // 1785 div 10
-}

@@ -11,6 +11,7 @@
 #include "core/settings/settings_store.h"
 #include "core/ui/check_list_box.h"
 #include "mainwindow/ui/main_form.h"
+#include "database/panel/sub_caption.h"
 #include "mainwindow/ui/windows/options_window.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"

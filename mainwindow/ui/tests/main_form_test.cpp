@@ -20,6 +20,7 @@
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
 #include "mainwindow/ui/main_form.h"
+#include "database/panel/sub_caption.h"
 #include "platform/os/named_mutex.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -74,7 +75,7 @@ TEST_F(MainForm, FirstShowingRunsItsStagesInOrder) {
                                          StartupStage::FirstStageDone, StartupStage::DeferredStartupDone}));
     EXPECT_FALSE(form->Startup.StartupInProgress);
     EXPECT_TRUE(form->Startup.ShowHandlerDone);
-    EXPECT_TRUE(form->Blend.Computed());
+    EXPECT_TRUE(form->Blend != nullptr);
     EXPECT_EQ(form->Caption(), "K7 - Tolvaro");
     // With the defaults a fresh start shows pictures smoothed and not enlarged.
     EXPECT_TRUE(ProgramOptions().Smoothing);
