@@ -386,10 +386,13 @@ void TTreeView::CustomSort(const TTVCompare& compare) {
     ++quiet_;
     tree_->blockSignals(true);
     std::function<void(QTreeWidgetItem*)> sortChildren = [&](QTreeWidgetItem* parent) {
-        QList<QTreeWidgetItem*> children = parent->takeChildren();
+        // Compared while still in place, so that a comparator may look at levels and parents.
+        QList<QTreeWidgetItem*> children;
+        for (int i = 0; i < parent->childCount(); ++i) children.push_back(parent->child(i));
         std::stable_sort(children.begin(), children.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
             return compare(NodeOf(a), NodeOf(b)) < 0;
         });
+        parent->takeChildren();
         parent->addChildren(children);
         for (QTreeWidgetItem* c : children) sortChildren(c);
     };
@@ -565,7 +568,9 @@ void TTreeView::Edited(QTreeWidgetItem* item, std::string text) {
 }
 
 void TTreeView::NotifyDeletion(QTreeWidgetItem* item) {
-    if (!OnDeletion) return;
     for (int i = 0; i < item->childCount(); ++i) NotifyDeletion(item->child(i));
-    if (TTreeNode* n = NodeOf(item)) OnDeletion(this, n);
+    if (TTreeNode* n = NodeOf(item)) {
+        NodeDeleting(n);
+        if (OnDeletion) OnDeletion(this, n);
+    }
 }

@@ -186,6 +186,9 @@ protected:
     // Drops reach the tree only while this is on.
     void SetAcceptDrops(bool v);
 
+    // A node is about to go (its children first), before OnDeletion.
+    virtual void NodeDeleting(TTreeNode* node) { (void)node; }
+
     void FontChanged() override;
 
 private:

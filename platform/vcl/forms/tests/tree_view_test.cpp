@@ -150,7 +150,13 @@ TEST(TreeView, CustomSortKeepsExpandedNodesAndSelection) {
     t.tree->SetSelected(y);
     int asked = 0;
     t.tree->OnExpanding = [&](TObject*, TTreeNode*, bool&) { ++asked; };
-    t.tree->CustomSort([](const TTreeNode* l, const TTreeNode* r) { return l->Text().compare(r->Text()); });
+    int strangers = 0;  // the comparator sees siblings in place, parents and levels intact
+    t.tree->CustomSort([&](const TTreeNode* l, const TTreeNode* r) {
+        strangers +=
+            l->Parent() != r->Parent() || l->Level() != r->Level() || (l->Level() == 1 && !l->Parent());
+        return l->Text().compare(r->Text());
+    });
+    EXPECT_EQ(strangers, 0);
     EXPECT_EQ(t.tree->GetFirstNode(), a);
     EXPECT_EQ(Texts(z), (std::vector<std::string>{"x", "y"}));
     EXPECT_TRUE(z->Expanded());
