@@ -139,11 +139,13 @@ bool IsLink(const std::string& path) {
 }
 
 // Returns false when the listing was stopped.
-bool ListInto(const std::string& folder, bool quick, bool firstOnly, bool recurse, const ListingStep& step,
-              int& count, std::vector<ListedFolder>& out) {
+bool ListInto(const std::string& folder, bool quick, bool firstOnly, bool recurse, bool checkDrive,
+              const ListingStep& step, int& count, std::vector<ListedFolder>& out) {
     os::TSearchRec rec;
     const int attr = os::faDirectory | os::faHidden | os::faSysFile | os::faReadOnly | os::faArchive;
-    if (core::FindFirst(folder + "*", attr, rec) != 0) return true;
+    const int found =
+        checkDrive ? core::FindFirst(folder + "*", attr, rec) : os::FindFirst(folder + "*", attr, rec);
+    if (found != 0) return true;
     bool go = true;
     do {
         if (!(rec.Attr & os::faDirectory) || rec.Name == "." || rec.Name == "..") continue;
@@ -156,7 +158,8 @@ bool ListInto(const std::string& folder, bool quick, bool firstOnly, bool recurs
             break;
         }
         if (firstOnly) break;
-        if (recurse && !IsLink(full) && !ListInto(full + "/", quick, false, true, step, count, out)) {
+        if (recurse && !IsLink(full) &&
+            !ListInto(full + "/", quick, false, true, checkDrive, step, count, out)) {
             go = false;
             break;
         }
@@ -168,12 +171,12 @@ bool ListInto(const std::string& folder, bool quick, bool firstOnly, bool recurs
 }  // namespace
 
 std::vector<ListedFolder> ListSubFolders(const std::string& folder, bool quick, bool firstOnly, bool recurse,
-                                         int sortMode, const ListingStep& step) {
+                                         int sortMode, const ListingStep& step, bool checkDrive) {
     std::vector<ListedFolder> out;
     const std::string f = os::WithSlash(folder);
-    if (f.empty() || core::IsDriveNotReady(f)) return out;
+    if (f.empty() || (checkDrive && core::IsDriveNotReady(f))) return out;
     int count = 0;
-    ListInto(f, quick, firstOnly, recurse, step, count, out);
+    ListInto(f, quick, firstOnly, recurse, checkDrive, step, count, out);
     if (sortMode == 1)
         std::stable_sort(out.begin(), out.end(),
                          [](const ListedFolder& a, const ListedFolder& b) { return a.date < b.date; });

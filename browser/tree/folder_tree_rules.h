@@ -83,10 +83,10 @@ struct ListedFolder {
 using ListingStep = std::function<bool(int count)>;
 // The sub-folders of `folder` (with trailing "/"): quick lists only names without a dot,
 // firstOnly stops at the first, recurse lists their sub-folders too but never enters a symbolic
-// link to a folder. Nothing when the folder's drive is not ready. Sorted by name (ASCII case
-// folded) in mode 0, by date (oldest first) in mode 1.
+// link to a folder. Nothing when the folder's drive is not ready (checkDrive off: the caller
+// knows it is). Sorted by name (ASCII case folded) in mode 0, by date (oldest first) in mode 1.
 std::vector<ListedFolder> ListSubFolders(const std::string& folder, bool quick, bool firstOnly, bool recurse,
-                                         int sortMode, const ListingStep& step = {});
+                                         int sortMode, const ListingStep& step = {}, bool checkDrive = true);
 
 // ---- Drag and drop ----
 enum TTVDragType { tvdtNone = 0, tvdtCopy = 1, tvdtMove = 2, tvdtLink = 3 };

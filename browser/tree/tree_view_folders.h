@@ -180,6 +180,7 @@ protected:
     void NodeDeleting(TTreeNode* node) override;
 
 private:
+    static void ForgetSlowDriveQuestion();
     void ResetSlowDrive();
     // After every listed entry: asks OnSlowDriveTimeOut when the listing ran past the limit.
     void SlowDriveCheck(const std::string& folder);

@@ -431,6 +431,7 @@ void TTreeView::SetIndent(int v) {
 
 void TTreeView::SetStateImages(TImageList* images) {
     stateImages_ = images;
+    icons_.clear();
     ApplyImages();
 }
 
@@ -498,8 +499,12 @@ void TTreeView::ApplyLook(TTreeNode* node) {
         f.setBold(node->bold_);
         item->setFont(0, f);
     }
-    if (stateImages_ && node->stateIndex_ >= 0 && node->stateIndex_ < stateImages_->Count())
-        item->setIcon(0, stateImages_->Icon(node->stateIndex_));
+    if (stateImages_ && static_cast<int>(icons_.size()) != stateImages_->Count()) {
+        icons_.clear();
+        for (int i = 0; i < stateImages_->Count(); ++i) icons_.push_back(stateImages_->Icon(i));
+    }
+    if (stateImages_ && node->stateIndex_ >= 0 && node->stateIndex_ < static_cast<int>(icons_.size()))
+        item->setIcon(0, icons_[static_cast<std::size_t>(node->stateIndex_)]);
     else
         item->setIcon(0, QIcon());
     --quiet_;

@@ -22,6 +22,8 @@
 #include "platform/vcl/forms/controls.h"
 #include "platform/vcl/forms/imglist.h"
 
+#include <QIcon>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 class QDragEnterEvent;
@@ -211,6 +213,7 @@ private:
 
     QTreeWidget* tree_ = nullptr;  // a Qt child of the control
     TImageList* stateImages_ = nullptr;
+    std::vector<QIcon> icons_;  // the state images as icons, made once per image list
     int updating_ = 0;
     int quiet_ = 0;  // programmatic Qt changes that ask no handler
     bool readOnly_ = false;
