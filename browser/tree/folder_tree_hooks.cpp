@@ -27,6 +27,15 @@ void InstallFolderTreeHooks(TTreeViewFolders* tree) {
     };
 }
 
+void UseStandardSlowDriveAnswers(TTreeViewFolders* tree) {
+    tree->OnSlowDriveTimeOut = [](TObject*, int ms, bool, const std::string&, TVTimeOutAllow& allow) {
+        int choice = allow;
+        core::AskContinueSlowFolderLoad(ms, choice);
+        allow = static_cast<TVTimeOutAllow>(choice);
+    };
+    tree->OnSlowDrive = [](TObject*, const std::string&) { core::PlaceSlowDriveNotice(); };
+}
+
 void RemoveFolderTreeHooks(TTreeViewFolders* tree) {
     if (tree && tree != g_hookedTree) return;
     auto& hooks = core::FolderListServices();

@@ -43,7 +43,6 @@ TTreeViewFolders::TTreeViewFolders(TComponent* AOwner) : TTreeView(AOwner) {
     };
     SetIndent(16);
     InitSize(100, 100);
-    SetColor(clBlack);
     SetHideSelection(false);
     SetShowLines(false);
     SetToolTips(false);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTreeWidget>
 #include <QUrl>
@@ -451,6 +452,109 @@ TEST(FolderTree, DragStartsAfterTwentyPixelsFromAFolderOnly) {
     const QImage img = f.tree->DragImage("Photos");
     EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::black));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FolderTree, ASlowProbeOnANetworkDriveTurnsToQuickProbes) {
+    Fixture f;
+    MakeDirs(f.base, {"nas/list/a/inner", "nas/list/b", "nas/list/c/inner", "nas/list/d"});
+    UseStandardSlowDriveAnswers(f.tree);
+    f.tree->OnSlowDriveTimeOut = nullptr;  // only the probe's time counts here
+    int notices = 0;
+    core::FolderListServices().ShowNoviceHint = [&](int number, const std::string&, int) {
+        notices += number == 80;
+    };
+    f.tree->FillNodes(f.base + "nas/", false, false);
+    TTreeNode* list = f.Child(f.tree->TopItem(0), "list");
+    ASSERT_NE(list, nullptr);
+    f.step = 4500;  // every probe now seems to take 4.5 seconds
+    list->Expand();
+    core::FolderListServices().ShowNoviceHint = nullptr;
+    EXPECT_EQ(notices, 1);  // once per fill
+    ASSERT_EQ(list->Count(), 4);
+    // "a" was probed fully; the rest quickly: always expandable, "?" where nothing was found.
+    EXPECT_TRUE(f.Child(list, "a")->HasChildren());
+    EXPECT_TRUE(f.Child(list, "b")->HasChildren());
+    EXPECT_EQ(f.Child(list, "b")->StateIndex(), kImageFolderUnchecked);
+    EXPECT_EQ(f.Child(list, "c")->StateIndex(), kImageFolderClosed);
+}
+
+TEST(FolderTree, ClippedTextShowsItsHintUnlessHintTextIsOff) {
+    Fixture f;
+    const std::string longName(60, 'w');
+    MakeDirs(f.base, {"fixed/" + longName, "fixed/s"});
+    f.tree->SetBounds(0, 0, 120, 300);
+    f.tree->FillNodes(f.base + "fixed/", false, false);
+    TTreeNode* root = f.tree->TopItem(0);
+    QWidget* viewport = f.tree->QtTree()->viewport();
+    auto hover = [&](TTreeNode* n) {
+        const TPoint p = f.TextPoint(n);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p.X, p.Y), viewport->mapToGlobal(QPointF(p.X, p.Y)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    };
+    hover(f.Child(root, longName));
+    EXPECT_TRUE(f.tree->HintWindow()->isVisible());
+    EXPECT_EQ(f.tree->HintWindow()->text().toStdString(), longName);
+    hover(f.Child(root, "s"));
+    EXPECT_FALSE(f.tree->HintWindow()->isVisible());
+    f.tree->SetHintText(false);
+    hover(f.Child(root, longName));
+    EXPECT_FALSE(f.tree->HintWindow()->isVisible());
+}
+
+TEST(FolderTree, DragNeedsTwentyPixelsFromAFolderNode) {
+    Fixture f;
+    MakeDirs(f.base, {"fixed/a"});
+    f.tree->AllowDrag = true;
+    f.tree->FillNodes(f.base + "fixed/a/", false, false);
+    const TPoint p = f.TextPoint(f.tree->Selected());
+    QWidget* viewport = f.tree->QtTree()->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p.X, p.Y), viewport->mapToGlobal(QPointF(p.X, p.Y)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_FALSE(f.tree->CanStartDrag(p.X + 19, p.Y, true));
+    EXPECT_TRUE(f.tree->CanStartDrag(p.X + 20, p.Y, true));
+    EXPECT_TRUE(f.tree->CanStartDrag(p.X, p.Y - 20, true));
+    EXPECT_FALSE(f.tree->CanStartDrag(p.X + 20, p.Y, false));
+    f.tree->SetSelected(f.tree->TopItem(0));  // a drive root is never dragged
+    EXPECT_FALSE(f.tree->CanStartDrag(p.X + 20, p.Y, true));
+    f.tree->AllowDrag = false;
+    f.tree->SetSelected(f.Child(f.tree->TopItem(0), "a"));
+    EXPECT_FALSE(f.tree->CanStartDrag(p.X + 20, p.Y, true));
+}
+
+TEST(FolderTreeRules, RecursiveListingNeverEntersALinkToAFolder) {
+    const std::string base = TempRoot();
+    MakeDirs(base, {"top/a/b"});
+    fs::create_directory_symlink(base + "top", base + "top/a/loop");
+    auto listed = ListSubFolders(base + "top/", false, false, true, 0);
+    std::vector<std::string> names;
+    for (const auto& l : listed) names.push_back(l.path.substr(base.size()));
+    EXPECT_EQ(names, (std::vector<std::string>{"top/a", "top/a/b", "top/a/loop"}));
+    EXPECT_EQ(ListSubFolders(base + "top/", false, true, false, 0).size(), 1u);
+    MakeDirs(base, {"q/x.y", "q/xy"});
+    listed = ListSubFolders(base + "q/", true, false, false, 0);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, base + "q/xy");
+}
+
+TEST(FolderTreeRules, ContainmentComparesWholeComponents) {
+    struct Case {
+        const char* dest;
+        const char* source;
+        bool inside;
+    };
+    for (const Case& c : {Case{"/p/Photos", "/p/Photos", true}, Case{"/p/Photos/sub", "/p/Photos", true},
+                          Case{"/p/Photos2", "/p/Photos", false}, Case{"/p/photos/sub", "/p/Photos", false},
+                          Case{"/p", "/p/Photos", false}, Case{"/", "/p", false}}) {
+        EXPECT_EQ(IsSameOrInside(c.dest, c.source), c.inside) << c.dest << " <- " << c.source;
+    }
+    for (const char* bad : {"", ".", "..", "a/b", "/"}) EXPECT_FALSE(IsValidFolderRename(bad)) << bad;
+    EXPECT_TRUE(IsValidFolderRename("..a"));
 }
 
 }  // namespace
