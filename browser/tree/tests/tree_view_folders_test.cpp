@@ -501,6 +501,16 @@ TEST(FolderTree, ClippedTextShowsItsHintUnlessHintTextIsOff) {
     EXPECT_EQ(f.tree->HintWindow()->text().toStdString(), longName);
     hover(f.Child(root, "s"));
     EXPECT_FALSE(f.tree->HintWindow()->isVisible());
+    // The property pop-up: the node under the resting mouse, and nil when the mouse leaves.
+    std::vector<TTreeNode*> shown;
+    f.tree->SetPropertyDelay(0);
+    QApplication::processEvents();  // the timer the earlier moves started
+    f.tree->OnProperty = [&](TTreeNode* n) { shown.push_back(n); };
+    hover(f.Child(root, "s"));
+    QApplication::processEvents();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(shown, (std::vector<TTreeNode*>{f.Child(root, "s"), nullptr}));
     f.tree->SetHintText(false);
     hover(f.Child(root, longName));
     EXPECT_FALSE(f.tree->HintWindow()->isVisible());
