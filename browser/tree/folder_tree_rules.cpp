@@ -66,33 +66,34 @@ const TreeDrive* DriveHolding(const std::vector<TreeDrive>& drives, const std::s
     return best;
 }
 
+namespace {
+TreeDriveKind KindOf(os::DriveKind kind) {
+    switch (kind) {
+        case os::DriveKind::Fixed:
+            return TreeDriveKind::Fixed;
+        case os::DriveKind::Removable:
+            return TreeDriveKind::Removable;
+        case os::DriveKind::CDRom:
+            return TreeDriveKind::CDRom;
+        case os::DriveKind::Remote:
+            return TreeDriveKind::Remote;
+        case os::DriveKind::RamDisk:
+            return TreeDriveKind::RamDisk;
+    }
+    return TreeDriveKind::Unknown;
+}
+}  // namespace
+
 std::vector<TreeDrive> SystemDrives() {
     std::vector<TreeDrive> out;
-    for (const os::Drive& d : os::ListDrives()) {
-        TreeDrive t;
-        t.root = d.root;
-        switch (d.kind) {
-            case os::DriveKind::Fixed:
-                t.kind = TreeDriveKind::Fixed;
-                break;
-            case os::DriveKind::Removable:
-                t.kind = TreeDriveKind::Removable;
-                break;
-            case os::DriveKind::CDRom:
-                t.kind = TreeDriveKind::CDRom;
-                break;
-            case os::DriveKind::Remote:
-                t.kind = TreeDriveKind::Remote;
-                break;
-            case os::DriveKind::RamDisk:
-                t.kind = TreeDriveKind::RamDisk;
-                break;
-        }
-        if (t.kind == TreeDriveKind::Remote && !t.root.empty()) {
+    const std::vector<os::Drive> drives = os::ListDrives();
+    for (const os::Drive& d : drives) {
+        std::string caption;
+        if (d.kind == os::DriveKind::Remote && !d.root.empty()) {
             std::string remote;
-            core::GetConnectedDriveCaption(t.root, t.caption, remote);
+            core::GetConnectedDriveCaption(d.root, caption, remote);
         }
-        out.push_back(std::move(t));
+        out.push_back(TreeDrive{d.root, KindOf(d.kind), caption});
     }
     // The root of the whole tree is always a drive, even where the table leaves it out.
     if (std::none_of(out.begin(), out.end(), [](const TreeDrive& d) { return d.root == "/"; }))

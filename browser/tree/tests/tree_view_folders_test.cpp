@@ -568,3 +568,18 @@ TEST(FolderTreeRules, ContainmentComparesWholeComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FolderTreeRules, TheSystemsDrivesAlwaysHoldTheRoot) {
+    const std::vector<TreeDrive> drives = SystemDrives();
+    ASSERT_NE(DriveHolding(drives, "/usr/"), nullptr);
+    for (const TreeDrive& d : drives)
+        if (DriveShown(d)) EXPECT_EQ(d.root.back(), '/') << d.root;
+    const TreeDrive usb{"/media/card/", TreeDriveKind::Removable, {}};
+    EXPECT_EQ(DriveRootText(usb), "/media/card/ *  (Removable)");
+    EXPECT_EQ(DisplayNameOf("/media/card", {usb}), "/media/card/");
+    EXPECT_EQ(DisplayNameOf("/media/card/DCIM", {usb}), "DCIM");
+}
+
+}  // namespace
