@@ -575,7 +575,9 @@ TEST(FolderTreeRules, TheSystemsDrivesAlwaysHoldTheRoot) {
     const std::vector<TreeDrive> drives = SystemDrives();
     ASSERT_NE(DriveHolding(drives, "/usr/"), nullptr);
     for (const TreeDrive& d : drives)
-        if (DriveShown(d)) EXPECT_EQ(d.root.back(), '/') << d.root;
+        if (DriveShown(d)) {
+            EXPECT_EQ(d.root.back(), '/') << d.root;
+        }
     const TreeDrive usb{"/media/card/", TreeDriveKind::Removable, {}};
     EXPECT_EQ(DriveRootText(usb), "/media/card/ *  (Removable)");
     EXPECT_EQ(DisplayNameOf("/media/card", {usb}), "/media/card/");
