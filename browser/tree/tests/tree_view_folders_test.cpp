@@ -123,6 +123,16 @@ TEST(FolderTree, AllDrivesGiveTheKnownMountsThenTheSpecialRoots) {
         EXPECT_EQ(f.tree->TopItem(i)->Bold(), i >= 4);
     }
     EXPECT_EQ(f.tree->GetNodePath(f.Root("(My Documents)")), b + "docs/");
+    // Filling a folder the tree shows lists it anew, with the sub-folders made meanwhile.
+    MakeDirs(b, {"fixed/Photos/2004"});
+    f.tree->FillNodes(b + "fixed/", false, false);
+    TTreeNode* fixed = f.Root(b + "fixed/");
+    ASSERT_EQ(fixed->Count(), 1);
+    MakeDirs(b, {"fixed/Other"});
+    f.tree->FillNodes(b + "fixed/", false, false);
+    EXPECT_EQ(fixed->Count(), 2);
+    EXPECT_TRUE(fixed->Expanded());
+    EXPECT_EQ(f.tree->Selected(), fixed);
 }
 
 TEST(FolderTree, FillingADeepFolderOpensItOnItsOwnDrive) {

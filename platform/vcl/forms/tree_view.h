@@ -74,6 +74,7 @@ public:
     TTreeNode* GetPrevSibling() const;
     bool IsVisible() const;
 
+    // Also closes the node (without asking the handlers).
     void DeleteChildren();
     // Deletes the node and its children; the pointer is invalid afterwards.
     void Delete();

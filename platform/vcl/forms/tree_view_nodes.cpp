@@ -122,6 +122,7 @@ void TTreeNode::DeleteChildren() {
     ++tree_->quiet_;
     for (int i = 0; i < item_->childCount(); ++i) tree_->NotifyDeletion(item_->child(i));
     qDeleteAll(item_->takeChildren());
+    item_->setExpanded(false);  // a node without children is not open; expanding lists it again
     --tree_->quiet_;
     SetHasChildren(false);
 }

@@ -70,6 +70,10 @@ TEST(TreeView, ChildrenAreListedWhenANodeIsFirstExpanded) {
     EXPECT_EQ(expanded, 1);
     root->DeleteChildren();
     EXPECT_FALSE(root->HasChildren());
+    EXPECT_FALSE(root->Expanded());
+    root->SetHasChildren(true);
+    EXPECT_TRUE(root->Expand());  // listed again
+    EXPECT_EQ(Texts(root), std::vector<std::string>{"listed"});
 }
 
 TEST(TreeView, HandlersRefuseExpandingCollapsingAndChanging) {
