@@ -107,7 +107,12 @@ std::string PreferInstalledCopy(const std::string& programPath) {
 
 int RunViewer(TProgram& program, const StartPlan&) {
     mainwindow::MainFormStart start;
-    start.parameters = program.Parameters();
+    // Relative folders and files of the command line are taken from the folder zarnell was
+    // started in, before anything changes the current folder.
+    for (const std::string& parameter : program.Parameters()) {
+        const QFileInfo info(QString::fromStdString(parameter));
+        start.parameters.push_back(info.exists() ? info.absoluteFilePath().toStdString() : parameter);
+    }
     start.fromRemovableMedia = core::IsRunningFromRemovableMedia();
     start.secondCopy = core::SecondCopyRunning != 0;
     os::NamedMutex* lock = program.viewerMutex.get();

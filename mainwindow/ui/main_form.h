@@ -44,6 +44,7 @@ class SmoothProgressBar;
 }  // namespace core
 namespace browser {
 class TCoolListView;
+class TTreeViewFolders;
 }
 namespace database {
 class TSubCaption;
@@ -106,7 +107,7 @@ public:
     TPanel* PLists = nullptr;
     TPanel* PFolders = nullptr;
     TLabel* LFolder = nullptr;
-    TPanel* TVFolders = nullptr;  // placeholder: the folder tree TTreeViewFolders goes here
+    browser::TTreeViewFolders* TVFolders = nullptr;
     controls::TMySplitter* Splitter2 = nullptr;
     TPanel* PFiles = nullptr;
     TPanel* xpPFiles = nullptr;

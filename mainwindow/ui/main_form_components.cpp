@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "browser/list/cool_list_view.h"
+#include "browser/tree/folder_tree_hooks.h"
+#include "browser/tree/tree_view_folders.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/splitter.h"
 #include "controls/xp/xp_check_radio.h"
@@ -105,10 +107,16 @@ void TFZarnell1::BuildComponents() {
     LFolder->Font().SetStyle(fsBold);
     LFolder->Font().SetColor(TColor(0x0000E0E0));
     LFolder->SetColor(clBlack);
-    TVFolders = Panel(this, PFolders, "TVFolders", 0, 16, 258, 184, alClient);
-    TVFolders->SetColor(clWindow);
-    TVFolders->SetShowCaption(true);
-    TVFolders->SetCaption("(folder tree)");
+    TVFolders = NewControl<browser::TTreeViewFolders>(this, PFolders, "TVFolders", 0, 16, 258, 184);
+    TVFolders->SetAlign(alClient);
+    browser::UseStandardSlowDriveAnswers(TVFolders);
+    // A folder picked in the tree is opened like any other.
+    TVFolders->OnPathSelected = [this](TTreeNode*, const std::string& path, const std::string&, bool) {
+        if (path.empty() || path == Startup.CurrentFolder) return;
+        Startup.CurrentFolder = path;
+        LoadStartFolder(path);
+        if (LBFileNames->Items().Count() > 0) ShowFirstFile();
+    };
     Splitter2 = Splitter(this, PLists, "Splitter2", alTop, 100,
                          "Drag this to make the Folders List & Files List window bigger or smaller");
     Splitter2->SetTop(200);

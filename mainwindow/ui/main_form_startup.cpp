@@ -24,6 +24,8 @@
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
 
+#include "browser/tree/folder_tree_hooks.h"
+#include "browser/tree/tree_view_folders.h"
 #include "database/panel/sub_caption.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "mainwindow/ui/windows/options_window.h"
@@ -247,6 +249,8 @@ void TFZarnell1::LoadStartFolder(const std::string& folder) {
     LFolder->SetCaption(caption);
     LFolder->SetHint(hint);
     if (folder.empty()) return;
+    if (TVFolders->Selected() == nullptr || TVFolders->GetNodePath(TVFolders->Selected()) != folder)
+        TVFolders->FillNodes(folder, false, false);
     const QDir dir(QString::fromStdString(folder));
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
         if (IsListedFile(info)) LBFileNames->Items().Add(info.fileName().toStdString());
@@ -295,6 +299,7 @@ void TFZarnell1::PromoteSecondCopy() {
 }
 
 void TFZarnell1::InstallHooks() {
+    browser::InstallFolderTreeHooks(TVFolders);
     core::MainWindowHooks.MainFileNameList = [this]() -> TStrings* { return &LBFileNames->Items(); };
     core::MainWindowHooks.SetStatusText = [this](const std::string& text) {
         StatusBar1->Panels()[0]->SetText(text);
@@ -315,6 +320,7 @@ void TFZarnell1::InstallFolderHint() {
 }
 
 void TFZarnell1::UninstallHooks() {
+    browser::RemoveFolderTreeHooks(TVFolders);
     core::FolderListServices().ShowNoviceHint = nullptr;
     core::MainWindowHooks.MainFileNameList = nullptr;
     core::MainWindowHooks.SetStatusText = nullptr;
