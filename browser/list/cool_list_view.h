@@ -275,6 +275,31 @@ public:
     bool ShowThumbnailErrors() const { return showThumbnailErrors_; }
     void SetShowThumbnailErrors(bool v) { showThumbnailErrors_ = v; }
 
+    // ---- Thumbnail building and the background scan (thumbnail_building.cpp) ----
+    // Renders the item (Record, its listed FileName, OriginalName the name as listed before a
+    // shortcut was resolved) into Picture at CellWidth x CellHeight: from a placeholder, the
+    // thumbnail caches or the file; framed, marked, or the red error cell. With DiskHasRoom the
+    // cell is also written to the store. ErrorFlag: a quarter turn failed.
+    void BuildThumbnail(TclvFileData& Record, const std::string& FileName, const std::string& OriginalName,
+                        int CellWidth, int CellHeight, TBitmap& Picture, bool DiskHasRoom, bool AutoRotate,
+                        bool& ErrorFlag);
+    // Builds display index Index into the list's build picture as painting and the scan do:
+    // BuildThumbnail with the list's settings, the error message when due, the rebuild flag set
+    // as after every build. Null outside the list; else the build picture.
+    TBitmap* BuildItemThumbnail(int Index);
+    // One step of the background scan: builds at most one thumbnail.
+    void ScanNextItems();
+    // The first display index from FromIndex on whose record must be built (and did not fail
+    // since the last fill), -1 when none.
+    int NextItemToBuild(int FromIndex) const;
+    // Re-reads one item's header and, unless Quick, its size by loading it.
+    void RescanItem(int Index, bool Quick);
+    // The control is about to show StartIndex..EndIndex: an unfinished scan restarts one
+    // screenful before them.
+    void RestartScanNear(int StartIndex, int EndIndex);
+    // Whether the build of data index DataIndex failed since the last fill (the scan skips it).
+    bool BuildFailedSinceFill(int DataIndex) const;
+
     // ---- Invalidation ----
     // Invalidates an item whose file changed since its record was made; true when it did.
     bool CheckFileChanged(TclvFileData* Record, const std::string& FileName);
@@ -393,6 +418,13 @@ private:
     TSortMode sortMode_ = smFileNone;
     int sortPartialStart_ = -1;
     int sortPartialLen_ = -1;
+
+    // Thumbnail building (thumbnail_building.cpp).
+    std::uint32_t lastBuildStart_ = 0;  // tick of the last build start, 0 none yet
+    bool buildStarted_ = false;
+    std::uint32_t lastProgressTick_ = 0;
+    std::vector<std::int32_t> failedBuilds_;  // data indexes, sorted; cleared by a fill
+    void NoteBuildResult(int DataIndex, bool Built);
 };
 
 }  // namespace browser
