@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "browser/list/list_cursors.h"
+#include "browser/list/list_processing.h"
 #include "core/base/bitmap_helpers.h"
 #include "core/base/program_globals.h"
 #include "core/base/shell_links.h"
@@ -88,7 +89,7 @@ void TCoolListView::SetclvProgramName(const std::string& name) {
 TCoolListView::TCoolListView(TComponent* AOwner) : TListView(AOwner) {
     dragTypes_ = dtCopy;
     ++listViewCount;
-    // Registration with the program-wide thumbnail builder comes with the builder.
+    TclvProcessMessages::Instance().Register(this);
 
     if (MainCacheHooks().OpenThumbnailCache) MainCacheHooks().OpenThumbnailCache();
     clvOnRawSettings = DefaultRawSettingsHandler();
@@ -122,6 +123,7 @@ TCoolListView::TCoolListView(TComponent* AOwner) : TListView(AOwner) {
 
 TCoolListView::~TCoolListView() {
     // The control outlives this part of the list for a moment: it must not call back into it.
+    TclvProcessMessages::Instance().Unregister(this);
     ReleaseControlHandlers();
     CloseThumbnails();
     SetItemCount(0);
@@ -453,7 +455,7 @@ void TCoolListView::HandleData(TObject* sender, TListItem& item) {
 }
 
 void TCoolListView::HandleDataHint(TObject* sender, int startIndex, int endIndex) {
-    // The background scan moves to the items about to be shown; it comes with the builder.
+    RestartScanNear(startIndex, endIndex);
     if (OnDataHint) OnDataHint(sender, startIndex, endIndex);
 }
 
@@ -513,6 +515,7 @@ void TCoolListView::ApplyCellLayout() {
 
 void TCoolListView::PrepareThumbnails(const std::string& FileName) {
     scanPosition_ = 0;
+    failedBuilds_.clear();
     ApplyCellLayout();
     TclvStoreSettings settings;
     settings.TempFolder = ListTempFolder();

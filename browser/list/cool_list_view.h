@@ -84,6 +84,8 @@ TclvMainCacheHooks& MainCacheHooks();
 
 // ---------------------------------------------------------------------------
 class TCoolListView : public TListView {
+    friend class TclvProcessMessages;  // drives the scan and suspends painting of every list
+
 public:
     explicit TCoolListView(TComponent* AOwner);
     ~TCoolListView() override;
