@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +20,9 @@
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/loader/picture_loader.h"
 #include "platform/os/drive_probe.h"
+#include "platform/os/named_mutex.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/modal_runner.h"
 #include "tests/harness/bitmaps.h"
 #include "tests/harness/fixtures.h"
 
@@ -309,6 +313,61 @@ TEST_F(BuildingTest, InvalidateFileMarksItsRecordsInEveryList) {
     // Names are compared exactly.
     TclvProcessMessages::Instance().InvalidateFile(dir_ / "B.JPG");
     EXPECT_EQ(RecordAt(1).Rebuild, 0);
+}
+
+TEST_F(BuildingTest, SecondBuildComesFromTheMainCache) {
+    os::NamedMutex mutex("BuildingTestMutex");
+    SetInstanceMutex(&mutex);
+    OpenThumbnailCache();
+    ASSERT_TRUE(IsThumbnailCacheOpen());
+    const std::string file = Plain("photo.jpg", 640, 480, clLime);
+    TclvFileData first, second;
+    const auto built = Build(file, first);
+    EXPECT_TRUE(IsThumbnailCached(file, false));
+    const auto again = Build(file, second);
+    EXPECT_EQ(second.Info.Width, 640);
+    EXPECT_EQ(second.Info.Height, 480);
+    EXPECT_GT(GetGValue(again->PixelColor(kCellW / 2, kCellH / 2)), 200);
+    CloseThumbnailCache();
+    ShutdownThumbnailCaches();
+    SetInstanceMutex(nullptr);
+}
+
+TEST_F(BuildingTest, RenamesReachEveryListAndAForeignNameList) {
+    const std::string a = Plain("a.jpg", 300, 200), b = Plain("b.jpg", 300, 200);
+    Fill({a, b});
+    TStringList other;
+    other.Add("/elsewhere/x.jpg");
+    other.Add(dir_ / "A.JPG");
+    TclvProcessMessages::Instance().RenameFile(a, dir_ / "c.jpg", nullptr, &other);
+    std::vector<std::string> names;
+    for (int i = 0; i < list_->GetListData().Names.Count(); ++i)
+        names.push_back(list_->GetListData().Names[i]);
+    EXPECT_NE(std::find(names.begin(), names.end(), dir_ / "c.jpg"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), a), names.end());
+    EXPECT_EQ(other[1], dir_ / "c.jpg");
+    EXPECT_EQ(other[0], "/elsewhere/x.jpg");
+}
+
+TEST_F(BuildingTest, LowDiskWarningAsksOnlyWhileShortAndMayStopForGood) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    auto& pump = TclvProcessMessages::Instance();
+    ASSERT_NE(pump.LowDiskTimer(), nullptr);
+    pump.LowDiskTimer()->start();
+    pump.LowDiskTick();  // plenty of room: no question
+    EXPECT_TRUE(responder.Asked().empty());
+    EXPECT_TRUE(pump.LowDiskTimer()->isActive());
+
+    freeBytes = 79ll << 20;
+    responder.Answer("TMultiAskMenu", 2);  // warn again in a minute
+    pump.LowDiskTick();
+    EXPECT_TRUE(pump.LowDiskTimer()->isActive());
+    responder.Answer("TMultiAskMenu", 1);  // stop warning
+    pump.LowDiskTick();
+    EXPECT_FALSE(pump.LowDiskTimer()->isActive());
+    EXPECT_EQ(responder.Asked().size(), 2u);
+    pump.LowDiskTimer()->start();
 }
 
 }  // namespace
