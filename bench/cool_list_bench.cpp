@@ -148,10 +148,13 @@ int main(int argc, char** argv) {
         // COOL_LIST_BENCH_SHOT=file.png keeps the first screen for a look.
         if (const char* shot = std::getenv("COOL_LIST_BENCH_SHOT")) screen.save(QString::fromUtf8(shot));
 
+        // COOL_LIST_BENCH_FRAMES=n stops each scrolling run after n frames (for profiling).
+        const char* cap = std::getenv("COOL_LIST_BENCH_FRAMES");
+        const int frameCap = cap && std::atoi(cap) > 0 ? std::atoi(cap) : kPictures;
         // One row a frame, from the top to the end of the list.
         const int row = std::max(1, list->IconSpacing().cy);
         std::vector<double> frames;
-        for (int guard = 0; guard < kPictures; ++guard) {
+        for (int guard = 0; guard < frameCap; ++guard) {
             const TPoint before = list->ViewOrigin();
             const auto frameStart = Clock::now();
             list->Scroll(0, row);
@@ -166,20 +169,19 @@ int main(int argc, char** argv) {
             row, frames.size(), f.mean, f.median, f.p99, f.worst, kFrameGoalMs,
             f.p99 < kFrameGoalMs ? "ok" : "MISSED");
 
-        // The same with the marking on: check boxes, every third item checked, every seventh
-        // selected (so a screen shows plain, checked, selected and split rings).
-        list->SetMultiSelect(true);
+        // The same with the marking on: check boxes, every third item checked, and in every
+        // frame an item of the screen selected (a checked one every other frame), so each screen
+        // shows plain, checked, selected and split rings.
         list->SetCheckBoxes(true);
-        for (int i = 0; i < list->ItemCount(); ++i) {
-            if (i % 3 == 0) list->clvItemChecked(i, true, false);
-            if (i % 7 == 0) list->SetItemSelected(i, true);
-        }
+        for (int i = 0; i < list->ItemCount(); i += 3) list->clvItemChecked(i, true, false);
         list->Scroll(0, -list->ViewOrigin().Y);
         frames.clear();
-        for (int guard = 0; guard < kPictures; ++guard) {
+        for (int guard = 0; guard < frameCap; ++guard) {
             const TPoint before = list->ViewOrigin();
             const auto frameStart = Clock::now();
             list->Scroll(0, row);
+            const int top = std::max(0, list->TopItem());
+            list->SetItemSelected(std::min(list->ItemCount() - 1, top + 6 + guard % 2), true);
             screen = list->grab().toImage();
             frames.push_back(MsSince(frameStart));
             if (list->ViewOrigin() == before) break;

@@ -443,5 +443,48 @@ TEST_F(ListBehaviourTest, PropertyHintShowsAndCancels) {
     EXPECT_FALSE(list_->HintWindow().Visible());
 }
 
+TEST_F(ListBehaviourTest, LoadFolderTakesPicturesAndSoundsWithTheirFacts) {
+    Files("f", {"b.wav", "a.jpg", "c.txt", "sub/d.jpg"});
+    list_->LoadFolder(dir_ / "f", false, false);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"a.jpg", "b.wav"}));
+    EXPECT_EQ(list_->Folder(), dir_ / "f/");
+    TclvFileData* r = nullptr;
+    int d = -1;
+    std::string name;
+    ASSERT_TRUE(list_->GetItemFileData(0, r, d, name));
+    EXPECT_EQ(r->Info.FileSize, 4);
+    EXPECT_NE(r->Info.FileDate, -1);
+
+    TCoolListView::TclvIncoming none;
+    list_->LoadFileList(none, false, false);  // nothing given, nothing replaced
+    EXPECT_EQ(list_->ItemCount(), 2);
+    list_->LoadFileList(none, false, true);
+    EXPECT_EQ(list_->ItemCount(), 0);
+}
+
+TEST_F(ListBehaviourTest, PropertyHintStaysWithinAnItemAndFollowsToTheNext) {
+    Fill("a", 3);
+    BuildAll();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(list_, &enter);
+    ASSERT_TRUE(list_->MouseInside());
+    list_->HintAt(10, 10, 0);
+    EXPECT_EQ(list_->HintItem(), 0);
+    const std::string first = list_->HintWindow().Text();
+    EXPECT_NE(first.find("img_000.jpg"), std::string::npos);
+    list_->HintAt(12, 11, 0);
+    EXPECT_EQ(list_->HintWindow().Text(), first);
+    list_->HintAt(150, 11, 1);
+    EXPECT_EQ(list_->HintItem(), 1);
+    EXPECT_NE(list_->HintWindow().Text().find("img_001.jpg"), std::string::npos);
+    list_->HintAt(600, 400, -1);
+    EXPECT_FALSE(list_->HintWindow().Visible());
+
+    // A window may refuse the property hint.
+    list_->clvOnSimpleHint = [](TObject*) { return false; };
+    list_->HintAt(20, 20, 2);
+    EXPECT_FALSE(list_->HintWindow().Visible());
+}
+
 }  // namespace
 }  // namespace browser
