@@ -171,8 +171,8 @@ void TCoolListView::BuildThumbnail(TclvFileData& Record, const std::string& File
                main && main->Get(file, &L, cellW, cellH, CacheBoxWidth(), CacheBoxHeight(), Record.Info,
                                  Record.Exif, false, false, nullptr, skipCache, tooSmall)) {
         useHeaderSize = false;
-    } else if (main && LoadFromCDCache(file, &L, cellW, cellH, CacheBoxWidth(), CacheBoxHeight(), Record.Info,
-                                       Record.Exif, false, false, nullptr, skipCache, tooSmall)) {
+    } else if (LoadFromCDCache(file, &L, cellW, cellH, CacheBoxWidth(), CacheBoxHeight(), Record.Info,
+                               Record.Exif, false, false, nullptr, skipCache, tooSmall)) {
         useHeaderSize = false;
     } else if (movie) {
         LoadPlaceholder(ftbMovie, L);
