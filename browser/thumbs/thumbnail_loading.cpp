@@ -50,7 +50,7 @@ void DecodeJpeg(formats::TJPEGImage& jpeg, int WantWidth, bool UseJpegScale, for
     FullW = jpeg.Width();
     FullH = jpeg.Height();
     jpeg.SetPerformance(formats::jpBestQuality);
-    jpeg.SetScale(UseJpegScale ? ThumbnailJpegScale(FullW, WantWidth) : formats::jsFullSize);
+    jpeg.SetScale(UseJpegScale ? ThumbnailJpegScale(FullW, WantWidth) : std::uint8_t(formats::jsFullSize));
     if (!jpeg.GetBitmap()) throw formats::EJPEG("JPEG error #0");
     if (jpeg.SwapsWidthHeight()) std::swap(FullW, FullH);
     jpeg.ApplyExifOrientation();
