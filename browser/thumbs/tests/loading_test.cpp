@@ -46,6 +46,26 @@ TEST_F(LoadingTest, LargeJpegIsDecodedAtTheScaleThatStillExceedsTheWantedWidth) 
     }
 }
 
+TEST_F(LoadingTest, TurnedJpegIsUprightWithItsCameraTexts) {
+    if (!testing_support::ToolAvailable("exiftool")) GTEST_SKIP() << "exiftool missing";
+    const std::string file = WriteJpeg(dir, "turned.jpg", 400, 300);
+    ASSERT_EQ(testing_support::RunTool("exiftool", {"-q", "-overwrite_original", "-Make=Olympus",
+                                                    "-Model=E-1", "-Orientation=6", "-n", file})
+                  .exitCode,
+              0);
+    TPicture picture;
+    bool preview = false, scale = true;
+    int fullW = 0, fullH = 0;
+    formats::TExifSummary exif;
+    ASSERT_TRUE(LoadPictureForThumbnail(file, picture, 133, preview, exif, fullH, fullW, scale, {}));
+    EXPECT_EQ(fullW, 300);
+    EXPECT_EQ(fullH, 400);
+    EXPECT_EQ(picture.Width(), 150);  // decoded at one half, then turned upright
+    EXPECT_EQ(picture.Height(), 200);
+    EXPECT_EQ(exif.Make, "Olympus");
+    EXPECT_EQ(exif.Model, "E-1");
+}
+
 TEST_F(LoadingTest, FailuresGiveAOnePixelPicture) {
     auto bytes = testing_support::ReadBytes(WriteJpeg(dir, "whole.jpg", 640, 480));
     bytes.resize(400);  // cut inside its tables
