@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QUrl>
 
@@ -53,6 +54,22 @@ private:
     std::function<QList<QUrl>()> files_;
     mutable bool fetched_ = false;
     mutable QList<QUrl> urls_;
+};
+
+// Mouse moves over the scroll bars run the hint logic as if the mouse left every item.
+class TclvScrollBarWatcher : public QObject {
+public:
+    explicit TclvScrollBarWatcher(TCoolListView* list) : QObject(list), list_(list) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove) {
+            const QPoint p = list_->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            list_->HintAt(p.x(), p.y(), -1);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    TCoolListView* list_;
 };
 
 Qt::DropActions ActionsOf(TDragTypes types) {
@@ -120,13 +137,17 @@ void TCoolListView::InstallInputHandlers() {
     input_.AroundTimer = std::make_unique<QTimer>();
     input_.AroundTimer->setInterval(kDragAroundMs);
     QObject::connect(input_.AroundTimer.get(), &QTimer::timeout, [this] { DragAroundScrollStep(); });
-    // A press on a scroll bar stops the glide.
+    // The scroll bars are the list's non-client area: a press there stops the glide, and the
+    // mouse over them has left every item.
     if (QListView* view = QtView()) {
+        auto* watcher = new TclvScrollBarWatcher(this);  // owned by the list
         for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()}) {
             QObject::connect(bar, &QAbstractSlider::sliderPressed,
                              [this] { input_.ScrollBarPressed = true; });
             QObject::connect(bar, &QAbstractSlider::actionTriggered,
                              [this](int) { input_.ScrollBarPressed = true; });
+            bar->setMouseTracking(true);
+            bar->installEventFilter(watcher);
         }
     }
 }

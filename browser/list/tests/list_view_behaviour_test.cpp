@@ -24,6 +24,7 @@
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/cursors.h"
+#include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/harness/fixtures.h"
 
@@ -484,6 +485,30 @@ TEST_F(ListBehaviourTest, PropertyHintStaysWithinAnItemAndFollowsToTheNext) {
     list_->clvOnSimpleHint = [](TObject*) { return false; };
     list_->HintAt(20, 20, 2);
     EXPECT_FALSE(list_->HintWindow().Visible());
+}
+
+TEST_F(ListBehaviourTest, TexturedBackgroundScrollsWithTheView) {
+    Fill("a", 60);
+    BuildAll();
+    TImage marble(nullptr), tile(nullptr);
+    marble.Picture().Bitmap().SetSize(50, 50);
+    TBitmap& t = tile.Picture().Bitmap();
+    t.SetPixelFormat(pf24bit);
+    t.SetSize(800, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            t.SetPixelColor(x, y, static_cast<TColor>((x % 256) | ((y % 256) << 8)));
+    list_->SetclvMarble(&marble);
+    list_->SetclvMarbleTile(&tile);
+    list_->Scroll(0, 37);
+    QApplication::processEvents();
+    const QImage shot = Viewport()->grab().toImage();
+    const int x = list_->ClientWidth() - 5, y = 10;  // right of the last column: background only
+    const QColor c(shot.pixel(x, y));
+    EXPECT_EQ(c.red(), x % 256);
+    EXPECT_EQ(c.green(), (y + 37 % 50) % 256);
+    list_->SetclvMarble(nullptr);
+    list_->SetclvMarbleTile(nullptr);
 }
 
 }  // namespace
