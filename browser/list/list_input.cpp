@@ -95,6 +95,7 @@ TDragType DragTypeOf(Qt::DropAction action) {
 
 void TCoolListView::InstallInputHandlers() {
     TControl::OnKeyDown = [this](TObject* s, Word& key, TShiftState shift) {
+        if (input_.RemappingKey) return;  // the control's own move for an exchanged arrow
         if (OnKeyDown) OnKeyDown(s, key, shift);
         HandleKeyDown(key, shift);
     };
@@ -279,6 +280,7 @@ void TCoolListView::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X,
             if (TclvFileData* record = items_.ItemAt(item, dataIndex, name)) {
                 record->State.Checked = record->State.Checked ? 0 : 1;
                 UpdateItems(item, item);
+                const bool keepBefore = keepSelectedIndexes_;
                 keepSelectedIndexes_ = true;
                 if (clvOnChecked) clvOnChecked(item, record->State.Checked != 0);
                 // The click toggled the mark; the selection goes back to what it was.
@@ -292,7 +294,7 @@ void TCoolListView::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X,
                         }
                     }
                 }
-                keepSelectedIndexes_ = false;
+                keepSelectedIndexes_ = keepBefore;
             }
         }
     }
@@ -493,10 +495,11 @@ void TCoolListView::MoveSelectedTo(int Target) {
 
 void TCoolListView::MoveDisplayItems(int Target, const std::vector<int>& Positions) {
     const std::vector<int> places = browser::MoveDisplayItems(items_.Order, Target, Positions);
+    const bool keepBefore = keepSelectedIndexes_;
     keepSelectedIndexes_ = true;
     for (int p : Positions) SetItemSelected(p, false);
     for (int p : places) SetItemSelected(p, true);
-    keepSelectedIndexes_ = false;
+    keepSelectedIndexes_ = keepBefore;
     store_->ClearRamSlots();  // a slot's cell belongs to its data index, which moved with it
 }
 
