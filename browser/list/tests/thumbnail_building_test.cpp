@@ -284,6 +284,41 @@ TEST_F(BuildingTest, ScanOfAListWithOneDamagedFileEndsAndGoesIdle) {
     EXPECT_EQ(list_->NextItemToBuild(0), 4);
 }
 
+TEST_F(BuildingTest, HiddenListOrLowTemporaryDriveBuildsNothingAndReportsDone) {
+    Fill({Plain("a.jpg", 300, 200)});
+    int done = 0, scanned = 0;
+    list_->clvOnScanningDone = [&](TObject*) { ++done; };
+    list_->clvOnScanning = [&](const std::string&, int) { ++scanned; };
+    bool idle = true;
+    TclvProcessMessages::Instance().Idle(nullptr, idle);  // the form was never shown
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(done, 1);
+    form_->Show();
+    freeBytes = 79ll << 20;
+    TclvProcessMessages::Instance().Idle(nullptr, idle);
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(scanned, 0);
+    EXPECT_EQ(RecordAt(0).Rebuild, 1);
+    freeBytes = 81ll << 20;
+    TclvProcessMessages::Instance().Idle(nullptr, idle);
+    EXPECT_EQ(scanned, 1);
+    EXPECT_EQ(RecordAt(0).Rebuild, 0);
+}
+
+TEST_F(BuildingTest, PaintingSuspendedForEveryListUntilResumed) {
+    Fill({Plain("a.jpg", 300, 200)});
+    int suspendedBuilds = 0;
+    list_->clvOnLengthyOperationStart = [&](TObject*) { ++suspendedBuilds; };
+    list_->SetclvAutoBuild(false);  // only painting could build
+    TclvProcessMessages::Instance().SuspendAllPainting();
+    form_->Show();
+    QApplication::processEvents();  // a paint now must not build
+    TclvProcessMessages::Instance().ResumeAllPainting();
+    EXPECT_EQ(suspendedBuilds, 0);
+    EXPECT_EQ(RecordAt(0).Rebuild, 1);
+}
+
 TEST_F(BuildingTest, ScanRestartsOneScreenfulBeforeTheItemsAboutToBeShown) {
     Fill({Plain("a.jpg", 300, 200), Plain("b.jpg", 300, 200)});
     list_->SetScanPosition(5);
