@@ -511,5 +511,34 @@ TEST_F(ListBehaviourTest, TexturedBackgroundScrollsWithTheView) {
     list_->SetclvMarbleTile(nullptr);
 }
 
+TEST_F(ListBehaviourTest, DragAroundOutsideAStripKeepsScrollingAndGivesBuildingBack) {
+    Fill("a", 30);
+    list_->clvSetIconOptions(iaLeft, false, true);
+    list_->SetHeight(list_->CellLayout().WantedHeight);
+    list_->SetclvAllowDragFrom(false);
+    list_->SetclvAllowDragAround(true);
+    list_->SetclvScrollInView(false);  // no glide to the middle in between
+    QApplication::processEvents();
+    list_->Scroll(600, 0);
+    ASSERT_EQ(list_->ViewOrigin().X, 600);
+    list_->SelectIndex(8);
+    list_->HandleMouseMove(ssLeft, 100, 20);
+    list_->StartDragOut(ssLeft, 130, 20);
+    ASSERT_FALSE(list_->clvAutoBuild());
+    // 5 pixels left of the list: -15 a step, and the timer repeats it while the button is held.
+    list_->HandleMouseMove(ssLeft, -5, 20);
+    EXPECT_EQ(list_->ViewOrigin().X, 585);
+    Wait(200, [&] { return list_->ViewOrigin().X <= 540; });
+    EXPECT_LE(list_->ViewOrigin().X, 540);
+    // The button came up where the list did not see it: the next move ends the drag and the
+    // scan gets its building back.
+    list_->HandleMouseMove(0, 50, 20);
+    EXPECT_EQ(list_->DragStartPoint(), TPoint(-1, -1));
+    EXPECT_TRUE(list_->clvAutoBuild());
+    const int x = list_->ViewOrigin().X;
+    Wait(100);
+    EXPECT_EQ(list_->ViewOrigin().X, x);
+}
+
 }  // namespace
 }  // namespace browser
