@@ -20,6 +20,7 @@
 #include "core/settings/first_run.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/question_dialog.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/windows/vcr_bar.h"
@@ -117,6 +118,8 @@ int RunViewer(TProgram& program, const StartPlan&) {
     start.secondCopy = core::SecondCopyRunning != 0;
     os::NamedMutex* lock = program.viewerMutex.get();
     start.holdsProgramLock = [lock] { return lock && (lock->Owned() || lock->TryLock()); };
+    // The main thumbnail cache opens only while this copy holds the viewer's lock.
+    browser::SetInstanceMutex(lock);
     mainwindow::TFZarnell1* form = mainwindow::CreateMainForm(std::move(start));
     // The slide show's button bar, a child window of the main window, shown by it when wanted.
     mainwindow::FZarnell2 = new mainwindow::TFZarnell2(form, form->VcrBarHost());

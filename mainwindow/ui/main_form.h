@@ -188,6 +188,12 @@ public:
     void ViewHideFilesListClick();
     void ViewHideThumbnailsClick();
 
+    // ---- Showing a file (main_form_show.cpp) ----
+    // The one road by which a file is shown: the files list, the thumbnail view, the history,
+    // the slide show and the button bar all end here. Mode 0 selects the file in the thumbnail
+    // view, 1 in the files list, 2 in both.
+    void ShowFile(const std::string& path, int mode);
+
     // ---- Show controls of the VCR button bar (main_form_show_controls.cpp) ----
     TVcrBarHost* VcrBarHost() { return this; }
     void PlayShow() override;

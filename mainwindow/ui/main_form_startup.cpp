@@ -254,6 +254,7 @@ void TFZarnell1::LoadStartFolder(const std::string& folder) {
     const QDir dir(QString::fromStdString(folder));
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
         if (IsListedFile(info)) LBFileNames->Items().Add(info.fileName().toStdString());
+    CoolListView1->LoadFolder(folder, true, false);
 }
 
 void TFZarnell1::RawSettingsRequest(const std::string&, const std::string& make, const std::string& model,
@@ -265,15 +266,7 @@ void TFZarnell1::RawSettingsRequest(const std::string&, const std::string& make,
 }
 
 void TFZarnell1::ShowFirstFile() {
-    const std::string path = Startup.CurrentFolder + LBFileNames->Items()[0];
-    try {
-        Image1->Picture().LoadFromFile(path);
-        Viewer.CurrentFile = path;
-        Viewer.CurrentIndex = 0;
-        StatusBar1->Panels()[0]->SetText(LBFileNames->Items()[0]);
-    } catch (const std::exception&) {
-        // A picture that cannot be read leaves the black view; the show road reports it.
-    }
+    ShowFile(Startup.CurrentFolder + LBFileNames->Items()[0], 2);
 }
 
 void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {
