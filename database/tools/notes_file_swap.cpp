@@ -43,6 +43,8 @@ TNotesFilesHold::TNotesFilesHold(std::string basePath) : basePath_(std::move(bas
     TNotesDatabaseUse use;
     use.CloseOnRelease = true;
     ReleaseNotesDatabase(use);
+    // A replacement cut short earlier is put right before the files are copied.
+    RecoverNotesDatabasePair(basePath_);
     ok_ = true;
 }
 

@@ -13,7 +13,8 @@ namespace database {
 
 // While it lives, the shared notes database is closed and its lock held, so no process (this one
 // included) writes the files. On its end it lets go of the lock and opens the shared database
-// again. A database whose ".NAM" does not exist yet needs no lock.
+// again. A database whose ".NAM" does not exist yet needs no lock. A pair replacement that was
+// cut short is recovered once the lock is held.
 class TNotesFilesHold {
 public:
     explicit TNotesFilesHold(std::string basePath);
