@@ -14,6 +14,7 @@
 #include "database/tools/notes_csv.h"
 #include "database/tools/notes_file_swap.h"
 #include "platform/os/path_tools.h"
+#include "platform/os/trash.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -61,6 +62,20 @@ std::string AskExportFileName(TForm* owner, const std::string& initialFolder) {
     return chosen;
 }
 
+// The set that drops out of the rotation goes to the trash; where the trash cannot take it, it is
+// deleted only when the user agrees.
+bool TrashOldBackupSet(const std::string& folder) {
+    const os::TrashResult trashed = os::MoveToTrash(folder);
+    if (trashed.ok) return true;
+    const int answer = core::AskYesNo(
+        false, "Backup set...", "The oldest backup set can't be moved to the trash.",
+        "The oldest backup set (the one that drops out when a new set is made) could not be moved to the "
+        "trash:\r\r" +
+            folder + "\r\r" + trashed.error + "\r\rDelete it for good?",
+        core::mtWarning);
+    return answer == mrYes && os::RemoveTree(folder);
+}
+
 }  // namespace
 
 bool BackupNotesDatabase(bool silent) {
@@ -83,7 +98,8 @@ bool BackupNotesDatabase(bool silent) {
             core::mtInformation, 2, "+&Yes", "-&No");
         if (answer != 1) return false;
     }
-    const NotesBackupOutcome outcome = MakeNotesBackupSet({.basePath = DatabasePath, .trash = {}});
+    const NotesBackupOutcome outcome =
+        MakeNotesBackupSet({.basePath = DatabasePath, .trash = TrashOldBackupSet});
     if (outcome.failure == NotesBackupFailure::Copy) {
         core::ShowMultiAsk("ERROR...", BackupError(),
                            "Could not create a backup for " + os::NameOf(outcome.failedFile) +
