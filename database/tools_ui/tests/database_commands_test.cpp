@@ -152,6 +152,11 @@ TEST_F(SharedDb, AMissingSetIsReportedAndAFailedRestoreChangesNothing) {
 }
 
 TEST_F(SharedDb, ExportWritesTheChosenRecords) {
+    TNotesDatabaseUse use;
+    OpenNotesDatabase(use);
+    ASSERT_EQ(notes_test::Store(SharedNotesDatabase(), notes_test::MakeRecord("/p/c.jpg", "two\r\nlines")),
+              kNotesOk);
+    ReleaseNotesDatabase(use);
     const std::string target = dir / "Export_DB.csv";
     responder.Answer("TMultiAskMenu", 3);  // ALL Entries
     responder.Answer("SaveDialog", TModalAnswer(mrOk, {}, {target}));
@@ -161,6 +166,7 @@ TEST_F(SharedDb, ExportWritesTheChosenRecords) {
     const std::string text = ReadText(target);
     EXPECT_EQ(text.rfind(BuildNotesCsvHeader() + "\r\n\"/p/a.jpg\",", 0), 0u);
     EXPECT_NE(text.find("\r\n\"/p/b.jpg\","), std::string::npos);
+    EXPECT_NE(text.find(",\"two\\*CRLF*\\lines\","), std::string::npos);
     EXPECT_FALSE(SharedNotesDatabase().Open);  // given back with the close flag
 
     responder.Answer("TMultiAskMenu", 4);  // Cancel: nothing more is asked
