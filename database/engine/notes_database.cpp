@@ -611,6 +611,27 @@ void EraseNotesDatabase(TNotesDatabase& db, const std::string& basePath, std::ui
     result = kNotesOk;
 }
 
+os::UniqueFd HoldNotesDatabaseLock(const TNotesDatabase& db, const std::string& basePath, std::string& why) {
+    why.clear();
+    const auto& s = db.State();
+    if (s.dataFd >= 0 && s.basePath == basePath) {
+        os::UniqueFd held(::fcntl(s.dataFd, F_DUPFD_CLOEXEC, 0));
+        if (!held.Valid()) why = SystemErrorText(errno);
+        return held;
+    }
+    const std::string nam = NamePath(basePath);
+    os::UniqueFd fd(::open(nam.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd.Valid()) {
+        why = "Cannot open " + nam + ": " + SystemErrorText(errno);
+        return {};
+    }
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        why = "The notes database " + nam + " is in use by another program.";
+        return {};
+    }
+    return fd;
+}
+
 void FlushNotesDatabase(TNotesDatabase& db, std::uint16_t& result, std::string& errorText) {
     errorText.clear();
     result = kNotesOk;

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "database/engine/notes_record.h"
+#include "platform/os/path_tools.h"
 
 namespace database {
 
@@ -125,6 +126,12 @@ void EraseNotesDatabase(TNotesDatabase& db, const std::string& basePath, std::ui
 void FlushNotesDatabase(TNotesDatabase& db, std::uint16_t& result, std::string& errorText);
 // True when changes wait for their commit.
 bool NotesCommitPending(const TNotesDatabase& db);
+
+// A hold on the lock of the database at `basePath` that outlives a close: a second handle on the
+// open database's own lock when `db` is open there, else the lock taken afresh. While the hold
+// lives no other process can open the database (this one neither: let go before reopening).
+// Invalid, with the reason in `why`, when the files cannot be opened or another process has them.
+os::UniqueFd HoldNotesDatabaseLock(const TNotesDatabase& db, const std::string& basePath, std::string& why);
 
 // Set when this copy of the program runs beside another one: the database then refuses to open.
 extern bool NotesDatabaseDisabled;

@@ -21,6 +21,8 @@
 #include "core/settings/settings_store.h"
 #include "core/ui/question_dialog.h"
 #include "browser/thumbs/thumbnail_front_end.h"
+#include "database/engine/shared_notes_database.h"
+#include "database/tools/notes_file_swap.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/windows/vcr_bar.h"
@@ -255,6 +257,8 @@ StartResult RunStart(TProgram& program, const StartServices& services) {
         }
     }
 
+    // A restore of the database cut short by a crash is finished (or undone) before the first open.
+    if (!result.secondCopy) database::RecoverNotesDatabasePair(database::DatabasePath);
     result.viewerRan = true;
     result.exitCode = services.runViewer ? services.runViewer(program, plan) : 0;
     Release(program.viewerMutex);

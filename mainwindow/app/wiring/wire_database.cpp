@@ -6,6 +6,7 @@
 #include "database/engine/notes_database.h"
 #include "database/engine/notes_record.h"
 #include "database/engine/shared_notes_database.h"
+#include "database/tools_ui/database_tool_hooks.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 
@@ -41,9 +42,7 @@ int ReadNotesForFile(const std::string& file, std::string& category, std::string
 }  // namespace
 
 std::vector<std::string> NotesDatabaseFileList() {
-    // The backup sets come with the database's backup module.
-    const std::string& base = database::DatabasePath;
-    return {base + ".NAM", base + ".IDX"};
+    return database::NotesDatabaseUninstallFiles();
 }
 
 void WireDatabase(TProgram& program) {
@@ -74,9 +73,8 @@ void WireDatabase(TProgram& program) {
         database::ApplyNotesDatabasePath();
     };
     h.ReadNotesForFile = ReadNotesForFile;
-    NoteEmptySlot("PhotoDatabaseHooks.CopyNotesRecordToShareFile", "filled by the database's share files");
-    NoteEmptySlot("PhotoDatabaseHooks.MoveNotesDatabaseFolder",
-                  "filled by the database's backup module (it moves the backup sets too)");
+    // Share files and the move of the database folder (with its backup sets).
+    database::InstallDatabaseToolHooks();
 }
 
 void EmptyDatabaseSlots(TProgram& program) {
