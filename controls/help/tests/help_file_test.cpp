@@ -244,3 +244,29 @@ TEST(HelpActions, TableAndWebTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help file that ships with the program: every index entry names a tip, and the help keys
+// of the windows built so far are there.
+TEST(ShippedHelpFile, IndexAndHelpKeysAreComplete) {
+    const char* source = std::getenv("TOLVARO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    THelpFile f;
+    f.Load(std::string(source) + "/controls/help/Tolvaro.rtf");
+    ASSERT_TRUE(f.Loaded());
+    EXPECT_TRUE(f.MissingTopics().empty());
+    EXPECT_GE(f.TipCount(), 2);
+    for (const char* key : {"HELP", "helptips", "tipshintsconfigure"}) {
+        SCOPED_TRACE(key);
+        const TShownTip tip = f.ShowTipTopic(key);
+        ASSERT_TRUE(tip.Found);
+        EXPECT_GT(tip.IndexPosition, 0);
+        EXPECT_FALSE(tip.Document->toPlainText().contains(u'@'));
+        for (const TTipLink& l : tip.Links)
+            EXPECT_TRUE(TipLinkKind(l) != TTipLinkKind::Tip || f.FindTip(l.Target.section(u'|', 0, 0)) > 0)
+                << l.Target.toStdString();
+    }
+}
+
+}  // namespace
