@@ -1,7 +1,9 @@
 // cool_list_bench.cpp — the thumbnail list on a folder of 20,000 pictures whose cells are
 // already in the list's per-folder store: the time from filling the list to its first painted
 // screen (goal: under 300 ms), and the time a frame takes while the list scrolls one row at a
-// time through every item (goal: under 16.7 ms, 60 frames a second). A plain timing program on
+// time through every item (goal: under 16.7 ms, 60 frames a second), the same with items marked
+// and check boxes on, and SortList of every item by name, date and EXIF date (goal: under 50 ms
+// each). A plain timing program on
 // Qt's offscreen platform; the list is 1024 x 768. Files live under $TMPDIR, removed at the end.
 #include <fcntl.h>
 #include <unistd.h>
@@ -146,10 +148,13 @@ int main(int argc, char** argv) {
         // COOL_LIST_BENCH_SHOT=file.png keeps the first screen for a look.
         if (const char* shot = std::getenv("COOL_LIST_BENCH_SHOT")) screen.save(QString::fromUtf8(shot));
 
+        // COOL_LIST_BENCH_FRAMES=n stops each scrolling run after n frames (for profiling).
+        const char* cap = std::getenv("COOL_LIST_BENCH_FRAMES");
+        const int frameCap = cap && std::atoi(cap) > 0 ? std::atoi(cap) : kPictures;
         // One row a frame, from the top to the end of the list.
         const int row = std::max(1, list->IconSpacing().cy);
         std::vector<double> frames;
-        for (int guard = 0; guard < kPictures; ++guard) {
+        for (int guard = 0; guard < frameCap; ++guard) {
             const TPoint before = list->ViewOrigin();
             const auto frameStart = Clock::now();
             list->Scroll(0, row);
@@ -163,6 +168,64 @@ int main(int argc, char** argv) {
             "99th percentile %.2f ms, worst %.2f ms (goal < %.1f ms) %s\n",
             row, frames.size(), f.mean, f.median, f.p99, f.worst, kFrameGoalMs,
             f.p99 < kFrameGoalMs ? "ok" : "MISSED");
+
+        // The same with the marking on: check boxes, every third item checked, and in every
+        // frame an item of the screen selected (a checked one every other frame), so each screen
+        // shows plain, checked, selected and split rings.
+        list->SetCheckBoxes(true);
+        for (int i = 0; i < list->ItemCount(); i += 3) list->clvItemChecked(i, true, false);
+        list->Scroll(0, -list->ViewOrigin().Y);
+        frames.clear();
+        for (int guard = 0; guard < frameCap; ++guard) {
+            const TPoint before = list->ViewOrigin();
+            const auto frameStart = Clock::now();
+            list->Scroll(0, row);
+            const int top = std::max(0, list->TopItem());
+            list->SetItemSelected(std::min(list->ItemCount() - 1, top + 6 + guard % 2), true);
+            screen = list->grab().toImage();
+            frames.push_back(MsSince(frameStart));
+            if (list->ViewOrigin() == before) break;
+        }
+        const Figures m = Summarise(frames);
+        std::printf(
+            "scrolling with marking and check boxes: %zu frames, mean %.2f ms, median %.2f ms, "
+            "99th percentile %.2f ms, worst %.2f ms (goal < %.1f ms) %s\n",
+            frames.size(), m.mean, m.median, m.p99, m.worst, kFrameGoalMs,
+            m.p99 < kFrameGoalMs ? "ok" : "MISSED");
+        if (const char* shot = std::getenv("COOL_LIST_BENCH_MARKED_SHOT")) {
+            list->Scroll(0, -list->ViewOrigin().Y);
+            list->grab().toImage().save(QString::fromUtf8(shot));
+        }
+
+        // SortList of every item by name, date and EXIF date (half the files without one).
+        browser::TclvListItems& items = list->GetListData();
+        for (int d = 0; d < static_cast<int>(items.Data.size()); ++d) {
+            browser::TclvFileData& r = items.Data[static_cast<std::size_t>(d)];
+            r.Info.FileDate =
+                (20 << 25) | (((d * 7) % 12 + 1) << 21) | (((d * 13) % 28 + 1) << 16) | (d % 24) << 11;
+            if (d % 2 == 0) {
+                char date[32];
+                std::snprintf(date, sizeof date, "20%02d:%02d:%02d 10:%02d:00", d % 20, d % 12 + 1,
+                              d % 28 + 1, d % 60);
+                r.Exif.DateTime = date;
+            }
+        }
+        const std::pair<browser::TSortMode, const char*> sorts[] = {
+            {browser::smFileNameDesc, "name"},     {browser::smFileNameAsc, "name"},
+            {browser::smFileDateAsc, "date"},      {browser::smFileDateDesc, "date"},
+            {browser::smExifDateAsc, "EXIF date"}, {browser::smExifDateDesc, "EXIF date"},
+        };
+        constexpr double kSortGoalMs = 50.0;
+        for (const auto& [mode, what] : sorts) {
+            list->SetclvSortMode(mode);
+            const auto sortStart = Clock::now();
+            list->SortList();
+            const double ms = MsSince(sortStart);
+            std::printf("SortList of %d items by %s (%s): %.1f ms (goal < %.0f ms) %s\n", list->ItemCount(),
+                        what, browser::SortModeDirection(mode) == 'A' ? "ascending" : "descending", ms,
+                        kSortGoalMs, ms < kSortGoalMs ? "ok" : "MISSED");
+            if (ms >= kSortGoalMs) rc = 1;
+        }
         list->CloseThumbnails();
     }
     browser::ProgramStores().DeleteAll();

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "browser/list/list_cursors.h"
+#include "browser/list/list_processing.h"
 #include "core/base/bitmap_helpers.h"
 #include "core/base/program_globals.h"
 #include "core/base/shell_links.h"
@@ -40,19 +42,6 @@ std::string ListTempFolder() {
 }
 
 constexpr int kMaxCacheKBLimit = 128000;
-// The first item may drift this far from its place before the window is re-created.
-constexpr int kFirstItemDrift = 20;
-// Items whose cell ends at most this far above the client area are still painted.
-constexpr int kPaintAboveClient = 10;
-
-struct DepthGuard {
-    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~DepthGuard() { --depth_; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-    int& depth_;
-};
-
 struct FlagGuard {
     explicit FlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
     ~FlagGuard() { flag_ = old_; }
@@ -100,7 +89,7 @@ void TCoolListView::SetclvProgramName(const std::string& name) {
 TCoolListView::TCoolListView(TComponent* AOwner) : TListView(AOwner) {
     dragTypes_ = dtCopy;
     ++listViewCount;
-    // Registration with the program-wide thumbnail builder comes with the builder.
+    TclvProcessMessages::Instance().Register(this);
 
     if (MainCacheHooks().OpenThumbnailCache) MainCacheHooks().OpenThumbnailCache();
     clvOnRawSettings = DefaultRawSettingsHandler();
@@ -122,6 +111,8 @@ TCoolListView::TCoolListView(TComponent* AOwner) : TListView(AOwner) {
     DeleteStaleStores(ListTempFolder(), MainCacheHooks().DeleteScratchFile);
 
     supportedExtensions_ = SupportedExtensionList();
+    LoadListCursors();
+    hintWindow_ = std::make_unique<TclvHintWindow>();
     font_.Assign(Font());
     SetReadOnly(true);
     TListView::SetCheckBoxes(false);
@@ -132,6 +123,7 @@ TCoolListView::TCoolListView(TComponent* AOwner) : TListView(AOwner) {
 
 TCoolListView::~TCoolListView() {
     // The control outlives this part of the list for a moment: it must not call back into it.
+    TclvProcessMessages::Instance().Unregister(this);
     ReleaseControlHandlers();
     CloseThumbnails();
     SetItemCount(0);
@@ -162,31 +154,8 @@ void TCoolListView::InstallControlHandlers() {
     TListView::OnEdited = [this](TObject* s, TListItem& item, std::string& text) {
         HandleEdited(s, item, text);
     };
-    // Keys and the mouse: the window's handler first; the list's own handling follows it there.
-    TControl::OnKeyDown = [this](TObject* s, Word& key, TShiftState shift) {
-        if (OnKeyDown) OnKeyDown(s, key, shift);
-    };
-    TControl::OnKeyUp = [this](TObject* s, Word& key, TShiftState shift) {
-        if (OnKeyUp) OnKeyUp(s, key, shift);
-    };
-    TControl::OnKeyPress = [this](TObject* s, char& key) {
-        if (OnKeyPress) OnKeyPress(s, key);
-    };
-    TControl::OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState shift, int x, int y) {
-        if (OnMouseDown) OnMouseDown(s, b, shift, x, y);
-    };
-    TControl::OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) {
-        if (OnMouseMove) OnMouseMove(s, shift, x, y);
-    };
-    TControl::OnClick = [this](TObject* s) {
-        if (OnClick) OnClick(s);
-    };
-    TControl::OnDblClick = [this](TObject* s) {
-        const TPoint p = MouseClientPos();
-        const int item = GetItemAt(p.X, p.Y);
-        if (item >= 0 && IsOnCheckBox(p.X, p.Y, item)) return;
-        if (OnDblClick) OnDblClick(s);
-    };
+    // Keys, the mouse, the background and the list's own messages (list_input.cpp).
+    InstallInputHandlers();
     TControl::OnResize = [this](TObject*) { HandleResize(); };
     // Sent by the painting when the first item has drifted from its place.
     SetMessageHandler(WM_CLV_RECREATEWINDOW, [this](TMessage&) { RecreateWnd(); });
@@ -211,6 +180,10 @@ void TCoolListView::ReleaseControlHandlers() {
     TControl::OnDblClick = nullptr;
     TControl::OnResize = nullptr;
     ClearMessageHandler(WM_CLV_RECREATEWINDOW);
+    ClearMessageHandler(WM_CLV_SCROLLTOMIDDLE);
+    ClearMessageHandler(WM_CLV_STARTDRAGOUT);
+    if (input_.Timer) input_.Timer->stop();
+    if (input_.AroundTimer) input_.AroundTimer->stop();
 }
 
 // ---- Properties ------------------------------------------------------------------------------
@@ -446,11 +419,6 @@ void TCoolListView::SelectIndexToggle(bool Toggle, bool KeepSelected, int Index)
     }
 }
 
-void TCoolListView::StartScrollToMiddle(int Index) {
-    // The glide towards the middle belongs to the mouse handling, which brings it along.
-    (void)Index;
-}
-
 void TCoolListView::HandleSelectItem(TObject* sender, TListItem* item, bool selected) {
     if (OnSelectItem) OnSelectItem(sender, item, selected);
     if (keepSelectedIndexes_ || !item || !selected) return;
@@ -487,7 +455,7 @@ void TCoolListView::HandleData(TObject* sender, TListItem& item) {
 }
 
 void TCoolListView::HandleDataHint(TObject* sender, int startIndex, int endIndex) {
-    // The background scan moves to the items about to be shown; it comes with the builder.
+    RestartScanNear(startIndex, endIndex);
     if (OnDataHint) OnDataHint(sender, startIndex, endIndex);
 }
 
@@ -507,10 +475,6 @@ void TCoolListView::HandleEdited(TObject* sender, TListItem& item, std::string& 
     if (items_.ItemAt(item.Index(), dataIndex, name) && AcceptableEditedName(text))
         items_.Names.Put(dataIndex, ExtractFilePath(name) + text);
     if (OnEdited) OnEdited(sender, item, text);
-}
-
-void TCoolListView::CancelHint() {
-    // The property hint window comes with the hints; nothing shows yet.
 }
 
 bool TCoolListView::IsOnCheckBox(int X, int Y, int Item) const {
@@ -551,6 +515,7 @@ void TCoolListView::ApplyCellLayout() {
 
 void TCoolListView::PrepareThumbnails(const std::string& FileName) {
     scanPosition_ = 0;
+    failedBuilds_.clear();
     ApplyCellLayout();
     TclvStoreSettings settings;
     settings.TempFolder = ListTempFolder();
@@ -621,70 +586,6 @@ bool TCoolListView::IsListableFile(const std::string& Name) const {
     std::string target = Name;
     return core::ResolveIfShortcut(target, core::kResolveReadOnly) &&
            ExtensionListed(supportedExtensions_, target);
-}
-
-// ---- Painting --------------------------------------------------------------------------------
-
-void TCoolListView::HandleCustomDrawItem(TListView* sender, TListItem& item, TCustomDrawState state,
-                                         bool& defaultDraw) {
-    // The control draws the caption only when captions are on; the image is always the list's.
-    if (!showCaptions_) defaultDraw = false;
-    if (paintDepth_ != 0) return;
-    int dataIndex = -1;
-    std::string name;
-    TclvFileData* record = items_.ItemAt(item.Index(), dataIndex, name);
-    if (!record) return;
-    {
-        DepthGuard depth(paintDepth_);
-        PaintCell(item.Index(), dataIndex, *record, name);
-    }
-    // The check box is drawn with the rest of the cell decoration.
-    if (OnCustomDrawItem) OnCustomDrawItem(sender, item, state, defaultDraw);
-    Canvas().Font().Assign(font_);
-}
-
-void TCoolListView::PaintCell(int index, int dataIndex, TclvFileData& record, const std::string& fileName) {
-    if (ViewStyle() != vsIcon || !store_->Prepared()) return;
-    const TRect box = ItemRect(index, drBounds);
-    if (box.Top + layout_.Height < -kPaintAboveClient) return;
-
-    CheckFileChanged(&record, fileName);
-    if (!record.Rebuild || store_->FindRamSlot(dataIndex) >= 0) {
-        if (store_->FillCellBitmap(record, dataIndex, nullptr)) {
-            DrawCell(box, ItemSelected(index));
-        } else {
-            // The stored cell cannot be read: build it again rather than show another's.
-            record.Rebuild = 1;
-        }
-    }
-    // An item still marked waits for the thumbnail builder, which renders it into the store.
-
-    const TPoint first = ItemPosition(0);
-    const bool drifted = (Arrangement() == iaLeft && first.X > kFirstItemDrift) ||
-                         (Arrangement() == iaTop && first.Y > kFirstItemDrift);
-    if (drifted && PostedMessageCount(this, WM_CLV_RECREATEWINDOW) == 0)
-        PostMessage(this, WM_CLV_RECREATEWINDOW);
-}
-
-void TCoolListView::DrawCell(const TRect& itemBox, bool selected) {
-    TBitmap* cell = store_->CellBitmap();
-    if (!cell) return;
-    const TRect image = CellImageRect(layout_, itemBox, showCaptions_);
-    TBitmap* border = store_->BorderBitmap();
-    if (!selected || !border || showCaptions_) {
-        Canvas().Draw(image.Left, image.Top, cell);
-        return;
-    }
-    // A selected cell: the image inside plain rings of the selection colour, drawn on the
-    // border bitmap so the cached cell stays clean.
-    const int half = layout_.Border / 2;
-    border->Canvas().Draw(0, half, cell);
-    const int rings = IconSpacingSettable() ? half : layout_.Border;
-    TCanvas& bc = border->Canvas();
-    bc.Brush().SetColor(selectedColor_);
-    for (int i = 1; i <= rings; ++i)
-        bc.FrameRect(Rect(i - 1, i - 1, border->Width() - i + 1, border->Height() - i + 1));
-    Canvas().Draw(image.Left, image.Top - half, border);
 }
 
 // ---- Window ----------------------------------------------------------------------------------

@@ -17,11 +17,16 @@
 #include <vector>
 
 #include <QPointer>
+#include <QMimeData>
+#include <QTimer>
 
 #include "browser/items/file_data.h"
 #include "browser/items/thumbnail_store.h"
 #include "browser/list/cell_layout.h"
+#include "browser/list/list_contents.h"
+#include "browser/list/list_hints.h"
 #include "browser/list/list_rules.h"
+#include "browser/list/list_sorting.h"
 #include "formats/raw/raw_image.h"
 #include "platform/vcl/forms/comctrls.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -29,29 +34,6 @@
 
 namespace browser {
 
-// The orders of a list.
-enum TSortMode {
-    smFileNone,
-    smImageDimensionsAsc,
-    smImageDimensionsDesc,
-    smFileExtensionAsc,
-    smFileExtensionDesc,
-    smFileNameAsc,
-    smFileNameDesc,
-    smFileNamePartialAsc,
-    smFileNamePartialDesc,
-    smFileDateAsc,
-    smFileDateDesc,
-    smFileSizeAsc,
-    smFileSizeDesc,
-    smFileCheckedAsc,
-    smFileCheckedDesc,
-    smFileRandom,
-    smExifDateAsc,
-    smExifDateDesc,
-    smExifMakeModelAsc,
-    smExifMakeModelDesc,
-};
 
 // The effects a drag out of the list offers.
 enum TDragType : std::uint8_t { dtCopy = 1, dtMove = 2, dtLink = 4 };
@@ -102,6 +84,8 @@ TclvMainCacheHooks& MainCacheHooks();
 
 // ---------------------------------------------------------------------------
 class TCoolListView : public TListView {
+    friend class TclvProcessMessages;  // drives the scan and suspends painting of every list
+
 public:
     explicit TCoolListView(TComponent* AOwner);
     ~TCoolListView() override;
@@ -275,6 +259,31 @@ public:
     bool ShowThumbnailErrors() const { return showThumbnailErrors_; }
     void SetShowThumbnailErrors(bool v) { showThumbnailErrors_ = v; }
 
+    // ---- Thumbnail building and the background scan (thumbnail_building.cpp) ----
+    // Renders the item (Record, its listed FileName, OriginalName the name as listed before a
+    // shortcut was resolved) into Picture at CellWidth x CellHeight: from a placeholder, the
+    // thumbnail caches or the file; framed, marked, or the red error cell. With DiskHasRoom the
+    // cell is also written to the store. ErrorFlag: a quarter turn failed.
+    void BuildThumbnail(TclvFileData& Record, const std::string& FileName, const std::string& OriginalName,
+                        int CellWidth, int CellHeight, TBitmap& Picture, bool DiskHasRoom, bool AutoRotate,
+                        bool& ErrorFlag);
+    // Builds display index Index into the list's build picture as painting and the scan do:
+    // BuildThumbnail with the list's settings, the error message when due, the rebuild flag set
+    // as after every build. Null outside the list; else the build picture.
+    TBitmap* BuildItemThumbnail(int Index);
+    // One step of the background scan: builds at most one thumbnail.
+    void ScanNextItems();
+    // The first display index from FromIndex on whose record must be built (and did not fail
+    // since the last fill), -1 when none.
+    int NextItemToBuild(int FromIndex) const;
+    // Re-reads one item's header and, unless Quick, its size by loading it.
+    void RescanItem(int Index, bool Quick);
+    // The control is about to show StartIndex..EndIndex: an unfinished scan restarts one
+    // screenful before them.
+    void RestartScanNear(int StartIndex, int EndIndex);
+    // Whether the build of data index DataIndex failed since the last fill (the scan skips it).
+    bool BuildFailedSinceFill(int DataIndex) const;
+
     // ---- Invalidation ----
     // Invalidates an item whose file changed since its record was made; true when it did.
     bool CheckFileChanged(TclvFileData* Record, const std::string& FileName);
@@ -297,12 +306,82 @@ public:
     // Whether the window accepts files dropped from the shell now.
     bool ShellDropAccepted() const;
 
+    // ---- Filling, removing, renaming and ordering (list_view_contents.cpp) ----
+    // The files of a fill: names (tags 1 for a folder entry, 0 for a file) with their dates and
+    // sizes in step.
+    struct TclvIncoming {
+        TStringList Names;
+        std::vector<std::int32_t> Dates;
+        std::vector<std::int64_t> Sizes;
+    };
+    // Fills with the files of one folder; with SetSize the list takes its wanted height (iaLeft)
+    // or width (iaTop).
+    void LoadFolder(const std::string& Folder, bool SetSize, bool UseExtensionEvent);
+    // Fills from full names (tags: folder flags) with their dates and sizes; an empty list does
+    // nothing unless Replace (which then empties the list).
+    void LoadFileList(TclvIncoming& Incoming, bool DupsAllowed, bool Replace);
+    // The common fill: adds to the list (AddToList and the list not empty) or replaces it.
+    void AddFiles(bool OneFolder, bool Dropped, TclvIncoming& Incoming, bool UseExtensionEvent,
+                  bool DupsAllowed, bool AddToList);
+    // Files and folders dropped from another program (paths as the drop carried them).
+    void TakeDroppedFiles(const std::vector<std::string>& Paths);
+    // A drop's data: its local files and folders taken as above; false when it carries none.
+    bool TakeDroppedMimeData(const QMimeData& Data);
+    void clvClearList();
+    void clvRemoveEntries(const std::vector<std::string>& Names);
+    // DataIndexes are data indexes (GetItemFileData gives an item's); they are resolved before
+    // anything is removed.
+    void clvRemoveEntries_ByIndex(const std::vector<int>& DataIndexes);
+    // Follows renames (change-entry lines); true when a listed name was renamed.
+    bool ApplyChangeEntries(const std::vector<std::string>& Entries, bool ReSort, bool Refresh, bool SameFolderOnly);
+    void RenameFolderPrefix(const std::string& OldFolder, const std::string& NewFolder);
+    void ResortNamesKeepData(int& PositionOf);
+    // The listed names of Names go to the front of the display, in the given order.
+    void MoveFilesToFront(const std::vector<std::string>& Names);
+    // Orders the display by clvSortMode (stable).
+    void SortList();
+
+    // ---- Mouse, keys and dragging (list_input.cpp) ----
+    // The item at a screen point (-1 none): OnIcon on an item's icon; NotNearMiss false when the
+    // point is only within one item spacing of the nearest item; OnOrNear false when not even.
+    int HitTestAt(TPoint ScreenPoint, bool& OnIcon, bool& OnOrNear, bool& NotNearMiss) const;
+    int HitTestAtClient(TPoint ClientPoint, bool& OnIcon, bool& OnOrNear, bool& NotNearMiss) const;
+    void MoveSelectedTo(int Target);
+    // Moves display positions (ascending) as one block to Target; they end selected.
+    void MoveDisplayItems(int Target, const std::vector<int>& Positions);
+    // Starts a drag of the selected items once the pointer moved 20 pixels from the drag start.
+    void StartDragOut(TShiftState Shift, int X, int Y);
+    // The drag start point ((-1, -1) when no drag is pending).
+    TPoint DragStartPoint() const { return input_.DragStart; }
+    bool ScrollAnimationRunning() const { return input_.Timer && input_.Timer->isActive(); }
+    // Runs the Qt drag of a drag-out (tests record it instead); answers the drop's action.
+    std::function<Qt::DropAction(QMimeData* data, Qt::DropActions actions)> DragRunner;
+    // The files a drag-out offers; clvOnDropped may change them when the drop asks for them.
+    TStringList& DropFiles() { return input_.DropFiles; }
+    // The mouse handling of the control (also reachable for the window that owns the list).
+    void HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HandleMouseMove(TShiftState Shift, int X, int Y);
+    void HandleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void HandleKeyDown(Word& Key, TShiftState Shift);
+    void HandleKeyPress(char& Key);
+
+    // ---- Hints (list_view_hints.cpp) ----
+    void HintAt(int X, int Y, int Index);
+    void ShowPropertyHint(int Index, TPoint Anchor, bool AlignRight, const std::string& DataBaseText);
+    void ShowSimpleHint(const std::string& Text);
+    TclvHintWindow& HintWindow() { return *hintWindow_; }
+    int HintItem() const { return hintItem_; }
+
 protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     void showEvent(QShowEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // Files dropped from other programs (list_view_contents.cpp).
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     // The items' state across a re-created window.
@@ -329,7 +408,6 @@ private:
     void HandleResize();
 
     void PaintCell(int index, int dataIndex, TclvFileData& record, const std::string& fileName);
-    void DrawCell(const TRect& itemBox, bool selected);
     // Computes the cell layout for the current size and options and gives the control its cells.
     void ApplyCellLayout();
     void ApplyDropAcceptance(bool accept);
@@ -341,6 +419,41 @@ private:
     void StartScrollToMiddle(int Index);
     // The mouse position in client coordinates.
     TPoint MouseClientPos() const;
+
+    // Mouse, keys and dragging (list_input.cpp).
+    struct TclvInputState {
+        TPoint LastMouse{-1, -1};
+        TShiftState LastShift = 0;
+        bool MouseSeen = false;
+        TPoint LastInside{-1, -1};
+        TPoint DragStart{-1, -1};
+        bool AutoBuildSuspended = false;
+        bool AutoBuildSaved = false;
+        bool SavedAutoBuild = true;
+        // The glide to the middle.
+        int AnimItem = -1, AnimTarget = 0, AnimDirection = 1, AnimStep = 1, AnimCount = 0;
+        bool AnimDone = false;
+        bool ScrollBarPressed = false;
+        std::unique_ptr<QTimer> Timer;       // 40 ms glide steps
+        std::unique_ptr<QTimer> AroundTimer;  // 25 ms drag-around scroll while outside the list
+        bool RemappingKey = false;
+        int SelectionAtPress = -1;
+        TStringList DropFiles;
+    };
+    void EndDragState();
+    void RemoveEntriesNow(TclvRemoveRequest& request);
+    void AnimationTick();
+    void DragAroundScrollStep();
+    void InstallInputHandlers();
+    void PaintBackground(const TRect& clientRect, bool& defaultDraw);
+    void DecorateAndDraw(int index, const TclvFileData& record, const std::string& fileName,
+                         const TRect& itemBox);
+    // Builds the item's cell now, while it is painted; null when nothing was built.
+    TBitmap* BuildCellWhilePainting(int index);
+    TclvInputState input_;
+    std::unique_ptr<TclvHintWindow> hintWindow_;
+    int hintItem_ = -1;
+    TPoint lastHintPos_{-1, -1};
 
     TclvListItems items_;
     std::unique_ptr<TclvThumbnailStore> store_;
@@ -393,6 +506,13 @@ private:
     TSortMode sortMode_ = smFileNone;
     int sortPartialStart_ = -1;
     int sortPartialLen_ = -1;
+
+    // Thumbnail building (thumbnail_building.cpp).
+    std::uint32_t lastBuildStart_ = 0;  // tick of the last build start, 0 none yet
+    bool buildStarted_ = false;
+    std::uint32_t lastProgressTick_ = 0;
+    std::vector<std::int32_t> failedBuilds_;  // data indexes, sorted; cleared by a fill
+    void NoteBuildResult(int DataIndex, bool Built);
 };
 
 }  // namespace browser

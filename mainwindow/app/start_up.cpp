@@ -20,7 +20,11 @@
 #include "core/settings/first_run.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/question_dialog.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/windows/vcr_bar.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/os/mounts.h"
 #include "platform/os/named_mutex.h"
 #include "platform/os/processes.h"
@@ -102,9 +106,26 @@ std::string PreferInstalledCopy(const std::string& programPath) {
     return ChooseInstalledCopy(facts);
 }
 
-int RunViewer(TProgram&, const StartPlan&) {
-    std::puts(kViewerNotBuiltText);
-    std::fflush(stdout);
+int RunViewer(TProgram& program, const StartPlan&) {
+    mainwindow::MainFormStart start;
+    // Relative folders and files of the command line are taken from the folder zarnell was
+    // started in, before anything changes the current folder.
+    for (const std::string& parameter : program.Parameters()) {
+        const QFileInfo info(QString::fromStdString(parameter));
+        start.parameters.push_back(info.exists() ? info.absoluteFilePath().toStdString() : parameter);
+    }
+    start.fromRemovableMedia = core::IsRunningFromRemovableMedia();
+    start.secondCopy = core::SecondCopyRunning != 0;
+    os::NamedMutex* lock = program.viewerMutex.get();
+    start.holdsProgramLock = [lock] { return lock && (lock->Owned() || lock->TryLock()); };
+    // The main thumbnail cache opens only while this copy holds the viewer's lock.
+    browser::SetInstanceMutex(lock);
+    mainwindow::TFZarnell1* form = mainwindow::CreateMainForm(std::move(start));
+    // The slide show's button bar, a child window of the main window, shown by it when wanted.
+    mainwindow::FZarnell2 = new mainwindow::TFZarnell2(form, form->VcrBarHost());
+    mainwindow::FZarnell2->Hide();
+    form->Show();
+    Application->Run();
     return 0;
 }
 

@@ -51,9 +51,8 @@ struct StartResult {
 StartResult RunStart(TProgram& program, const StartServices& services);
 
 // The viewer: the main window TFZarnell1, the button bar TFZarnell2 and the message loop.
-// Until the main window is part of the build it says so on standard output and answers 0.
+// Runs until the main window closes.
 int RunViewer(TProgram& program, const StartPlan& plan);
-inline constexpr const char* kViewerNotBuiltText = "K7 - Tolvaro: the viewer window is not built yet.";
 
 // The current user's compatibility layer "ELEVATECREATEPROCESS" for the program path, in the
 // registry store: true only when it was just written and reads back equal; any failure false.

@@ -86,17 +86,32 @@ ProcessRun RunZarnell(const std::vector<std::string>& args, FakeViewer* viewer =
     return run;
 }
 
-TEST(ZarnellProcess, WithoutARunningCopyTheViewerStep) {
-    const ProcessRun r = RunZarnell({});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find(kViewerNotBuiltText), std::string::npos) << r.out;
+TEST(ZarnellProcess, WithoutARunningCopyTheViewerRunsAndHoldsTheViewerLock) {
+    QProcess process;
+    process.start(QString::fromUtf8(ZARNELL_PROGRAM), {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    // The viewer holds "VexorZarnellMutex" while its window runs.
+    bool held = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!held && clock.elapsed() < 20000 && process.state() == QProcess::Running) {
+        os::NamedMutex probe(core::kViewerMutexName);
+        held = !probe.TryLock();
+        if (!held) probe.Unlock();
+        process.waitForFinished(100);
+    }
+    EXPECT_TRUE(held) << process.readAllStandardError().toStdString();
+    process.waitForFinished(1000);
+    EXPECT_EQ(process.state(), QProcess::Running) << "the viewer ended by itself";
+    process.terminate();
+    if (!process.waitForFinished(5000)) process.kill();
+    process.waitForFinished(2000);
 }
 
 TEST(ZarnellProcess, APathWithABlankArrivesAtTheRunningCopyAsOneArgument) {
     FakeViewer viewer;
     const ProcessRun r = RunZarnell({"/tmp/a b/c.jpg"}, &viewer);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.find(kViewerNotBuiltText), std::string::npos) << "no main window in a second copy";
     ASSERT_EQ(viewer.requests.size(), 1u);
     EXPECT_EQ(viewer.requests[0], (core::SharedRequest{ZarnellPath(), "/tmp/a b/c.jpg"}));
 }
@@ -111,7 +126,6 @@ TEST(ZarnellProcess, MonitorModeSaysItIsNotBuiltAndASecondMonitorEndsSilently) {
     const ProcessRun second = RunZarnell({"/MONITOR"});
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.err.find(core::kMonitorNotBuiltText), std::string::npos) << second.err;
-    EXPECT_EQ(second.out.find(kViewerNotBuiltText), std::string::npos);
 }
 
 TEST(ZarnellProcess, VistaClassRelaunchesOnceWithTheSameParameters) {

@@ -6,6 +6,8 @@
 #include "browser/cache/decoded_picture_cache.h"
 #include "browser/items/header_scan.h"
 #include "browser/list/cool_list_view.h"
+#include "browser/list/thumbnail_services.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "core/base/program_globals.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/folder_lists.h"
@@ -17,6 +19,8 @@
 namespace app {
 
 namespace {
+
+constexpr int kCacheThumbnailSize = 225;
 
 // The slots of the thumbnail cache: a second copy works without it.
 constexpr const char* kThumbnailCacheSlots[] = {
@@ -65,18 +69,18 @@ void WirePictureDisplay(TProgram& program) {
         if (bytes && length > 0) browser::ReadExifSummary(bytes, static_cast<std::size_t>(length), summary);
     };
 
-    // The thumbnail cache's front end fills these (it opens the main thumbnail cache).
-    const bool second = program.wiringMode == WiringMode::SecondCopy;
-    for (const char* slot : kThumbnailCacheSlots)
-        NoteEmptySlot(slot, second ? "a second copy works without the thumbnail cache"
-                                   : "filled by the thumbnail-cache front end");
-    // The thumbnail views of the main window.
-    NoteEmptySlot("BrowserHooks.ThumbnailViewRenamed", "filled by the browser's thumbnail-view services");
-    NoteEmptySlot("BrowserHooks.RemoveListViewEntries", "filled by the browser's thumbnail-view services");
-    // The folder tree.
+    // The thumbnail cache's front end (it opens the main thumbnail cache only while this copy holds
+    // the viewer's lock) and the lists' message pump; the cached thumbnails fit a 225 x 225 box.
+    browser::InstallThumbnailServices();
+    browser::SetCacheBoxSize(kCacheThumbnailSize, kCacheThumbnailSize);
+    pd.ThumbnailWidth = [] { return kCacheThumbnailSize; };
+    pd.ThumbnailHeight = [] { return kCacheThumbnailSize; };
+    // The main window's thumbnail view removes its own entries.
+    NoteEmptySlot("BrowserHooks.RemoveListViewEntries", "filled by the main window's thumbnail view");
+    // The folder tree of the main window fills these while it exists.
     for (const char* slot : {"FolderListServices.FillTreeNodes", "FolderListServices.SelectedNodeChildCount",
                              "FolderListServices.SelectedNodeIsTopOrNetwork"})
-        NoteEmptySlot(slot, "filled by the folder tree");
+        NoteEmptySlot(slot, "filled by the main window's folder tree while it exists");
 }
 
 // A second copy: whatever the front end put into the thumbnail-cache slots goes.

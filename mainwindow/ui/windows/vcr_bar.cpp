@@ -176,7 +176,11 @@ TFZarnell2::TFZarnell2(TComponent* AOwner, TVcrBarHost* host) : TForm(AOwner), h
     ResetAll();
 }
 
-TFZarnell2::~TFZarnell2() = default;
+TFZarnell2* FZarnell2 = nullptr;
+
+TFZarnell2::~TFZarnell2() {
+    if (FZarnell2 == this) FZarnell2 = nullptr;
+}
 
 void TFZarnell2::showEvent(QShowEvent* event) {
     TForm::showEvent(event);

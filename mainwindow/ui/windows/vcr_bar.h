@@ -93,6 +93,9 @@ private:
     bool playControlsEnabled_ = true;
 };
 
+// The bar of this run (nullptr before it is made and after it is gone).
+extern TFZarnell2* FZarnell2;
+
 // The skin and the state pictures of the bar, drawn by the program.
 std::unique_ptr<TBitmap> DrawVcrSkin();
 std::unique_ptr<TBitmap> DrawVcrButton(VcrButton button, int look);  // look 0 up, 1 pressed, 2 hover

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/cursors.h"
 
 namespace {
 
@@ -423,9 +424,9 @@ void TScreen::SetCursor(TCursor cursor) {
     if (cursor == crDefault) {
         if (had) QGuiApplication::restoreOverrideCursor();
     } else if (had) {
-        QGuiApplication::changeOverrideCursor(QCursor(QtCursorShape(cursor)));
+        QGuiApplication::changeOverrideCursor(QtCursorOf(cursor));
     } else {
-        QGuiApplication::setOverrideCursor(QCursor(QtCursorShape(cursor)));
+        QGuiApplication::setOverrideCursor(QtCursorOf(cursor));
     }
 }
 

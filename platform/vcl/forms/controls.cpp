@@ -17,6 +17,7 @@
 #include <typeinfo>
 
 #include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/cursors.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
 
@@ -400,8 +401,8 @@ void TControl::SetCursor(TCursor cursor) {
         unsetCursor();
         if (inner_) inner_->unsetCursor();
     } else {
-        setCursor(QCursor(QtCursorShape(cursor)));
-        if (inner_) inner_->setCursor(QCursor(QtCursorShape(cursor)));
+        setCursor(QtCursorOf(cursor));
+        if (inner_) inner_->setCursor(QtCursorOf(cursor));
     }
 }
 

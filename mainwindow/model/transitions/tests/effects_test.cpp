@@ -61,6 +61,8 @@ TEST(BlendTableTest, MixesSourceAndDestinationInTenths) {
     EXPECT_EQ(t.At(2, 255, 0), 51);
     EXPECT_EQ(t.At(7, 9, 255), 82);  // (63 + 765) / 10 = 82.8
     EXPECT_EQ(t.At(5, 1, 0), 0);     // toward zero
+    EXPECT_EQ(t.At(5, 9, 0), 4);     // 45 div 10
+    EXPECT_EQ(t.At(3, 0, 255), 178);  // 1785 div 10
     EXPECT_EQ(t.Step(3)[100 * 256 + 50], (3 * 100 + 7 * 50) / 10);
 }
 

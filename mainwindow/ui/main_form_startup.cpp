@@ -1,0 +1,427 @@
+// main_form_startup.cpp — the main window's creation, its three-stage first showing, the
+// window layout, the idle handler and the refreshes of the options object.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMenuBar>
+
+#include <algorithm>
+
+#include "browser/cache/decoded_picture_cache.h"
+#include "browser/list/cool_list_view.h"
+#include "controls/hints/novice_hints.h"
+#include "controls/view/zoom_image.h"
+#include "controls/xp/splitter.h"
+#include "controls/xp/xp_check_radio.h"
+#include "controls/xp/xp_panel.h"
+#include "controls/xp/xp_status_bar.h"
+#include "core/base/program_globals.h"
+#include "core/files/file_operation_hooks.h"
+#include "core/files/folder_lists.h"
+#include "core/settings/program_key.h"
+#include "core/ui/check_list_box.h"
+#include "mainwindow/model/main_messages.h"
+#include "mainwindow/ui/main_form.h"
+
+#include "browser/tree/folder_tree_hooks.h"
+#include "browser/tree/tree_view_folders.h"
+#include "database/panel/sub_caption.h"
+#include "mainwindow/ui/publishing_slots.h"
+#include "mainwindow/ui/windows/options_window.h"
+#include "platform/os/special_folders.h"
+#include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/messages.h"
+#include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/graphics/bitmap.h"
+
+namespace mainwindow {
+
+TFZarnell1* FZarnell1 = nullptr;
+
+namespace {
+
+constexpr const char* kProductName = "K7 - Tolvaro";
+
+// A black 24-bit picture of the given size for the view.
+void ShowBlackPicture(TImage* image, int width, int height) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(width, height);
+    bitmap.Canvas().Brush().SetColor(clBlack);
+    bitmap.Canvas().FillRect(TRect(0, 0, width, height));
+    image->Picture().Assign(&bitmap);
+}
+
+// Extensions the files list takes when the program body has not listed the formats yet.
+bool IsListedFile(const QFileInfo& info) {
+    std::string masks = core::SupportedImageExtensions;
+    if (masks.empty()) masks = "*.JPG;*.JPEG;*.PNG;*.GIF;*.BMP;*.PCX;*.PIC;*.TGA;*.TIF;*.TIFF;*.PSD;";
+    const std::string mask = "*." + info.suffix().toUpper().toStdString() + ";";
+    return !info.suffix().isEmpty() && masks.find(mask) != std::string::npos;
+}
+
+}  // namespace
+
+TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
+    : TSnapForm(AOwner), start_(std::move(start)) {
+    SetName("FZarnell1");
+    SecondCopy = start_.secondCopy;
+    BuildComponents();
+    SetMessageHandler(msg::FirstShowStage, [this](TMessage&) { WMFirstStage(); });
+    SetMessageHandler(msg::DeferredStartup, [this](TMessage&) { WMDeferredStartup(); });
+    SetMessageHandler(msg::RefreshContactSheet, [](TMessage&) { PublishingHooks.RefreshContactSheet(); });
+    SetMessageHandler(msg::QuickToolsColour, [this](TMessage& m) { WMQuickToolsColour(m.LParam); });
+    OnShow = [this](TObject*) { FormShow(); };
+    WorkArea = [this] {
+        const TRect r = Screen->MonitorFromWindow(this).WorkareaRect;
+        return LayoutRect{r.Left, r.Top, r.Width(), r.Height()};
+    };
+    FormCreate();
+    StagesRun.push_back(StartupStage::Created);
+}
+
+TFZarnell1::~TFZarnell1() {
+    UninstallHooks();
+    if (ProgramOptions().Sink() == this) ProgramOptions().SetSink(nullptr);
+    if (FZarnell1 == this) FZarnell1 = nullptr;
+}
+
+void TFZarnell1::FormCreate() {
+    ReplaceTextInControls("$QX", kProductName, this);
+    const std::string folder = start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
+    // A settings file that cannot be read leaves every default in place.
+    core::LoadGeneralSettings(folder, Settings);
+    previousIdle_ = Application->OnIdle;
+    Application->OnIdle = [this](TObject* sender, bool& done) { AppIdle(sender, done); };
+    Application->SetHintHidePause(6000);
+    CoolListView1->SetclvAutoRotate(false);
+    CoolListView1->SetclvRotationMemory(true);
+    CoolListView1->SetclvAllowDropOnto(false);
+    CoolListView1->SetclvProgramName(kProductName);
+    // Both RAW decoders ask for the camera's development settings before they decode.
+    const formats::TRawSettingsEvent rawSettings =
+        [this](const std::string& fileName, const std::string& make, const std::string& model,
+               core::TRawSettings& settings) { RawSettingsRequest(fileName, make, model, settings); };
+    CoolListView1->clvOnRawSettings = rawSettings;
+    if (core::ImageCache) core::ImageCache->OnRawSettings = rawSettings;
+    FillDriveEntries();
+    SetCaption(kProductName);
+    Application->SetTitle(Caption());
+    ScrollBox1->SetziMarbleTile(ImageViewTile);
+    StatusBar1->SetColor(Application->HintColor());
+    // There is no Send To folder here, so no shortcut is written into it.
+    PathFacts paths;
+    paths.isFolder = [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isDir(); };
+    paths.isFile = [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isFile(); };
+    paths.resolveShortcut = [](const std::string& p) {
+        const QFileInfo info(QString::fromStdString(p));
+        return info.isSymLink() && p.size() > 4 && p.ends_with(".lnk") ? info.symLinkTarget().toStdString()
+                                                                       : std::string();
+    };
+    const CommandLineStart cl = ParseStartParameters(start_.parameters, paths);
+    Startup.OpenedFromCommandLine = cl.opened;
+    Startup.CommandLineFolder = cl.folder;
+    Startup.CommandLineFile = cl.file;
+    if (cl.opened) ShowBlackPicture(Image1, 1, 1);
+    SetBorderStyle(start_.fromRemovableMedia || Settings.WindowStyle == 0 ? bsNone : bsSizeable);
+    ProgramOptions().SetSink(this);
+    InstallHooks();
+    PromoteSecondCopy();
+}
+
+void TFZarnell1::FormShow() {
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    SetMenu(MainMenu1);
+    // The window is black; its menu bar keeps the application's colours.
+    if (QMenuBar* bar = MainMenu1->MenuBar()) {
+        QPalette palette = QApplication::palette();
+        bar->setPalette(palette);
+        bar->setAutoFillBackground(true);
+        bar->setStyleSheet(
+            QString("QMenuBar { background-color: %1; color: %2; }")
+                .arg(palette.color(QPalette::Window).name(), palette.color(QPalette::WindowText).name()));
+    }
+    if (start_.fromRemovableMedia && start_.autorunDelaySeconds >= 0)
+        ProgramOptions().SetDelay(start_.autorunDelaySeconds);
+    ShowBlackPicture(Image1, 2, 2);
+    ZoomImage1->SetziZoomFactor(TziZoomFactor(16));
+    if (!Blend) Blend = std::make_unique<transitions::BlendTable>();
+    Timer1->SetEnabled(false);
+    ProgramOptions().SetDelay(ProgramOptions().DelaySeconds);
+
+    StartFolderFacts facts;
+    facts.commandLineFolder = Startup.CommandLineFolder;
+    facts.fromRemovableMedia = start_.fromRemovableMedia;
+    core::ReadHomeFolder(facts.homeFolder);
+    facts.picturesFolder = os::PicturesFolder();
+    facts.sampleFolder =
+        start_.sampleFolder.empty() ? os::ProgramDataFolder() + "Samples/" : start_.sampleFolder;
+    facts.folderExists = [](const std::string& f) { return QFileInfo(QString::fromStdString(f)).isDir(); };
+    const StartFolderChoice choice = ChooseStartFolder(facts);
+    Startup.CurrentFolder = choice.folder;
+    LoadStartFolder(choice.folder);
+
+    ProgramOptions().SetEffectsMode(0);
+    // The comments command runs once (it switches the panel off; auto size brings it back
+    // for each photo that has a comment).
+    ViewHideCommentsAtBottom1->Click();
+    const WindowRequest r =
+        start_.fromRemovableMedia
+            ? WindowRequest{-1, -1, true}
+            : WindowRequestForStyle(Settings.WindowStyle, Settings.WindowWidth, Settings.WindowHeight);
+    SetWindowLayout(r.width, r.height, r.fullScreen);
+    MSizableMovable->SetChecked(!r.fullScreen);
+    ViewHideThumbnailsAtTop1->Click();
+    ViewHideFilesListAtRight1->Click();
+    StagesRun.push_back(StartupStage::Shown);
+    PostMessage(this, msg::FirstShowStage);
+}
+
+void TFZarnell1::WMFirstStage() {
+    PComment->SetHeight(75);
+    T3& o = ProgramOptions();
+    o.SetSmoothing(!o.Smoothing);
+    o.SetEnlargeToFit(!o.EnlargeToFit);
+    Startup.ShowHandlerDone = true;
+    StagesRun.push_back(StartupStage::FirstStageDone);
+    PostMessage(this, msg::DeferredStartup);
+}
+
+void TFZarnell1::WMDeferredStartup() {
+    const TMonitor monitor = Screen->MonitorFromWindow(this);
+    ThumbnailSize = ThumbnailSizeForWidth(monitor.Width());
+    T3& o = ProgramOptions();
+    o.SetThumbnailCheckBoxes(Settings.ThumbNailCheckBoxes);
+    o.SetProgramSounds(Settings.ProgramSounds);
+    o.SetAutoThumbnailSliding(Settings.AutoSlide);
+    o.SetBackground(Settings.Background);
+    ViewHideThumbnailsAtTop1->Click();
+    ViewHideFilesListAtRight1->Click();
+    if (!start_.fromRemovableMedia) {
+        const WindowRequest r =
+            WindowRequestForStyle(Settings.WindowStyle, Settings.WindowWidth, Settings.WindowHeight);
+        if (Settings.WindowStyle != 0) {
+            SetWindowLayout(r.width, r.height, false);
+            MSizableMovable->SetChecked(true);
+        }
+    }
+    const bool hasFiles = LBFileNames->Items().Count() > 0;
+    Startup.AutoSlideShow = StartsCdSlideShow(start_.fromRemovableMedia, start_.autorunAutoPlay,
+                                              Startup.OpenedFromCommandLine, hasFiles);
+    if (Startup.AutoSlideShow) o.SetEffectsMode(2);
+    if (hasFiles && !Startup.OpenedFromCommandLine && start_.fromRemovableMedia) o.SetLooping(false);
+    // Showing the first file, the CD slide show and OpenPath come with the show and folder
+    // commands; until then the files list keeps its selection on the first entry.
+    if (hasFiles) {
+        LBFileNames->SetItemIndex(0);
+        ShowFirstFile();
+    } else {
+        controls::ShowNoviceHint(
+            0, 1, 21,
+            [this](TObject*) {
+                if (OnBrowse) OnBrowse();
+            },
+            this,
+            "Please click on the BROWSE button in order to load a folder of photos into the program so that "
+            "you "
+            "can view them.\r\rNOTE: You can also click the green action button at the upper right corner of "
+            "this "
+            "message to perform the BROWSE action");
+    }
+    Startup.AutoSlideShow = start_.fromRemovableMedia;
+    if (SecondCopy) DatabaseCommandsEnabled = false;
+    Startup.StartupInProgress = false;
+    StagesRun.push_back(StartupStage::DeferredStartupDone);
+}
+
+void TFZarnell1::LoadStartFolder(const std::string& folder) {
+    LBFileNames->Items().Clear();
+    const QFontMetrics metrics(LFolder->Font().ToQFont());
+    std::string caption, hint;
+    core::FitPathCaption(
+        folder, PFolders->Width(),
+        [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); }, caption,
+        hint);
+    LFolder->SetCaption(caption);
+    LFolder->SetHint(hint);
+    if (folder.empty()) return;
+    if (TVFolders->Selected() == nullptr || TVFolders->GetNodePath(TVFolders->Selected()) != folder)
+        TVFolders->FillNodes(folder, false, false);
+    const QDir dir(QString::fromStdString(folder));
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (IsListedFile(info)) LBFileNames->Items().Add(info.fileName().toStdString());
+    CoolListView1->LoadFolder(folder, true, false);
+}
+
+void TFZarnell1::RawSettingsRequest(const std::string&, const std::string& make, const std::string& model,
+                                    core::TRawSettings& settings) {
+    const std::string folder = start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
+    core::TRawSettings stored = settings;
+    // Keys the file does not hold take their defaults; an unreadable file leaves the offer.
+    if (core::LoadRawSettings(folder, make + model, stored)) settings = stored;
+}
+
+void TFZarnell1::ShowFirstFile() {
+    ShowFile(Startup.CurrentFolder + LBFileNames->Items()[0], 2);
+}
+
+void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {
+    if (WindowState() == wsMaximized) SetWindowState(wsNormal);
+    const WindowLayoutPlan plan =
+        PlanWindowLayout(width, height, fullScreen, WorkArea(), LayoutRect{Left(), Top(), Width(), Height()});
+    SetBorderStyle(plan.borderless ? bsNone : bsSizeable);
+    SetBounds(plan.bounds.left, plan.bounds.top, plan.bounds.width, plan.bounds.height);
+    Startup.SizeClass = plan.sizeClass;
+}
+
+void TFZarnell1::AppIdle(TObject* sender, bool& done) {
+    PromoteSecondCopy();
+    if (previousIdle_) previousIdle_(sender, done);
+}
+
+void TFZarnell1::PromoteSecondCopy() {
+    if (!SecondCopy) return;
+    if (start_.holdsProgramLock && !start_.holdsProgramLock()) return;
+    SecondCopy = false;
+    DatabaseCommandsEnabled = true;
+    if (browser::MainCacheHooks().OpenThumbnailCache) browser::MainCacheHooks().OpenThumbnailCache();
+}
+
+void TFZarnell1::InstallHooks() {
+    browser::InstallFolderTreeHooks(TVFolders);
+    core::MainWindowHooks.MainFileNameList = [this]() -> TStrings* { return &LBFileNames->Items(); };
+    core::MainWindowHooks.SetStatusText = [this](const std::string& text) {
+        StatusBar1->Panels()[0]->SetText(text);
+    };
+    core::MainWindowHooks.ActivateMainForm = [this] {
+        BringToFront();
+        activateWindow();
+    };
+    InstallFolderHint();
+}
+
+void TFZarnell1::InstallFolderHint() {
+    core::FolderListServices().ShowNoviceHint = [this](int number, const std::string& text, int width) {
+        const TPoint origin = TVFolders->ClientToScreen(TPoint(0, 0));
+        controls::ShowNoviceHintRightAligned(0, 0, number, {}, origin.X + TVFolders->Width() - width,
+                                             origin.Y, width, TVFolders, text);
+    };
+}
+
+void TFZarnell1::UninstallHooks() {
+    browser::RemoveFolderTreeHooks(TVFolders);
+    core::FolderListServices().ShowNoviceHint = nullptr;
+    core::MainWindowHooks.MainFileNameList = nullptr;
+    core::MainWindowHooks.SetStatusText = nullptr;
+    core::MainWindowHooks.ActivateMainForm = nullptr;
+    if (Application->OnIdle) Application->OnIdle = previousIdle_;
+}
+
+// ---- Panels ----
+
+void TFZarnell1::WMQuickToolsColour(LPARAM state) {
+    const TColor hot = TColor(0x004080FF);   // RGB(255, 128, 64)
+    const TColor cold = TColor(0x00204080);  // RGB(128, 64, 32)
+    bool on = state == 1;
+    if (state == -1) on = CBPFeatures->Checked();
+    if (CBPFeatures->Checked()) on = true;
+    PFeatures->SetColor(on ? hot : cold);
+}
+
+void TFZarnell1::ShowFilesList(bool shown) {
+    FilesListShown = shown;
+    if (shown) {
+        if (PLists->Width() < 16) PLists->SetWidth(100);
+        PLists->SetAlign(alRight);
+        PLists->SetTop(0);
+        Splitter1->SetVisible(true);
+        Splitter1->SetAlign(alLeft);
+        Splitter1->SetAlign(alRight);
+    } else {
+        PLists->SetAlign(alNone);
+        PLists->SetTop(-PLists->Height() - 50);
+        PLists->SetLeft(-500);
+        Splitter1->SetVisible(false);
+    }
+}
+
+void TFZarnell1::ShowThumbnails(bool shown) {
+    ThumbnailsShown = shown;
+    if (shown) {
+        PThumbNails->SetAlign(alTop);
+        PThumbNails->SetTop(0);
+        Splitter3->SetTop(PThumbNails->Top() + PThumbNails->Height());
+        PButtonBar->SetTop(Splitter3->Top() + Splitter3->Height());
+    } else {
+        PThumbNails->SetAlign(alNone);
+        PThumbNails->SetTop(-PThumbNails->Height() - 50);
+        PThumbNails->SetLeft(-PThumbNails->Width() - 50);
+    }
+}
+
+void TFZarnell1::ViewHideFilesListClick() {
+    TMenuItem* item = ViewHideFilesListAtRight1;
+    item->SetChecked(!item->Checked());
+    item->SetCaption(item->Checked() ? "HIDE Files List At Right" : "VIEW Files List At Right");
+    ShowFilesList(item->Checked());
+}
+
+void TFZarnell1::ViewHideThumbnailsClick() {
+    TMenuItem* item = ViewHideThumbnailsAtTop1;
+    item->SetChecked(!item->Checked());
+    item->SetCaption(item->Checked() ? "HIDE Thumbnails At Top" : "VIEW Thumbnails At Top");
+    ShowThumbnails(item->Checked());
+}
+
+// ---- Refreshes of the options object ----
+
+void TFZarnell1::OptionsClick() {
+    OptionsWindowPorts ports;
+    ports.commentFontName = [this] { return SubCaptionMemo1->Font().Name(); };
+    ports.commentFontSize = [this] { return SubCaptionMemo1->Font().Size(); };
+    ShowOptionsWindow(ports);
+}
+
+void TFZarnell1::ApplySlideDelay(int intervalMs) {
+    Timer1->SetInterval(static_cast<unsigned>(intervalMs));
+}
+void TFZarnell1::ApplyThumbnailCheckBoxes(bool on) {
+    CoolListView1->SetCheckBoxes(on);
+}
+void TFZarnell1::ApplyRotationMemory(bool on) {
+    CoolListView1->SetclvRotationMemory(on);
+}
+void TFZarnell1::ApplyAutoThumbnailSliding(bool on) {
+    CoolListView1->SetclvScrollInView(on);
+}
+
+void TFZarnell1::ApplyZoomMode(bool on) {
+    PScrollBox1->SetVisible(on);
+    Image1->SetVisible(!on);
+}
+
+void TFZarnell1::ToggleCommentsAtBottom() {
+    TMenuItem* item = ViewHideCommentsAtBottom1;
+    item->SetChecked(!item->Checked());
+    ProgramOptions().SetCommentsAtBottom(item->Checked());
+    item->SetCaption(item->Checked() ? "HIDE Comments At Bottom" : "VIEW Comments At Bottom");
+    PComment->SetVisible(item->Checked());
+}
+
+void TFZarnell1::ApplyCommentFont(const std::string& name) {
+    SubCaptionMemo1->Font().SetName(name);
+}
+
+TFZarnell1* CreateMainForm(MainFormStart start) {
+    auto* form = new TFZarnell1(&*Application, std::move(start));
+    form->AfterConstruction();
+    if (!Application->MainForm()) Application->SetMainForm(form);
+    FZarnell1 = form;
+    return form;
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,46 @@
+// publishing_slots.h — what the main window asks of printing, publishing and CD burning,
+// as named slots that those tools fill at start-up. An empty slot keeps its stated default,
+// and the command that needs it is shown disabled.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TBitmap;
+class TControl;
+
+namespace mainwindow {
+
+struct PublishingServices {
+    // True when the contact-sheet window exists and is visible (default false).
+    std::function<bool()> IsContactSheetWindowShown;
+    // Rebuilds an open contact-sheet window from the main file list (default nothing).
+    std::function<void()> RefreshContactSheetWindow;
+    std::function<void()> ShowContactSheetWindow;
+    // Prints one picture with a title (default nothing printed).
+    std::function<void(const TBitmap& picture, const std::string& title)> PrintPicture;
+    // The print layout window, started on one file, shown modally.
+    std::function<void(const std::string& file)> ShowPrintLayout;
+    // The web-page wizard over a folder and its list of files.
+    std::function<void(const std::string& folder, const std::vector<std::string>& files)> ShowWebPage;
+    // The photo-quilt maker from a picture (its path and folder).
+    std::function<void(const TBitmap& picture, const std::string& path, const std::string& folder)> ShowQuilt;
+    // The CD burning wizard over a folder, its music file and the files.
+    std::function<void(const std::string& folder, const std::string& musicFile,
+                       const std::vector<std::string>& files)>
+        ShowCdBurning;
+    // The product's folder in the user's documents, with "/" at the end; false without one.
+    std::function<bool(TControl* owner, std::string& folder)> GetDocumentsProductFolder;
+
+    // Answers with the defaults when a slot is empty.
+    bool ContactSheetShown() const { return IsContactSheetWindowShown && IsContactSheetWindowShown(); }
+    void RefreshContactSheet() const {
+        if (RefreshContactSheetWindow) RefreshContactSheetWindow();
+    }
+};
+
+// Filled by the program body's wiring.
+extern PublishingServices PublishingHooks;
+
+}  // namespace mainwindow

@@ -1,0 +1,36 @@
+// spin_edit.h — TSpinEdit: a whole-number edit with up and down arrows, kept within
+// MinValue..MaxValue (both 0 means no limits), over a QSpinBox.
+#pragma once
+
+#include "platform/vcl/forms/controls.h"
+
+class QSpinBox;
+
+class TSpinEdit : public TWinControl {
+public:
+    explicit TSpinEdit(TComponent* AOwner);
+
+    int Value() const;
+    // Kept within the limits; a change fires OnChange.
+    void SetValue(int v);
+    int MinValue() const { return min_; }
+    int MaxValue() const { return max_; }
+    void SetMinValue(int v);
+    void SetMaxValue(int v);
+    int Increment() const;
+    void SetIncrement(int v);
+    bool ReadOnly() const;
+    void SetReadOnly(bool v);
+    std::string Caption() const override;
+    void SetCaption(const std::string& text) override;
+
+    // Fired whenever the value changes, by the user or by the program.
+    TNotifyEvent OnChange;
+
+    QSpinBox* QtSpin() const { return spin_; }
+
+private:
+    void ApplyRange();
+    QSpinBox* spin_;
+    int min_ = 0, max_ = 0;
+};
