@@ -93,53 +93,58 @@ bool THelpRichText::eventFilter(QObject* watched, QEvent* event) {
     return TWinControl::eventFilter(watched, event);
 }
 
-THelpIndexTree::THelpIndexTree(TComponent* AOwner) : TWinControl(AOwner) {
-    tree_ = new QTreeWidget(this);
-    SetInnerWidget(tree_);
-    tree_->setHeaderHidden(true);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setMouseTracking(true);  // hot tracking
-    tree_->setToolTip("DBL-Click to show the tip text");
-    auto activated = [this](QTreeWidgetItem* item) {
-        const auto it = std::find(items_.begin(), items_.end(), item);
-        if (it != items_.end() && OnNodeActivated) OnNodeActivated(int(it - items_.begin()));
+THelpIndexTree::THelpIndexTree(TComponent* AOwner) : TTreeView(AOwner) {
+    SetReadOnly(true);
+    SetHideSelection(false);
+    QtTree()->setMouseTracking(true);  // hot tracking
+    SetHint("DBL-Click to show the tip text");
+    SetShowHint(true);
+    OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        if (button == mbLeft && GetHitTestInfoAt(x, y) == htOnItem && OnNodeActivated) {
+            const int n = NumberOf(GetNodeAt(x, y));
+            if (n >= 0) OnNodeActivated(n);
+        }
     };
-    QObject::connect(tree_, &QTreeWidget::itemClicked, this,
-                     [activated](QTreeWidgetItem* i, int) { activated(i); });
-    QObject::connect(tree_, &QTreeWidget::itemDoubleClicked, this,
-                     [activated](QTreeWidgetItem* i, int) { activated(i); });
+    OnDblClick = [this](TObject*) {
+        if (OnNodeActivated && SelectedNode() >= 0) OnNodeActivated(SelectedNode());
+    };
 }
 
-void THelpIndexTree::Add(const THelpIndexNode& node, QTreeWidgetItem* parent) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-    item->setText(0, node.Text);
-    items_.push_back(item);
+void THelpIndexTree::Add(const THelpIndexNode& node, TTreeNode* parent) {
+    TTreeNode* item = AddChild(parent, node.Text.toStdString());
+    nodes_.push_back(item);
     for (const THelpIndexNode& child : node.Children) Add(child, item);
 }
 
 void THelpIndexTree::Fill(const std::vector<THelpIndexNode>& roots) {
-    tree_->clear();
-    items_.clear();
+    BeginUpdate();
+    ClearNodes();
+    nodes_.clear();
     for (const THelpIndexNode& n : roots) Add(n, nullptr);
+    EndUpdate();
 }
 
-int THelpIndexTree::Selected() const {
-    const auto it = std::find(items_.begin(), items_.end(), tree_->currentItem());
-    return it == items_.end() ? -1 : int(it - items_.begin());
+int THelpIndexTree::NumberOf(const TTreeNode* node) const {
+    const auto it = std::find(nodes_.begin(), nodes_.end(), node);
+    return it == nodes_.end() ? -1 : int(it - nodes_.begin());
+}
+
+int THelpIndexTree::SelectedNode() const {
+    return NumberOf(Selected());
 }
 
 void THelpIndexTree::Select(int node) {
     if (node < 0 || node >= Count()) return;
-    tree_->setCurrentItem(items_[node]);
-    tree_->scrollToItem(items_[node]);
+    SetSelected(nodes_[node]);
+    nodes_[node]->MakeVisible();
 }
 
 void THelpIndexTree::ExpandFirstRoot() {
-    if (tree_->topLevelItemCount() > 0) tree_->topLevelItem(0)->setExpanded(true);
+    if (TTreeNode* first = GetFirstNode()) first->Expand();
 }
 
-bool THelpIndexTree::Expanded(int node) const {
-    return node >= 0 && node < Count() && items_[node]->isExpanded();
+bool THelpIndexTree::NodeExpanded(int node) const {
+    return node >= 0 && node < Count() && nodes_[node]->Expanded();
 }
 
 THelpFindDialog::THelpFindDialog(QWidget* parent) : dialog_(new QDialog(parent)) {

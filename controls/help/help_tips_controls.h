@@ -1,7 +1,5 @@
 // help_tips_controls.h — the controls of the Help Tips window that the class library gives as
 // standard ones: the read-only rich text of a tip, the index tree and the find dialog.
-// THelpIndexTree is a small stand-in over QTreeWidget with the few tree-view members the window
-// uses, so that it can move to the program's TTreeView by changing this class alone.
 #pragma once
 
 #include <QString>
@@ -10,10 +8,9 @@
 
 #include "controls/help/help_file.h"
 #include "platform/vcl/forms/controls.h"
+#include "platform/vcl/forms/tree_view.h"
 
 class QTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QDialog;
 class QLineEdit;
 class QCheckBox;
@@ -45,26 +42,26 @@ private:
     QTextDocument empty_;
 };
 
-// TreeView1: the index, categories as roots and their entries as children; nodes are numbered
-// 0 .. Count() − 1 in tree order, as THelpFile::IndexNodes lists them.
-class THelpIndexTree : public TWinControl {
+// TreeView1: the index (read-only, hot tracking), categories as roots and their entries as
+// children; nodes are numbered 0 .. Count() − 1 in tree order, as THelpFile::IndexNodes lists them.
+class THelpIndexTree : public TTreeView {
 public:
     explicit THelpIndexTree(TComponent* AOwner);
     void Fill(const std::vector<THelpIndexNode>& roots);
-    int Count() const { return int(items_.size()); }
-    int Selected() const;
+    int Count() const { return int(nodes_.size()); }
+    // The number of the selected node, -1 when none.
+    int SelectedNode() const;
     void Select(int node);
     void ExpandFirstRoot();
-    bool Expanded(int node) const;
-    QTreeWidget* QtTree() const { return tree_; }
+    bool NodeExpanded(int node) const;
 
     // A click on a node's item area, or a double click.
     std::function<void(int node)> OnNodeActivated;
 
 private:
-    void Add(const THelpIndexNode& node, QTreeWidgetItem* parent);
-    QTreeWidget* tree_;
-    std::vector<QTreeWidgetItem*> items_;
+    void Add(const THelpIndexNode& node, TTreeNode* parent);
+    int NumberOf(const TTreeNode* node) const;
+    std::vector<TTreeNode*> nodes_;
 };
 
 // FindDialog1: text, whole word and match case, "Find Next"; up/down is not offered.

@@ -177,12 +177,12 @@ void TFZarnellTips::ShowNodeTip(int node) {
 }
 
 void TFZarnellTips::BTopicClick() {
-    ShowNodeTip(TreeView1->Selected());
+    ShowNodeTip(TreeView1->SelectedNode());
 }
 
 void TFZarnellTips::StepIndex(int direction) {
     const int count = int(nodes_.size());
-    for (int n = TreeView1->Selected() + direction; n >= 0 && n < count; n += direction)
+    for (int n = TreeView1->SelectedNode() + direction; n >= 0 && n < count; n += direction)
         if (nodes_[n]->TipNumber > 0) {
             TreeView1->Select(n);
             ShowNodeTip(n);

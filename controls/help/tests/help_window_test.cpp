@@ -76,7 +76,7 @@ TEST_F(HelpWindow, OpensAtAKeyAndFollowsLinksBackAndForward) {
     const int anchor = w.RichEdit1->PlainText().indexOf("Find searches");
     EXPECT_EQ(w.RichEdit1->CaretPosition(), anchor);
     EXPECT_TRUE(w.BBack->Enabled());
-    EXPECT_EQ(w.TreeView1->Selected(), 2);  // the index node of the tip is selected
+    EXPECT_EQ(w.TreeView1->SelectedNode(), 2);  // the index node of the tip is selected
     w.BBackClick();
     EXPECT_EQ(w.CurrentTip(), 1);
     EXPECT_FALSE(w.BBack->Enabled());
@@ -84,6 +84,23 @@ TEST_F(HelpWindow, OpensAtAKeyAndFollowsLinksBackAndForward) {
     w.BForeClick();
     EXPECT_EQ(w.CurrentTip(), 2);
     EXPECT_EQ(w.RichEdit1->CaretPosition(), anchor);
+}
+
+TEST_F(HelpWindow, TheIndexTreeOpensTipsAndStepsThroughThem) {
+    TFZarnellTips& w = Open("welcome");
+    ASSERT_EQ(w.TreeView1->Count(), 5);  // two categories and three entries
+    EXPECT_EQ(w.TreeView1->AllNodes()[1]->Text(), "Welcome to TOLVARO");
+    EXPECT_TRUE(w.TreeView1->NodeExpanded(0));
+    EXPECT_FALSE(w.TreeView1->NodeExpanded(3));
+    w.TreeView1->OnNodeActivated(4);  // "Cropping"
+    EXPECT_EQ(w.CurrentTip(), 3);
+    EXPECT_EQ(w.LTipNumber->Caption(), "Tip: 3 of 3");
+    w.BPrevClick();  // back over the category node to "Using help"
+    EXPECT_EQ(w.CurrentTip(), 2);
+    EXPECT_EQ(w.TreeView1->SelectedNode(), 2);
+    w.TreeView1->OnNodeActivated(3);  // a category opens nothing
+    EXPECT_EQ(w.CurrentTip(), 2);
+    EXPECT_EQ(w.History().Entries().size(), 3u);
 }
 
 TEST_F(HelpWindow, WindowAndWebLinksLeaveTheTipAlone) {
@@ -238,6 +255,41 @@ TEST_F(HelpWindow, ConfigurePopupsTakesGivesAndGreys) {
     EXPECT_TRUE(applied.back().AllOff);
     GetPopupSettings = nullptr;
     SetPopupSettings = nullptr;
+}
+
+TEST_F(HelpWindow, ModalShowsRunTheirOwnLoopAtTheKey) {
+    int shownTip = 0;
+    responder.Answer("TFZarnellTips", mrCancel,
+                     [&](TForm& f) { shownTip = static_cast<TFZarnellTips&>(f).CurrentTip(); });
+    ShowHelpTip(true, "crop");
+    EXPECT_EQ(shownTip, 3);
+    EXPECT_EQ(HelpTipsWindow(), nullptr);  // freed when its loop ends
+}
+
+TEST_F(HelpWindow, LinksShowTheirNoviceHintsOnce) {
+    OnNoviceHintQuery = nullptr;
+    TFZarnellTips& w = Open("welcome");
+    w.TextMouseMove(LinkPosition(w, "the help tips"), TPoint(100, 100));
+    EXPECT_EQ(w.RichEdit1->Hint(), "Jump to tip for (the help tips)");
+    EXPECT_NE(FindNoviceHint(2), nullptr);
+    w.TextMouseMove(LinkPosition(w, "crop a photo"), TPoint(120, 100));
+    EXPECT_EQ(w.RichEdit1->Hint(), "Open program window for (crop a photo)");
+    EXPECT_NE(FindNoviceHint(3), nullptr);
+    w.TextMouseMove(0, TPoint(130, 100));
+    EXPECT_EQ(w.RichEdit1->Hint(), "");
+    CloseAllNoviceHints();
+}
+
+TEST_F(HelpWindow, TheExportCommandWritesIntoTheFolderPicked) {
+    TFZarnellTips& w = Open("welcome");
+    const std::string folder = dir.MakeDir("web");
+    responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {"/site/help/"}));
+    Expect(2);  // not a single large file
+    responder.Answer("SelectDirectory", TModalAnswer(mrOk, {}, {folder}));
+    w.BHtmlClick();
+    const std::string index = testing_support::ReadText(folder + "/help.html");
+    EXPECT_NE(index.find("<a href=\"/site/help/help_crop.html\">Cropping</a>"), std::string::npos) << index;
+    EXPECT_FALSE(testing_support::ReadText(folder + "/help_crop.html").empty());
 }
 
 }  // namespace
