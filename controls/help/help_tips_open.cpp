@@ -80,6 +80,12 @@ void TFZarnellTips::BuildControls() {
     TabSheet1->SetPageControl(PageControl1);
     TabSheet1->SetCaption("All Tips Index");
     PageControl1->SetActivePage(TabSheet2);
+    PageControl1->OnChange = [this](TObject*) {
+        if (PageControl1->ActivePage() == TabSheet1)
+            TreeView1->SetFocus();
+        else
+            Button1->SetFocus();
+    };
 
     LTipNumber = NewControl<TLabel>(this, TabSheet2, "LTipNumber", 8, 4, 300, 16);
     RichEdit1 = NewControl<THelpRichText>(this, TabSheet2, "RichEdit1", 4, 22, 526, 278);
@@ -104,7 +110,10 @@ void TFZarnellTips::BuildControls() {
     }
     BPrev->OnClick = [this](TObject*) { BPrevClick(); };
     BNext->OnClick = [this](TObject*) { BNextClick(); };
-    Button1->OnClick = [this](TObject*) { PageControl1->SetActivePage(TabSheet1); };
+    Button1->OnClick = [this](TObject*) {
+        PageControl1->SetActivePage(TabSheet1);
+        TreeView1->SetFocus();
+    };
     BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
     BSearch->OnClick = [this](TObject*) { BSearchClick(); };
 

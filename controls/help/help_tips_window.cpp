@@ -117,6 +117,8 @@ int TFZarnellTips::NodeOfTip(int tipNumber) const {
 }
 
 void TFZarnellTips::ShowTipTopic(const std::string& Key, bool NewEntry, bool NoForward) {
+    // Back and Forward follow the history itself (AddTipHistory updates them again once a new
+    // entry is recorded), so a new entry needs no rule of its own here.
     (void)NewEntry;
     tipShown_ = true;
     TShownTip next = file_->ShowTipTopic(QString::fromStdString(Key));

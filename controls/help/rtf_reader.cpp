@@ -247,6 +247,11 @@ private:
         if (digits > 0) param = negative ? -value : value;
         if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
         if (word != "u" && skipChars_ > 0) skipChars_ = 0;
+        if (word == "bin") {
+            // Binary data of a picture or object: skipped whole, never read as text.
+            pos_ += std::min<std::size_t>(param ? std::max(0L, *param) : 0, in_.size() - pos_);
+            return;
+        }
         Word(st, word, param);
     }
 

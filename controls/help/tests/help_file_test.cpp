@@ -63,6 +63,9 @@ TEST(RtfReader, RefusesWhatIsNotRichTextAndDeepNesting) {
     // A cut-off file reads what it has: a control word or \' at the very end is no fault.
     EXPECT_TRUE(ReadRtf("{\\rtf1 abc\\'", doc).ok);
     EXPECT_TRUE(ReadRtf("{\\rtf1 abc\\u", doc).ok);
+    // Binary picture data is skipped whole, braces in it included; so are pictures in hex.
+    ASSERT_TRUE(ReadRtf("{\\rtf1 a{\\pict\\bin4 {{{{}b{\\pict 89504e47}c}", doc).ok);
+    EXPECT_EQ(doc.toPlainText(), "abc");
 }
 
 TEST(HelpFile, ReadsTheIndexAndTheTipKeys) {
