@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -290,6 +291,17 @@ TEST_F(HelpWindow, TheExportCommandWritesIntoTheFolderPicked) {
     const std::string index = testing_support::ReadText(folder + "/help.html");
     EXPECT_NE(index.find("<a href=\"/site/help/help_crop.html\">Cropping</a>"), std::string::npos) << index;
     EXPECT_FALSE(testing_support::ReadText(folder + "/help_crop.html").empty());
+}
+
+TEST_F(HelpWindow, UnderAModalWindowTheHelpWindowIsItsChild) {
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    TFZarnellTips& w = Open("crop");
+    EXPECT_EQ(w.parentWidget(), &modal);  // so that Qt lets it take input
+    EXPECT_TRUE(w.isWindow());
+    modal.hide();
 }
 
 }  // namespace
