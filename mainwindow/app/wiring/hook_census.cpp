@@ -6,6 +6,8 @@
 
 #include "browser/list/cool_list_view.h"
 #include "controls/hints/form_hint.h"
+#include "controls/help/help_actions.h"
+#include "controls/help/popup_settings.h"
 #include "controls/hints/novice_hints.h"
 #include "core/base/display_metrics.h"
 #include "core/base/program_globals.h"
@@ -76,6 +78,9 @@ std::vector<Probe> Probes() {
         {"OnNoviceHintQuery", Is(controls::OnNoviceHintQuery)},
         {"OnNoviceHintHelp", Is(controls::OnNoviceHintHelp)},
         {"OnNoviceHintClosed", Is(controls::OnNoviceHintClosed)},
+        {"HelpTipsCommandReceiver", Is(controls::HelpTipsCommandReceiver)},
+        {"GetPopupSettings", Is(controls::GetPopupSettings)},
+        {"SetPopupSettings", Is(controls::SetPopupSettings)},
         {"NoviceHintDontShowProc", Is(controls::NoviceHintDontShowProc)},
         {"FreeResourcesMeter", Is(FreeResourcesMeter)},
         {"DefaultRawSettingsHandler", [] { return static_cast<bool>(browser::DefaultRawSettingsHandler()); }},

@@ -14,6 +14,7 @@
 #include "core/ui/window_machinery.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -29,7 +30,8 @@ void WireExtensionList(TProgram&) {
     // The registry's masks as "*.jpg;*.jpeg;…", upper-cased, then the movie masks.
     const std::string registered = UpperCase(GraphicFileMask(GraphicClassOf<TGraphic>()));
     core::SupportedImageExtensions = core::SortExtensionList(registered + ";" + core::GetMovieFileMasks());
-    core::HelpFilePath = core::ExeFolder + core::kHelpFileName;
+    // The help file is read-only program data: share/k7tolvaro/ beside the program, else its folder.
+    core::HelpFilePath = os::ProgramDataFolder() + core::kHelpFileName;
 }
 
 void WireQuestionDialog(TProgram&) {
