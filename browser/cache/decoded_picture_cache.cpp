@@ -15,8 +15,8 @@
 
 #include "core/base/bitmap_helpers.h"
 #include "core/base/program_globals.h"
-#include "core/files/file_kinds.h"
-#include "core/ui/size_fitting.h"
+#include "core/services/file_kinds.h"
+#include "core/base/size_fitting.h"
 #include "formats/exif/exif_reader.h"
 #include "formats/extended/photo_cd_graphic.h"
 #include "formats/jpeg/jpeg_image.h"

@@ -9,8 +9,8 @@
 // at any moment leaves either the old cache or the new one, never a mix.
 #include "browser/cache/thumbnail_cache.h"
 
-#include "core/files/file_kinds.h"
-#include "core/ui/size_fitting.h"
+#include "core/services/file_kinds.h"
+#include "core/base/size_fitting.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>

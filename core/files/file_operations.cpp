@@ -19,7 +19,7 @@
 #include "core/base/shell_links.h"
 #include "core/base/system_helpers.h"
 #include "core/files/companions.h"
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/folder_lists.h"
 #include "core/files/operation_preparation.h"

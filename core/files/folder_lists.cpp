@@ -14,7 +14,7 @@
 #include "core/base/record_checksum.h"
 #include "core/base/shell_links.h"
 #include "core/files/companions.h"
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "core/ui/question_dialog.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/file_search.h"

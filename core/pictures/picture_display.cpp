@@ -8,9 +8,9 @@
 
 #include "core/base/bitmap_helpers.h"
 #include "core/base/drive_guard.h"
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "core/files/file_operation_hooks.h"
-#include "core/ui/size_fitting.h"
+#include "core/base/size_fitting.h"
 #include "formats/raster/picture_drawing.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/forms/controls.h"

@@ -1,5 +1,5 @@
 // shared_requests.cpp — the request protocol between running copies over local sockets.
-#include "core/base/shared_requests.h"
+#include "core/desktop/shared_requests.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <map>
 
-#include "core/base/single_instance.h"
+#include "core/desktop/single_instance.h"
 #include "core/base/text_helpers.h"
 #include "platform/os/named_mutex.h"
 #include "platform/vcl/base/sysutils.h"

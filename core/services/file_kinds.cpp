@@ -1,5 +1,5 @@
 // file_kinds.cpp — file kinds by extension, folder listing and the EXIF shortcuts.
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 
 #include <sys/stat.h>
 
