@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include <QString>
+
 namespace os {
 
 void UniqueFd::Reset(int fd) {
@@ -46,6 +48,25 @@ std::string WithoutSlash(std::string_view path) {
     std::string p(path);
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
+}
+
+bool SamePath(std::string_view a, std::string_view b) {
+    while (a.size() > 1 && a.back() == '/') a.remove_suffix(1);
+    while (b.size() > 1 && b.back() == '/') b.remove_suffix(1);
+    return a == b;
+}
+
+bool PathIsWithin(std::string_view path, std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
+        return false;
+    // Equal, or the next byte starts a new component (the root's own "/" already ends one).
+    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
+}
+
+std::string UnicodeUpper(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
 }
 
 std::string AbsolutePath(std::string_view path) {
