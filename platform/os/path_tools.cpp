@@ -14,6 +14,9 @@
 
 #include <QString>
 
+#include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/base/exceptions.h"
+
 namespace os {
 
 void UniqueFd::Reset(int fd) {
@@ -187,42 +190,13 @@ std::string PercentDecode(std::string_view text) {
     return out;
 }
 
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-}  // namespace
-
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
-    std::random_device rd;
-    const std::string folder = ParentOf(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp =
-            WithSlash(folder) + "." + NameOf(path) + ".tmp" + std::to_string(rd() % 1000000);
-        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (!fd.Valid()) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        const bool ok = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-        fd.Reset();
-        if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-            ::unlink(temp.c_str());
-            return false;
-        }
+    try {
+        ::WriteFileAtomically(path, bytes, mode);
         return true;
+    } catch (const EStreamError&) {
+        return false;  // the old file is left as it was; this call answers with false
     }
-    return false;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, std::uint64_t limit) {

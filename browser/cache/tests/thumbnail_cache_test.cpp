@@ -11,11 +11,13 @@
 #include "browser/cache/thumbnail_cache.h"
 #include "core/base/drive_guard.h"
 #include "core/base/record_checksum.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/replace_faults.h"
 
 namespace browser {
 namespace {
@@ -137,6 +139,32 @@ TEST_F(ThumbCacheTest, StoresAndFetchesAcrossASave) {
     // The three files with the cache's names, the name list in CR LF lines.
     EXPECT_EQ(testing_support::ReadText(cache->DirFile()), p.path + "\r\n");
     EXPECT_EQ(ReadBytes(cache->DatFile()).size(), 206u);
+}
+
+TEST_F(ThumbCacheTest, EachFailingReplaceStepKeepsTheSavedIndexFiles) {
+    const auto one = MakePhoto(dir / "pics/one.jpg");
+    ASSERT_TRUE(StorePhoto(one));
+    Reopen();
+    const std::string folder = os::ParentOf(cache->DatFile());
+    const auto dat = ReadBytes(cache->DatFile());
+    const auto names = ReadBytes(cache->DirFile());
+    const auto listing = testing_support::NamesIn(folder);
+    const auto two = MakePhoto(dir / "pics/two.jpg");
+    for (ReplaceStep step : {ReplaceStep::Write, ReplaceStep::Flush, ReplaceStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_TRUE(StorePhoto(two));
+        {
+            ReplaceFaultScope fault(step);
+            cache->Save(true, true);
+        }
+        cache = std::make_unique<TCache_Thumbs>("");
+        cache->Hooks.TempFreeSpace = [] { return std::int64_t(1) << 40; };
+        cache->Open();
+        EXPECT_EQ(ReadBytes(cache->DatFile()), dat);
+        EXPECT_EQ(ReadBytes(cache->DirFile()), names);
+        EXPECT_EQ(testing_support::NamesIn(folder), listing);  // no clone or temporary left
+        EXPECT_EQ(cache->GetCount(), 1);
+    }
 }
 
 TEST_F(ThumbCacheTest, DecodesSmallWhenTheCellIsSmall) {

@@ -83,13 +83,49 @@ std::string SystemErrorText(int error) {
     return text ? text : "Unknown error";
 }
 
+namespace {
+ReplaceFaultScope* g_fault = nullptr;
+}  // namespace
+
+ReplaceFaultScope::ReplaceFaultScope(ReplaceStep step) : outer_(g_fault), step_(step) {
+    g_fault = this;
+}
+
+ReplaceFaultScope::~ReplaceFaultScope() {
+    g_fault = outer_;
+}
+
+bool ReplaceStepFails(ReplaceStep step) {
+    return g_fault != nullptr && g_fault->step_ == step;
+}
+
+void WriteAllToFd(int fd, const void* data, std::size_t size) {
+    if (ReplaceStepFails(ReplaceStep::Write) || !WriteAll(fd, static_cast<const char*>(data), size)) {
+        errno = EIO;
+        throw EReplaceError(ReplaceStep::Write);
+    }
+}
+
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    ReplaceFileAtomically(path, [&](int fd) { WriteAllToFd(fd, data, size); });
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode) {
+    ReplaceFileAtomically(path, [&](int fd) { WriteAllToFd(fd, bytes.data(), bytes.size()); },
+                          {.newFileMode = newFileMode, .followLink = false});
+}
+
+void ReplaceFileAtomically(const std::string& path, const std::function<void(int fd)>& writeContent,
+                           const ReplaceOptions& options) {
     static std::atomic<unsigned> counter{0};
-    const std::string target = ResolveTarget(path);
+    const auto fails = [&options](ReplaceStep step) {
+        return ReplaceStepFails(step) || (options.fault && options.fault(step));
+    };
+    const std::string target = options.followLink ? ResolveTarget(path) : path;
     const std::string folder = FolderOf(target);
     const auto slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -102,8 +138,8 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = folder + "/." + name + ".tmp" + std::to_string(getpid()) + "-" +
                std::to_string(counter.fetch_add(1));
-        // Mode 0666 so the umask decides, as for any new file; an old file's bits are restored below.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The umask decides a new file's bits, as for any new file; an old file's bits are kept.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.newFileMode & 07777);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -111,14 +147,29 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         throw EFCreateError("Cannot create file \"" + path + "\". " + SystemErrorText(err));
     }
 
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size);
-    if (ok && hadOld) ::fchmod(fd, old.st_mode & 07777);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    try {
+        writeContent(fd);
+    } catch (...) {
+        // Boundary: whatever the content writer raised goes on to the caller; the temporary goes.
+        ::close(fd);
         ::unlink(temp.c_str());
-        throw EWriteError("Stream write error");
+        throw;
+    }
+    if (fails(ReplaceStep::Write)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw EReplaceError(ReplaceStep::Write);
+    }
+    if (hadOld) ::fchmod(fd, old.st_mode & 07777);
+    bool flushed = !fails(ReplaceStep::Flush) && ::fsync(fd) == 0;
+    flushed = ::close(fd) == 0 && flushed;
+    if (!flushed) {
+        ::unlink(temp.c_str());
+        throw EReplaceError(ReplaceStep::Flush);
+    }
+    if (fails(ReplaceStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw EReplaceError(ReplaceStep::Rename);
     }
     // Make the rename itself durable.
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
