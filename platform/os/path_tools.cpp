@@ -19,11 +19,6 @@
 
 namespace os {
 
-void UniqueFd::Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
-
 std::string ParentOf(std::string_view path) {
     std::string p = WithoutSlash(path);
     const auto slash = p.rfind('/');

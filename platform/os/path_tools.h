@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vcl/base/unique_fd.h"
+
 namespace os {
 
 // The folder part of `path` (everything up to the last "/", without it; "/" for a
@@ -64,31 +66,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::uint64_t limi
 // without leaving the file system the folder is on. True when it is gone.
 bool RemoveTree(const std::string& folder);
 
-// An owned file descriptor.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) Reset(other.Release());
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void Reset(int fd = -1);
-
-private:
-    int fd_ = -1;
-};
+// An owned file descriptor: the platform's one (platform/vcl/base/unique_fd.h).
+using ::UniqueFd;
 
 }  // namespace os

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/vcl/base/exceptions.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace {
 
@@ -55,24 +56,20 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 
 std::optional<std::string> ReadWholeFile(const std::string& path, bool& missing) {
     missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) {
         missing = errno == ENOENT || errno == ENOTDIR;
         return std::nullopt;
     }
     std::string bytes;
     char buf[65536];
     while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return bytes;
 }
 
@@ -134,35 +131,36 @@ void ReplaceFileAtomically(const std::string& path, const std::function<void(int
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
 
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    UniqueFd fd;
+    for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
         temp = folder + "/." + name + ".tmp" + std::to_string(getpid()) + "-" +
                std::to_string(counter.fetch_add(1));
         // The umask decides a new file's bits, as for any new file; an old file's bits are kept.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.newFileMode & 07777);
-        if (fd < 0 && errno != EEXIST) break;
+        fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.newFileMode & 07777));
+        if (!fd.Valid() && errno != EEXIST) break;
     }
-    if (fd < 0) {
+    if (!fd.Valid()) {
         const int err = errno;
         throw EFCreateError("Cannot create file \"" + path + "\". " + SystemErrorText(err));
     }
 
     try {
-        writeContent(fd);
+        writeContent(fd.Get());
     } catch (...) {
         // Boundary: whatever the content writer raised goes on to the caller; the temporary goes.
-        ::close(fd);
+        fd.Reset();
         ::unlink(temp.c_str());
         throw;
     }
     if (fails(ReplaceStep::Write)) {
-        ::close(fd);
+        fd.Reset();
         ::unlink(temp.c_str());
         throw EReplaceError(ReplaceStep::Write);
     }
-    if (hadOld) ::fchmod(fd, old.st_mode & 07777);
-    bool flushed = !fails(ReplaceStep::Flush) && ::fsync(fd) == 0;
-    flushed = ::close(fd) == 0 && flushed;
+    if (hadOld) ::fchmod(fd.Get(), old.st_mode & 07777);
+    bool flushed = !fails(ReplaceStep::Flush) && ::fsync(fd.Get()) == 0;
+    // close() reports a late write error (NFS, quotas): the descriptor leaves its owner for it.
+    flushed = ::close(fd.Release()) == 0 && flushed;
     if (!flushed) {
         ::unlink(temp.c_str());
         throw EReplaceError(ReplaceStep::Flush);
@@ -172,9 +170,6 @@ void ReplaceFileAtomically(const std::string& path, const std::function<void(int
         throw EReplaceError(ReplaceStep::Rename);
     }
     // Make the rename itself durable.
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid()) ::fsync(dir.Get());
 }
