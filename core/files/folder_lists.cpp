@@ -435,4 +435,12 @@ bool BrowseForFolder(const std::string& caption, const std::string& root, std::s
     return ChooseFolder("BrowseForFolder", caption, root, folder);
 }
 
+TFolderScanResult ScanFolderIntoLists(const TFolderScanRequest& r, const TFolderScanLists& lists) {
+    TFolderScanResult result;
+    ScanFolderIntoLists(r.checkDrive, r.folder, result.aborted, r.depth, result.isRoot, r.flags, r.folderMode,
+                        lists.rejected, lists.sizes, lists.dates, lists.linkTargets, lists.names, r.callback,
+                        r.recursionMode, result.count);
+    return result;
+}
+
 }  // namespace core

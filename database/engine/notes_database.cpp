@@ -1006,4 +1006,13 @@ void SetNotesPosition(TNotesDatabase& db, std::int32_t position) {
     db.CurrentIndexPosition = position - 1;
 }
 
+TNotesOperationResult NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record,
+                                             const TNotesOperationRequest& request) {
+    TNotesOperationResult r;
+    r.folder = request.folderBuffer;
+    NotesDatabaseOperation(db, record, r.folder, request.newName, request.operation, request.flags,
+                           request.info, r.moved, r.result, request.showErrors, r.errorText);
+    return r;
+}
+
 }  // namespace database

@@ -169,6 +169,26 @@ void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::strin
                             const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
                             std::string& errorText);
 
+// The same operation as a request with named fields, the outcome as a value:
+//   auto r = NotesDatabaseOperation(db, record, {.operation = kNotesOpRead});
+struct TNotesOperationRequest {
+    int operation = kNotesOpRead;
+    std::string folderBuffer;  // the re-key operation: the old file name
+    std::string newName;       // the re-key operation: the new file name
+    std::uint8_t flags = 0;
+    TNotesFileInfo info;
+    bool showErrors = false;
+};
+struct TNotesOperationResult {
+    std::uint16_t result = kNotesFailed;
+    int moved = 0;
+    std::string folder;  // the key's folder (what the positional form leaves in folderBuffer)
+    std::string errorText;
+    bool ok() const { return result == kNotesOk; }
+};
+TNotesOperationResult NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record,
+                                             const TNotesOperationRequest& request);
+
 // Update or add; flags | kNotesReplaceFlags replaces the stored flags instead of adding to them.
 // Without useInfo, size and date come from the photo's file (a folder listing serves runs of
 // writes in one folder).

@@ -167,6 +167,24 @@ TEST_F(ThumbCacheTest, EachFailingReplaceStepKeepsTheSavedIndexFiles) {
     }
 }
 
+TEST_F(ThumbCacheTest, TheRequestFormIsThePositionalLookUp) {
+    const auto p = MakePhoto(dir / "pics/one.jpg");
+    ASSERT_TRUE(StorePhoto(p, 1, Camera("Canon", "EOS 10D")));
+    TPicture picture;
+    const auto r = cache->Get(
+        {.file = p.path, .want = {kBox, kBox}, .box = {kBox, kBox}, .imageInfo = p.info}, &picture);
+    ASSERT_TRUE(r.found);
+    EXPECT_FALSE(r.skipCache);
+    EXPECT_FALSE(r.tooSmall);
+    EXPECT_EQ(picture.Width(), 225);
+    EXPECT_EQ(picture.Height(), 150);
+    EXPECT_EQ(r.imageInfo, p.info);
+    EXPECT_EQ(r.exif.Model, "EOS 10D");
+    EXPECT_FALSE(
+        cache->Get({.file = dir / "pics/none.jpg", .want = {kBox, kBox}, .box = {kBox, kBox}}, &picture)
+            .found);
+}
+
 TEST_F(ThumbCacheTest, DecodesSmallWhenTheCellIsSmall) {
     const auto p = MakePhoto(dir / "a.jpg", 900, 900);
     ASSERT_TRUE(StorePhoto(p));

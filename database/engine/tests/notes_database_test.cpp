@@ -140,6 +140,23 @@ TEST(NotesDatabase, AddReadUpdateKeepsTheIndexOnDiskCurrent) {
     EXPECT_EQ(Read(again.db, "/photos/b.jpg", result).Notes(), "bee");
 }
 
+TEST(NotesDatabase, TheRequestFormAnswersWithAResult) {
+    TempDir dir;
+    Db d(dir / "QX_Database");
+    ASSERT_EQ(Write(d.db, "/p/a.jpg", "first", kNotesHasNotes), kNotesOk);
+    TNotesRecord r;
+    std::string folder;
+    MakeNotesKey(folder, r, "/p/a.jpg");
+    const auto read = NotesDatabaseOperation(d.db, r, {.operation = kNotesOpRead, .folderBuffer = folder});
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(r.Notes(), "first");
+    TNotesRecord missing;
+    MakeNotesKey(folder, missing, "/p/none.jpg");
+    const auto absent =
+        NotesDatabaseOperation(d.db, missing, {.operation = kNotesOpRead, .folderBuffer = folder});
+    EXPECT_EQ(absent.result, kNotesFailed);
+}
+
 TEST(NotesDatabase, SizeAndDateComeFromTheFilesThroughTheFolderListing) {
     TempDir dir;
     dir.MakeDir("db");
