@@ -668,4 +668,17 @@ TCacheFile::PictureResult TCacheFile::GetPicture(const PictureRequest& request, 
     return result;
 }
 
+void TCacheFile::Rename(const core::TRenameList& renames) {
+    std::vector<std::string> oldNames, newNames;
+    for (const auto& r : renames) {
+        if (r.folder) {
+            RenameFolder(r.from, r.to);
+        } else {
+            oldNames.push_back(r.from);
+            newNames.push_back(r.to);
+        }
+    }
+    if (!oldNames.empty()) RenameFiles(oldNames, newNames);
+}
+
 }  // namespace browser

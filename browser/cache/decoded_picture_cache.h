@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/base/cache_load_options.h"
+#include "core/base/change_entries.h"
 #include "formats/exif/exif_block.h"
 #include "formats/raw/raw_image.h"
 #include "platform/os/drive_probe.h"
@@ -134,6 +135,8 @@ public:
     // Rewrites the keys of the files under a renamed folder (folder names end with "/").
     void RenameFolder(const std::string& oldFolder, const std::string& newFolder);
     void RenameFiles(const std::vector<std::string>& oldNames, const std::vector<std::string>& newNames);
+    // The renames of one change list: folders through RenameFolder, files through RenameFiles.
+    void Rename(const core::TRenameList& renames);
     // Drops every entry and removes the cache folder's bitmap files and the folder (when empty).
     void Clear();
 

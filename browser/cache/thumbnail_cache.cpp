@@ -885,4 +885,17 @@ TCache_Thumbs::ThumbResult TCache_Thumbs::Get(const ThumbRequest& request, TPict
     return r;
 }
 
+void TCache_Thumbs::Rename(const core::TRenameList& renames, const TThumbCacheProgress& progress) {
+    TStringList oldNames, newNames;
+    for (const auto& r : renames) {
+        if (r.folder) {
+            RenameFolder(r.from, r.to, progress);
+        } else {
+            oldNames.Add(r.from);
+            newNames.Add(r.to);
+        }
+    }
+    if (oldNames.Count() > 0) RenameFiles(oldNames, newNames, progress);
+}
+
 }  // namespace browser

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "browser/cache/cache_records.h"
+#include "core/base/change_entries.h"
 #include "formats/exif/exif_block.h"
 #include "platform/vcl/graphics/geometry.h"
 
@@ -121,6 +122,8 @@ public:
     void RenameFolder(const std::string& oldFolder, const std::string& newFolder,
                       const TThumbCacheProgress& progress);
     void RenameFiles(const TStrings& oldNames, const TStrings& newNames, const TThumbCacheProgress& progress);
+    // The renames of one change list: folders through RenameFolder, files through RenameFiles.
+    void Rename(const core::TRenameList& renames, const TThumbCacheProgress& progress = {});
     // Removes the entries of files that are gone (asking first), then compacts.
     void PurgeOrphans(const TThumbCacheProgress& progress);
 

@@ -1015,4 +1015,19 @@ TNotesOperationResult NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& r
     return r;
 }
 
+TNotesRenameResult RenameNotesRecords(TNotesDatabase& db, const core::TRenameList& renames) {
+    TNotesRenameResult out;
+    for (const auto& r : renames) {
+        if (r.folder) continue;
+        std::string text, direction;
+        std::uint16_t result = kNotesOk;
+        RenameNotesRecord(db, r.from, r.to, text, result, direction);
+        if (result != kNotesOk && out.result == kNotesOk) {
+            out.result = result;
+            out.errorText = text;
+        }
+    }
+    return out;
+}
+
 }  // namespace database

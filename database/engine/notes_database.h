@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/change_entries.h"
 #include "database/engine/notes_record.h"
 
 namespace database {
@@ -210,6 +211,14 @@ void NotesRecordExists(TNotesDatabase& db, TNotesRecord& record, std::string& fo
 // the new name), "U" to an earlier one, "?" when it stayed or the rename failed.
 void RenameNotesRecord(TNotesDatabase& db, std::string_view oldName, std::string_view newName,
                        std::string& errorText, std::uint16_t& result, std::string& direction);
+// The file renames of one change list, in order (the database keeps no folder records: a folder
+// entry renames the records of the files listed under it by the caller). The first failure's
+// result and text; kNotesOk when every rename went in.
+struct TNotesRenameResult {
+    std::uint16_t result = kNotesOk;
+    std::string errorText;
+};
+TNotesRenameResult RenameNotesRecords(TNotesDatabase& db, const core::TRenameList& renames);
 // Copies a live record with notes or a fingerprint to another name (size and date from the target).
 void CopyNotesRecord(TNotesDatabase& db, std::string_view sourceName, std::string_view targetName,
                      std::string& errorText, std::uint16_t& result);

@@ -332,6 +332,20 @@ TEST_F(DecodedCache, FailuresGiveTheirCause) {
     EXPECT_EQ(cache->GetCount(), 0);
 }
 
+TEST_F(DecodedCache, OneChangeListRenamesFoldersAndFiles) {
+    dir.MakeDir("x");
+    const std::string a = MakeBmp("x/a.bmp", 300, 200), b = MakeBmp("b.bmp", 300, 200);
+    Get(a, 100, 100);
+    Get(b, 100, 100);
+    std::filesystem::rename(dir / "x", dir / "y");
+    std::filesystem::rename(b, dir / "c.bmp");
+    cache->Rename({{.from = dir / "x/", .to = dir / "y/", .folder = true}, {.from = b, .to = dir / "c.bmp"}});
+    EXPECT_NE(Find(dir / "y/a.bmp"), nullptr);
+    EXPECT_NE(Find(dir / "c.bmp"), nullptr);
+    EXPECT_EQ(Find(a), nullptr);
+    EXPECT_EQ(Find(b), nullptr);
+}
+
 TEST_F(DecodedCache, RemoveRenameAndClear) {
     dir.MakeDir("x");
     const std::string a = MakeBmp("x/a.bmp", 300, 200), b = MakeBmp("x/b.bmp", 300, 200);

@@ -540,6 +540,23 @@ TEST_F(ThumbCacheTest, PurgeRemovesOrphansAndCompactionKeepsEveryValidEntry) {
     EXPECT_EQ(cache->EntryOf(photos[0].path)->Quality, 1);
 }
 
+TEST_F(ThumbCacheTest, OneChangeListRenamesFoldersAndFiles) {
+    const auto a = MakePhoto(dir / "old/a.jpg");
+    const auto c = MakePhoto(dir / "other/c.jpg");
+    for (const auto* p : {&a, &c}) ASSERT_TRUE(StorePhoto(*p));
+    fs::rename(dir / "old", dir / "new");
+    fs::rename(c.path, dir / "other/d.jpg");
+    cache->Rename({{.from = dir / "old/", .to = dir / "new/", .folder = true},
+                   {.from = c.path, .to = dir / "other/d.jpg"}});
+    PhotoFile a2 = a, d = c;
+    a2.path = dir / "new/a.jpg";
+    d.path = dir / "other/d.jpg";
+    EXPECT_TRUE(GetPhoto(a2));
+    EXPECT_TRUE(GetPhoto(d));
+    EXPECT_FALSE(cache->Contains(a.path, false));
+    EXPECT_FALSE(cache->Contains(c.path, false));
+}
+
 TEST_F(ThumbCacheTest, RenamesFoldersAndFiles) {
     const auto a = MakePhoto(dir / "old/a.jpg");
     const auto b = MakePhoto(dir / "old/2004/b.jpg");
