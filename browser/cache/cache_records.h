@@ -10,50 +10,21 @@
 #include <string_view>
 
 #include "formats/exif/exif_block.h"
+#include "platform/vcl/base/byte_io.h"
 
 namespace browser {
 
 // ---- Little-endian byte access with a known end ----------------------------------------------
-
-class ByteWriter {
-public:
-    ByteWriter(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    void U8(std::uint8_t v);
-    void I16(std::int16_t v);
-    void I32(std::int32_t v);
-    void U32(std::uint32_t v);
-    void Bytes(const std::uint8_t* p, std::size_t n);
-    // False once a write went past the end (nothing past it was written).
-    bool Ok() const { return ok_; }
-
-private:
-    std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-    bool ok_ = true;
-};
-
-class ByteReader {
-public:
-    ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    // A read past the end gives 0 and clears Ok.
-    std::uint8_t U8();
-    std::int16_t I16();
-    std::int32_t I32();
-    std::uint32_t U32();
-    const std::uint8_t* Take(std::size_t n);  // nullptr past the end
-    bool Ok() const { return ok_; }
-
-private:
-    bool Have(std::size_t n);
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-    bool ok_ = true;
-};
-
-std::uint32_t GetU32(const std::uint8_t* p);
-void PutU32(std::uint8_t* p, std::uint32_t v);
+// The platform's bounded reader and writer (platform/vcl/base/byte_io.h), under the names this
+// library has always used.
+using ::ByteReader;
+using ::ByteWriter;
+inline std::uint32_t GetU32(const std::uint8_t* p) {
+    return GetU32LE(p);
+}
+inline void PutU32(std::uint8_t* p, std::uint32_t v) {
+    PutU32LE(p, v);
+}
 
 // ---- The image information of a file --------------------------------------------------------
 

@@ -15,8 +15,8 @@
 
 #include "core/base/bitmap_helpers.h"
 #include "core/base/program_globals.h"
-#include "core/files/file_kinds.h"
-#include "core/ui/size_fitting.h"
+#include "core/base/size_fitting.h"
+#include "core/services/file_kinds.h"
 #include "formats/exif/exif_reader.h"
 #include "formats/extended/photo_cd_graphic.h"
 #include "formats/jpeg/jpeg_image.h"
@@ -655,6 +655,30 @@ void InstallImageCache() {
         cache->SubFolder = subFolder;
         return cache;
     });
+}
+
+TCacheFile::PictureResult TCacheFile::GetPicture(const PictureRequest& request, TPicture& picture) {
+    PictureResult result;
+    result.options = request.options;
+    std::array<std::int32_t, 2> size{};
+    GetPicture(request.box.cx, request.box.cy, size, request.fitRotated, result.options, request.file,
+               picture, result.aborted, request.wantExif, result.exif, request.autoRotate, request.make24Bit,
+               request.noStore);
+    result.sourceSize = {size[0], size[1]};
+    return result;
+}
+
+void TCacheFile::Rename(const core::TRenameList& renames) {
+    std::vector<std::string> oldNames, newNames;
+    for (const auto& r : renames) {
+        if (r.folder) {
+            RenameFolder(r.from, r.to);
+        } else {
+            oldNames.push_back(r.from);
+            newNames.push_back(r.to);
+        }
+    }
+    if (!oldNames.empty()) RenameFiles(oldNames, newNames);
 }
 
 }  // namespace browser

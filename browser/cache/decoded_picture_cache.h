@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/cache_load_options.h"
+#include "core/base/change_entries.h"
 #include "formats/exif/exif_block.h"
 #include "formats/raw/raw_image.h"
 #include "platform/os/drive_probe.h"
 #include "platform/vcl/base/exceptions.h"
+#include "platform/vcl/graphics/geometry.h"
 
 class TPicture;
 
@@ -29,15 +32,9 @@ TOLVARO_EXCEPTION(EInvalidCache, Exception);
 // Carries "Cache File Load Failed. " followed by the real cause.
 TOLVARO_EXCEPTION(ECache, EInvalidCache);
 
-// The caller's load options, in and out (DefaultOptions: 4, 0, 0, 0, 0, 0).
-struct TCacheLoadOptions {
-    std::uint8_t PcdLevel = 4;         // Photo-CD level 1..4 of a full-size request
-    std::uint8_t RawMode = 0;          // 0 full/best, 1 full/fast, 2 half/fast, 3 embedded preview
-    std::uint8_t ForceRawVariant = 0;  // the RAW variant digits whatever the file is
-    std::uint8_t WasRaw = 0;           // out
-    std::uint8_t WasPcd = 0;           // out
-    std::uint8_t WasJpeg = 0;          // out
-};
+// The caller's load options, in and out (DefaultOptions: 4, 0, 0, 0, 0, 0): the one type that
+// the display routines' hooks pass too.
+using core::TCacheLoadOptions;
 
 // The box side that stands for "no limit".
 inline constexpr std::int32_t kNoLimit = 999999;
@@ -109,6 +106,27 @@ public:
                     bool noStore);
     static void DefaultOptions(TCacheLoadOptions& options) { options = TCacheLoadOptions{}; }
 
+    // The same load as a request with named fields:
+    //   cache.GetPicture({.file = f, .box = {w, h}, .fitRotated = true}, picture)
+    struct PictureRequest {
+        std::string file;
+        TSize box{0, 0};  // fit into this; 0 or less: no limit
+        bool fitRotated = false;
+        bool autoRotate = true;  // turn JPEG pictures upright by their EXIF orientation
+        bool make24Bit = true;
+        bool noStore = false;
+        bool wantExif = false;
+        TCacheLoadOptions options;  // in; the result carries them out
+    };
+    struct PictureResult {
+        bool aborted = false;
+        TSize sourceSize{0, 0};
+        TCacheLoadOptions options;
+        formats::TExifBlock exif;
+    };
+    // Raises ECache as the positional form does.
+    PictureResult GetPicture(const PictureRequest& request, TPicture& picture);
+
     // Drops every entry of that source file.
     void RemoveFile(const std::string& fileName);
     // Drops the entries of one camera's pictures (`extensions` as "*.CR2;*.NEF;", compared
@@ -117,6 +135,8 @@ public:
     // Rewrites the keys of the files under a renamed folder (folder names end with "/").
     void RenameFolder(const std::string& oldFolder, const std::string& newFolder);
     void RenameFiles(const std::vector<std::string>& oldNames, const std::vector<std::string>& newNames);
+    // The renames of one change list: folders through RenameFolder, files through RenameFiles.
+    void Rename(const core::TRenameList& renames);
     // Drops every entry and removes the cache folder's bitmap files and the folder (when empty).
     void Clear();
 

@@ -9,8 +9,8 @@
 // at any moment leaves either the old cache or the new one, never a mix.
 #include "browser/cache/thumbnail_cache.h"
 
-#include "core/files/file_kinds.h"
-#include "core/ui/size_fitting.h"
+#include "core/base/size_fitting.h"
+#include "core/services/file_kinds.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -874,6 +874,28 @@ std::optional<TThumbCacheEntry> TCache_Thumbs::EntryOf(const std::string& fileNa
     auto it = index_.find(fileName);
     if (it == index_.end()) return std::nullopt;
     return it->second;
+}
+
+TCache_Thumbs::ThumbResult TCache_Thumbs::Get(const ThumbRequest& request, TPicture* picture) {
+    ThumbResult r;
+    r.imageInfo = request.imageInfo;
+    r.found = Get(request.file, picture, request.want.cx, request.want.cy, request.box.cx, request.box.cy,
+                  r.imageInfo, r.exif, request.rawMode, request.fullOnly,
+                  request.rawMode ? &r.rawData : nullptr, r.skipCache, r.tooSmall);
+    return r;
+}
+
+void TCache_Thumbs::Rename(const core::TRenameList& renames, const TThumbCacheProgress& progress) {
+    TStringList oldNames, newNames;
+    for (const auto& r : renames) {
+        if (r.folder) {
+            RenameFolder(r.from, r.to, progress);
+        } else {
+            oldNames.Add(r.from);
+            newNames.Add(r.to);
+        }
+    }
+    if (oldNames.Count() > 0) RenameFiles(oldNames, newNames, progress);
 }
 
 }  // namespace browser

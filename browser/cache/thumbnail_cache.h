@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "browser/cache/cache_records.h"
+#include "core/base/change_entries.h"
 #include "formats/exif/exif_block.h"
+#include "platform/vcl/graphics/geometry.h"
 
 class TFileStream;
 class TPicture;
@@ -81,6 +83,25 @@ public:
     bool Get(const std::string& fileName, TPicture* picture, int wantWidth, int wantHeight, int boxWidth,
              int boxHeight, TclvImageInfo& imageInfo, formats::TExifSummary& exif, bool rawMode,
              bool fullOnly, std::vector<std::uint8_t>* rawData, bool& skipCache, bool& tooSmall);
+    // The same look-up as a request with named fields:
+    //   cache.Get({.file = f, .want = {w, h}, .box = {225, 225}, .imageInfo = info}, &picture)
+    struct ThumbRequest {
+        std::string file;
+        TSize want{0, 0};         // the cell
+        TSize box{0, 0};          // the box the thumbnails are stored for
+        TclvImageInfo imageInfo;  // the file's current info, checked against the entry
+        bool rawMode = false;     // the stored JPEG bytes instead of a decoded picture
+        bool fullOnly = false;
+    };
+    struct ThumbResult {
+        bool found = false;
+        bool skipCache = false;
+        bool tooSmall = false;
+        TclvImageInfo imageInfo;
+        formats::TExifSummary exif;
+        std::vector<std::uint8_t> rawData;  // with rawMode
+    };
+    ThumbResult Get(const ThumbRequest& request, TPicture* picture);
     // Renders `picture` into the BoxWidth x BoxHeight box (or takes ready JPEG bytes with
     // RawMode), appends it to the blob file and adds the entry. Quality 1 full, 0 preview.
     bool Store(const std::string& fileName, TPicture* picture, int boxWidth, int boxHeight,
@@ -101,6 +122,8 @@ public:
     void RenameFolder(const std::string& oldFolder, const std::string& newFolder,
                       const TThumbCacheProgress& progress);
     void RenameFiles(const TStrings& oldNames, const TStrings& newNames, const TThumbCacheProgress& progress);
+    // The renames of one change list: folders through RenameFolder, files through RenameFiles.
+    void Rename(const core::TRenameList& renames, const TThumbCacheProgress& progress = {});
     // Removes the entries of files that are gone (asking first), then compacts.
     void PurgeOrphans(const TThumbCacheProgress& progress);
 

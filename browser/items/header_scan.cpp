@@ -13,13 +13,14 @@
 
 #include "core/base/path_helpers.h"
 #include "core/base/shell_links.h"
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "formats/exif/exif_reader.h"
 #include "formats/gif/gif_reader.h"
 #include "formats/raster/fast_file.h"
 #include "formats/raw/raw_image.h"
 #include "formats/tga/tga_graphic.h"
 #include "platform/os/file_queries.h"
+#include "platform/vcl/base/byte_io.h"
 #include "platform/vcl/base/streams.h"
 #include "platform/vcl/base/sysutils.h"
 
@@ -87,13 +88,13 @@ std::uint8_t U8(TStream& s) {
 std::uint16_t LE16(TStream& s) {
     std::uint8_t b[2];
     s.ReadBuffer(b, 2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    return GetU16LE(b);
 }
 
 std::uint16_t BE16(TStream& s) {
     std::uint8_t b[2];
     s.ReadBuffer(b, 2);
-    return static_cast<std::uint16_t>((b[0] << 8) | b[1]);
+    return GetU16BE(b);
 }
 
 std::uint32_t BE32(TStream& s) {
@@ -214,7 +215,7 @@ void ScanBmp(TStream& s, Found& f) {
     Skip(s, 4);  // data offset
     std::uint8_t h[4];
     s.ReadBuffer(h, 4);
-    const std::uint32_t infoSize = h[0] | (h[1] << 8) | (h[2] << 16) | (std::uint32_t{h[3]} << 24);
+    const std::uint32_t infoSize = GetU32LE(h);
     // The low halves of the 32-bit sides of the Windows header; rows stored top-down give a
     // negative height.
     f.width = LE16(s);

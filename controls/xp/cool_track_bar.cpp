@@ -10,6 +10,7 @@
 
 #include "controls/xp/xp_panel.h"
 #include "core/base/program_globals.h"
+#include "core/desktop/form_helpers.h"
 
 namespace controls {
 

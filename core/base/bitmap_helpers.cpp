@@ -8,7 +8,6 @@
 #include <exception>
 #include <vector>
 
-#include "platform/vcl/forms/imglist.h"
 
 namespace core {
 
@@ -425,18 +424,6 @@ std::unique_ptr<TBitmap> MakeDisabledStrip(int imageWidth, int imageHeight, int 
     } catch (const std::exception&) {
         return nullptr;
     }
-}
-
-void MakeDisabledImageList(const TImageList& source, TImageList& destination) {
-    if (&source == &destination) return;
-    destination.SetSize(source.Width(), source.Height());
-    destination.SetBkColor(source.BkColor());
-    destination.SetBlendColor(source.BlendColor());
-    destination.SetMasked(source.Masked());
-    destination.Clear();
-    auto strip = MakeDisabledStrip(source.Width(), source.Height(), source.Count(),
-                                   [&source](TCanvas& tile, int index) { source.Draw(tile, 0, 0, index); });
-    if (strip) destination.AddMasked(strip.get(), clWhite);
 }
 
 }  // namespace core

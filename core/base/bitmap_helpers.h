@@ -17,7 +17,6 @@
 #include "platform/vcl/graphics/canvas.h"
 #include "platform/vcl/graphics/graphic.h"
 
-class TImageList;
 
 namespace core {
 
@@ -93,9 +92,5 @@ void MakeDisabledBitmap(TBitmap& bitmap, TBitmap& work, TColor baseColor);
 // back with white as its mask colour, one image a tile width. Null when the strip cannot be had.
 std::unique_ptr<TBitmap> MakeDisabledStrip(int imageWidth, int imageHeight, int count,
                                            const std::function<void(TCanvas& tile, int index)>& drawImage);
-// Fills `destination` with the disabled look of every image of `source` (MakeDisabledStrip),
-// taking over the source's size and colours. The destination is left empty when the strip
-// cannot be made.
-void MakeDisabledImageList(const TImageList& source, TImageList& destination);
 
 }  // namespace core

@@ -13,8 +13,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace core {
+
+// One rename as the thumbnail cache, the decoded-picture cache and the notes database take it:
+// the file (or, with `folder`, the folder and everything under it; names end with "/") that was
+// `from` is now `to`.
+struct TRenameEntry {
+    std::string from;
+    std::string to;
+    bool folder = false;
+    bool operator==(const TRenameEntry&) const = default;
+};
+using TRenameList = std::vector<TRenameEntry>;
 
 // Entry := the line for kind 0, 1 or 2 (second is ignored for kind 2); any other kind leaves
 // Entry as it was.

@@ -9,9 +9,7 @@
 #include "platform/os/run_temp_folder.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/classes.h"
-#include "platform/vcl/forms/application.h"
-#include "platform/vcl/forms/forms.h"
-#include "platform/vcl/forms/messages.h"
+#include "platform/vcl/base/message_numbers.h"
 
 namespace core {
 
@@ -94,11 +92,6 @@ std::string GetWindowsFolder() {
 std::string GetCurrentFolder(const std::string& defaultFolder) {
     const std::string current = os::GetCurrentDir();
     return current.empty() ? defaultFolder : IncludeTrailingSlash(current);
-}
-
-void UpdateAllForms(TForm* form) {
-    if (form) form->Update();
-    for (int i = 0; i < Screen->FormCount(); ++i) Screen->Forms(i)->Update();
 }
 
 }  // namespace core

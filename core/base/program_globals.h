@@ -14,7 +14,6 @@
 #include <string>
 
 class QObject;
-class TForm;
 class TStringList;
 
 namespace browser {
@@ -75,7 +74,5 @@ std::string GetWindowsFolder();
 // The current folder with a final "/"; `defaultFolder`, unchanged, when it cannot be read.
 std::string GetCurrentFolder(const std::string& defaultFolder);
 
-// Repaints `form` at once (when given), then every form of the screen in screen order.
-void UpdateAllForms(TForm* form);
 
 }  // namespace core

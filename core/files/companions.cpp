@@ -8,7 +8,7 @@
 #include "core/base/path_helpers.h"
 #include "core/base/shell_links.h"
 #include "core/base/text_helpers.h"
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/file_search.h"
 #include "platform/os/processes.h"

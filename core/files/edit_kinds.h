@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/vcl/forms/controls.h"
+#include "platform/vcl/base/components.h"
 
 namespace core {
 

@@ -19,10 +19,10 @@
 #include "core/base/shell_links.h"
 #include "core/base/system_helpers.h"
 #include "core/files/companions.h"
-#include "core/files/file_kinds.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/folder_lists.h"
 #include "core/files/operation_preparation.h"
+#include "core/services/file_kinds.h"
 #include "core/ui/check_list_box.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/question_dialog.h"
@@ -613,7 +613,9 @@ bool TransferFileList(TForm* ownerForm, const TStrings& files, int mode, TString
         }
         DescribeFileCompanions(path, fileName, voiceName, companionText, hasCompanions, voiceNamedAfterFile,
                                commentName);
-        const auto& transfer = CopyMoveOneFileHook ? CopyMoveOneFileHook : CopyMoveOneFileFn(CopyMoveOneFile);
+        const auto& transfer =
+            CopyMoveOneFileHook ? CopyMoveOneFileHook
+                                : CopyMoveOneFileFn(static_cast<CopyMoveOneFilePositional*>(CopyMoveOneFile));
         const bool ok = transfer(operation, SafeExtractFilePath(path), changeList, overwriteAnswer,
                                  operationAnswer, companionText, hasCompanions, single, choice, mode,
                                  commentName, voiceName, fileName, path, listed, dest);
@@ -780,6 +782,12 @@ void InitFileOperations() {
 void FreeFileOperations() {
     EnableFolderListingCache(false);
     lastTransferFolder.clear();
+}
+
+bool CopyMoveOneFile(const TCopyMoveRequest& r, TStrings& changeList, TCopyMoveAnswers& answers) {
+    return CopyMoveOneFile(r.operation, r.sourceFolder, changeList, answers.overwrite, answers.operation,
+                           r.companionText, r.hasCompanions, r.single, r.choice, r.mode, r.commentName,
+                           r.voiceName, r.fileName, r.resolvedPath, r.listedPath, r.destFolder);
 }
 
 }  // namespace core

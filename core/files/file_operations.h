@@ -96,7 +96,40 @@ bool CopyMoveOneFile(const std::string& operation, const std::string& sourceFold
                      const std::string& fileName, const std::string& resolvedPath,
                      const std::string& listedPath, const std::string& destFolder);
 // The main window may put its own per-file transfer here; empty means CopyMoveOneFile.
-using CopyMoveOneFileFn = std::function<decltype(CopyMoveOneFile)>;
+// The positional form's type (CopyMoveOneFile is overloaded: name this type to take its address).
+using CopyMoveOneFilePositional = bool(const std::string& operation, const std::string& sourceFolder,
+                                       TStrings& changeList, int& overwriteAnswer, int& operationAnswer,
+                                       const std::string& companionText, bool hasCompanions, bool single,
+                                       std::uint8_t choice, int mode, const std::string& commentName,
+                                       const std::string& voiceName, const std::string& fileName,
+                                       const std::string& resolvedPath, const std::string& listedPath,
+                                       const std::string& destFolder);
+using CopyMoveOneFileFn = std::function<CopyMoveOneFilePositional>;
+
+// The same transfer as a request with named fields; the answers "for all files" are carried
+// from one file to the next in `answers`:
+//   CopyMoveOneFile({.operation = "Copy", .sourceFolder = from, .destFolder = to, .fileName = f,
+//                    .resolvedPath = f, .listedPath = f, .single = true}, changes, answers)
+struct TCopyMoveRequest {
+    std::string operation;
+    std::string sourceFolder;
+    std::string destFolder;
+    std::string fileName;
+    std::string resolvedPath;  // the file itself (a shortcut's target when it is one)
+    std::string listedPath;    // the name as listed
+    std::string companionText;
+    std::string commentName;
+    std::string voiceName;
+    bool hasCompanions = false;
+    bool single = false;
+    std::uint8_t choice = 0;
+    int mode = 0;
+};
+struct TCopyMoveAnswers {
+    int overwrite = 0;
+    int operation = 0;
+};
+bool CopyMoveOneFile(const TCopyMoveRequest& request, TStrings& changeList, TCopyMoveAnswers& answers);
 extern CopyMoveOneFileFn CopyMoveOneFileHook;
 
 // ---- Lists of files ----

@@ -13,7 +13,7 @@
 #include <cerrno>
 
 #include "core/base/path_helpers.h"
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_operations.h"
 #include "core/files/operation_preparation.h"

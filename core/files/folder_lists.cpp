@@ -14,7 +14,7 @@
 #include "core/base/record_checksum.h"
 #include "core/base/shell_links.h"
 #include "core/files/companions.h"
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "core/ui/question_dialog.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/file_search.h"
@@ -433,6 +433,14 @@ bool SelectDirectoryClassic(std::string& folder) {
 bool BrowseForFolder(const std::string& caption, const std::string& root, std::string& folder) {
     folder.clear();
     return ChooseFolder("BrowseForFolder", caption, root, folder);
+}
+
+TFolderScanResult ScanFolderIntoLists(const TFolderScanRequest& r, const TFolderScanLists& lists) {
+    TFolderScanResult result;
+    ScanFolderIntoLists(r.checkDrive, r.folder, result.aborted, r.depth, result.isRoot, r.flags, r.folderMode,
+                        lists.rejected, lists.sizes, lists.dates, lists.linkTargets, lists.names, r.callback,
+                        r.recursionMode, result.count);
+    return result;
 }
 
 }  // namespace core

@@ -58,6 +58,30 @@ void ScanFolderIntoLists(bool checkDrive, const std::string& folder, bool& abort
                          std::uint16_t flags, std::uint8_t folderMode, TStrings& rejected, TList& sizes,
                          TList& dates, TStrings& linkTargets, TStrings& names, const TScanCallback& callback,
                          std::uint8_t recursionMode, int& count);
+// The same scan as a request with named fields; the lists are filled as above.
+//   ScanFolderIntoLists({.folder = f, .flags = kScanFiles}, {names, dates, sizes, targets, rejected})
+struct TFolderScanRequest {
+    std::string folder;
+    std::uint16_t flags = 0;
+    std::uint8_t folderMode = 0;
+    std::uint8_t recursionMode = 0;
+    int depth = 0;
+    bool checkDrive = false;
+    TScanCallback callback;
+};
+struct TFolderScanLists {
+    TStrings& names;
+    TList& dates;
+    TList& sizes;
+    TStrings& linkTargets;
+    TStrings& rejected;
+};
+struct TFolderScanResult {
+    bool aborted = false;
+    bool isRoot = false;
+    int count = 0;
+};
+TFolderScanResult ScanFolderIntoLists(const TFolderScanRequest& request, const TFolderScanLists& lists);
 // The scan with the main window refusing drops meanwhile.
 void BuildFileList(bool checkDrive, const std::string& folder, bool& abort, bool& isRoot, std::uint16_t flags,
                    std::uint8_t folderMode, TStrings& rejected, TList& sizes, TList& dates, TStrings& names,

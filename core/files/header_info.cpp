@@ -16,7 +16,7 @@
 #include "core/base/path_helpers.h"
 #include "core/base/shell_links.h"
 #include "core/base/text_helpers.h"
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "formats/exif/exif_reader.h"
 #include "formats/loader/picture_loader.h"
 #include "formats/raster/fast_file.h"

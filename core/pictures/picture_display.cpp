@@ -8,9 +8,9 @@
 
 #include "core/base/bitmap_helpers.h"
 #include "core/base/drive_guard.h"
-#include "core/files/file_kinds.h"
+#include "core/base/size_fitting.h"
 #include "core/files/file_operation_hooks.h"
-#include "core/ui/size_fitting.h"
+#include "core/services/file_kinds.h"
 #include "formats/raster/picture_drawing.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/forms/controls.h"
@@ -134,10 +134,13 @@ void OfferMovieThumbnails(TControl& Control, TControl* ListView, std::function<v
         SetBusyState(Control, state, false);
         if (PictureDisplayHooks.ListViewFiles) OfferMovies(PictureDisplayHooks.ListViewFiles(ListView));
     } catch (...) {
+        // Boundary of a menu command: a failed offer only drops the offer (nothing was changed);
+        // the window must still come back from its busy state below.
     }
     try {
         RestoreBusyState(Control, state);
     } catch (...) {
+        // Boundary: a control that cannot take its state back stays as it is; nothing else is lost.
     }
 }
 
@@ -147,6 +150,7 @@ void OfferMovieThumbnailsForList(const TStrings& Files) {
         for (int i = 0; i < Files.Count(); ++i) files.push_back(Files[i]);
         OfferMovies(files);
     } catch (...) {
+        // Boundary of a menu command: a failed offer drops only the offer itself.
     }
 }
 
@@ -163,13 +167,15 @@ void LoadPictureCached(std::int32_t MaxWidth, std::int32_t MaxHeight, TPicture& 
     auto& h = PictureDisplayHooks;
     if (!h.GetPicture) return;
     try {
-        TCacheLoadOptions options{4, 0, 0, 0, 0, 0};
+        TCacheLoadOptions options;
         if (h.DefaultOptions) h.DefaultOptions(options);
         TCacheRequest request{FileName, MaxWidth, MaxHeight, NoStore, SecondSwitch, true, EntryFlag, false};
         bool aborted = false, isRaw = false;
         TSize size;
         h.GetPicture(request, options, Picture, ExifBlock, aborted, size, isRaw);
     } catch (...) {
+        // Boundary: a picture that cannot be loaded leaves Picture as it was (the caller shows
+        // what it holds); the cause (a bad file, a cache error) is dropped here.
     }
 }
 
@@ -185,14 +191,14 @@ bool LoadPictureScaled(const std::string& FileName, TPicture& Picture, std::int3
         if (FileExists(FileName) && h.GetPicture) {
             formats::TExifBlock exif;
             if (!ScaleJpeg && IsJpegFileName(FileName)) MaxWidth = MaxHeight = 0;
-            TCacheLoadOptions options{4, 0, 0, 0, 0, 0};
+            TCacheLoadOptions options;
             if (h.DefaultOptions) h.DefaultOptions(options);
-            if (ImageInfo.RawSettings) options[1] = 3;
+            if (ImageInfo.RawSettings) options.RawMode = 3;
             TCacheRequest request{FileName, MaxWidth, MaxHeight, NoStore, false, AutoRotate, true, TurnToFit};
             bool isRaw = false;
             if (!h.GetPicture(request, options, Picture, exif, Aborted, Size, isRaw)) return true;
             loaded = true;
-            CacheFlag = options[5] != 0;
+            CacheFlag = options.WasJpeg != 0;
             const bool pictureLandscape = Picture.Width() > Picture.Height();
             const bool picturePortrait = Picture.Width() < Picture.Height();
             if ((pictureLandscape && Size.cy > Size.cx) || (picturePortrait && Size.cx > Size.cy))
@@ -204,6 +210,7 @@ bool LoadPictureScaled(const std::string& FileName, TPicture& Picture, std::int3
                                   ImageInfo.Exif);
         }
     } catch (...) {
+        // Boundary: any failure of the load is the "not loaded" answer below.
         loaded = false;
     }
     if (!loaded) {
@@ -211,6 +218,15 @@ bool LoadPictureScaled(const std::string& FileName, TPicture& Picture, std::int3
         formats::ClearExifSummary(ImageInfo.Exif);
     }
     return true;
+}
+
+TScaledLoadResult LoadPictureScaled(const TScaledLoadRequest& Request, TPicture& Picture,
+                                    TPictureImageInfo& ImageInfo) {
+    TScaledLoadResult result;
+    LoadPictureScaled(Request.file, Picture, Request.maxWidth, result.aborted, ImageInfo, result.size,
+                      Request.noStore, Request.turnToFit, Request.autoRotate, Request.scaleJpeg,
+                      result.cacheFlag, Request.maxHeight);
+    return result;
 }
 
 bool LoadFileKindIcon(const std::string& FileName, TPicture& Picture) {
@@ -391,6 +407,7 @@ bool RenderFileThumbnail(const TThumbnailCellRequest& Request, TPictureImageInfo
             if (!turnedOk) Result.Failed = true;
         }
     } catch (...) {
+        // Boundary: any failure while drawing the cell is the cell's failure mark.
         Result.Failed = true;
     }
     return answer;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/cache_load_options.h"
 #include "core/files/header_info.h"
 #include "formats/exif/exif_block.h"
 #include "platform/vcl/graphics/color.h"
@@ -39,8 +40,8 @@ void RestoreBusyState(TControl& Control, const TBusyState& State);
 
 // ---- What the display routines need from the caches and views ----
 
-// The six option values of a cache load.
-using TCacheLoadOptions = std::array<std::uint8_t, 6>;
+// The options of a cache load: core::TCacheLoadOptions (core/base/cache_load_options.h), the
+// cache's own type.
 
 struct TCacheRequest {
     std::string FileName;
@@ -62,11 +63,11 @@ struct TPictureImageInfo {
 
 struct PictureDisplayServices {
     // The decoded-picture cache: true when Picture holds the file's picture; fills the EXIF
-    // block, Aborted, Size (the source picture's size) and the options' sixth value.
+    // block, Aborted, Size (the source picture's size) and the options' WasJpeg.
     std::function<bool(const TCacheRequest& request, TCacheLoadOptions& options, TPicture& picture,
                        formats::TExifBlock& exif, bool& aborted, TSize& size, bool& isRaw)>
         GetPicture;
-    // Default options: first value 4, the rest 0.
+    // Default options: PcdLevel 4, the rest 0.
     std::function<void(TCacheLoadOptions& options)> DefaultOptions;
     // The thumbnail cache; may be absent.
     std::function<bool()> ThumbnailCacheExists;
@@ -115,6 +116,23 @@ void LoadPictureCached(std::int32_t MaxWidth, std::int32_t MaxHeight, TPicture& 
 bool LoadPictureScaled(const std::string& FileName, TPicture& Picture, std::int32_t MaxWidth, bool& Aborted,
                        TPictureImageInfo& ImageInfo, TSize& Size, bool NoStore, bool TurnToFit,
                        bool AutoRotate, bool ScaleJpeg, bool& CacheFlag, std::int32_t MaxHeight);
+// LoadPictureScaled as a request with named fields:
+//   LoadPictureScaled({.file = f, .maxWidth = 64, .maxHeight = 48, .noStore = true}, picture, info)
+struct TScaledLoadRequest {
+    std::string file;
+    std::int32_t maxWidth = 0, maxHeight = 0;  // 0 or less: no limit
+    bool noStore = false;
+    bool turnToFit = false;
+    bool autoRotate = true;
+    bool scaleJpeg = true;  // false loads a JPEG file at full size
+};
+struct TScaledLoadResult {
+    bool aborted = false;
+    bool cacheFlag = false;  // the cache loaded it as a JPEG picture
+    TSize size;              // the source picture's size
+};
+TScaledLoadResult LoadPictureScaled(const TScaledLoadRequest& Request, TPicture& Picture,
+                                    TPictureImageInfo& ImageInfo);
 bool LoadFileKindIcon(const std::string& FileName, TPicture& Picture);
 
 // ---- Thumbnail cells ----

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "formats/gif/gif_graphic.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/png/png_image_data.h"

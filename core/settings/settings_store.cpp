@@ -117,7 +117,9 @@ bool SaveAllOrNothing(const std::string& fileName, Write&& write) {
         if (::chmod(temp.c_str(), mode) != 0) throw EWriteError(SystemErrorText(errno));
         TIniFile ini(temp);
         write(ini);
-        if (::rename(temp.c_str(), target.c_str()) != 0) throw EWriteError(SystemErrorText(errno));
+        // The rename step of the one atomic replace (the copy itself was written through it).
+        if (ReplaceStepFails(ReplaceStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0)
+            throw EWriteError(SystemErrorText(errno));
     } catch (const std::exception& e) {
         ok = false;
         reason = e.what();

@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "core/settings/raw_settings.h"
+#include "formats/raw/raw_settings.h"
 #include "platform/vcl/forms/controls.h"
 
 namespace core {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/base/program_globals.h"
+#include "core/desktop/form_helpers.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/imglist.h"

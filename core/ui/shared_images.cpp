@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/base/bitmap_helpers.h"
+#include "core/desktop/form_helpers.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/imglist.h"
 #include "platform/vcl/graphics/bitmap.h"

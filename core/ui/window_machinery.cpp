@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/vcl/base/byte_io.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/controls.h"
 #include "platform/vcl/forms/forms.h"
@@ -153,8 +154,7 @@ public:
 };
 
 std::uint32_t ReadU32(const std::uint8_t* b) {
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    return GetU32LE(b);
 }
 
 }  // namespace

@@ -250,39 +250,30 @@ bool WriteIndexFile(TNotesDatabase& db, std::string& why) {
         bytes[4 * i + 2] = static_cast<std::uint8_t>(v >> 16);
         bytes[4 * i + 3] = static_cast<std::uint8_t>(v >> 24);
     }
-    const std::string temp = IdxTempPath(s.basePath);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        why = SystemErrorText(errno);
+    // The one atomic replace, with this database's own fault hook mapped onto its steps.
+    ReplaceOptions options;
+    options.followLink = false;
+    options.fault = [&db](ReplaceStep step) {
+        return step == ReplaceStep::Flush    ? Fault(db, NotesWriteStep::IndexSync)
+               : step == ReplaceStep::Rename ? Fault(db, NotesWriteStep::IndexRename)
+                                             : false;
+    };
+    try {
+        ReplaceFileAtomically(
+            IdxPath(s.basePath),
+            [&](int fd) {
+                if (Fault(db, NotesWriteStep::IndexWrite)) {
+                    WriteAllAt(fd, bytes.data(), bytes.size() / 2, 0);
+                    errno = ENOSPC;
+                    throw EReplaceError(ReplaceStep::Write);
+                }
+                if (!WriteAllAt(fd, bytes.data(), bytes.size(), 0)) throw EReplaceError(ReplaceStep::Write);
+            },
+            options);
+    } catch (const EStreamError& e) {
+        const int err = errno;
+        why = dynamic_cast<const EReplaceError*>(&e) ? SystemErrorText(err ? err : EIO) : e.what();
         return false;
-    }
-    bool ok;
-    if (Fault(db, NotesWriteStep::IndexWrite)) {
-        WriteAllAt(fd, bytes.data(), bytes.size() / 2, 0);
-        errno = ENOSPC;
-        ok = false;
-    } else {
-        ok = WriteAllAt(fd, bytes.data(), bytes.size(), 0);
-    }
-    if (ok && (Fault(db, NotesWriteStep::IndexSync) || ::fsync(fd) != 0)) ok = false;
-    const int err = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok &&
-        (Fault(db, NotesWriteStep::IndexRename) || ::rename(temp.c_str(), IdxPath(s.basePath).c_str()) != 0))
-        ok = false;
-    if (!ok) {
-        why = SystemErrorText(err ? err : EIO);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const std::string folder = s.basePath.rfind('/') == std::string::npos
-                                   ? std::string(".")
-                                   : s.basePath.substr(0, std::max<std::size_t>(s.basePath.rfind('/'), 1));
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return true;
 }
@@ -1034,6 +1025,30 @@ std::int32_t GetNotesPosition(const TNotesDatabase& db) {
 
 void SetNotesPosition(TNotesDatabase& db, std::int32_t position) {
     db.CurrentIndexPosition = position - 1;
+}
+
+TNotesOperationResult NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record,
+                                             const TNotesOperationRequest& request) {
+    TNotesOperationResult r;
+    r.folder = request.folderBuffer;
+    NotesDatabaseOperation(db, record, r.folder, request.newName, request.operation, request.flags,
+                           request.info, r.moved, r.result, request.showErrors, r.errorText);
+    return r;
+}
+
+TNotesRenameResult RenameNotesRecords(TNotesDatabase& db, const core::TRenameList& renames) {
+    TNotesRenameResult out;
+    for (const auto& r : renames) {
+        if (r.folder) continue;
+        std::string text, direction;
+        std::uint16_t result = kNotesOk;
+        RenameNotesRecord(db, r.from, r.to, text, result, direction);
+        if (result != kNotesOk && out.result == kNotesOk) {
+            out.result = result;
+            out.errorText = text;
+        }
+    }
+    return out;
 }
 
 }  // namespace database

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/change_entries.h"
 #include "database/engine/notes_record.h"
 #include "platform/os/path_tools.h"
 
@@ -176,6 +177,26 @@ void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::strin
                             const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
                             std::string& errorText);
 
+// The same operation as a request with named fields, the outcome as a value:
+//   auto r = NotesDatabaseOperation(db, record, {.operation = kNotesOpRead});
+struct TNotesOperationRequest {
+    int operation = kNotesOpRead;
+    std::string folderBuffer;  // the re-key operation: the old file name
+    std::string newName;       // the re-key operation: the new file name
+    std::uint8_t flags = 0;
+    TNotesFileInfo info;
+    bool showErrors = false;
+};
+struct TNotesOperationResult {
+    std::uint16_t result = kNotesFailed;
+    int moved = 0;
+    std::string folder;  // the key's folder (what the positional form leaves in folderBuffer)
+    std::string errorText;
+    bool ok() const { return result == kNotesOk; }
+};
+TNotesOperationResult NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record,
+                                             const TNotesOperationRequest& request);
+
 // Update or add; flags | kNotesReplaceFlags replaces the stored flags instead of adding to them.
 // Without useInfo, size and date come from the photo's file (a folder listing serves runs of
 // writes in one folder).
@@ -197,6 +218,14 @@ void NotesRecordExists(TNotesDatabase& db, TNotesRecord& record, std::string& fo
 // the new name), "U" to an earlier one, "?" when it stayed or the rename failed.
 void RenameNotesRecord(TNotesDatabase& db, std::string_view oldName, std::string_view newName,
                        std::string& errorText, std::uint16_t& result, std::string& direction);
+// The file renames of one change list, in order (the database keeps no folder records: a folder
+// entry renames the records of the files listed under it by the caller). The first failure's
+// result and text; kNotesOk when every rename went in.
+struct TNotesRenameResult {
+    std::uint16_t result = kNotesOk;
+    std::string errorText;
+};
+TNotesRenameResult RenameNotesRecords(TNotesDatabase& db, const core::TRenameList& renames);
 // Copies a live record with notes or a fingerprint to another name (size and date from the target).
 void CopyNotesRecord(TNotesDatabase& db, std::string_view sourceName, std::string_view targetName,
                      std::string& errorText, std::uint16_t& result);

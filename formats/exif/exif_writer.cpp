@@ -8,6 +8,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "platform/os/path_tools.h"
+#include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/base/exceptions.h"
 
 namespace formats {
 
@@ -19,44 +24,6 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-// A file descriptor closed on scope exit.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-    void Reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 struct Entry {
@@ -140,45 +107,38 @@ bool WriteJpegWithNewExif(const std::string& sourceName, const std::string& targ
     TExifBlock existing;
     if (ReadExifBlockFromFile(sourceName, existing)) return false;
 
-    Fd src(::open(sourceName.c_str(), O_RDONLY | O_CLOEXEC));
+    os::UniqueFd src(::open(sourceName.c_str(), O_RDONLY | O_CLOEXEC));
     if (src.Get() < 0) return false;
     std::uint8_t marker[2];
     if (::read(src.Get(), marker, 2) != 2 || marker[0] != 0xFF || marker[1] != 0xD8) return false;
 
-    // The new file is made beside the target and renamed over it only when complete.
-    std::string tempName = FolderOf(targetName) + ".~exif-XXXXXX";
-    std::vector<char> pattern(tempName.begin(), tempName.end());
-    pattern.push_back('\0');
-    Fd dst(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (dst.Get() < 0) return false;
-    tempName = pattern.data();
-
-    bool ok = true;
-    std::vector<std::uint8_t> head = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x4C};
-    head.insert(head.end(), std::begin(kExifHeaderText), std::end(kExifHeaderText));
-    const std::vector<std::uint8_t> block = BuildOrientationExifBlock(orientation);
-    head.insert(head.end(), block.begin(), block.end());
-    ok = WriteAll(dst.Get(), head.data(), head.size());
-
-    std::vector<std::uint8_t> buf(1 << 16);
-    while (ok) {
-        const ssize_t r = ::read(src.Get(), buf.data(), buf.size());
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) ok = false;
-        if (r <= 0) break;
-        ok = WriteAll(dst.Get(), buf.data(), static_cast<std::size_t>(r));
+    // The new file is made beside the target and renamed over it only when complete; it takes
+    // the permissions of the one it replaces (or of the source).
+    struct stat st {};
+    const unsigned mode = ::fstat(src.Get(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    try {
+        ReplaceFileAtomically(
+            targetName,
+            [&](int dst) {
+                std::vector<std::uint8_t> head = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x4C};
+                head.insert(head.end(), std::begin(kExifHeaderText), std::end(kExifHeaderText));
+                const std::vector<std::uint8_t> block = BuildOrientationExifBlock(orientation);
+                head.insert(head.end(), block.begin(), block.end());
+                WriteAllToFd(dst, head.data(), head.size());
+                std::vector<std::uint8_t> buf(1 << 16);
+                while (true) {
+                    const ssize_t r = ::read(src.Get(), buf.data(), buf.size());
+                    if (r < 0 && errno == EINTR) continue;
+                    if (r < 0) throw EReadError("Stream read error");
+                    if (r == 0) break;
+                    WriteAllToFd(dst, buf.data(), static_cast<std::size_t>(r));
+                }
+            },
+            {.newFileMode = mode, .followLink = false});
+    } catch (const EStreamError&) {
+        return false;  // the photo is left as it was
     }
-    if (ok) {
-        // The new file takes the permissions of the one it replaces (or of the source).
-        struct stat st {};
-        if (::stat(targetName.c_str(), &st) == 0 || ::fstat(src.Get(), &st) == 0)
-            ::fchmod(dst.Get(), st.st_mode & 07777);
-        ok = ::fsync(dst.Get()) == 0;
-    }
-    ok = dst.Close() && ok;
-    if (ok) ok = ::rename(tempName.c_str(), targetName.c_str()) == 0;
-    if (!ok) ::unlink(tempName.c_str());
-    return ok;
+    return true;
 }
 
 bool CheckExifFileWritable(const std::string& fileName) {
@@ -186,7 +146,7 @@ bool CheckExifFileWritable(const std::string& fileName) {
     if (!ReadExifBlockFromFile(fileName, block)) return false;
     // Opening for writing answers the question; nothing is written, so the photo and
     // its modification time stay as they were.
-    Fd fd(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
+    os::UniqueFd fd(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
     return fd.Get() >= 0;
 }
 

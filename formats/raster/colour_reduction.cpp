@@ -13,7 +13,6 @@
 
 #include "formats/raster/picture_drawing.h"
 #include "platform/vcl/base/exceptions.h"
-#include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/graphics/canvas.h"
 
 namespace formats {
@@ -476,11 +475,6 @@ void ReduceColors(const TReduceOptions& options, TPicture& source, TBitmap& dest
     for (std::size_t i = 0; i < 256; ++i)
         palette6[i] = {Scale8To6(palette[i].Red), Scale8To6(palette[i].Green), Scale8To6(palette[i].Blue)};
     done = true;
-}
-
-void ReduceColors(const TReduceOptions& options, TImage& source, TBitmap& destination, bool& done,
-                  PaletteTable& palette6) {
-    ReduceColors(options, source.Picture(), destination, done, palette6);
 }
 
 void DitherBitmapTo256(TBitmap& bitmap, PaletteTable& palette6) {

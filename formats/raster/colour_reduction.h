@@ -44,6 +44,7 @@ struct TReduceOptions {
 // retried at quality 60; a failure then raises.
 void ReduceColors(const TReduceOptions& options, TPicture& source, TBitmap& destination, bool& done,
                   PaletteTable& palette6);
+// Defined in formats_desktop (formats/desktop), which links the image control.
 void ReduceColors(const TReduceOptions& options, TImage& source, TBitmap& destination, bool& done,
                   PaletteTable& palette6);
 

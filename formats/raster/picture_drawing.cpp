@@ -2,14 +2,12 @@
 // soften filter.
 #include "formats/raster/picture_drawing.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include "platform/vcl/forms/application.h"
-#include "platform/vcl/forms/controls.h"
 
 namespace formats {
 
@@ -46,19 +44,18 @@ class HourglassScope {
 public:
     explicit HourglassScope(bool on) {
         if (!on || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
-        previous_ = Screen->Cursor();
-        Screen->SetCursor(crHourGlass);
+        // The override cursor directly: this plain code does not reach the forms' Screen.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         active_ = true;
     }
     ~HourglassScope() {
-        if (active_) Screen->SetCursor(previous_);
+        if (active_) QGuiApplication::restoreOverrideCursor();
     }
     HourglassScope(const HourglassScope&) = delete;
     HourglassScope& operator=(const HourglassScope&) = delete;
 
 private:
     bool active_ = false;
-    TCursor previous_ = crDefault;
 };
 
 void StretchColourOnColour(TCanvas& canvas, const TRect& rect, TGraphic& graphic) {

@@ -75,6 +75,7 @@ void ReleaseBitmapPalette(TBitmap& bitmap);
 void GetBitmapBitsPerPixel(const TBitmap& bitmap, std::uint16_t& bits);
 // Bit depth of what a picture component shows: icons and metafiles 24, JPEG and PNG pictures
 // 24, anything else the depth of the picture's bitmap.
+// The TImage form and GetFileIconBitmap are defined in formats_desktop (formats/desktop).
 void GetImageBitsPerPixel(TImage& image, std::uint16_t& bits);
 void GetImageBitsPerPixel(TPicture& picture, std::uint16_t& bits);
 void GetImageBitsPerPixel(const TBitmap& bitmap, std::uint16_t& bits);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings/raw_settings.h"
+#include "formats/raw/raw_settings.h"
 #include "formats/exif/exif_block.h"
 #include "formats/raster/fast_file.h"
 #include "platform/vcl/graphics/bitmap.h"

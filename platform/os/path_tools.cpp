@@ -12,12 +12,12 @@
 #include <random>
 #include <vector>
 
-namespace os {
+#include <QString>
 
-void UniqueFd::Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
+#include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/base/exceptions.h"
+
+namespace os {
 
 std::string ParentOf(std::string_view path) {
     std::string p = WithoutSlash(path);
@@ -46,6 +46,25 @@ std::string WithoutSlash(std::string_view path) {
     std::string p(path);
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
+}
+
+bool SamePath(std::string_view a, std::string_view b) {
+    while (a.size() > 1 && a.back() == '/') a.remove_suffix(1);
+    while (b.size() > 1 && b.back() == '/') b.remove_suffix(1);
+    return a == b;
+}
+
+bool PathIsWithin(std::string_view path, std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
+        return false;
+    // Equal, or the next byte starts a new component (the root's own "/" already ends one).
+    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
+}
+
+std::string UnicodeUpper(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
 }
 
 std::string AbsolutePath(std::string_view path) {
@@ -166,42 +185,13 @@ std::string PercentDecode(std::string_view text) {
     return out;
 }
 
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-}  // namespace
-
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
-    std::random_device rd;
-    const std::string folder = ParentOf(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp =
-            WithSlash(folder) + "." + NameOf(path) + ".tmp" + std::to_string(rd() % 1000000);
-        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (!fd.Valid()) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        const bool ok = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-        fd.Reset();
-        if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-            ::unlink(temp.c_str());
-            return false;
-        }
+    try {
+        ::WriteFileAtomically(path, bytes, mode);
         return true;
+    } catch (const EStreamError&) {
+        return false;  // the old file is left as it was; this call answers with false
     }
-    return false;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, std::uint64_t limit) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vcl/base/unique_fd.h"
+
 namespace os {
 
 // The folder part of `path` (everything up to the last "/", without it; "/" for a
@@ -24,6 +26,14 @@ std::string AbsolutePath(std::string_view path);
 // realpath(), the rest is appended as written. Empty when `path` is empty.
 std::string RealPathOf(std::string_view path);
 
+// Exact comparison of paths: the file system is case-sensitive, so two paths name the same
+// file only when their bytes are equal. Trailing "/" are ignored ("/p/Photos/" is "/p/Photos";
+// "/" stays the root), nothing else is cleaned.
+bool SamePath(std::string_view a, std::string_view b);
+// True when `path` is `folder` itself or lies inside it, compared at component boundaries:
+// "/p/Photos/a.jpg" and "/p/Photos" are within "/p/Photos/", "/p/Photos2" is not.
+bool PathIsWithin(std::string_view path, std::string_view folder);
+
 // The last extension of a name with its dot ("a.tar.gz" -> ".gz"); a leading dot
 // does not start an extension (".bashrc" has none).
 std::string ExtensionOf(std::string_view name);
@@ -31,6 +41,8 @@ std::string ExtensionOf(std::string_view name);
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 bool EndsWithNoCase(std::string_view text, std::string_view tail);
+// Unicode upper case of UTF-8 text, for texts the user reads ("straße" -> "STRASSE").
+std::string UnicodeUpper(std::string_view text);
 
 // The value of one hexadecimal digit (either case), or -1 for any other character.
 int HexDigitValue(char c);
@@ -54,31 +66,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::uint64_t limi
 // without leaving the file system the folder is on. True when it is gone.
 bool RemoveTree(const std::string& folder);
 
-// An owned file descriptor.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) Reset(other.Release());
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void Reset(int fd = -1);
-
-private:
-    int fd_ = -1;
-};
+// An owned file descriptor: the platform's one (platform/vcl/base/unique_fd.h).
+using ::UniqueFd;
 
 }  // namespace os

@@ -1,7 +1,6 @@
 // fixtures.cpp — temporary folders, files and the reference tool runner for tests.
 #include "tests/harness/fixtures.h"
 
-#include <QFontDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -116,10 +115,6 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
 
 bool ToolAvailable(const std::string& program) {
     return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
-}
-
-bool FontInstalled(const std::string& family) {
-    return QFontDatabase::families().contains(QString::fromStdString(family), Qt::CaseInsensitive);
 }
 
 std::string SourceDir() {

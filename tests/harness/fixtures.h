@@ -65,6 +65,7 @@ inline constexpr const char* kImageMagick = "convert-im6.q16";
 
 // True when the font family is installed (offscreen Qt draws a missing font as
 // boxes without a warning, so text measuring tests check first).
+// Defined in fonts.cpp, which only the Qt Gui and widget test mains link.
 bool FontInstalled(const std::string& family);
 
 // The checkout's root (from TOLVARO_SOURCE_DIR, set by ctest), ending with "/".

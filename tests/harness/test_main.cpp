@@ -4,8 +4,21 @@
 // ctest, so it is set here), and points HOME, the XDG folders and TMPDIR at a
 // fresh temporary root, so that no test reads or writes the user's own settings,
 // trash, autostart entries or caches. The root is removed at the end.
+//
+// TOLVARO_TEST_APPLICATION picks the application object: 0 QCoreApplication (the plain
+// libraries), 1 QGuiApplication, 2 QApplication (widgets); the build passes it.
 #include <gtest/gtest.h>
+
+#if TOLVARO_TEST_APPLICATION == 2
 #include <QApplication>
+using TestApplication = QApplication;
+#elif TOLVARO_TEST_APPLICATION == 1
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 #include <sys/stat.h>
 #include <cerrno>
@@ -52,7 +65,7 @@ int main(int argc, char** argv) {
 
     int rc;
     {
-        QApplication app(argc, argv);
+        TestApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
         rc = RUN_ALL_TESTS();
     }

@@ -164,6 +164,19 @@ TEST(DecodedCacheKeys, JpegScaleAndPhotoCdLevel) {
     for (const auto& l : levels) EXPECT_EQ(ChoosePcdLevel(l.g), l.level) << l.g;
 }
 
+TEST_F(DecodedCache, TheRequestFormIsThePositionalLoad) {
+    const std::string a = MakeBmp("wide.bmp", 400, 300, 120);
+    TPicture picture;
+    const auto result = cache->GetPicture({.file = a, .box = {200, 200}, .fitRotated = true}, picture);
+    EXPECT_FALSE(result.aborted);
+    EXPECT_EQ(result.sourceSize, TSize(400, 300));
+    const Result positional = Get(a, 200, 200, true);
+    EXPECT_EQ(picture.Width(), positional.width);
+    EXPECT_EQ(picture.Height(), positional.height);
+    EXPECT_EQ(result.options, positional.options);
+    EXPECT_EQ(cache->GetCount(), 1);  // the same entry served both
+}
+
 TEST_F(DecodedCache, KeysKeepNamesAsTheyAreAndBoxesApart) {
     // "*" is a legal name character, and case makes two files.
     const std::string a = MakeBmp("a*1.bmp", 400, 300, 100);
@@ -317,6 +330,20 @@ TEST_F(DecodedCache, FailuresGiveTheirCause) {
         }
     }
     EXPECT_EQ(cache->GetCount(), 0);
+}
+
+TEST_F(DecodedCache, OneChangeListRenamesFoldersAndFiles) {
+    dir.MakeDir("x");
+    const std::string a = MakeBmp("x/a.bmp", 300, 200), b = MakeBmp("b.bmp", 300, 200);
+    Get(a, 100, 100);
+    Get(b, 100, 100);
+    std::filesystem::rename(dir / "x", dir / "y");
+    std::filesystem::rename(b, dir / "c.bmp");
+    cache->Rename({{.from = dir / "x/", .to = dir / "y/", .folder = true}, {.from = b, .to = dir / "c.bmp"}});
+    EXPECT_NE(Find(dir / "y/a.bmp"), nullptr);
+    EXPECT_NE(Find(dir / "c.bmp"), nullptr);
+    EXPECT_EQ(Find(a), nullptr);
+    EXPECT_EQ(Find(b), nullptr);
 }
 
 TEST_F(DecodedCache, RemoveRenameAndClear) {

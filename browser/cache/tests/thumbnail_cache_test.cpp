@@ -11,11 +11,13 @@
 #include "browser/cache/thumbnail_cache.h"
 #include "core/base/drive_guard.h"
 #include "core/base/record_checksum.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/replace_faults.h"
 
 namespace browser {
 namespace {
@@ -137,6 +139,50 @@ TEST_F(ThumbCacheTest, StoresAndFetchesAcrossASave) {
     // The three files with the cache's names, the name list in CR LF lines.
     EXPECT_EQ(testing_support::ReadText(cache->DirFile()), p.path + "\r\n");
     EXPECT_EQ(ReadBytes(cache->DatFile()).size(), 206u);
+}
+
+TEST_F(ThumbCacheTest, EachFailingReplaceStepKeepsTheSavedIndexFiles) {
+    const auto one = MakePhoto(dir / "pics/one.jpg");
+    ASSERT_TRUE(StorePhoto(one));
+    Reopen();
+    const std::string folder = os::ParentOf(cache->DatFile());
+    const auto dat = ReadBytes(cache->DatFile());
+    const auto names = ReadBytes(cache->DirFile());
+    const auto listing = testing_support::NamesIn(folder);
+    const auto two = MakePhoto(dir / "pics/two.jpg");
+    for (ReplaceStep step : {ReplaceStep::Write, ReplaceStep::Flush, ReplaceStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_TRUE(StorePhoto(two));
+        {
+            ReplaceFaultScope fault(step);
+            cache->Save(true, true);
+        }
+        cache = std::make_unique<TCache_Thumbs>("");
+        cache->Hooks.TempFreeSpace = [] { return std::int64_t(1) << 40; };
+        cache->Open();
+        EXPECT_EQ(ReadBytes(cache->DatFile()), dat);
+        EXPECT_EQ(ReadBytes(cache->DirFile()), names);
+        EXPECT_EQ(testing_support::NamesIn(folder), listing);  // no clone or temporary left
+        EXPECT_EQ(cache->GetCount(), 1);
+    }
+}
+
+TEST_F(ThumbCacheTest, TheRequestFormIsThePositionalLookUp) {
+    const auto p = MakePhoto(dir / "pics/one.jpg");
+    ASSERT_TRUE(StorePhoto(p, 1, Camera("Canon", "EOS 10D")));
+    TPicture picture;
+    const auto r = cache->Get(
+        {.file = p.path, .want = {kBox, kBox}, .box = {kBox, kBox}, .imageInfo = p.info}, &picture);
+    ASSERT_TRUE(r.found);
+    EXPECT_FALSE(r.skipCache);
+    EXPECT_FALSE(r.tooSmall);
+    EXPECT_EQ(picture.Width(), 225);
+    EXPECT_EQ(picture.Height(), 150);
+    EXPECT_EQ(r.imageInfo, p.info);
+    EXPECT_EQ(r.exif.Model, "EOS 10D");
+    EXPECT_FALSE(
+        cache->Get({.file = dir / "pics/none.jpg", .want = {kBox, kBox}, .box = {kBox, kBox}}, &picture)
+            .found);
 }
 
 TEST_F(ThumbCacheTest, DecodesSmallWhenTheCellIsSmall) {
@@ -492,6 +538,23 @@ TEST_F(ThumbCacheTest, PurgeRemovesOrphansAndCompactionKeepsEveryValidEntry) {
     Reopen();
     EXPECT_EQ(cache->GetCount(), 5);
     EXPECT_EQ(cache->EntryOf(photos[0].path)->Quality, 1);
+}
+
+TEST_F(ThumbCacheTest, OneChangeListRenamesFoldersAndFiles) {
+    const auto a = MakePhoto(dir / "old/a.jpg");
+    const auto c = MakePhoto(dir / "other/c.jpg");
+    for (const auto* p : {&a, &c}) ASSERT_TRUE(StorePhoto(*p));
+    fs::rename(dir / "old", dir / "new");
+    fs::rename(c.path, dir / "other/d.jpg");
+    cache->Rename({{.from = dir / "old/", .to = dir / "new/", .folder = true},
+                   {.from = c.path, .to = dir / "other/d.jpg"}});
+    PhotoFile a2 = a, d = c;
+    a2.path = dir / "new/a.jpg";
+    d.path = dir / "other/d.jpg";
+    EXPECT_TRUE(GetPhoto(a2));
+    EXPECT_TRUE(GetPhoto(d));
+    EXPECT_FALSE(cache->Contains(a.path, false));
+    EXPECT_FALSE(cache->Contains(c.path, false));
 }
 
 TEST_F(ThumbCacheTest, RenamesFoldersAndFiles) {

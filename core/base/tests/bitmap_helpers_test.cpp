@@ -2,7 +2,7 @@
 // byte for byte on small bitmaps of every pixel format.
 #include "core/base/bitmap_helpers.h"
 
-#include "platform/vcl/forms/imglist.h"
+#include "platform/vcl/graphics/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -484,33 +484,6 @@ TEST(MakeDisabledBitmap, StripHoldsEveryImageSideBySide) {
     EXPECT_EQ(strip->PixelColor(2, 1), BlendColors(face, clBlack, 25));
     EXPECT_EQ(strip->PixelColor(3, 2), BlendColors(face, clWhite, 40));
     EXPECT_EQ(MakeDisabledStrip(0, 2, 3, nullptr), nullptr);
-}
-
-TEST(MakeDisabledBitmap, ImageListGetsTheDisabledLookOfEveryImage) {
-    TImageList source(nullptr);
-    source.SetSize(2, 3);
-    for (int i = 0; i < 2; ++i) {
-        TBitmap image(2, 3, pf24bit);
-        Fill24(image, Bytes(18, 255));
-        image.SetPixelColor(0, 1, i == 0 ? clBlack : clWhite);
-        source.Add(&image);
-    }
-    TImageList disabled(nullptr);
-    MakeDisabledImageList(source, disabled);
-    ASSERT_EQ(disabled.Count(), 2);
-    EXPECT_EQ(disabled.Width(), 2);
-    EXPECT_EQ(disabled.Height(), 3);
-    const TColor face = ColorToRGB(clBtnFace);
-    const TColor dark = BlendColors(face, clBlack, 25);
-    const QImage first = disabled.Image(0);
-    EXPECT_EQ(first.pixelColor(0, 1), QColor(GetRValue(dark), GetGValue(dark), GetBValue(dark)));
-    // The second image had no dark pixel: its inside is the button face.
-    const QImage second = disabled.Image(1);
-    EXPECT_EQ(second.pixelColor(1, 1), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
-
-    TImageList empty(nullptr);
-    MakeDisabledImageList(empty, disabled);
-    EXPECT_EQ(disabled.Count(), 0);
 }
 
 }  // namespace

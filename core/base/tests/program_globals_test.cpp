@@ -11,7 +11,7 @@
 #include "platform/os/run_temp_folder.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/classes.h"
-#include "platform/vcl/forms/messages.h"
+#include "platform/vcl/base/message_numbers.h"
 #include "tests/harness/fixtures.h"
 
 // What the browser's cache is to the globals: an object the factory makes.
@@ -94,10 +94,6 @@ TEST(ProgramGlobals, CurrentFolder) {
     ASSERT_EQ(rmdir(gone.c_str()), 0);
     EXPECT_EQ(GetCurrentFolder("/default/"), "/default/");
     ASSERT_EQ(chdir(cwd), 0);
-}
-
-TEST(ProgramGlobals, UpdateAllFormsWithoutForms) {
-    UpdateAllForms(nullptr);
 }
 
 }  // namespace

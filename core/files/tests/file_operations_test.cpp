@@ -302,6 +302,32 @@ TEST_F(FileOperations, TransferListWithToAllAnswers) {
     }
 }
 
+TEST_F(FileOperations, TheRequestFormIsThePositionalTransfer) {
+    dir.Write("src/IMG_0042.jpg", "photo");
+    dir.Write("src/DSC_0042.jpg", "other photo");
+    dir.Write("src/SND_0042.WAV", "memo");
+    responder.Answer(kAsk, 1);
+    TCopyMoveAnswers answers;
+    EXPECT_TRUE(CopyMoveOneFile({.operation = "Move",
+                                 .sourceFolder = src,
+                                 .destFolder = dst,
+                                 .fileName = "IMG_0042.jpg",
+                                 .resolvedPath = src + "IMG_0042.jpg",
+                                 .listedPath = src + "IMG_0042.jpg",
+                                 .voiceName = "SND_0042.WAV",
+                                 .hasCompanions = true,
+                                 .single = true,
+                                 .choice = kDefaultShortCutOptions,
+                                 .mode = kModeMove},
+                                changes, answers));
+    EXPECT_EQ(ReadText(src + "SND_0042.WAV"), "memo");
+    EXPECT_EQ(ReadText(dst + "SND_0042.WAV"), "memo");
+    EXPECT_FALSE(Exists(src + "IMG_0042.jpg"));
+    EXPECT_EQ(changes.ToVector(),
+              (std::vector<std::string>{Entry("*R*", src + "IMG_0042.jpg", dst + "IMG_0042.jpg"),
+                                        Entry("*C*", src + "SND_0042.WAV", dst + "SND_0042.WAV")}));
+}
+
 TEST_F(FileOperations, SharedVoiceMemoStaysForItsOtherOwners) {
     // Both pictures find "SND_0042.WAV" through the camera's numbering.
     dir.Write("src/IMG_0042.jpg", "photo");

@@ -124,6 +124,26 @@ TEST(FolderScan, ShortcutTargetsAreRecordedWhenAsked) {
     EXPECT_EQ(s.links[0], t / "a.jpg");
 }
 
+TEST(FolderScan, TheRequestFormIsThePositionalScan) {
+    files_test::UseTestPictureMasks();
+    TempDir t;
+    MakeTree(t);
+    Scan positional;
+    positional.Run(t.Path(), kListPictures | kListCompanions, kNoFolders, kThisFolderOnly);
+    Scan s;
+    const auto result = ScanFolderIntoLists({.folder = t.Path(),
+                                             .flags = kListPictures | kListCompanions,
+                                             .folderMode = kNoFolders,
+                                             .recursionMode = kThisFolderOnly,
+                                             .checkDrive = true},
+                                            {s.names, s.dates, s.sizes, s.links, s.rejected});
+    EXPECT_FALSE(result.aborted);
+    EXPECT_EQ(result.isRoot, positional.isRoot);
+    EXPECT_EQ(result.count, positional.count);
+    EXPECT_EQ(s.Listed(t.Path()), positional.Listed(t.Path()));
+    EXPECT_EQ(s.Refused(t.Path()), positional.Refused(t.Path()));
+}
+
 TEST(FolderScan, FolderModesRootsAndRecursion) {
     files_test::UseTestPictureMasks();
     TempDir t;

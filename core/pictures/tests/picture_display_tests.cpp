@@ -199,7 +199,7 @@ TEST(PictureLoads, ScaledLoadOptionsAndMissingFiles) {
     EXPECT_EQ(hooks.requests[0].MaxWidth, 64);
     EXPECT_EQ(hooks.requests[0].MaxHeight, 48);
     EXPECT_TRUE(hooks.requests[0].EntryFlag);
-    EXPECT_EQ(hooks.lastOptions[1], 3);
+    EXPECT_EQ(hooks.lastOptions.RawMode, 3);
 
     EXPECT_TRUE(LoadPictureScaled(dir / "missing.png", picture, 64, aborted, info, size, false, false, true,
                                   true, cacheFlag, 48));
@@ -213,6 +213,24 @@ TEST(PictureLoads, ScaledLoadOptionsAndMissingFiles) {
     EXPECT_TRUE(hooks.requests[1].AutoRotate);
     EXPECT_FALSE(hooks.requests[1].TurnToFit);
     EXPECT_TRUE(hooks.requests[1].SecondSwitch);
+}
+
+TEST(PictureLoads, TheScaledRequestFormIsThePositionalLoad) {
+    TempDir dir;
+    FakeHooks hooks;
+    const std::string file = WriteBmp(dir, "p.bmp", 30, 20);
+    TPicture picture;
+    TPictureImageInfo info;
+    info.RawSettings = true;
+    const auto result =
+        LoadPictureScaled({.file = file, .maxWidth = 64, .maxHeight = 48, .noStore = true}, picture, info);
+    EXPECT_FALSE(result.aborted);
+    ASSERT_EQ(hooks.requests.size(), 1u);
+    EXPECT_EQ(hooks.requests[0].MaxWidth, 64);
+    EXPECT_EQ(hooks.requests[0].MaxHeight, 48);
+    EXPECT_TRUE(hooks.requests[0].NoStore);
+    EXPECT_TRUE(hooks.requests[0].AutoRotate);
+    EXPECT_EQ(hooks.lastOptions.RawMode, 3);
 }
 
 TEST(PictureLoads, KindIcons) {

@@ -20,6 +20,7 @@
 #include "platform/vcl/graphics/bitmap.h"
 #include "tests/harness/bitmaps.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/replace_faults.h"
 
 namespace core {
 namespace {
@@ -72,6 +73,21 @@ TEST(PictureSave, JpegKeepsExifAndPicture) {
     EXPECT_EQ(jpeg.ExifBlock().Data, exif.Data);
     EXPECT_TRUE(
         testing_support::SameImage(testing_support::BitmapToRgb(picture->Bitmap()), *jpeg.GetBitmap(), 40));
+}
+
+TEST(PictureSave, EachFailingReplaceStepLeavesThePhoto) {
+    TempDir dir;
+    auto picture = MakePicture();
+    const auto exif = MakeExif();
+    const std::string file = dir.Write("photo.jpg", "the photo as it was");
+    testing_support::ExpectReplaceFaultsKeepOldFile(
+        file, [&] { return SavePictureFile(95, 0, file, *picture, exif) == kSaveWritten; });
+    std::int32_t error = 0;
+    const std::string other = dir.Write("other.jpg", "another photo");
+    testing_support::ExpectReplaceFaultsKeepOldFile(other, [&] {
+        SaveJpegAtQuality(80, error, *picture, exif, other);
+        return error == kSaveWritten;
+    });
 }
 
 TEST(PictureSave, PngCarriesExifInPropertiesChunkOnlyWhenPresent) {

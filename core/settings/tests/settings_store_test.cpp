@@ -15,6 +15,7 @@
 #include "platform/vcl/base/inifiles.h"
 #include "platform/vcl/forms/application.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/replace_faults.h"
 
 namespace core {
 namespace {
@@ -463,6 +464,15 @@ TEST(StartMedium, OrdinaryFoldersAreNotRemovable) {
     TempDir dir;
     EXPECT_FALSE(IsRemovableOrCDPath(dir.Path()));
     EXPECT_FALSE(IsRemovableOrCDPath("relative/path"));
+}
+
+TEST(GeneralSettings, EachFailingReplaceStepKeepsTheOldSettingsFile) {
+    TempDir dir;
+    ASSERT_TRUE(SaveGeneralSettings(dir.Path(), DefaultGeneralSettings()));
+    TGeneralSettings changed = DefaultGeneralSettings();
+    changed.CacheDrive = "/elsewhere/";
+    testing_support::ExpectReplaceFaultsKeepOldFile(dir / "Tolvaro.ini",
+                                                    [&] { return SaveGeneralSettings(dir.Path(), changed); });
 }
 
 }  // namespace

@@ -140,6 +140,23 @@ TEST(NotesDatabase, AddReadUpdateKeepsTheIndexOnDiskCurrent) {
     EXPECT_EQ(Read(again.db, "/photos/b.jpg", result).Notes(), "bee");
 }
 
+TEST(NotesDatabase, TheRequestFormAnswersWithAResult) {
+    TempDir dir;
+    Db d(dir / "QX_Database");
+    ASSERT_EQ(Write(d.db, "/p/a.jpg", "first", kNotesHasNotes), kNotesOk);
+    TNotesRecord r;
+    std::string folder;
+    MakeNotesKey(folder, r, "/p/a.jpg");
+    const auto read = NotesDatabaseOperation(d.db, r, {.operation = kNotesOpRead, .folderBuffer = folder});
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(r.Notes(), "first");
+    TNotesRecord missing;
+    MakeNotesKey(folder, missing, "/p/none.jpg");
+    const auto absent =
+        NotesDatabaseOperation(d.db, missing, {.operation = kNotesOpRead, .folderBuffer = folder});
+    EXPECT_EQ(absent.result, kNotesFailed);
+}
+
 TEST(NotesDatabase, SizeAndDateComeFromTheFilesThroughTheFolderListing) {
     TempDir dir;
     dir.MakeDir("db");
@@ -206,6 +223,23 @@ TEST(NotesDatabase, DeleteKeepsTheEntryAndAWriteRevivesItInPlace) {
     EXPECT_EQ(r.Flags(), kNotesLive | kNotesHasNotes);
     EXPECT_EQ(d.db.DataRecordCount(), 2);
     EXPECT_EQ(d.db.CurrentRecordNumber, 1);
+}
+
+TEST(NotesDatabase, OneChangeListRenamesTheRecords) {
+    TempDir dir;
+    Db d(dir / "QX_Database");
+    for (const char* n : {"/p/b.jpg", "/p/d.jpg"}) ASSERT_EQ(Write(d.db, n, n, kNotesHasNotes), kNotesOk);
+    const auto done = RenameNotesRecords(d.db, {{.from = "/p/b.jpg", .to = "/p/e.jpg"},
+                                                {.from = "/p/", .to = "/q/", .folder = true},
+                                                {.from = "/p/d.jpg", .to = "/p/a.jpg"}});
+    EXPECT_EQ(done.result, kNotesOk);
+    std::uint16_t result = 99;
+    EXPECT_EQ(Read(d.db, "/p/e.jpg", result).Notes(), "/p/b.jpg");
+    EXPECT_EQ(result, kNotesOk);
+    EXPECT_EQ(Read(d.db, "/p/a.jpg", result).Notes(), "/p/d.jpg");
+    EXPECT_EQ(result, kNotesOk);
+    const auto failed = RenameNotesRecords(d.db, {{.from = "/p/none.jpg", .to = "/p/x.jpg"}});
+    EXPECT_NE(failed.result, kNotesOk);
 }
 
 TEST(NotesDatabase, RenameMovesTheEntryAndMergesIntoAnExistingRecord) {

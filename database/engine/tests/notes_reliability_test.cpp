@@ -18,6 +18,7 @@
 
 #include "database/engine/notes_database.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/replace_faults.h"
 
 using namespace database;
 using testing_support::ReadBytes;
@@ -340,6 +341,33 @@ TEST(NotesReliability, FailedWriteLeavesTheDatabaseAsItWas) {
             EXPECT_EQ(closeResult, kNotesOk);
         }
     EXPECT_GE(failures, 15);
+}
+
+TEST(NotesReliability, EachFailingReplaceStepOfTheIndexLeavesTheDatabase) {
+    TempDir dir;
+    const std::string base = dir / "QX_Database";
+    TNotesDatabase db;
+    db.CommitDelayMs = 0;
+    std::uint16_t result = 99;
+    OpenOrCreateNotesDatabase(base, db, kNotesRecordLimit, result);
+    ASSERT_TRUE(WriteNotes(db, "/p/a.jpg", "a"));
+    const auto nam = ReadBytes(base + ".NAM");
+    const auto idx = ReadBytes(base + ".IDX");
+    const auto names = testing_support::NamesIn(dir.Path());
+    for (ReplaceStep step : {ReplaceStep::Write, ReplaceStep::Flush, ReplaceStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        {
+            ReplaceFaultScope fault(step);
+            EXPECT_FALSE(WriteNotes(db, "/p/new.jpg", "new"));
+        }
+        EXPECT_EQ(ReadBytes(base + ".NAM"), nam);
+        EXPECT_EQ(ReadBytes(base + ".IDX"), idx);
+        EXPECT_EQ(testing_support::NamesIn(dir.Path()), names);  // no temporary index left
+    }
+    EXPECT_TRUE(WriteNotes(db, "/p/new.jpg", "new"));
+    std::string text;
+    CloseNotesDatabase(db, result, text);
+    EXPECT_EQ(result, kNotesOk);
 }
 
 TEST(NotesReliability, FullDiskLeavesTheDatabaseAsItWas) {

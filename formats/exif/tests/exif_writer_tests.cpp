@@ -10,6 +10,7 @@
 #include "formats/exif/exif_writer.h"
 #include "formats/exif/tests/exif_builder.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/replace_faults.h"
 
 using namespace formats;
 using namespace testing_support;
@@ -183,4 +184,12 @@ TEST(RawExifBlock, SourceTagsAreCopiedAndOnlyMissingValuesAdded) {
         ASSERT_TRUE(ReadExifTag(b, 6, 274, v));
         EXPECT_EQ(v.FirstValue, 8);
     }
+}
+
+TEST(OrientationBlock, EachFailingReplaceStepLeavesThePhoto) {
+    TempDir dir;
+    const std::string src = dir.Write("plain.jpg", FakeJpeg(700));
+    const std::string dst = dir.Write("turned.jpg", "the old photo");
+    ExpectReplaceFaultsKeepOldFile(dst, [&] { return WriteJpegWithNewExif(src, dst, 3); });
+    EXPECT_EQ(ReadBytes(dst).size(), 778u);
 }

@@ -34,15 +34,11 @@ constexpr const char* kThumbnailCacheSlots[] = {
 bool GetCachedPicture(const core::TCacheRequest& r, core::TCacheLoadOptions& o, TPicture& picture,
                       formats::TExifBlock& exif, bool& aborted, TSize& size, bool& isRaw) {
     if (!core::ImageCache) return false;
-    browser::TCacheLoadOptions options{o[0], o[1], o[2], o[3], o[4], o[5]};
     std::array<std::int32_t, 2> pictureSize{};
-    const bool ok =
-        core::ImageCache->GetPicture(r.MaxWidth, r.MaxHeight, pictureSize, r.TurnToFit, options, r.FileName,
-                                     picture, aborted, true, exif, r.AutoRotate, false, r.NoStore);
-    o = {options.PcdLevel, options.RawMode, options.ForceRawVariant,
-         options.WasRaw,   options.WasPcd,  options.WasJpeg};
+    const bool ok = core::ImageCache->GetPicture(r.MaxWidth, r.MaxHeight, pictureSize, r.TurnToFit, o, r.FileName,
+                                                 picture, aborted, true, exif, r.AutoRotate, false, r.NoStore);
     size = TSize(pictureSize[0], pictureSize[1]);
-    isRaw = options.WasRaw != 0;
+    isRaw = o.WasRaw != 0;
     return ok;
 }
 
@@ -60,11 +56,7 @@ void WireImageCache(TProgram&) {
 void WirePictureDisplay(TProgram& program) {
     auto& pd = core::PictureDisplayHooks;
     pd.GetPicture = GetCachedPicture;
-    pd.DefaultOptions = [](core::TCacheLoadOptions& o) {
-        browser::TCacheLoadOptions d;
-        browser::TCacheFile::DefaultOptions(d);
-        o = {d.PcdLevel, d.RawMode, d.ForceRawVariant, d.WasRaw, d.WasPcd, d.WasJpeg};
-    };
+    pd.DefaultOptions = [](core::TCacheLoadOptions& o) { browser::TCacheFile::DefaultOptions(o); };
     pd.ReadExifSummary = [](const std::uint8_t* bytes, std::int32_t length, formats::TExifSummary& summary) {
         if (bytes && length > 0) browser::ReadExifSummary(bytes, static_cast<std::size_t>(length), summary);
     };

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/vcl/base/exceptions.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace {
 
@@ -55,24 +56,20 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 
 std::optional<std::string> ReadWholeFile(const std::string& path, bool& missing) {
     missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) {
         missing = errno == ENOENT || errno == ENOTDIR;
         return std::nullopt;
     }
     std::string bytes;
     char buf[65536];
     while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return bytes;
 }
 
@@ -83,13 +80,49 @@ std::string SystemErrorText(int error) {
     return text ? text : "Unknown error";
 }
 
+namespace {
+ReplaceFaultScope* g_fault = nullptr;
+}  // namespace
+
+ReplaceFaultScope::ReplaceFaultScope(ReplaceStep step) : outer_(g_fault), step_(step) {
+    g_fault = this;
+}
+
+ReplaceFaultScope::~ReplaceFaultScope() {
+    g_fault = outer_;
+}
+
+bool ReplaceStepFails(ReplaceStep step) {
+    return g_fault != nullptr && g_fault->step_ == step;
+}
+
+void WriteAllToFd(int fd, const void* data, std::size_t size) {
+    if (ReplaceStepFails(ReplaceStep::Write) || !WriteAll(fd, static_cast<const char*>(data), size)) {
+        errno = EIO;
+        throw EReplaceError(ReplaceStep::Write);
+    }
+}
+
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    ReplaceFileAtomically(path, [&](int fd) { WriteAllToFd(fd, data, size); });
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode) {
+    ReplaceFileAtomically(path, [&](int fd) { WriteAllToFd(fd, bytes.data(), bytes.size()); },
+                          {.newFileMode = newFileMode, .followLink = false});
+}
+
+void ReplaceFileAtomically(const std::string& path, const std::function<void(int fd)>& writeContent,
+                           const ReplaceOptions& options) {
     static std::atomic<unsigned> counter{0};
-    const std::string target = ResolveTarget(path);
+    const auto fails = [&options](ReplaceStep step) {
+        return ReplaceStepFails(step) || (options.fault && options.fault(step));
+    };
+    const std::string target = options.followLink ? ResolveTarget(path) : path;
     const std::string folder = FolderOf(target);
     const auto slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -98,32 +131,45 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
 
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    UniqueFd fd;
+    for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
         temp = folder + "/." + name + ".tmp" + std::to_string(getpid()) + "-" +
                std::to_string(counter.fetch_add(1));
-        // Mode 0666 so the umask decides, as for any new file; an old file's bits are restored below.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        // The umask decides a new file's bits, as for any new file; an old file's bits are kept.
+        fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.newFileMode & 07777));
+        if (!fd.Valid() && errno != EEXIST) break;
     }
-    if (fd < 0) {
+    if (!fd.Valid()) {
         const int err = errno;
         throw EFCreateError("Cannot create file \"" + path + "\". " + SystemErrorText(err));
     }
 
-    bool ok = WriteAll(fd, static_cast<const char*>(data), size);
-    if (ok && hadOld) ::fchmod(fd, old.st_mode & 07777);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    try {
+        writeContent(fd.Get());
+    } catch (...) {
+        // Boundary: whatever the content writer raised goes on to the caller; the temporary goes.
+        fd.Reset();
         ::unlink(temp.c_str());
-        throw EWriteError("Stream write error");
+        throw;
+    }
+    if (fails(ReplaceStep::Write)) {
+        fd.Reset();
+        ::unlink(temp.c_str());
+        throw EReplaceError(ReplaceStep::Write);
+    }
+    if (hadOld) ::fchmod(fd.Get(), old.st_mode & 07777);
+    bool flushed = !fails(ReplaceStep::Flush) && ::fsync(fd.Get()) == 0;
+    // close() reports a late write error (NFS, quotas): the descriptor leaves its owner for it.
+    flushed = ::close(fd.Release()) == 0 && flushed;
+    if (!flushed) {
+        ::unlink(temp.c_str());
+        throw EReplaceError(ReplaceStep::Flush);
+    }
+    if (fails(ReplaceStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw EReplaceError(ReplaceStep::Rename);
     }
     // Make the rename itself durable.
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid()) ::fsync(dir.Get());
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/vcl/base/exceptions.h"
 
 // The whole content of `path`; nullopt when it cannot be opened or read, with `missing`
 // set when that is because it does not exist (ENOENT or ENOTDIR).
@@ -19,6 +22,61 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool& missing)
 // cannot be made, EWriteError ("Stream write error") when writing, flushing or renaming fails.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+// The same, a new file getting `newFileMode` (the umask applies) and a symbolic link being
+// replaced itself rather than followed.
+void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode);
+
+// ---- The one atomic replace ------------------------------------------------------------------
+// Every writer that replaces a whole file goes through ReplaceFileAtomically: the content is
+// written to a fresh file beside the target (O_EXCL), flushed (fsync), renamed over the target,
+// and the folder is flushed so that the rename itself lasts. A failure at any step removes the
+// temporary file and leaves the old file as it was, byte for byte.
+
+// The steps of a replace that can fail (and that the fault seam below makes fail).
+enum class ReplaceStep { Write, Flush, Rename };
+
+struct ReplaceOptions {
+    // Permission bits of a file that did not exist (the umask applies); a replaced file keeps its own.
+    unsigned newFileMode = 0666;
+    // A symbolic link's target is replaced; false replaces the link itself.
+    bool followLink = true;
+    // The writer's own view of the fault seam (an owner's instance-scoped hook): true makes that
+    // step fail as the process-wide ReplaceFaultScope does.
+    std::function<bool(ReplaceStep)> fault;
+};
+
+// EWriteError ("Stream write error") that says which step failed.
+class EReplaceError : public EWriteError {
+public:
+    explicit EReplaceError(ReplaceStep step) : EWriteError("Stream write error"), Step(step) {}
+    ReplaceStep Step;
+};
+
+// Replaces `path` with what `writeContent` writes to the descriptor it is given (it raises on
+// failure; what it raises goes on to the caller after the temporary file is removed). Raises
+// EFCreateError when the temporary file cannot be made, EReplaceError when a step fails.
+void ReplaceFileAtomically(const std::string& path, const std::function<void(int fd)>& writeContent,
+                           const ReplaceOptions& options = {});
+
+// Writes all of `size` bytes to `fd`; raises EReplaceError(Write) when the system refuses.
+void WriteAllToFd(int fd, const void* data, std::size_t size);
+
+// Test seam: while a scope lives, the named step of every atomic replace of this process fails
+// as the system call would (errno EIO). Scopes nest; the innermost one counts.
+class ReplaceFaultScope {
+public:
+    explicit ReplaceFaultScope(ReplaceStep step);
+    ~ReplaceFaultScope();
+    ReplaceFaultScope(const ReplaceFaultScope&) = delete;
+    ReplaceFaultScope& operator=(const ReplaceFaultScope&) = delete;
+
+private:
+    ReplaceFaultScope* outer_;
+    ReplaceStep step_;
+    friend bool ReplaceStepFails(ReplaceStep step);
+};
+// True when the fault seam makes `step` fail now (for writers that keep a step of their own).
+bool ReplaceStepFails(ReplaceStep step);
 
 // The text of an errno value, as the system words it.
 std::string SystemErrorText(int error);

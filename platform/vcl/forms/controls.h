@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "platform/vcl/base/classes.h"
+#include "platform/vcl/base/components.h"
 #include "platform/vcl/forms/align_layout.h"
 #include "platform/vcl/forms/keys.h"
 #include "platform/vcl/forms/messages.h"
@@ -23,7 +24,6 @@
 #include "platform/vcl/graphics/font.h"
 #include "platform/vcl/graphics/geometry.h"
 
-class TComponent;
 class TControl;
 class TWinControl;
 class TForm;
@@ -31,7 +31,6 @@ class TPopupMenu;
 
 // ---- Events ----
 // Sender is the component that raises the event.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
@@ -75,51 +74,24 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-// ---------------------------------------------------------------------------
-// TComponent: a named object owned by another. The owner frees what it owns when it
-// is freed; a component freed earlier leaves its owner's list by itself.
-class TComponent : public TObject {
-public:
-    explicit TComponent(TComponent* AOwner);
-    ~TComponent() override;
-    TComponent(const TComponent&) = delete;
-    TComponent& operator=(const TComponent&) = delete;
-
-    TComponent* Owner() const { return owner_; }
-    const std::string& Name() const { return name_; }
-    virtual void SetName(const std::string& name) { name_ = name; }
-    std::intptr_t Tag() const { return tag_; }
-    void SetTag(std::intptr_t tag) { tag_ = tag; }
-
-    int ComponentCount() const { return static_cast<int>(components_.size()); }
-    TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }
-    // The owned component of that name (compared without case), or nullptr.
-    TComponent* FindComponent(const std::string& name) const;
-    void InsertComponent(TComponent* component);
-    void RemoveComponent(TComponent* component);
-    // The class's name as the class library would give it ("TButton", "TFZarnellCancel").
-    virtual std::string ClassName() const;
-    bool Destroying() const { return destroying_; }
-
-protected:
-    // Derived destructors that free owned components before their own members go.
-    void DestroyComponents();
-    void MarkDestroying() { destroying_ = true; }
-
-private:
-    TComponent* owner_ = nullptr;
-    std::string name_;
-    std::intptr_t tag_ = 0;
-    std::vector<TComponent*> components_;
-    bool destroying_ = false;
-};
-
 // Creates a control owned by `owner`, placed in `parent` at the design bounds.
 template <class T>
 T* NewControl(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top, int width,
               int height);
 
 // ---------------------------------------------------------------------------
+// A control sits in three lists at once, each with its own job:
+//   1. Qt parent (QObject/QWidget parent): where the widget is shown and what clips it. It is
+//      the parent control's ClientWidget() (a scroll box's scrolled area), set by SetParent;
+//      Qt deletes the children of a widget it deletes, but a control never relies on that:
+//      the component owner frees it first.
+//   2. Component owner (TComponent::Owner, Components()): who frees it. Set once by the
+//      constructor's AOwner (usually the form); the owner deletes what it owns when it goes,
+//      and a control deleted earlier leaves its owner's list by itself.
+//   3. Child list (the parent TWinControl's Controls()/ControlCount): the order of layout
+//      (Align, Anchors) and of painting and hit-testing among siblings. SetParent moves a
+//      control from one parent's list to the other; the parent may differ from the owner.
+// Freeing goes by list 2 only; showing by list 1; laying out by list 3.
 class TControl : public QWidget, public TComponent {
 public:
     explicit TControl(TComponent* AOwner);

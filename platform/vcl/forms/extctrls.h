@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/controls.h"
 #include "platform/vcl/graphics/graphic.h"
 
@@ -151,25 +152,3 @@ private:
     bool updating_ = false;
 };
 
-// ---------------------------------------------------------------------------
-// A message-loop timer: OnTimer fires every Interval ms while Enabled (on the
-// user-interface thread, between other events).
-class TTimer : public QObject, public TComponent {
-public:
-    explicit TTimer(TComponent* AOwner);
-    ~TTimer() override;
-
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool v);
-    unsigned Interval() const { return interval_; }
-    // Setting the interval restarts the count.
-    void SetInterval(unsigned ms);
-
-    TNotifyEvent OnTimer;
-
-private:
-    void Update();
-    QTimer* timer_;
-    bool enabled_ = true;
-    unsigned interval_ = 1000;
-};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/vcl/base/byte_io.h"
 #include "platform/vcl/graphics/bitmap.h"
 
 namespace {
@@ -20,10 +21,10 @@ constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 
 // Little-endian reads at an offset that the caller has checked to lie inside the data.
 std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    return GetU16LE(p);
 }
 std::uint32_t U32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return GetU32LE(p);
 }
 std::int32_t I32(const std::uint8_t* p) {
     return static_cast<std::int32_t>(U32(p));

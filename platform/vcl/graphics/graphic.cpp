@@ -2,6 +2,8 @@
 // and TPicture.
 #include "platform/vcl/graphics/graphic.h"
 
+#include "platform/vcl/base/atomic_file.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,33 +83,17 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) {
-    // Written next to the target and renamed over it, so a failed save leaves the old file.
-    const auto slash = fileName.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
-    std::string pattern = folder + ".~save-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\"");
-    const std::string tempName(name.data());
-    bool open = true;
+    // Written next to the target and renamed over it, so a failed save leaves the old file. A
+    // replaced file keeps its permissions, a new one gets the usual rw-r--r--.
     try {
-        {
-            THandleStream stream(fd);
-            SaveToStream(stream);
-        }
-        const bool synced = ::fsync(fd) == 0;
-        open = false;
-        if (::close(fd) != 0 || !synced) throw EWriteError("Stream write error");
-        // mkstemp makes the file private: a replaced file keeps its permissions, a new one
-        // gets the usual rw-r--r--.
-        struct stat st {};
-        ::chmod(tempName.c_str(), ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-        if (::rename(tempName.c_str(), fileName.c_str()) != 0)
-            throw EFCreateError("Cannot create file \"" + fileName + "\"");
-    } catch (...) {
-        if (open) ::close(fd);
-        ::unlink(tempName.c_str());
+        ReplaceFileAtomically(fileName,
+                              [this](int fd) {
+                                  THandleStream stream(fd);
+                                  SaveToStream(stream);
+                              },
+                              {.newFileMode = 0644, .followLink = false});
+    } catch (const EReplaceError& e) {
+        if (e.Step == ReplaceStep::Rename) throw EFCreateError("Cannot create file \"" + fileName + "\"");
         throw;
     }
 }

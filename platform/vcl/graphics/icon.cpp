@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/vcl/base/byte_io.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/bmp_codec.h"
 #include "platform/vcl/graphics/canvas.h"
@@ -20,10 +21,10 @@ constexpr const char* kInvalidIcon = "Invalid icon";
 }
 
 std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    return GetU16LE(p);
 }
 std::uint32_t U32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return GetU32LE(p);
 }
 
 struct IconEntry {

@@ -1,5 +1,5 @@
 // size_fitting_test.cpp — fitting picture sizes into boxes, and screen capture off X11.
-#include "core/ui/size_fitting.h"
+#include "core/base/size_fitting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // menu_helpers_test.cpp — menu copies, range deletion and the placement of owner-drawn texts.
-#include "core/base/menu_helpers.h"
+#include "core/desktop/menu_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // program_version.cpp — the "VERSION" file beside a program.
-#include "core/files/program_version.h"
+#include "core/services/program_version.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 // display_metrics_test.cpp — monitor metrics on one and two monitors, the colour-depth advice
 // and the standard messages.
-#include "core/base/display_metrics.h"
+#include "core/desktop/display_metrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // size_fitting.cpp — size fitting, screen capture and the primary mouse button.
-#include "core/ui/size_fitting.h"
+#include "core/base/size_fitting.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

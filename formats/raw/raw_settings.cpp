@@ -1,5 +1,5 @@
 // raw_settings.cpp — the program-wide default RAW development settings.
-#include "core/settings/raw_settings.h"
+#include "formats/raw/raw_settings.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 // shared_requests_test.cpp — the request protocol between running copies: the block's request
 // form, the listener's refusals (another user, frames that do not fit, requests cut short), and
 // whole exchanges between two real processes.
-#include "core/base/shared_requests.h"
+#include "core/desktop/shared_requests.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/base/single_instance.h"
+#include "core/desktop/single_instance.h"
 #include "platform/os/named_mutex.h"
 #include "platform/vcl/forms/forms.h"
 

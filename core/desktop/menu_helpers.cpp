@@ -1,5 +1,5 @@
 // menu_helpers.cpp — owner-drawn menu texts, menu copies and range deletion.
-#include "core/base/menu_helpers.h"
+#include "core/desktop/menu_helpers.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // network_folders_test.cpp — network mounts grouped by server into the three targets, the
 // network drive caption, and the drive caption list.
-#include "core/base/network_folders.h"
+#include "core/desktop/network_folders.h"
 
 #include <gtest/gtest.h>
 

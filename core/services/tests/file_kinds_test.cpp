@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 #include "core/files/tests/files_test_support.h"
 #include "platform/vcl/base/classes.h"
 #include "tests/harness/fixtures.h"

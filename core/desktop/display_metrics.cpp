@@ -1,5 +1,5 @@
 // display_metrics.cpp — monitor metrics, the colour-depth check and the standard messages.
-#include "core/base/display_metrics.h"
+#include "core/desktop/display_metrics.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -1,10 +1,10 @@
 // network_folders.cpp — network mounts grouped by server, and drive captions.
-#include "core/base/network_folders.h"
+#include "core/desktop/network_folders.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "core/base/menu_helpers.h"
+#include "core/desktop/menu_helpers.h"
 #include "core/base/system_helpers.h"
 #include "core/base/text_helpers.h"
 #include "platform/os/path_tools.h"

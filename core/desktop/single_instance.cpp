@@ -1,5 +1,5 @@
 // single_instance.cpp — the mutex test, finding a running copy's window and bringing it forward.
-#include "core/base/single_instance.h"
+#include "core/desktop/single_instance.h"
 
 #include "platform/os/named_mutex.h"
 #include "platform/vcl/forms/forms.h"

@@ -1,7 +1,7 @@
 // file_kinds.cpp — file kinds by extension, folder listing and the EXIF shortcuts.
-#include "core/files/file_kinds.h"
+#include "core/services/file_kinds.h"
 
-#include "core/files/program_version.h"
+#include "core/services/program_version.h"
 
 #include <sys/stat.h>
 

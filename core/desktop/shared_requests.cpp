@@ -1,5 +1,5 @@
 // shared_requests.cpp — the request protocol between running copies over local sockets.
-#include "core/base/shared_requests.h"
+#include "core/desktop/shared_requests.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,9 +14,10 @@
 #include <cstring>
 #include <map>
 
-#include "core/base/single_instance.h"
 #include "core/base/text_helpers.h"
+#include "core/desktop/single_instance.h"
 #include "platform/os/named_mutex.h"
+#include "platform/vcl/base/byte_io.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/forms.h"
 
@@ -43,12 +44,11 @@ void PutU32(std::string& out, std::uint32_t v) {
 }
 
 std::uint16_t GetU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    return GetU16LE(p);
 }
 
 std::uint32_t GetU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return GetU32LE(p);
 }
 
 std::string Frame(std::string payload) {
