@@ -197,6 +197,8 @@ TFZarnellFavorites::~TFZarnellFavorites() {
 
 void TFZarnellFavorites::SetFavoritesFolder(const std::string& Folder, int FolderImage, int ItemImage,
                                             TImageList* images) {
+    toModel_.clear();
+    toTree_.clear();
     model_.SetFavoritesFolder(Folder);
     folderImage_ = FolderImage;
     itemImage_ = ItemImage;
@@ -205,6 +207,9 @@ void TFZarnellFavorites::SetFavoritesFolder(const std::string& Folder, int Folde
 }
 
 void TFZarnellFavorites::LoadFavorites() {
+    // The model's nodes are made anew: nothing of the old tree may be looked up any more.
+    toModel_.clear();
+    toTree_.clear();
     model_.LoadFavorites();
     Rebuild(&model_.Root());
 }

@@ -3,6 +3,9 @@
 
 #include <memory>
 
+#include <QScrollBar>
+#include <QTreeWidget>
+
 #include "browser/favourites/ui/favourites_menu.h"
 #include "browser/favourites/ui/favourites_window.h"
 #include "controls/hints/novice_hints.h"
@@ -152,4 +155,30 @@ TEST_F(OrganiserFixture, MenuChainsHintsTagsAndBookmarks) {
     ASSERT_TRUE(none.SetFavoritesFolder(dir.Path() + "Empty/"));
     FillFavoritesMenu(none, &empty, 7, 8, links, {}, dir.Path() + "no-bookmarks");
     EXPECT_FALSE(empty.Enabled());
+}
+
+TEST_F(OrganiserFixture, DraggingOpensFoldersAndScrollsAtTheEdges) {
+    ASSERT_TRUE(os::CreateShortcut("/x", {}, fav + "Group/X.lnk"));
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(os::CreateShortcut("/x", {}, fav + "Z" + std::to_string(i) + ".lnk"));
+    form->Show();
+    form->LoadFavorites();
+    FavoritesTreeView* tree = form->TreeView1;
+    tree->GetFirstNode()->Expand();
+    TTreeNode* group = Node("Group");
+    ASSERT_FALSE(group->Expanded());
+    const TRect row = group->DisplayRect(true);
+    tree->DragOver(row.Left + 5, (row.Top + row.Bottom) / 2);  // over the text: stays closed
+    EXPECT_FALSE(group->Expanded());
+    tree->DragOver(row.Left - 3, (row.Top + row.Bottom) / 2);  // over its button: opens
+    EXPECT_TRUE(group->Expanded());
+
+    auto* bar = tree->QtTree()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    tree->DragOver(40, tree->ClientHeight() - 5);
+    EXPECT_EQ(bar->value(), 1);
+    tree->DragOver(40, tree->ClientHeight() / 2);
+    EXPECT_EQ(bar->value(), 1);
+    tree->DragOver(40, 5);
+    EXPECT_EQ(bar->value(), 0);
 }
