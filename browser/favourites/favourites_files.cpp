@@ -11,6 +11,7 @@
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/shortcuts.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/base/inifiles.h"
 #include "platform/vcl/base/sysutils.h"
 
@@ -152,6 +153,15 @@ int UpdateFavoritesAfterFolderRename(const std::string& favoritesFolder, const s
         if (os::CreateShortcut(moved, {}, link)) ++rewritten;
     }
     return rewritten;
+}
+
+int UpdateFavoritesAfterFolderRename(const std::string& oldFolder, const std::string& newFolder,
+                                     const FavoritesProgress& progress) {
+    return UpdateFavoritesAfterFolderRename(FavoritesFolder(), oldFolder, newFolder, progress);
+}
+
+std::string FavoritesFolder() {
+    return os::WithSlash(os::SettingsFolder()) + "Favorites/";
 }
 
 std::vector<Bookmark> ParseBookmarks(const std::string& text) {

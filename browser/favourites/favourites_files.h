@@ -49,6 +49,9 @@ std::string FavoriteNameFor(const std::string& folder);
 // name + " (n).lnk" for n = 2..100; empty when all are taken.
 std::string FreeFavoriteLinkFile(const std::string& parentFolder, const std::string& name);
 
+// The program's favourites folder: "Favorites/" in the settings folder.
+std::string FavoritesFolder();
+
 // Whether anything (a file, folder or link, even a dangling one) has this path.
 bool PathTaken(const std::string& path);
 
@@ -59,6 +62,9 @@ using FavoritesProgress = std::function<void(const std::string& caption, int per
 // were rewritten.
 int UpdateFavoritesAfterFolderRename(const std::string& favoritesFolder, const std::string& oldFolder,
                                      const std::string& newFolder, const FavoritesProgress& progress = {});
+// The same for the program's favourites folder (the rename monitor's call).
+int UpdateFavoritesAfterFolderRename(const std::string& oldFolder, const std::string& newFolder,
+                                     const FavoritesProgress& progress);
 
 // A folder the file manager keeps as a bookmark.
 struct Bookmark {

@@ -182,3 +182,24 @@ TEST_F(OrganiserFixture, DraggingOpensFoldersAndScrollsAtTheEdges) {
     tree->DragOver(40, 5);
     EXPECT_EQ(bar->value(), 0);
 }
+
+TEST_F(OrganiserFixture, RootStaysOpenAndNamedAndNewFoldersOpenForEditing) {
+    TTreeNode* root = form->TreeView1->GetFirstNode();
+    bool allow = true;
+    form->TreeView1->OnCollapsing(nullptr, root, allow);
+    EXPECT_FALSE(allow);
+    allow = true;
+    form->TreeView1->OnEditing(nullptr, root, allow);
+    EXPECT_FALSE(allow);
+    allow = false;
+    form->TreeView1->OnEditing(nullptr, Node("Group"), allow);
+    EXPECT_TRUE(allow);
+
+    form->TreeView1->SetSelected(Node("Group"));
+    form->CreateFolderClick();
+    TTreeNode* made = Node("New Folder");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Parent(), Node("Group"));
+    EXPECT_EQ(made->Data(), 1);
+    EXPECT_TRUE(PathTaken(fav + "Group/New Folder"));
+}
