@@ -271,3 +271,25 @@ TEST(Bookmarks, FileLinesPercentDecoded) {
     std::vector<Bookmark> none;
     EXPECT_FALSE(ReadBookmarks("/nonexistent/bookmarks", none));
 }
+
+TEST_F(FavoritesFixture, MoveWithEveryNameTakenLeavesTreeAndDiskAsTheyWere) {
+    dir.MakeDir("Favorites/Full");
+    ASSERT_TRUE(os::CreateShortcut("/b", {}, fav + "B.lnk"));
+    dir.Write("Favorites/Full/B.lnk", "x");
+    for (int n = 2; n <= 100; ++n) dir.Write("Favorites/Full/B (" + std::to_string(n) + ").lnk", "x");
+    model.LoadFavorites();
+    FavoriteNode& b = *model.Root().children[0];
+    FavoriteNode& full = *model.Root().children[1];
+    ASSERT_EQ(b.text, "B");
+    const std::size_t inFull = full.children.size();
+    const auto r = model.Move(b, full, FavoritePlacement::FirstChild);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.closeWindow);
+    EXPECT_EQ(r.message, "ERROR: Problem in renaming your Favorites: item.\r\r   Source:" + fav + "B.lnk" +
+                             "\r   Move To:" + fav + "Full/B (101).lnk");
+    EXPECT_EQ(b.parent, &model.Root());
+    EXPECT_EQ(b.text, "B");
+    EXPECT_EQ(full.children.size(), inFull);
+    EXPECT_EQ(TargetOf(fav + "B.lnk"), "/b");
+    EXPECT_EQ(testing_support::ReadText(fav + "Full/B.lnk"), "x");
+}
