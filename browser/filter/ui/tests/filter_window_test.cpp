@@ -1,0 +1,37 @@
+// filter_window_test.cpp — the filter window's buttons and its refusal of an empty choice.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "browser/filter/ui/filter_window.h"
+#include "controls/xp/fancy_button.h"
+#include "controls/xp/xp_button.h"
+#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
+
+using namespace browser;
+
+TEST(FilterWindow, ButtonsAndApplyRefusedWithNothingChecked) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    auto form = std::make_unique<TFZarnellFilter>(nullptr);
+    EXPECT_EQ(form->Label1->Caption(), "Select the file types you want K7 - Tolvaro to load and display");
+    form->LoadFileTypes("All Files|*.*|JPEG|*.jpg|Bitmap|*.bmp", "Bitmap|*.bmp");
+    ASSERT_EQ(form->ListView1->Count(), 2);
+    form->BFlip->Click();
+    std::string masks, types;
+    form->GetFileTypes(masks, types);
+    EXPECT_EQ(types, "JPEG|*.jpg");
+    form->BCheckAll->Click();
+    form->GetFileTypes(masks, types);
+    EXPECT_EQ(masks, "*.jpg;*.bmp;");
+    form->BUnCheckAll->Click();
+
+    responder.Answer("TMultiAskMenu", mrOk);
+    form->SetModalResult(mrOk);
+    EXPECT_FALSE(form->CloseQuery());
+    EXPECT_EQ(responder.Pending(), 0u);
+    form->ListView1->SetChecked(1, true);
+    form->SetModalResult(mrOk);
+    EXPECT_TRUE(form->CloseQuery());
+}
