@@ -9,12 +9,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "controls/view/zoom_image.h"
 #include "core/base/shared_requests.h"
 #include "core/base/start_values.h"
 #include "core/files/rename_monitor_slots.h"
@@ -22,6 +25,7 @@
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/os/named_mutex.h"
+#include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
 
 using namespace mainwindow;
@@ -181,4 +185,23 @@ TEST_F(MainFormMessages, SelectAndShowCutsToTheLastEntry) {
     EXPECT_EQ(form->LBFileNames->ItemIndex(), 2);
     EXPECT_EQ(form->LastClickedIndex, 2);
     EXPECT_EQ(form->Viewer.CurrentIndex, 2);
+}
+
+TEST_F(MainFormMessages, TheWheelOverAZoomedPictureThatScrollsIsSwallowed) {
+    Create(MakeFolder("messages-wheel", {"a.jpg"}));
+    form->Show();
+    for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
+    TMsg wheel{form->ScrollBox1, WM_MOUSEWHEEL, 0, 0};
+    bool handled = false;
+    // The fitted picture: the wheel goes on to normal dispatch.
+    form->AppMessageHook(wheel, handled);
+    EXPECT_FALSE(handled);
+    // Zoomed, taller than the view: the scroll box shows its vertical bar and keeps the wheel.
+    form->PScrollBox1->SetVisible(true);
+    form->ZoomImage1->SetBounds(0, 0, 400, 5000);
+    form->ScrollBox1->UpdateScrollRange();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->ScrollBox1->QtScrollArea()->verticalScrollBar()->isVisible());
+    form->AppMessageHook(wheel, handled);
+    EXPECT_TRUE(handled);
 }
