@@ -9,17 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "core/base/shared_requests.h"
+#include "core/files/edit_kinds.h"
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/snap_form.h"
 #include "mainwindow/model/transitions/blend_table.h"
+#include "mainwindow/model/hand_over_receive.h"
 #include "mainwindow/model/main_start.h"
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/program_options.h"
+#include "mainwindow/model/tag_ranges.h"
+#include "mainwindow/model/viewer_copy_lock.h"
 #include "mainwindow/model/viewer_state.h"
 #include "mainwindow/ui/windows/vcr_bar.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/messages.h"
+#include "platform/vcl/forms/stdctrls.h"
 
 class TImage;
 class TLabel;
@@ -212,6 +218,83 @@ public:
     void ApplyAutoThumbnailSliding(bool on) override;
     void ToggleCommentsAtBottom() override;
     void ApplyCommentFont(const std::string& name) override;
+
+    // ---- Messages, hand-over, list selection and tags, closing (main_form_messages.cpp,
+    //      main_form_selection.cpp, main_form_close.cpp) ----
+    // Application.OnMessage: the rename broadcast, the wheel over a zoomed view, the hand-over
+    // of a second copy, the mouse bookkeeping, then the handler that was there before.
+    void AppMessageHook(TMsg& msg, bool& handled);
+    // The viewer's end of the hand-over (listening once this copy is not a second copy).
+    void StartHandOverListener();
+    core::SharedRequestListener* HandOverListener() const { return handOver_.get(); }
+    // 0x40B: what OpenPath receives for HandedOverPath (an existing folder with "/", an existing
+    // file's folder and the file, else both empty), and the message itself.
+    HandedOverOpen HandedOverOpenArguments() const;
+    void WMOpenHandedOverPath();
+    void WMSelectAndShowEntry(WPARAM index);  // 0x40C
+    void WMRenameBroadcast();                 // 0x428
+    // The long part of a hint into panel 0 of the status bar.
+    void AppHint(const std::string& hint);
+    TPoint LastCursorPos{-1, -1};
+    // The pointer's screen position and whether Shift is held now (tests give their own).
+    std::function<TPoint()> CursorPos;
+    std::function<bool()> ShiftHeld;
+
+    TLabel* LFiles = nullptr;
+    TLabel* LSelected = nullptr;
+    TPanel* PScanning = nullptr;
+    TLabel* LScanning = nullptr;
+    int LastClickedIndex = -1;
+    void LBFileNamesClick();
+    void ShowSelectedFile(int mode);
+    void FocusListItem(int index);
+    void KeepSelectionInView();
+    void WMRangeTagging(int first, int last);  // 0x41C
+    void LBFileNamesClickCheck(int index);
+    void CoolListView1clvOnChecked(int index, bool checked);
+    void CoolListView1clvOnSelected();
+    void SBCheckAllClick();
+    void SBCheckFlipClick();
+    void SBCheckNoneClick();
+    void ApplyTagCommand(TagAllCommand command);
+    int CountCheckedFiles() const;
+    void UpdateCheckedCount();
+    void NotifyContactSheetTags(WPARAM wParam);
+    void PostTagHint(TControl* control);
+    void ShowScanLine(bool on, const std::string& fileName, int index);
+    void CoolListView1clvOnLengthyOperationStart();
+    void CoolListView1clvOnLengthyOperationEnd();
+    void CoolListView1clvOnProgress();
+    void LBFileNamesDrawItem(TWinControl* control, int index, TRect rect, TOwnerDrawState state);
+    void LBFileNamesDateSize(int index);
+    void EnterTextCommentsforphoto1Click();
+    void MRefreshFoldersListClick();
+
+    // The kinds of edit made to the picture on screen.
+    core::TFDirty EditKinds;
+    void Exit1Click();
+    void FormCloseQuery(bool& canClose);
+    void FormClose(TCloseAction& action);
+    // "Image has been edited...": Yes saves through SaveEditedImage.
+    void AskSaveEditedImage();
+    std::function<void()> SaveEditedImage;
+    void AskDatabaseBackup();
+    // The last close was refused; the last accepted close removed "Tolvaro_RAW.ini".
+    bool CloseRefused = false;
+    bool RawSettingsRemoved = false;
+
+private:
+    void InstallMessageHandlers();
+    void UninstallMessageHandlers();
+    void InstallSelectionHandlers();
+    void BuildSelectionComponents();
+    std::string SettingsFolder() const;
+    TMessageEvent previousOnMessage_;
+    std::unique_ptr<core::SharedRequestListener> handOver_;
+    std::unique_ptr<ViewerCopyLock> copyLock_;
+    TCursor savedCursor_ = -6969;
+    bool progressToggle_ = false;
+    int lastDateSizeIndex_ = -1;
 
 private:
     void BuildComponents();

@@ -222,7 +222,7 @@ void TFZarnell1::BuildMenus() {
     ViewHideThumbnailsAtTop1->OnClick = [this](TObject*) { ViewHideThumbnailsClick(); };
     ViewHideFilesListAtRight1->OnClick = [this](TObject*) { ViewHideFilesListClick(); };
     MGetNetworkFolders->OnClick = [this](TObject*) { GetNetworkFoldersClick(); };
-    Exit1->OnClick = [this](TObject*) { Close(); };
+    Exit1->OnClick = [this](TObject*) { Exit1Click(); };
     MOptions->OnClick = [this](TObject*) { OptionsClick(); };
     CBPFeatures->OnClick = [this](TObject*) { PostMessage(this, 0x421, 0, -1); };
     PFeatures->OnMouseEnter = [this](TObject*) { PostMessage(this, 0x421, 0, 1); };

@@ -84,6 +84,7 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
 }
 
 TFZarnell1::~TFZarnell1() {
+    UninstallMessageHandlers();
     UninstallHooks();
     if (ProgramOptions().Sink() == this) ProgramOptions().SetSink(nullptr);
     if (FZarnell1 == this) FZarnell1 = nullptr;
@@ -130,6 +131,7 @@ void TFZarnell1::FormCreate() {
     ProgramOptions().SetSink(this);
     InstallHooks();
     PromoteSecondCopy();
+    InstallMessageHandlers();
 }
 
 void TFZarnell1::FormShow() {
@@ -288,6 +290,7 @@ void TFZarnell1::PromoteSecondCopy() {
     if (start_.holdsProgramLock && !start_.holdsProgramLock()) return;
     SecondCopy = false;
     DatabaseCommandsEnabled = true;
+    StartHandOverListener();
     if (browser::MainCacheHooks().OpenThumbnailCache) browser::MainCacheHooks().OpenThumbnailCache();
 }
 

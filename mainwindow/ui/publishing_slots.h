@@ -3,6 +3,7 @@
 // and the command that needs it is shown disabled.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct PublishingServices {
     // Rebuilds an open contact-sheet window from the main file list (default nothing).
     std::function<void()> RefreshContactSheetWindow;
     std::function<void()> ShowContactSheetWindow;
+    // Tags of the main file list changed: when its "Only Use Tagged Files:" box is checked, the
+    // contact-sheet window gets message 0x405 with wParam (default nothing).
+    std::function<void(std::uintptr_t wParam)> ContactSheetTagsChanged;
     // Prints one picture with a title (default nothing printed).
     std::function<void(const TBitmap& picture, const std::string& title)> PrintPicture;
     // The print layout window, started on one file, shown modally.

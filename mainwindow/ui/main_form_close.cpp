@@ -1,0 +1,112 @@
+// main_form_close.cpp — closing the main window: refused while the start-up runs or a file is
+// shown (turned into a stop request), the question about an edited picture, the database backup
+// reminder, the [General] settings, and the clean-up of the accepted close.
+#include "browser/thumbs/thumbnail_front_end.h"
+#include "core/settings/program_key.h"
+#include "core/ui/question_dialog.h"
+#include "database/engine/shared_notes_database.h"
+#include "database/tools/backup_sets.h"
+#include "database/tools_ui/database_commands.h"
+#include "mainwindow/model/backup_reminder.h"
+#include "mainwindow/model/close_rules.h"
+#include "mainwindow/model/main_messages.h"
+#include "mainwindow/ui/main_form.h"
+#include "platform/os/special_folders.h"
+#include "platform/vcl/base/datetime.h"
+#include "platform/vcl/forms/extctrls.h"
+
+namespace mainwindow {
+
+std::string TFZarnell1::SettingsFolder() const {
+    return start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
+}
+
+void TFZarnell1::Exit1Click() {
+    Viewer.StopRequested = true;
+    Close();
+}
+
+void TFZarnell1::FormCloseQuery(bool& canClose) {
+    CloseRefused = false;
+    // 1. Not while starting or showing a file: the show stops, and a running show of a file
+    //    closes the window when it ends.
+    if (CloseRefusedNow(Startup.StartupInProgress, Viewer.ShowBusy)) {
+        canClose = false;
+        CloseRefused = true;
+        Viewer.StopRequested = true;
+        if (FZarnell2) FZarnell2->Stop();
+        PostMessage(this, msg::DeferredMessage, 0, WM_CLOSE);
+        return;
+    }
+    // 2. and 3.
+    AskSaveEditedImage();
+    AskDatabaseBackup();
+    // 8. The [General] record.
+    const ClosingWindowRecord window = WindowRecordForClose(WindowState() == wsMaximized, Width(), Height());
+    Settings.WindowStyle = window.windowStyle;
+    Settings.WindowWidth = window.width;
+    Settings.WindowHeight = window.height;
+    const T3& o = ProgramOptions();
+    Settings.ThumbNailCheckBoxes = o.ThumbnailCheckBoxes;
+    Settings.ProgramSounds = o.ProgramSounds;
+    Settings.AutoSlide = o.AutoThumbnailSliding;
+    Settings.Background = o.Background;
+    if (Settings.CacheDrive.size() > core::kCacheDriveMaxLength)
+        Settings.CacheDrive.resize(core::kCacheDriveMaxLength);
+    core::SaveGeneralSettings(SettingsFolder(), Settings);
+    // 9.
+    SetWindowState(wsMinimized);
+    canClose = true;
+}
+
+void TFZarnell1::AskSaveEditedImage() {
+    if (!EditKinds.IsEdited()) return;
+    std::string edits;
+    EditKinds.DescribeEdits(edits);
+    const int answer = core::ShowMultiAsk(
+        "Image has been edited...", "The image has been edited.\r\rDo you wish to SAVE the image first?",
+        edits +
+            "You will lose your changes if you don't save the edited image now.\r\rDo you wish to SAVE the "
+            "image now?",
+        core::mtConfirmation, 2, "+&Yes", "-&No");
+    if (answer == 1 && SaveEditedImage) SaveEditedImage();
+}
+
+void TFZarnell1::AskDatabaseBackup() {
+    const TDateTime now = Now();
+    const std::optional<int> days = BackupReminderDue(core::ReadDatabaseBackupDate(), now, SecondCopy);
+    if (!days) return;
+    const database::TNotesBackupSetInfo set1 = database::GetNotesBackupSetInfo(core::DatabasePath, 1);
+    const BackupSetFacts facts{set1.present, set1.date, set1.records, set1.size};
+    const int answer = core::ShowMultiAsk(
+        "DATABASE BACKUP...", BackupReminderShortText(*days, database::CountNotesRecords(), facts),
+        BackupReminderLongText(), core::mtWarning, 4, "+&BACKUP|Backup database now",
+        "&Do not backup|Don't backup database at this time",
+        "&Remind me in a week|Don't show this message until next week",
+        "-&Cancel|Don't backup database at this time");
+    switch (static_cast<BackupReminderAnswer>(answer)) {
+        case BackupReminderAnswer::BackupNow:
+            // A failed backup stores no date: the reminder comes back at the next close.
+            if (database::BackupNotesDatabase(true)) core::WriteDatabaseBackupDate(Date());
+            break;
+        case BackupReminderAnswer::RemindInAWeek:
+            core::WriteDatabaseBackupDate(RemindInAWeekDate(now));
+            break;
+        default:
+            break;
+    }
+}
+
+void TFZarnell1::FormClose(TCloseAction&) {
+    // 1. The RAW development settings go with the last running copy only: another copy still
+    //    reads them.
+    RawSettingsRemoved = copyLock_ && RemoveWhenLastCopy(*copyLock_, [this] {
+                             core::DeleteRawSettingsFile(SettingsFolder());
+                         });
+    // 3. The thumbnail cache is saved.
+    if (!SecondCopy && browser::IsThumbnailCacheOpen()) browser::SaveThumbnailCache(false, true);
+    // 5.
+    Timer1->SetEnabled(false);
+}
+
+}  // namespace mainwindow

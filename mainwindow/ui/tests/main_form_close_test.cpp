@@ -1,0 +1,153 @@
+// main_form_close_test.cpp — closing the main window: refused during the start-up and during
+// the show of a file (then asked again by the show's end), the window's record in [General],
+// the backup reminder's answers, and "Tolvaro_RAW.ini" left to a copy that still runs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <fstream>
+
+#include "core/settings/program_key.h"
+#include "core/settings/settings_store.h"
+#include "mainwindow/model/main_messages.h"
+#include "mainwindow/ui/main_form.h"
+#include "platform/vcl/base/datetime.h"
+#include "platform/vcl/forms/modal_runner.h"
+
+using namespace mainwindow;
+
+namespace {
+
+std::string MakeFolder(const std::string& name) {
+    const std::string folder = QDir::tempPath().toStdString() + "/" + name + "/";
+    QDir(QString::fromStdString(folder)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(folder));
+    std::ofstream(folder + "a.jpg") << "x";
+    return folder;
+}
+
+QByteArray Bytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct MainFormClose : ::testing::Test {
+    TModalResponder responder;
+    std::vector<std::string> failures;
+    std::vector<TMsg> seen;
+    TFZarnell1* form = nullptr;
+    std::string folder;
+
+    void SetUp() override {
+        responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
+        ProgramOptions() = T3();
+        core::WriteDatabaseBackupDate(0);
+        Application->OnMessage = [this](TMsg& m, bool&) { seen.push_back(m); };
+    }
+    void TearDown() override {
+        delete form;
+        Application->OnMessage = nullptr;
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_EQ(responder.Pending(), 0u);
+    }
+    void Create(const std::string& name, bool runStages = true) {
+        folder = MakeFolder(name);
+        form = CreateMainForm({.parameters = {folder}, .settingsFolder = folder});
+        form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
+        if (!runStages) return;
+        form->Show();
+        for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
+    }
+    std::string SettingsFile() const { return folder + core::kSettingsFileName; }
+};
+
+}  // namespace
+
+TEST_F(MainFormClose, RefusedDuringTheStartUpLeavingTheSettingsAlone) {
+    Create("close-startup", false);
+    std::ofstream(SettingsFile()) << "[General]\nWindowStyle=2\n; kept\n";
+    const QByteArray before = Bytes(SettingsFile());
+    ASSERT_TRUE(form->Startup.StartupInProgress);
+    EXPECT_FALSE(form->CloseQuery());
+    EXPECT_TRUE(form->CloseRefused);
+    EXPECT_TRUE(form->Viewer.StopRequested);
+    EXPECT_EQ(PostedMessageCount(form, msg::DeferredMessage), 1u);
+    EXPECT_EQ(Bytes(SettingsFile()), before);
+    RemovePostedMessages(form, msg::DeferredMessage);
+}
+
+TEST_F(MainFormClose, ExitDuringTheShowOfAFileClosesWhenTheShowEnds) {
+    Create("close-show");
+    form->Viewer.ShowBusy = 1;
+    EXPECT_FALSE(form->CloseQuery());
+    EXPECT_TRUE(form->Viewer.StopRequested);
+    DeliverPostedMessages(form);
+    const auto pending = std::find_if(seen.begin(), seen.end(),
+                                      [](const TMsg& m) { return m.message == UINT(msg::DeferredMessage); });
+    ASSERT_NE(pending, seen.end());
+    EXPECT_EQ(pending->lParam, LPARAM(WM_CLOSE));
+    // The show ended and hands the close back.
+    form->Viewer.ShowBusy = 0;
+    EXPECT_TRUE(form->CloseQuery());
+    EXPECT_FALSE(form->CloseRefused);
+}
+
+TEST_F(MainFormClose, WindowStyleRecordsMaximisedOrTheSize) {
+    Create("close-style");
+    form->SetWindowState(wsNormal);
+    form->SetBounds(10, 10, 800, 600);
+    const int width = form->Width(), height = form->Height();
+    ASSERT_TRUE(form->CloseQuery());
+    core::TGeneralSettings stored;
+    ASSERT_TRUE(core::LoadGeneralSettings(folder, stored));
+    EXPECT_EQ(stored.WindowStyle, 2);
+    EXPECT_EQ(stored.WindowWidth, width);
+    EXPECT_EQ(stored.WindowHeight, height);
+
+    form->SetWindowState(wsMaximized);
+    ASSERT_TRUE(form->CloseQuery());
+    ASSERT_TRUE(core::LoadGeneralSettings(folder, stored));
+    EXPECT_EQ(stored.WindowStyle, 1);
+}
+
+TEST_F(MainFormClose, BackupReminderAnswers) {
+    Create("close-backup");
+    // No date stored: no question.
+    ASSERT_TRUE(form->CloseQuery());
+    // 29 days: none either.
+    core::WriteDatabaseBackupDate(Now() - 29);
+    ASSERT_TRUE(form->CloseQuery());
+    // 31 days: "Remind me in a week" stores now - 23.
+    core::WriteDatabaseBackupDate(Now() - 31);
+    responder.Answer("TMultiAskMenu", 3);
+    const TDateTime asked = Now();
+    ASSERT_TRUE(form->CloseQuery());
+    EXPECT_EQ(responder.Pending(), 0u);
+    EXPECT_NEAR(core::ReadDatabaseBackupDate(), asked - 23, 0.01);
+    // "Do not backup" leaves the date.
+    core::WriteDatabaseBackupDate(Now() - 40);
+    const TDateTime old = core::ReadDatabaseBackupDate();
+    responder.Answer("TMultiAskMenu", 2);
+    ASSERT_TRUE(form->CloseQuery());
+    EXPECT_DOUBLE_EQ(core::ReadDatabaseBackupDate(), old);
+    // A second copy is never reminded.
+    form->SecondCopy = true;
+    ASSERT_TRUE(form->CloseQuery());
+}
+
+TEST_F(MainFormClose, RawSettingsStayWhileAnotherCopyRuns) {
+    Create("close-raw");
+    const std::string raw = folder + core::kRawSettingsFileName;
+    std::ofstream(raw) << "[Camera]\nx=1\n";
+    TCloseAction action = caHide;
+    {
+        ViewerCopyLock otherCopy;
+        ASSERT_TRUE(otherCopy.Held());
+        form->FormClose(action);
+        EXPECT_FALSE(form->RawSettingsRemoved);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(raw)));
+    }
+    form->FormClose(action);
+    EXPECT_TRUE(form->RawSettingsRemoved);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(raw)));
+}
