@@ -269,6 +269,8 @@ void TFZarnell1::FullScreenShow(bool start) {
         if (FilesListShown) ViewHideFilesListClick();
         if (ThumbnailsShown) ViewHideThumbnailsClick();
         MStartFullScreenZarnell->SetCaption(kStopFullScreen);
+        RefitImage();
+        if (FZarnell2 && FZarnell2->Visible()) PlaceButtonBar(BarHorizontal, BarVertical);
         core::AskMessageDlg(
             "Full Screen Slide Show is about to begin...\r\rWhen you are finished, press the ESCape key.",
             core::mtInformation, core::mbOK);
@@ -282,6 +284,8 @@ void TFZarnell1::FullScreenShow(bool start) {
         if (!FilesListShown) ViewHideFilesListClick();
         if (!ThumbnailsShown) ViewHideThumbnailsClick();
         MStartFullScreenZarnell->SetCaption(kStartFullScreen);
+        RefitImage();
+        if (FZarnell2 && FZarnell2->Visible()) PlaceButtonBar(BarHorizontal, BarVertical);
         Pause1Click();
     }
 }

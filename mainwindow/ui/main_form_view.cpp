@@ -111,11 +111,17 @@ void TFZarnell1::PrepareFittedPicture(TImage* image, bool keepRunning) {
         Viewer.FittedFileName = plan.fittedFileName;
         if (plan.draw) {
             const int method = SmoothingOn ? formats::kDrawSmoothAlways : formats::kDrawStretch;
-            TPicture drawn;
-            const std::uint8_t result =
-                formats::SmoothDrawPicture(true, true, &drawn, image->Picture(), nullptr,
-                                           TRect(0, 0, plan.targetWidth, plan.targetHeight), method);
-            TBitmap& made = drawn.Bitmap();
+            // The source as a 24-bit bitmap of its own (the loaded picture keeps its class).
+            TBitmap source;
+            TBitmap made;
+            std::uint8_t result = 2;
+            if (TGraphic* g = image->Picture().Graphic()) {
+                formats::DrawPictureTo24Bit(*g, source);
+                made.SetPixelFormat(pf24bit);
+                made.SetSize(plan.targetWidth, plan.targetHeight);
+                result = formats::SmoothDrawPicture(true, false, &made, source, nullptr,
+                                                    TRect(0, 0, plan.targetWidth, plan.targetHeight), method);
+            }
             if (result == 0 && made.Width() == plan.targetWidth && made.Height() == plan.targetHeight) {
                 made.SetPixelFormat(pf24bit);
                 dest.Assign(&made);

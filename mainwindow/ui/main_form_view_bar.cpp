@@ -36,6 +36,17 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// Puts the bar at (x, y) of the view's area, checked on screen: the bar's parent may count
+// its client coordinates below its menu bar.
+void MoveBarTo(TFZarnell2* bar, TControl* view, TPoint origin, int x, int y) {
+    bar->SetBounds(origin.X + x, origin.Y + y, bar->Width(), bar->Height());
+    const TPoint want = view->ClientToScreen(TPoint(x, y));
+    const QPoint got = bar->mapToGlobal(QPoint(0, 0));
+    if (got.x() != want.X || got.y() != want.Y)
+        bar->SetBounds(bar->Left() + want.X - got.x(), bar->Top() + want.Y - got.y(), bar->Width(),
+                       bar->Height());
+}
+
 }  // namespace
 
 void TFZarnell1::PlaceButtonBar(int horizontal, int vertical) {
@@ -45,7 +56,8 @@ void TFZarnell1::PlaceButtonBar(int horizontal, int vertical) {
     BarVertical = vertical;
     // The area in the coordinates of the main window, which is the bar's parent.
     TControl* view = ProgramOptions().ZoomMode ? static_cast<TControl*>(ScrollBox1) : Image1;
-    const TPoint origin = ScreenToClient(view->ClientToScreen(TPoint(0, 0)));
+    TWinControl* parent = bar->Parent() ? bar->Parent() : this;
+    const TPoint origin = parent->ScreenToClient(view->ClientToScreen(TPoint(0, 0)));
     BarPlacementInput in;
     if (ProgramOptions().ZoomMode) {
         QScrollArea* area = ScrollBox1->QtScrollArea();
@@ -83,10 +95,16 @@ void TFZarnell1::PlaceButtonBar(int horizontal, int vertical) {
             bar->Hide();
             break;
         case BarPlacement::Action::Place:
-            bar->SetBounds(origin.X + placed.left, placed.top, bar->Width(), bar->Height());
+            MoveBarTo(bar, view, origin, placed.left, placed.top - origin.Y);
             if (placed.show) {
+                const int width = bar->Width(), height = bar->Height();
                 bar->Show();
                 bar->BringToFront();
+                // Showing applies the bar's scale: a bar that changed its size is placed again.
+                if (bar->Width() != width || bar->Height() != height) {
+                    PlaceButtonBar(horizontal, vertical);
+                    return;
+                }
             } else {
                 bar->Hide();
             }

@@ -31,6 +31,8 @@ transitions::ViewBackground BackgroundOf(TImage* tile, int mode) {
         if (b.PixelFormat() != pf24bit) b.SetPixelFormat(pf24bit);
         bg.tile = transitions::ViewOf(static_cast<const TBitmap&>(b));
     }
+    // Without a tile the textured backgrounds are black: nothing of an older frame stays.
+    if ((mode == 0 || mode == 1) && bg.tile.Empty()) bg.mode = 2;
     return bg;
 }
 

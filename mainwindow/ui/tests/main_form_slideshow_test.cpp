@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <cstdlib>
 
 #include "core/ui/check_list_box.h"
 #include "formats/all/picture_classes.h"
@@ -150,14 +151,15 @@ TEST_F(SlideShow, TheButtonBarShowsInACornerOfThePictureAndHidesElsewhere) {
     ASSERT_GT(h, 2 * bar->Height());
     form->ShowButtonBarNearCursor(form->Image1, w - 5, h - 5);
     EXPECT_TRUE(bar->Visible());
-    const TPoint corner = form->ScreenToClient(form->Image1->ClientToScreen(TPoint(w, h)));
-    EXPECT_EQ(bar->Left() + bar->Width(), corner.X);
-    EXPECT_EQ(bar->Top() + bar->Height(), corner.Y);
+    // On screen the bar's bottom-right corner is the picture's.
+    const TPoint corner = form->Image1->ClientToScreen(TPoint(w, h));
+    const QPoint barCorner = bar->mapToGlobal(QPoint(bar->Width(), bar->Height()));
+    EXPECT_EQ(barCorner.x(), corner.X);
+    EXPECT_EQ(barCorner.y(), corner.Y);
     form->ShowButtonBarNearCursor(form->Image1, 5, 5);
     EXPECT_TRUE(bar->Visible());
-    const TPoint origin = form->ScreenToClient(form->Image1->ClientToScreen(TPoint(0, 0)));
-    EXPECT_EQ(bar->Left(), origin.X);
-    EXPECT_EQ(bar->Top(), origin.Y);
+    const TPoint origin = form->Image1->ClientToScreen(TPoint(0, 0));
+    EXPECT_EQ(bar->mapToGlobal(QPoint(0, 0)), QPoint(origin.X, origin.Y));
     form->ShowButtonBarNearCursor(form->Image1, w / 2, h / 2);
     EXPECT_FALSE(bar->Visible());
 }
@@ -229,4 +231,32 @@ TEST_F(SlideShow, MusicIsWantedOnlyWithItsFileWhileAShowRuns) {
     QFile(QString::fromStdString(folder + "zarnell1.wav")).open(QIODevice::WriteOnly);
     EXPECT_TRUE(form->IsMusicWanted());  // the letters' case does not matter
     form->Viewer.ShowStopped = true;
+}
+
+// With K7_GRAB_DIR set, the view is saved there: the bar in a corner, a transition half way
+// and the full-screen show.
+TEST_F(SlideShow, GrabWhenAsked) {
+    const char* dir = std::getenv("K7_GRAB_DIR");
+    if (!dir) GTEST_SKIP() << "K7_GRAB_DIR not set";
+    const QString out = QString::fromUtf8(dir);
+    ProgramOptions().SetEnlargeToFit(true);
+    form->SetWindowLayout(1200, 800, false);
+    QTest::qWait(50);
+    form->ShowFile(folder + "p0.png", 2);
+    form->ImageScrollMouseMove(form->Image1, 0, form->Image1->Width() - 4, form->Image1->Height() - 4);
+    QTest::qWait(50);
+    form->grab().save(out + "/bar_in_corner.png");
+    ProgramOptions().SetEffect(2);
+    int steps = 0;
+    form->StepWaitOverride = [&](int, const transitions::StepWaitPorts&) {
+        if (++steps == 16) form->grab().save(out + "/wipe_half_way.png");
+        return false;
+    };
+    form->Viewer.CurrentIndex = 1;
+    form->Play1Click();
+    responder.Answer("TMultiAskMenu", 1);
+    form->SBZarnellClick();
+    QTest::qWait(50);
+    form->grab().save(out + "/full_screen.png");
+    form->MStartFullScreenZarnellClick();
 }
