@@ -67,6 +67,9 @@ void TFZarnell1::BuildViewParts() {
     WorkBitmap = std::make_unique<TBitmap>(1, 1, pf24bit);
     LXY = NewControl<TLabel>(this, StatusBar1, "LXY", 730, 3, 260, 13);
     LXY->SetCaption("");
+    // The bar follows the cursor without a button held.
+    Image1->setMouseTracking(true);
+    ZoomImage1->setMouseTracking(true);
     Image1->OnMouseMove = [this](TObject* s, TShiftState shift, int x, int y) {
         ImageScrollMouseMove(s, shift, x, y);
     };
@@ -111,15 +114,20 @@ void TFZarnell1::PrepareFittedPicture(TImage* image, bool keepRunning) {
         Viewer.FittedFileName = plan.fittedFileName;
         if (plan.draw) {
             const int method = SmoothingOn ? formats::kDrawSmoothAlways : formats::kDrawStretch;
-            // The source as a 24-bit bitmap of its own (the loaded picture keeps its class).
-            TBitmap source;
+            // The source as a 24-bit bitmap: a loaded 24-bit bitmap is read as it is, any other
+            // picture is copied (the loaded picture keeps its class).
+            TBitmap converted;
             TBitmap made;
             std::uint8_t result = 2;
             if (TGraphic* g = image->Picture().Graphic()) {
-                formats::DrawPictureTo24Bit(*g, source);
+                TBitmap* source = dynamic_cast<TBitmap*>(g);
+                if (!source || source->PixelFormat() != pf24bit) {
+                    formats::DrawPictureTo24Bit(*g, converted);
+                    source = &converted;
+                }
                 made.SetPixelFormat(pf24bit);
                 made.SetSize(plan.targetWidth, plan.targetHeight);
-                result = formats::SmoothDrawPicture(true, false, &made, source, nullptr,
+                result = formats::SmoothDrawPicture(true, false, &made, *source, nullptr,
                                                     TRect(0, 0, plan.targetWidth, plan.targetHeight), method);
             }
             if (result == 0 && made.Width() == plan.targetWidth && made.Height() == plan.targetHeight) {

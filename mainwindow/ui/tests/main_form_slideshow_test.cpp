@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <cstdlib>
 
@@ -162,6 +164,13 @@ TEST_F(SlideShow, TheButtonBarShowsInACornerOfThePictureAndHidesElsewhere) {
     EXPECT_EQ(bar->mapToGlobal(QPoint(0, 0)), QPoint(origin.X, origin.Y));
     form->ShowButtonBarNearCursor(form->Image1, w / 2, h / 2);
     EXPECT_FALSE(bar->Visible());
+    // A real move of the mouse, without a button held, into the bottom-left corner.
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, h - 3), form->Image1->mapToGlobal(QPointF(3, h - 3)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form->Image1, &move);
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_EQ(form->BarHorizontal, 0);
+    EXPECT_EQ(form->BarVertical, 1);
 }
 
 TEST_F(SlideShow, PlayRunsThroughTheFilesAndStopsAfterTheLastWithoutLooping) {
