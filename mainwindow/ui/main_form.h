@@ -297,6 +297,7 @@ public:
     // Hooks the tests replace: a waiting GIF player, the embedded movie's play state.
     std::function<bool()> GifShowsCurrentFile;
     std::function<int()> MoviePlayState;  // -1: no movie player
+    std::function<void()> StopPlayingMovie;  // PlayShow stops a movie that plays
 
     // ---- OptionsSink ----
     void ApplySlideDelay(int intervalMs) override;

@@ -149,6 +149,7 @@ void TFZarnell1::PlayShow() {
     Viewer.ShowStopped = false;
     Clock->SetSlideTimerEnabled(true);
     PlayMusicFile(Startup.CurrentFolder + MusicFileName);
+    if (StopPlayingMovie) StopPlayingMovie();
     HoldScreenSaver(true);
     Clock->FireNow();
     Timer1->SetEnabled(Clock->TimerEnabled());

@@ -5,8 +5,8 @@
 // list, next and previous with wrapping, and the full-screen show.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -95,6 +95,11 @@ TEST_F(SlideShow, EnlargingOffShowsASmallPictureAtItsOwnSize) {
     ProgramOptions().SetEnlargeToFit(true);  // the refit follows at once
     EXPECT_GT(form->ImageDest->Picture().Width(), 40);
     EXPECT_TRUE(ViewShows(*ExpectedFrame()));
+    // A change of background redraws at once: black around the picture.
+    ProgramOptions().SetBackground(ProgramOptions().Background == 2 ? 1 : 2);
+    EXPECT_TRUE(ViewShows(*ExpectedFrame()));
+    ProgramOptions().SetBackground(2);
+    EXPECT_EQ(form->Image1->Picture().Bitmap().PixelColor(0, 0), clBlack);
 }
 
 TEST_F(SlideShow, EffectsEndWithTheComposedFrameInTheView) {
