@@ -255,6 +255,8 @@ public:
     void ReshowIfRotated();
     // How the last transition ended; tests replace the step wait (given the real ports).
     transitions::TransitionResult LastTransition = transitions::TransitionResult::Skipped;
+    // Counts the drawings of the view: a transition whose view was drawn anew meanwhile stops.
+    int ViewGeneration = 0;
     std::function<bool(int ms, const transitions::StepWaitPorts& ports)> StepWaitOverride;
     // Slide show (main_form_slideshow*.cpp).
     std::unique_ptr<SlideClock> Clock;

@@ -48,9 +48,12 @@ transitions::ConstPixelView PictureOf(TImage* image) {
 // events that run during a wait may replace that bitmap (a redraw) or change its size.
 class ViewHost : public transitions::TransitionHost {
 public:
-    ViewHost(TFZarnell1& form, transitions::ConstPixelView frame) : form_(form), frame_(frame) {}
+    ViewHost(TFZarnell1& form, transitions::ConstPixelView frame)
+        : form_(form), frame_(frame), generation_(++form.ViewGeneration) {}
     bool CenterZoomImage() override { return form_.CenterZoomImage(); }
     void Present() override {
+        // Another show or a redraw took the view meanwhile: this effect draws nothing more.
+        if (form_.ViewGeneration != generation_) return;
         TBitmap& shown = form_.Image1->Picture().Bitmap();
         if (shown.PixelFormat() != pf24bit || shown.Width() != frame_.width ||
             shown.Height() != frame_.height)
@@ -58,11 +61,14 @@ public:
         transitions::CopyFrame(transitions::ViewOf(shown), frame_);
         form_.Image1->Repaint();
     }
-    bool WaitTransitionStep(int ms) override { return form_.WaitTransitionStep(ms); }
+    bool WaitTransitionStep(int ms) override {
+        return form_.WaitTransitionStep(ms) || form_.ViewGeneration != generation_;
+    }
 
 private:
     TFZarnell1& form_;
     transitions::ConstPixelView frame_;
+    int generation_;
 };
 
 }  // namespace
@@ -75,6 +81,7 @@ void TFZarnell1::FillViewBackground(TBitmap& bitmap) {
 
 void TFZarnell1::RedrawPicture() {
     if (ProgramOptions().ZoomMode) return;
+    ++ViewGeneration;
     const int w = std::max(Image1->Width(), 1), h = std::max(Image1->Height(), 1);
     try {
         TBitmap frame(w, h, pf24bit);

@@ -141,6 +141,29 @@ TEST_F(SlideShow, AnAbortKeepsTheOldFrameAndZoomModeDrawsNothing) {
     EXPECT_TRUE(ViewShows(old));
 }
 
+TEST_F(SlideShow, AShowDuringAnEffectTakesTheViewAndTheOlderEffectStops) {
+    form->StepWaitOverride = [](int, const transitions::StepWaitPorts&) { return false; };
+    form->ShowFile(folder + "p0.png", 2);
+    // During the first wait of a wipe to p1, p2 is shown (a click in the files list).
+    bool nested = false;
+    form->StepWaitOverride = [&](int, const transitions::StepWaitPorts&) {
+        if (!nested) {
+            nested = true;
+            ProgramOptions().SetEffect(0);
+            form->ShowFile(folder + "p2.png", 2);
+        }
+        return false;
+    };
+    form->ImageSourceLoaded->Picture().LoadFromFile(folder + "p1.png");
+    form->Viewer.CurrentFile = folder + "p1.png";
+    form->Viewer.FittedFileName.clear();
+    form->PrepareFittedPicture(form->ImageSourceLoaded, true);
+    form->RunTransitionEffect(2);
+    EXPECT_EQ(form->LastTransition, transitions::TransitionResult::Aborted);
+    EXPECT_EQ(form->Viewer.CurrentFile, folder + "p2.png");
+    EXPECT_TRUE(ViewShows(*ExpectedFrame()));  // p2, not the rest of the wipe to p1
+}
+
 TEST_F(SlideShow, TheStepWaitLetsEventsRunAndSeesARequestInItsFirstSlice) {
     form->SetMessageHandler(0x4F0, [this](TMessage&) { form->Viewer.QueuedCount = 1; });
     PostMessage(form, 0x4F0);
