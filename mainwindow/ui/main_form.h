@@ -19,7 +19,10 @@
 #include "mainwindow/model/main_start.h"
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/program_options.h"
+#include "mainwindow/model/slide_clock.h"
 #include "mainwindow/model/tag_ranges.h"
+#include "mainwindow/model/transitions/runner.h"
+#include "mainwindow/model/transitions/step_wait.h"
 #include "mainwindow/model/viewer_copy_lock.h"
 #include "mainwindow/model/viewer_state.h"
 #include "mainwindow/ui/windows/vcr_bar.h"
@@ -210,6 +213,100 @@ public:
     void EnablePlayControls(bool enabled) override;
     void FocusFileList() override;
 
+    // ---- View, transitions and the slide show (main_form_view*.cpp, main_form_slideshow*.cpp,
+    // main_form_show_controls.cpp) ----
+    TImage* ImageDest = nullptr;           // the fitted copy of the loaded picture
+    std::unique_ptr<TBitmap> WorkBitmap;   // the next frame of a transition, Image1's size
+    bool SmoothingOn = false;              // the Smoothing option, taken when it changes
+    int BarHorizontal = 1;                 // the button bar's corner: 0 left, 1 right
+    int BarVertical = 1;                   // 0 top, 1 bottom
+    bool Closing = false;                  // the window closes: the bar is not placed any more
+    bool MovieShown = false;               // a movie is shown in the view
+    TLabel* LXY = nullptr;                 // the pixel readout of the zoom view
+    TSpeedButton* SBZarnell = nullptr;     // the green full-screen slide-show button
+    TMenuItem* Play1 = nullptr;
+    TMenuItem* Pause1 = nullptr;
+    TMenuItem* BackwardOne1 = nullptr;
+    TMenuItem* ForwardOne1 = nullptr;
+    TMenuItem* MStartFullScreenZarnell = nullptr;
+    TMenuItem* RecordVoiceMemo1 = nullptr;
+    TPoint DragPoint;                      // the last mouse position over the view
+    bool SuppressPictureHint = false;      // a click on the zoom view: no hint over the picture next
+    TShiftState DragShift = 0;
+    // Fitting and drawing (main_form_view.cpp).
+    void BuildViewParts();
+    void PrepareFittedPicture(TImage* image, bool keepRunning);
+    bool CenterZoomImage();
+    // True when the running transition must stop (a request is queued or StopRequested).
+    bool WaitTransitionStep(int milliseconds);
+    void ApplyWindowBounds(bool reposition);
+    void ApplyBackground(int background) override;
+    void PlaceButtonBar(int horizontal, int vertical);
+    void ShowButtonBarNearCursor(TObject* sender, int x, int y);
+    void ImageScrollMouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void ZoomImage1MouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void ZoomImage1Click();
+    // SetWindowLayout's guard: a files-list splitter pushed off the left makes the list narrower.
+    void GuardFilesListWidth(int requestedWidth);
+    static bool IsShiftDown(bool toggled);
+    // True when an arrow key was pressed since the last question.
+    static bool ArrowKeyPressed();
+    void RefitImage() override;
+    void ApplySmoothing(bool on) override;
+    void FillViewBackground(TBitmap& bitmap);
+    // The redraw without a transition (effect 0).
+    void RedrawPicture();
+    // The transition of this number from the frame on screen to the fitted picture.
+    void RunTransitionEffect(int effect);
+    void ReshowIfRotated();
+    // How the last transition ended; tests replace the step wait (given the real ports).
+    transitions::TransitionResult LastTransition = transitions::TransitionResult::Skipped;
+    // Counts the drawings of the view: a transition whose view was drawn anew meanwhile stops.
+    int ViewGeneration = 0;
+    std::function<bool(int ms, const transitions::StepWaitPorts& ports)> StepWaitOverride;
+    // Slide show (main_form_slideshow*.cpp).
+    std::unique_ptr<SlideClock> Clock;
+    std::string MusicFileName = "Zarnell1.Wav";
+    std::string LastMusicFile;
+    int MusicPosition = 0;
+    bool ScreenSaverHeld() const { return screenSaverCookie_ != 0; }
+    void Timer1Timer();
+    void ForwardPhotos(int count);
+    void BackPhotos(int count);
+    void PostForward(int count);
+    void PostBack(int count);
+    void ShowCurrentFile();
+    void JumpToFile(const std::string& path);
+    void FocusFileList(bool force);
+    void ShowCongratulations();
+    void Play1Click();
+    void Pause1Click();
+    void RecordVoiceMemo1Click();
+    void FullScreenShow(bool start);
+    bool IsFullScreen() const;
+    void SBZarnellClick();
+    void MStartFullScreenZarnellClick();
+    void StopButtonBar() override;
+    bool IsMusicWanted();
+    void PlayMusicFile(const std::string& path);
+    void NextMusicFile();
+    void ResumeFolderMusic();
+    void StopMusicUnlessWanted();
+    void MusicNotify();
+    int GetMusicPosition();
+    bool IsMusicPlaying();
+    bool FindVoiceMemo(const std::string& file, std::string& wav);
+    void PlayVoiceMemo(const std::string& file, bool musicIfNone);
+    void PlayVoiceMemoOrMusic(const std::string& file);
+    void PlayProgramSound(const std::string& name);
+    void PlayProgramSoundNow(const std::string& name, bool force);
+    void PlayMenuSound(TMenuItem* item);
+    void PlayStateSound(int state);
+    // Hooks the tests replace: a waiting GIF player, the embedded movie's play state.
+    std::function<bool()> GifShowsCurrentFile;
+    std::function<int()> MoviePlayState;  // -1: no movie player
+    std::function<void()> StopPlayingMovie;  // PlayShow stops a movie that plays
+
     // ---- OptionsSink ----
     void ApplySlideDelay(int intervalMs) override;
     void ApplyThumbnailCheckBoxes(bool on) override;
@@ -307,6 +404,13 @@ private:
     TIdleEvent previousIdle_;
     bool shownOnce_ = false;
     std::vector<TMenuItem*> driveEntries_;
+    // View, transitions and the slide show.
+    void BuildSlideShowParts();
+    void HoldScreenSaver(bool hold);
+    std::unique_ptr<SlideClockHost> clockHost_;
+    unsigned screenSaverCookie_ = 0;
+    bool autoHideMenuBefore_ = false;
+    bool musicIsTagged_ = false;
 };
 
 // The main window (nullptr before it is made and after it is gone).

@@ -9,8 +9,13 @@ namespace mainwindow {
 
 void TFZarnell1::ShowFile(const std::string& path, int) {
     try {
-        Image1->Picture().LoadFromFile(path);
+        ImageSourceLoaded->Picture().LoadFromFile(path);
         Viewer.CurrentFile = path;
+        Viewer.FittedFileName.clear();
+        PrepareFittedPicture(ImageSourceLoaded, true);
+        Viewer.StopRequested = false;
+        RunTransitionEffect(ProgramOptions().Effect);
+        PlayVoiceMemoOrMusic(path);
         const auto slash = path.rfind('/');
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         Viewer.CurrentIndex = LBFileNames->Items().IndexOf(name);

@@ -1,16 +1,17 @@
-// main_form_show_controls.cpp — the run controls of the slide show that the VCR button bar calls.
+// main_form_show_controls.cpp — what the VCR button bar asks of the main window beyond the
+// run control of the slide show (main_form_slideshow.cpp): the tools menu at the cursor.
+#include <QCursor>
+
 #include "mainwindow/ui/main_form.h"
+#include "platform/vcl/forms/menus.h"
 
 namespace mainwindow {
 
-// The show road (timer, transitions, music) is not part of the window yet: the bar stays hidden
-// and its calls change nothing.
-void TFZarnell1::PlayShow() {}
-void TFZarnell1::PauseShow() {}
-void TFZarnell1::BackOnePhoto() {}
-void TFZarnell1::ForwardOnePhoto() {}
-void TFZarnell1::PopupToolsMenu() {}
-void TFZarnell1::EnablePlayControls(bool) {}
-void TFZarnell1::FocusFileList() {}
+void TFZarnell1::PopupToolsMenu() {
+    TPopupMenu* menu = PopupMenu() ? PopupMenu() : PopupMenuBrowse;
+    if (!menu) return;
+    const QPoint at = QCursor::pos();
+    menu->Popup(at.x(), at.y());
+}
 
 }  // namespace mainwindow

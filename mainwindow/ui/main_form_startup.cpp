@@ -70,6 +70,8 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
     SetName("FZarnell1");
     SecondCopy = start_.secondCopy;
     BuildComponents();
+    BuildViewParts();
+    BuildSlideShowParts();
     SetMessageHandler(msg::FirstShowStage, [this](TMessage&) { WMFirstStage(); });
     SetMessageHandler(msg::DeferredStartup, [this](TMessage&) { WMDeferredStartup(); });
     SetMessageHandler(msg::RefreshContactSheet, [](TMessage&) { PublishingHooks.RefreshContactSheet(); });
@@ -278,6 +280,7 @@ void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {
     SetBorderStyle(plan.borderless ? bsNone : bsSizeable);
     SetBounds(plan.bounds.left, plan.bounds.top, plan.bounds.width, plan.bounds.height);
     Startup.SizeClass = plan.sizeClass;
+    GuardFilesListWidth(plan.bounds.width);
 }
 
 void TFZarnell1::AppIdle(TObject* sender, bool& done) {
@@ -389,22 +392,12 @@ void TFZarnell1::OptionsClick() {
     ShowOptionsWindow(ports);
 }
 
-void TFZarnell1::ApplySlideDelay(int intervalMs) {
-    Timer1->SetInterval(static_cast<unsigned>(intervalMs));
-}
-void TFZarnell1::ApplyThumbnailCheckBoxes(bool on) {
-    CoolListView1->SetCheckBoxes(on);
-}
 void TFZarnell1::ApplyRotationMemory(bool on) {
     CoolListView1->SetclvRotationMemory(on);
+    ReshowIfRotated();
 }
 void TFZarnell1::ApplyAutoThumbnailSliding(bool on) {
     CoolListView1->SetclvScrollInView(on);
-}
-
-void TFZarnell1::ApplyZoomMode(bool on) {
-    PScrollBox1->SetVisible(on);
-    Image1->SetVisible(!on);
 }
 
 void TFZarnell1::ToggleCommentsAtBottom() {

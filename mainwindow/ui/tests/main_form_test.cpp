@@ -133,7 +133,9 @@ TEST_F(MainForm, OptionsRefreshTheWindow) {
     EXPECT_TRUE(form->PScrollBox1->Visible());
     EXPECT_FALSE(form->Image1->Visible());
     ProgramOptions().SetDelay(0);
-    EXPECT_EQ(form->Timer1->Interval(), 75u);
+    // The slide timer ticks every 100 ms; a delay of 0 seconds counts down 75 ms.
+    EXPECT_EQ(form->Timer1->Interval(), 100u);
+    EXPECT_EQ(form->Clock->Reload(), 75);
     ProgramOptions().SetCommentsAtBottom(false);
     EXPECT_FALSE(form->ViewHideCommentsAtBottom1->Checked());
     EXPECT_EQ(form->ViewHideCommentsAtBottom1->Caption(), "VIEW Comments At Bottom");

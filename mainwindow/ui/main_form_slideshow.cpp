@@ -1,0 +1,302 @@
+// main_form_slideshow.cpp — the slide show's run control: the slide timer over SlideClock,
+// play and pause, next and previous, the end-of-show hint, jumping to a file, the focus of
+// the files list and the full-screen slide show. The timing rules are model/slide_clock's.
+#include <QApplication>
+
+#include "browser/list/cool_list_view.h"
+#include "controls/hints/novice_hints.h"
+#include "controls/xp/splitter.h"
+#include "core/files/folder_commands.h"
+#include "core/ui/check_list_box.h"
+#include "core/ui/question_dialog.h"
+#include "core/ui/sound_helpers.h"
+#include "mainwindow/model/main_messages.h"
+#include "mainwindow/ui/main_form.h"
+#include "platform/vcl/forms/buttons.h"
+#include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/menus.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr const char* kStartFullScreen = "&Start FULL Screen Slide Show";
+constexpr const char* kStopFullScreen = "&Stop FULL Screen Slide Show";
+
+constexpr const char* kHint29 =
+    "CONGRATULATIONS, you have just completed the Slide Show.\r\rYou can REPLAY the Slide Show by clicking "
+    "on "
+    "the green action button in the right side of this message window.\r\rNOTE: If you want to make the "
+    "Slide "
+    "Show LOOP CONTINUOUSLY, then change that option in the Slide Show Options.";
+
+// The slide clock's view of the main window.
+class FormClockHost : public SlideClockHost {
+public:
+    explicit FormClockHost(TFZarnell1& f) : f_(f) {}
+
+    SlideWaitFacts WaitFacts() override {
+        const T3& o = ProgramOptions();
+        SlideWaitFacts facts;
+        facts.musicWanted = f_.IsMusicWanted();
+        facts.playVoiceClips = o.PlayVoiceClips;
+        facts.showUntilClipDone = o.ShowUntilClipDone;
+        facts.musicPlayerPlaying = f_.IsMusicPlaying();
+        facts.showRunning = !f_.Viewer.ShowStopped;
+        const int movie = f_.MoviePlayState ? f_.MoviePlayState() : -1;
+        facts.moviePlayerExists = movie >= 0;
+        facts.moviePlayState = movie < 0 ? 0 : movie;
+        facts.gifShowsCurrentFile = f_.GifShowsCurrentFile && f_.GifShowsCurrentFile();
+        return facts;
+    }
+    int DelaySeconds() override { return ProgramOptions().DelaySeconds; }
+    PlayOrderState PlayOrder() override {
+        PlayOrderState order;
+        order.currentIndex = f_.Viewer.CurrentIndex;
+        order.count = Count();
+        order.looping = ProgramOptions().Looping;
+        order.playListActive = false;
+        return order;
+    }
+    void SetCurrentIndex(int index) override { f_.Viewer.CurrentIndex = index; }
+    bool ShowRunning() override { return !f_.Viewer.ShowStopped; }
+    void StopShow() override {
+        if (FZarnell2)
+            FZarnell2->Stop();
+        else
+            f_.PauseShow();
+    }
+    // Sorting the files list again belongs to the files list's sort orders.
+    void ResortPlayOrder() override {}
+    void ShowSlide(int index) override {
+        TStrings& names = f_.LBFileNames->Items();
+        int entry = index;
+        if (!f_.Viewer.PlayOrder.empty() && index >= 0 &&
+            index < static_cast<int>(f_.Viewer.PlayOrder.size()))
+            entry = f_.Viewer.PlayOrder[static_cast<std::size_t>(index)];
+        if (entry < 0 || entry >= names.Count()) return;
+        f_.ShowFile(f_.Startup.CurrentFolder + names[entry], 2);
+        // The show road may have moved the position; the clock goes on from the slide asked for.
+        f_.Viewer.CurrentIndex = index;
+    }
+    void ShowCongratulations() override { f_.ShowCongratulations(); }
+    void FocusFileList(bool force) override { f_.FocusFileList(force); }
+    bool PlayControlsEnabled() override { return !FZarnell2 || FZarnell2->PlayControlsEnabled(); }
+    void StopSoundsUnlessMusicWanted() override { f_.StopMusicUnlessWanted(); }
+
+private:
+    int Count() const {
+        return f_.Viewer.PlayOrder.empty() ? f_.LBFileNames->Items().Count()
+                                           : static_cast<int>(f_.Viewer.PlayOrder.size());
+    }
+    TFZarnell1& f_;
+};
+
+TMenuItem* AddItem(TFZarnell1* f, TMenuItem* parent, const char* name, const std::string& caption,
+                   std::function<void()> click) {
+    auto* item = new TMenuItem(f);
+    item->SetName(name);
+    item->SetCaption(caption);
+    item->OnClick = [click = std::move(click)](TObject*) { click(); };
+    parent->Add(item);
+    return item;
+}
+
+}  // namespace
+
+void TFZarnell1::BuildSlideShowParts() {
+    Viewer.ShowStopped = true;
+    clockHost_ = std::make_unique<FormClockHost>(*this);
+    Clock = std::make_unique<SlideClock>(*clockHost_);
+    Clock->ApplySlideDelay();
+    Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
+    SetMessageHandler(msg::NextFile, [this](TMessage& m) { ForwardPhotos(static_cast<int>(m.WParam)); });
+    SetMessageHandler(msg::PreviousFile, [this](TMessage& m) { BackPhotos(static_cast<int>(m.WParam)); });
+    Play1 = AddItem(this, MSlideShow, "Play1", "&Play", [this] { Play1Click(); });
+    Pause1 = AddItem(this, MSlideShow, "Pause1", "S&top", [this] { Pause1Click(); });
+    BackwardOne1 = AddItem(this, MSlideShow, "BackwardOne1", "P&revious", [this] { BackOnePhoto(); });
+    ForwardOne1 = AddItem(this, MSlideShow, "ForwardOne1", "&Next", [this] { ForwardOnePhoto(); });
+    MStartFullScreenZarnell = AddItem(this, MSlideShow, "MStartFullScreenZarnell", kStartFullScreen,
+                                      [this] { MStartFullScreenZarnellClick(); });
+    RecordVoiceMemo1 = AddItem(this, MSlideShow, "RecordVoiceMemo1", "Record &Voice Memo...",
+                               [this] { RecordVoiceMemo1Click(); });
+    // The recorder window is not part of the program yet.
+    RecordVoiceMemo1->SetEnabled(false);
+    SBZarnell = NewControl<TSpeedButton>(this, PButtonBar, "SBZarnell", 2, 2, 110, 22);
+    SBZarnell->SetCaption("Slide Show");
+    SBZarnell->SetHint("Start the FULL Screen Slide Show");
+    SBZarnell->SetShowHint(true);
+    SBZarnell->OnClick = [this](TObject*) { SBZarnellClick(); };
+}
+
+void TFZarnell1::Timer1Timer() {
+    Clock->Tick(SlideClock::kIntervalMs);
+    Timer1->SetEnabled(Clock->TimerEnabled());
+}
+
+void TFZarnell1::ApplySlideDelay(int intervalMs) {
+    (void)intervalMs;  // the clock reads DelaySeconds itself
+    if (!Clock) return;
+    Clock->ApplySlideDelay();
+    Timer1->SetInterval(SlideClock::kIntervalMs);
+}
+
+void TFZarnell1::PlayShow() {
+    Viewer.PreloadCost = 0;
+    const int count =
+        Viewer.PlayOrder.empty() ? LBFileNames->Items().Count() : static_cast<int>(Viewer.PlayOrder.size());
+    Viewer.CurrentIndex = PlayShowStartIndex(Viewer.CurrentIndex, count);
+    Viewer.ShowStopped = false;
+    Clock->SetSlideTimerEnabled(true);
+    PlayMusicFile(Startup.CurrentFolder + MusicFileName);
+    if (StopPlayingMovie) StopPlayingMovie();
+    HoldScreenSaver(true);
+    Clock->FireNow();
+    Timer1->SetEnabled(Clock->TimerEnabled());
+}
+
+void TFZarnell1::PauseShow() {
+    if (IsMusicPlaying() && musicIsTagged_) core::BackgroundMusicPosition = GetMusicPosition();
+    Viewer.ShowStopped = true;
+    core::StopAllSounds();
+    musicIsTagged_ = false;
+    Clock->SetSlideTimerEnabled(false);
+    Timer1->SetEnabled(false);
+    HoldScreenSaver(false);
+}
+
+void TFZarnell1::StopButtonBar() {
+    if (FZarnell2) FZarnell2->Stop();
+}
+
+void TFZarnell1::ForwardPhotos(int count) {
+    Clock->ForwardPhotos(count);
+    Timer1->SetEnabled(Clock->TimerEnabled());
+}
+
+void TFZarnell1::BackPhotos(int count) {
+    Clock->BackPhotos(count);
+    Timer1->SetEnabled(Clock->TimerEnabled());
+}
+
+void TFZarnell1::ForwardOnePhoto() {
+    ForwardPhotos(1);
+}
+void TFZarnell1::BackOnePhoto() {
+    BackPhotos(1);
+}
+void TFZarnell1::PostForward(int count) {
+    PostMessage(this, msg::NextFile, WPARAM(count));
+}
+void TFZarnell1::PostBack(int count) {
+    PostMessage(this, msg::PreviousFile, WPARAM(count));
+}
+
+void TFZarnell1::ShowCurrentFile() {
+    StopButtonBar();
+    Viewer.CurrentIndex = -1;
+    if (LBFileNames->Items().Count() == 0 && Viewer.PlayOrder.empty()) {
+        ShowFile("", 2);
+    } else {
+        Clock->FireNow();
+    }
+    Clock->SetSlideTimerEnabled(false);
+    Timer1->SetEnabled(false);
+}
+
+void TFZarnell1::JumpToFile(const std::string& path) {
+    StopButtonBar();
+    ShowFile(path, 2);
+    Clock->SetSlideTimerEnabled(false);
+    Timer1->SetEnabled(false);
+}
+
+void TFZarnell1::FocusFileList() {
+    FocusFileList(false);
+}
+
+void TFZarnell1::FocusFileList(bool force) {
+    if (IsFullScreen() && !force) return;
+    if (!isVisible()) return;
+    if (FilesListShown && LBFileNames->CanFocus())
+        LBFileNames->SetFocus();
+    else if (ThumbnailsShown && CoolListView1->CanFocus())
+        CoolListView1->SetFocus();
+}
+
+void TFZarnell1::ShowCongratulations() {
+    controls::ShowNoviceHint(
+        0, controls::nhAction, 29,
+        [this](TObject* sender) {
+            Viewer.CurrentIndex = -1;
+            PlayShow();
+            if (auto* hint = dynamic_cast<TForm*>(sender)) hint->Close();
+        },
+        this, kHint29);
+}
+
+void TFZarnell1::Play1Click() {
+    if (FZarnell2)
+        FZarnell2->Play();
+    else
+        PlayShow();
+}
+
+void TFZarnell1::Pause1Click() {
+    if (FZarnell2)
+        FZarnell2->Stop();
+    else
+        PauseShow();
+}
+
+void TFZarnell1::RecordVoiceMemo1Click() {
+    if (Viewer.CurrentFile.empty()) {
+        core::ShowSelectFileFirstMessage();
+        return;
+    }
+    core::StopAllSounds();
+    PlayVoiceMemoOrMusic(Viewer.CurrentFile);
+}
+
+bool TFZarnell1::IsFullScreen() const {
+    return !FilesListShown && !ThumbnailsShown;
+}
+
+void TFZarnell1::FullScreenShow(bool start) {
+    if (start) {
+        autoHideMenuBefore_ = Settings.AutoHideMenu != 0;
+        Settings.AutoHideMenu = 1;
+        SetWindowLayout(-1, -1, true);
+        if (FilesListShown) ViewHideFilesListClick();
+        if (ThumbnailsShown) ViewHideThumbnailsClick();
+        MStartFullScreenZarnell->SetCaption(kStopFullScreen);
+        RefitImage();
+        if (FZarnell2 && FZarnell2->Visible()) PlaceButtonBar(BarHorizontal, BarVertical);
+        core::AskMessageDlg(
+            "Full Screen Slide Show is about to begin...\r\rWhen you are finished, press the ESCape key.",
+            core::mtInformation, core::mbOK);
+        Play1Click();
+    } else {
+        if (!autoHideMenuBefore_) Settings.AutoHideMenu = 0;
+        const WindowRequest r = WindowRequestForStyle(Settings.WindowStyle == 0 ? 1 : Settings.WindowStyle,
+                                                      Settings.WindowWidth, Settings.WindowHeight);
+        SetWindowLayout(r.width, r.height, false);
+        MSizableMovable->SetChecked(true);
+        if (!FilesListShown) ViewHideFilesListClick();
+        if (!ThumbnailsShown) ViewHideThumbnailsClick();
+        MStartFullScreenZarnell->SetCaption(kStartFullScreen);
+        RefitImage();
+        if (FZarnell2 && FZarnell2->Visible()) PlaceButtonBar(BarHorizontal, BarVertical);
+        Pause1Click();
+    }
+}
+
+void TFZarnell1::SBZarnellClick() {
+    FullScreenShow(true);
+}
+
+void TFZarnell1::MStartFullScreenZarnellClick() {
+    FullScreenShow(MStartFullScreenZarnell->Caption() == kStartFullScreen);
+}
+
+}  // namespace mainwindow
