@@ -243,8 +243,11 @@ public:
     // Opens a folder or a file (a folder with or without its final "/", a file, a shortcut).
     void OpenPath(bool resolveShortcuts, std::string folderArg, std::string fileArg);
     void ShowFileInFolder(const std::string& path);
-    // The first file of the display order through ShowFile (nothing for an empty list).
+    // The file a load shows, through ShowFile (remembered in FileShownAfterLoad).
+    void ShowLoadedFile(const std::string& path);
+    // The first file of the display order (nothing for an empty list).
     void ShowFirstListedFile();
+    std::string FileShownAfterLoad;
     // Paths dropped from the shell on the window.
     void OpenDroppedPath(const std::vector<std::string>& paths);
     // After a load on a CD with the auto slide show: true when it started the show.

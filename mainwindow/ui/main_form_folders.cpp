@@ -210,16 +210,21 @@ void TFZarnell1::OpenPath(bool resolveShortcuts, std::string folderArg, std::str
     LoadFolder(0, false, context);
     if (AskCDAutoShow()) return;
     if (core::HasSupportedImageExtension(target) && !fileArg.empty() && core::FileExists(fileArg))
-        ShowFile(fileArg, 2);
+        ShowLoadedFile(fileArg);
     else
         ShowFirstListedFile();
+}
+
+void TFZarnell1::ShowLoadedFile(const std::string& path) {
+    FileShownAfterLoad = path;
+    ShowFile(path, 2);
 }
 
 void TFZarnell1::ShowFirstListedFile() {
     browser::TclvFileData* record = nullptr;
     int dataIndex = -1;
     std::string name;
-    if (CoolListView1->GetItemFileData(0, record, dataIndex, name)) ShowFile(name, 2);
+    if (CoolListView1->GetItemFileData(0, record, dataIndex, name)) ShowLoadedFile(name);
 }
 
 void TFZarnell1::ShowFileInFolder(const std::string& path) {

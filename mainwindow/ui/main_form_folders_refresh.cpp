@@ -80,7 +80,7 @@ void TFZarnell1::ReloadFolder(core::TPopupDataInfo& context) {
             if (core::FileExists(Startup.CurrentFolder + lines[i])) pick = Startup.CurrentFolder + lines[i];
     }
     if (!pick.empty() && core::HasSupportedImageExtension(pick) && core::FileExists(pick))
-        ShowFile(pick, 2);
+        ShowLoadedFile(pick);
     else
         ShowFirstListedFile();
     OfferMovieThumbnails(this, CoolListView1);

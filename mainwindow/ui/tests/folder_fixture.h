@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,11 +27,19 @@ inline void RegisterFormatsOnce() {
     (void)registered;
 }
 
+// A small picture (PNG, JPEG or BMP by the name's extension; other names get a text file).
+inline void MakePicture(const std::string& path, int width, int height, QRgb colour = 0xff336699) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString name = QString::fromStdString(path);
+    if (!image.save(name)) std::ofstream(path) << "x";
+}
+
 inline std::string MakeFolder(const std::string& name, const std::vector<std::string>& files) {
     const std::string folder = QDir::tempPath().toStdString() + "/" + name + "/";
     QDir(QString::fromStdString(folder)).removeRecursively();
     QDir().mkpath(QString::fromStdString(folder));
-    for (const auto& f : files) std::ofstream(folder + f) << "x";
+    for (const auto& f : files) MakePicture(folder + f, 4, 3);
     return folder;
 }
 
