@@ -13,10 +13,10 @@
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/snap_form.h"
-#include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/main_start.h"
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/program_options.h"
+#include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/viewer_state.h"
 #include "mainwindow/ui/windows/vcr_bar.h"
 #include "platform/vcl/forms/application.h"
@@ -47,7 +47,7 @@ class SmoothProgressBar;
 namespace browser {
 class TCoolListView;
 class TTreeViewFolders;
-}
+}  // namespace browser
 namespace database {
 class TSubCaption;
 }
@@ -259,6 +259,12 @@ public:
     void LBFoldersClick();
     // The browse-menu load pattern for one folder.
     void LoadBrowsedFolder(const std::string& folder);
+    // Pops the browse menu up at the cursor for another window's panel.
+    void PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* owner);
+    // Target's items become copies of the browse menu's (drive entries rebuilt first); the menu
+    // then acts on the main window again.
+    void CopyBrowseMenu(TMenuItem* target);
+    void CopyMenuItems(TMenuItem* target, TMenuItem* source);
     bool BrowseForPicture(core::TPopupDataInfo& context, bool& cancelled);
     void BrowseWindow1Click();
     void WebGalleries1Click();

@@ -174,6 +174,37 @@ void TFZarnell1::BrowseWindow1Click() {
     if (BrowseForPicture(context, cancelled) && context.OnLoaded) context.OnLoaded(context);
 }
 
+void TFZarnell1::PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* owner) {
+    BrowseMenuFiller = filler;
+    PopupMenuBrowse->SetPopupComponent(owner);
+    const TPoint at = TMouse::Instance().CursorPos();
+    PopupMenuBrowse->Popup(at.X, at.Y);
+}
+
+void TFZarnell1::CopyMenuItems(TMenuItem* target, TMenuItem* source) {
+    target->Clear();
+    for (int i = 0; i < source->Count(); ++i) {
+        TMenuItem* from = source->Items(i);
+        auto* item = new TMenuItem(this);
+        item->SetCaption(from->Caption());
+        item->SetHint(from->Hint());
+        item->SetTag(from->Tag());
+        item->SetEnabled(from->Enabled());
+        item->SetChecked(from->Checked());
+        item->SetImageIndex(from->ImageIndex());
+        // The copy runs the original's command.
+        if (from->Count() == 0) item->OnClick = [from](TObject*) { from->Click(); };
+        target->Add(item);
+        if (from->Count() > 0) CopyMenuItems(item, from);
+    }
+}
+
+void TFZarnell1::CopyBrowseMenu(TMenuItem* target) {
+    FillDriveEntries();
+    CopyMenuItems(target, PopupMenuBrowse->Items());
+    BrowseMenuFiller = [this](core::TPopupDataInfo& context) { FillBrowseContext(context); };
+}
+
 void TFZarnell1::WebGalleries1Click() {
     std::string folder;
     if (!PublishingHooks.GetDocumentsProductFolder ||

@@ -155,11 +155,12 @@ void TFZarnell1::SortFilesList(core::TPopupDataInfo& context, bool keepSelection
     }
     view->SetclvSortMode(SortModeForOrder(order));
 
-    const bool wasEnabled = owner->Enabled();
-    owner->SetEnabled(false);
     const SortScan scan = ScanForMode(view->clvSortMode());
     std::unique_ptr<core::TFZarnellCancel> progress;
+    const bool wasEnabled = owner->Enabled();
     if (scan != SortScan::None) {
+        // The owner is busy while the scan reads the files.
+        owner->SetEnabled(false);
         const long long began = SortClock ? SortClock() : 0;
         browser::TclvListItems& items = view->GetListData();
         const int count = items.Count();
@@ -194,7 +195,7 @@ void TFZarnell1::SortFilesList(core::TPopupDataInfo& context, bool keepSelection
             }
         }
     }
-    owner->SetEnabled(wasEnabled);
+    if (scan != SortScan::None) owner->SetEnabled(wasEnabled);
     progress.reset();
 
     view->SortList();

@@ -11,7 +11,10 @@
 #include "core/base/program_globals.h"
 #include "core/ui/check_list_box.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/publishing_slots.h"
 #include "mainwindow/ui/tests/folder_fixture.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/stdctrls.h"
 
@@ -195,4 +198,58 @@ TEST_F(FolderForm, ADroppedShortcutAsksWhichFolderToView) {
     EXPECT_EQ(form->Startup.CurrentFolder, other);
     form->SetEnabled(true);
     EXPECT_EQ(responder.Pending(), 0u);
+}
+
+TEST_F(FolderForm, BrowseCommandsActOnTheContextOfTheWindowThatPoppedTheMenu) {
+    const std::string docs = MakeFolder("docs", {});
+    MakeFolder("docs/WebGalleries", {"g1.png", "g2.png"});
+    PublishingHooks.GetDocumentsProductFolder = [&](TControl*, std::string& folder) {
+        folder = docs;
+        return true;
+    };
+    // Another window's panel: its own thumbnail view and current folder, no tree.
+    TForm other(nullptr);
+    auto* view = NewControl<browser::TCoolListView>(&other, &other, "View", 0, 0, 400, 300);
+    std::string otherFolder;
+    int loaded = 0;
+    const auto filler = [&](core::TPopupDataInfo& c) {
+        c = {};
+        c.ListView = view;
+        c.FolderRef = &otherFolder;
+        c.Owner = &other;
+        c.OnLoaded = [&](core::TPopupDataInfo&) { ++loaded; };
+    };
+    form->OpenPath(true, MakeFolder("mainfolder", {"m.png"}), "");
+    TModalAnswer pick(0, {}, {"Web Galleries"});
+    responder.Answer("PopupMenu", pick);
+    form->PopupBrowseMenuFor(filler, &other);
+    EXPECT_EQ(otherFolder, docs + "WebGalleries/");
+    EXPECT_EQ(view->GetListData().Count(), 2);
+    EXPECT_EQ(loaded, 1);
+    // The main window's files list is left alone.
+    EXPECT_EQ(form->LBFileNames->Items().ToVector(), std::vector<std::string>{"m.png"});
+
+    // After a copy of the menu the browse commands act on the main window again.
+    TMenuItem copy(nullptr);
+    form->CopyBrowseMenu(&copy);
+    ASSERT_EQ(copy.Count(), form->PopupMenuBrowse->Items()->Count());
+    copy.Find("Web Galleries")->Click();
+    EXPECT_EQ(form->Startup.CurrentFolder, docs + "WebGalleries/");
+    EXPECT_EQ(form->FileShownAfterLoad, docs + "WebGalleries/g1.png");
+    EXPECT_EQ(loaded, 1);
+    PublishingHooks.GetDocumentsProductFolder = nullptr;
+}
+
+TEST_F(FolderForm, BrowseForPictureOpensThePickedFileInItsFolder) {
+    const std::string folder = MakeFolder("picked", {"a.png", "b.png"});
+    responder.Answer("OpenDialog", TModalAnswer(0, {}, {folder + "b.png"}));
+    form->BrowseWindow1Click();
+    EXPECT_EQ(form->Startup.CurrentFolder, folder);
+    EXPECT_EQ(form->FileShownAfterLoad, folder + "b.png");
+    responder.Answer("OpenDialog", TModalAnswer(0, {}, {}));
+    core::TPopupDataInfo context;
+    form->FillBrowseContext(context);
+    bool cancelled = false;
+    EXPECT_FALSE(form->BrowseForPicture(context, cancelled));
+    EXPECT_TRUE(cancelled);
 }
