@@ -2,8 +2,11 @@
 // question, refreshing, clearing a folder's thumbnails, and the loads from the folder tree.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <QTreeWidget>
 #include <fstream>
 
 #include "browser/list/cool_list_view.h"
@@ -17,6 +20,7 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/forms/tree_view.h"
 
 using namespace mainwindow;
 
@@ -252,4 +256,27 @@ TEST_F(FolderForm, BrowseForPictureOpensThePickedFileInItsFolder) {
     bool cancelled = false;
     EXPECT_FALSE(form->BrowseForPicture(context, cancelled));
     EXPECT_TRUE(cancelled);
+}
+
+TEST_F(FolderForm, AMouseClickOnAFolderInTheTreeLoadsIt) {
+    const std::string parent = MakeFolder("clicks", {"p.png"});
+    const std::string child = MakeFolder("clicks/inner", {"i1.png"});
+    form->SetBounds(0, 0, 1200, 900);
+    form->Show();
+    form->OpenPath(true, parent, "");
+    form->TVFolders->FillNodes(child, false, false);  // opened without its change event
+    form->TVFolders->SetSelected(form->TVFolders->FindNodeByPath(parent));
+    DeliverPostedMessages(form->TVFolders);
+    ASSERT_EQ(form->Startup.CurrentFolder, parent);
+    TTreeNode* node = form->TVFolders->FindNodeByPath(child);
+    ASSERT_NE(node, nullptr);
+    QTreeWidget* tree = form->TVFolders->QtTree();
+    tree->scrollToItem(tree->currentItem());
+    QApplication::processEvents();
+    const TRect r = node->DisplayRect(true);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.Left + 4, (r.Top + r.Bottom) / 2));
+    DeliverPostedMessages(form->TVFolders);
+    EXPECT_EQ(form->Startup.CurrentFolder, child);
+    EXPECT_EQ(form->LBFileNames->Items().ToVector(), std::vector<std::string>{"i1.png"});
+    EXPECT_EQ(form->FileShownAfterLoad, child + "i1.png");
 }
