@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "core/base/shared_requests.h"
+#include "core/files/browse_context.h"
 #include "core/files/edit_kinds.h"
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/snap_form.h"
-#include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/hand_over_receive.h"
 #include "mainwindow/model/main_start.h"
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/program_options.h"
 #include "mainwindow/model/slide_clock.h"
 #include "mainwindow/model/tag_ranges.h"
+#include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/transitions/runner.h"
 #include "mainwindow/model/transitions/step_wait.h"
 #include "mainwindow/model/viewer_copy_lock.h"
@@ -49,12 +50,13 @@ class TxpStatusBar;
 }  // namespace controls
 namespace core {
 class TCheckListBoxFix;
+class TFZarnellCancel;
 class SmoothProgressBar;
 }  // namespace core
 namespace browser {
 class TCoolListView;
 class TTreeViewFolders;
-}
+}  // namespace browser
 namespace database {
 class TSubCaption;
 }
@@ -165,11 +167,6 @@ public:
     std::function<LayoutRect()> WorkArea;
     void AppIdle(TObject* sender, bool& done);
     void PromoteSecondCopy();
-    // The start folder's files into the files list (names, in folder order).
-    void LoadStartFolder(const std::string& folder);
-    // The first file of the list into the fitted view (until the show road takes over
-    // showing files: no transition, no fitting of its own).
-    void ShowFirstFile();
     // A RAW decoder asks for a camera's development settings: those stored for make + model
     // in "Tolvaro_RAW.ini" of the settings folder.
     void RawSettingsRequest(const std::string& fileName, const std::string& make, const std::string& model,
@@ -306,6 +303,91 @@ public:
     std::function<bool()> GifShowsCurrentFile;
     std::function<int()> MoviePlayState;  // -1: no movie player
     std::function<void()> StopPlayingMovie;  // PlayShow stops a movie that plays
+
+    // ---- Opening folders, the files list and sorting (main_form_folders*.cpp) ----
+    // Fills a browse context for the panel a browse command acts on.
+    using BrowseContextFiller = std::function<void(core::TPopupDataInfo& context)>;
+    TSpeedButton* SBSort = nullptr;
+    TSpeedButton* SBSortFolder = nullptr;
+    TSpeedButton* SBRefresh = nullptr;
+    TPopupMenu* PopupMenuSort = nullptr;
+    TPopupMenu* PopupMenuSortFolder = nullptr;
+    TMenuItem* MSortFilesList1 = nullptr;
+    TMenuItem* MSortFoldersList1 = nullptr;
+    TMenuItem* MRefreshList2 = nullptr;
+    TMenuItem* MClearCache = nullptr;
+    TMenuItem* BrowseWindow1 = nullptr;
+    TMenuItem* WebGalleries1 = nullptr;
+    // The answer to the CD slide-show question (1 to 4; 2 and 4 hold for the run).
+    int CDSlideShowAnswer = 1;
+    // The folder tree's order: 0 by name, 1 by modified date.
+    int FolderSortOrder = 0;
+    // Set while the files list comes from a play list.
+    bool PlayListCaption = false;
+    std::string BaseCaption;
+    // The milliseconds the sort's scan measures (tests give their own clock).
+    std::function<long long()> SortClock;
+    // Called after every update of the sort scan's progress window (tests press Cancel here).
+    std::function<void(core::TFZarnellCancel& window, int position)> OnSortScanProgress;
+    // Sorts running now (a change of the sort order during one does not start another).
+    int SortDepth = 0;
+    // Whether a path lies on a removable or CD drive (tests give their own answer).
+    std::function<bool(const std::string& path)> IsRemovablePath;
+    // The filler and owner stored by the browse menu and by the refresh menu.
+    BrowseContextFiller BrowseMenuFiller;
+    BrowseContextFiller RefreshMenuFiller;
+
+    void BuildFolderControls();
+    void FillBrowseContext(core::TPopupDataInfo& context);
+    // The loading sequence: the context's folder into its tree and list view, then, on the main
+    // window, sorted into the files list. treeArg goes to the tree's fill (1 forces it).
+    void LoadFolder(int treeArg, bool keepOrder, core::TPopupDataInfo& context);
+    // Opens a folder or a file (a folder with or without its final "/", a file, a shortcut).
+    void OpenPath(bool resolveShortcuts, std::string folderArg, std::string fileArg);
+    void ShowFileInFolder(const std::string& path);
+    // The file a load shows, through ShowFile (remembered in FileShownAfterLoad).
+    void ShowLoadedFile(const std::string& path);
+    // The first file of the display order (nothing for an empty list).
+    void ShowFirstListedFile();
+    std::string FileShownAfterLoad;
+    // Paths dropped from the shell on the window.
+    void OpenDroppedPath(const std::vector<std::string>& paths);
+    // After a load on a CD with the auto slide show: true when it started the show.
+    bool AskCDAutoShow();
+    void UpdateFilesCount();
+    void LoadPanelFolder(core::TPopupDataInfo& context, bool useParent, const std::string& fileToSelect,
+                         int treeArg);
+    void LoadFolderFromTree(browser::TTreeViewFolders* tree, int fillTree, const std::string& fileToSelect);
+    void LBFoldersClick();
+    // The browse-menu load pattern for one folder.
+    void LoadBrowsedFolder(const std::string& folder);
+    // Pops the browse menu up at the cursor for another window's panel.
+    void PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* owner);
+    // Target's items become copies of the browse menu's (drive entries rebuilt first); the menu
+    // then acts on the main window again.
+    void CopyBrowseMenu(TMenuItem* target);
+    void CopyMenuItems(TMenuItem* target, TMenuItem* source);
+    bool BrowseForPicture(core::TPopupDataInfo& context, bool& cancelled);
+    void BrowseWindow1Click();
+    void WebGalleries1Click();
+    void SBRefreshClick();
+    void RefreshFilesList(bool ask);
+    void RefreshPanelFiles(bool ask, const BrowseContextFiller& filler, TForm* owner);
+    void MRefreshList2Click();
+    void MClearCacheClick();
+    void ReloadFolder(core::TPopupDataInfo& context);
+    void ClearFolderThumbnails(core::TPopupDataInfo& context);
+    void OfferMovieThumbnails(TControl* owner, browser::TCoolListView* listView);
+    // Sorting.
+    void SortFilesList(core::TPopupDataInfo& context, bool keepSelection, int order);
+    void ResortFilesList(int order) override;
+    void WMResetSortOrder();
+    void SBSortClick();
+    void SBSortFolderClick();
+    void RebuildSortMenus();
+    void RebuildFolderSortMenus();
+    void SortMenuClick(TMenuItem* item);
+    void FolderSortMenuClick(TMenuItem* item);
 
     // ---- OptionsSink ----
     void ApplySlideDelay(int intervalMs) override;

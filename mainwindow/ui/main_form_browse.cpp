@@ -53,10 +53,7 @@ void TFZarnell1::DriveEntryClick(TMenuItem* item) {
                            "Please select a different drive/folder.", core::mtWarning, 1, "-&Ok");
         return;
     }
-    if (OpenFolder)
-        OpenFolder(root);
-    else
-        LoadStartFolder(root);
+    if (OpenFolder) OpenFolder(root);
 }
 
 void TFZarnell1::GetNetworkFoldersClick() {
@@ -102,10 +99,7 @@ void TFZarnell1::NetworkEntryClick(TMenuItem* item) {
     // Network entries are the mount points of the network folders.
     if (caption.empty() || caption.front() != '/') return;
     if (caption.back() != '/') caption += '/';
-    if (OpenFolder)
-        OpenFolder(caption);
-    else
-        LoadStartFolder(caption);
+    if (OpenFolder) OpenFolder(caption);
 }
 
 }  // namespace mainwindow

@@ -110,13 +110,6 @@ void TFZarnell1::BuildComponents() {
     TVFolders = NewControl<browser::TTreeViewFolders>(this, PFolders, "TVFolders", 0, 16, 258, 184);
     TVFolders->SetAlign(alClient);
     browser::UseStandardSlowDriveAnswers(TVFolders);
-    // A folder picked in the tree is opened like any other.
-    TVFolders->OnPathSelected = [this](TTreeNode*, const std::string& path, const std::string&, bool) {
-        if (path.empty() || path == Startup.CurrentFolder) return;
-        Startup.CurrentFolder = path;
-        LoadStartFolder(path);
-        if (LBFileNames->Items().Count() > 0) ShowFirstFile();
-    };
     Splitter2 = Splitter(this, PLists, "Splitter2", alTop, 100,
                          "Drag this to make the Folders List & Files List window bigger or smaller");
     Splitter2->SetTop(200);

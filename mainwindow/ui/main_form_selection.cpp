@@ -41,9 +41,12 @@ TLabel* Label(TFZarnell1* form, TWinControl* parent, const char* name, int left,
 }  // namespace
 
 void TFZarnell1::BuildSelectionComponents() {
-    // The files header: its caption as LFiles, the count at the right.
-    LFiles = Label(this, xpPFiles, "LFiles", 4, 2, 120, 16);
-    LFiles->SetCaption(xpPFiles->Caption());
+    // The files header: the count of files (made with the folder controls), the checked count at
+    // the right.
+    if (!LFiles) {
+        LFiles = Label(this, xpPFiles, "LFiles", 4, 2, 120, 16);
+        LFiles->SetCaption(xpPFiles->Caption());
+    }
     LFiles->SetHint("When BOLD, the thumbnails and camera information are being scanned.");
     LFiles->SetShowHint(true);
     LFiles->Font().SetColor(xpPFiles->Font().Color());

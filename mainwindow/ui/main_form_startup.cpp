@@ -55,14 +55,6 @@ void ShowBlackPicture(TImage* image, int width, int height) {
     image->Picture().Assign(&bitmap);
 }
 
-// Extensions the files list takes when the program body has not listed the formats yet.
-bool IsListedFile(const QFileInfo& info) {
-    std::string masks = core::SupportedImageExtensions;
-    if (masks.empty()) masks = "*.JPG;*.JPEG;*.PNG;*.GIF;*.BMP;*.PCX;*.PIC;*.TGA;*.TIF;*.TIFF;*.PSD;";
-    const std::string mask = "*." + info.suffix().toUpper().toStdString() + ";";
-    return !info.suffix().isEmpty() && masks.find(mask) != std::string::npos;
-}
-
 }  // namespace
 
 TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
@@ -72,6 +64,7 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
     BuildComponents();
     BuildViewParts();
     BuildSlideShowParts();
+    BuildFolderControls();
     SetMessageHandler(msg::FirstShowStage, [this](TMessage&) { WMFirstStage(); });
     SetMessageHandler(msg::DeferredStartup, [this](TMessage&) { WMDeferredStartup(); });
     SetMessageHandler(msg::RefreshContactSheet, [](TMessage&) { PublishingHooks.RefreshContactSheet(); });
@@ -167,7 +160,9 @@ void TFZarnell1::FormShow() {
     facts.folderExists = [](const std::string& f) { return QFileInfo(QString::fromStdString(f)).isDir(); };
     const StartFolderChoice choice = ChooseStartFolder(facts);
     Startup.CurrentFolder = choice.folder;
-    LoadStartFolder(choice.folder);
+    core::TPopupDataInfo context;
+    FillBrowseContext(context);
+    LoadFolder(0, false, context);
 
     ProgramOptions().SetEffectsMode(0);
     // The comments command runs once (it switches the panel off; auto size brings it back
@@ -218,12 +213,12 @@ void TFZarnell1::WMDeferredStartup() {
                                               Startup.OpenedFromCommandLine, hasFiles);
     if (Startup.AutoSlideShow) o.SetEffectsMode(2);
     if (hasFiles && !Startup.OpenedFromCommandLine && start_.fromRemovableMedia) o.SetLooping(false);
-    // Showing the first file, the CD slide show and OpenPath come with the show and folder
-    // commands; until then the files list keeps its selection on the first entry.
-    if (hasFiles) {
-        LBFileNames->SetItemIndex(0);
-        ShowFirstFile();
+    if (hasFiles && !Startup.OpenedFromCommandLine) {
+        ShowFirstListedFile();
     } else {
+        OpenPath(true, Startup.CommandLineFolder, Startup.CommandLineFile);
+    }
+    if (LBFileNames->Items().Count() == 0) {
         controls::ShowNoviceHint(
             0, 1, 21,
             [this](TObject*) {
@@ -242,35 +237,12 @@ void TFZarnell1::WMDeferredStartup() {
     StagesRun.push_back(StartupStage::DeferredStartupDone);
 }
 
-void TFZarnell1::LoadStartFolder(const std::string& folder) {
-    LBFileNames->Items().Clear();
-    const QFontMetrics metrics(LFolder->Font().ToQFont());
-    std::string caption, hint;
-    core::FitPathCaption(
-        folder, PFolders->Width(),
-        [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); }, caption,
-        hint);
-    LFolder->SetCaption(caption);
-    LFolder->SetHint(hint);
-    if (folder.empty()) return;
-    if (TVFolders->Selected() == nullptr || TVFolders->GetNodePath(TVFolders->Selected()) != folder)
-        TVFolders->FillNodes(folder, false, false);
-    const QDir dir(QString::fromStdString(folder));
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-        if (IsListedFile(info)) LBFileNames->Items().Add(info.fileName().toStdString());
-    CoolListView1->LoadFolder(folder, true, false);
-}
-
 void TFZarnell1::RawSettingsRequest(const std::string&, const std::string& make, const std::string& model,
                                     core::TRawSettings& settings) {
     const std::string folder = start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
     core::TRawSettings stored = settings;
     // Keys the file does not hold take their defaults; an unreadable file leaves the offer.
     if (core::LoadRawSettings(folder, make + model, stored)) settings = stored;
-}
-
-void TFZarnell1::ShowFirstFile() {
-    ShowFile(Startup.CurrentFolder + LBFileNames->Items()[0], 2);
 }
 
 void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {

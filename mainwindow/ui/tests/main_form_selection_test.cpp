@@ -8,6 +8,8 @@
 
 #include "browser/list/cool_list_view.h"
 #include "core/ui/check_list_box.h"
+#include "formats/all/picture_classes.h"
+#include "formats/loader/picture_loader.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -39,6 +41,12 @@ struct MainFormSelection : ::testing::Test {
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
         ProgramOptions() = T3();
+        // The thumbnail view, and so the files list, lists the registered picture formats.
+        static const bool registered = [] {
+            formats::RegisterPictureFormats(formats::AllPictureClasses());
+            return true;
+        }();
+        (void)registered;
     }
     void TearDown() override {
         delete form;
@@ -46,7 +54,10 @@ struct MainFormSelection : ::testing::Test {
         EXPECT_EQ(responder.Pending(), 0u);
     }
     void Create(int files) {
-        const std::string folder = MakeFolder("selection-" + std::to_string(files), files);
+        // A folder of its own for each test: the thumbnail view keeps the check marks of a folder
+        // it showed before.
+        static int made = 0;
+        const std::string folder = MakeFolder("selection-" + std::to_string(++made) + "-" + std::to_string(files), files);
         form = CreateMainForm({.parameters = {folder}, .settingsFolder = folder});
         form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
         form->ShiftHeld = [this] { return shift; };

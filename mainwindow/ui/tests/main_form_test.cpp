@@ -47,6 +47,12 @@ struct MainForm : ::testing::Test {
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
         ProgramOptions() = T3();
+        // The thumbnail view, and so the files list, lists the registered picture formats.
+        static const bool registered = [] {
+            formats::RegisterPictureFormats(formats::AllPictureClasses());
+            return true;
+        }();
+        (void)registered;
     }
     void TearDown() override {
         delete form;
