@@ -56,8 +56,8 @@ void TFZarnell1::BuildFolderControls() {
     // The files list shows pictures of the formats the program body lists at start-up; a window
     // made before that (tests) lists the common formats.
     if (core::SupportedImageExtensions.empty()) core::SupportedImageExtensions = kFallbackExtensions;
-    LFiles = NewControl<TLabel>(this, xpPFiles, "LFiles", 150, 2, 70, 16);
-    LFiles->SetAlign(alRight);
+    // The count sits at the left of the files header, the checked count at its right.
+    LFiles = NewControl<TLabel>(this, xpPFiles, "LFiles", 4, 2, 80, 16);
     LFiles->SetCaption("Files:0");
     SBSort = Button(this, xpPFiles, "SBSort", "Sort", SortButtonHint(ProgramOptions().SortOrder));
     auto* folderButtons = NewControl<TPanel>(this, PFolders, "PFolderButtons", 0, 16, 258, 18);
