@@ -68,8 +68,7 @@ void TFZarnell1::FormKeyDown(Word&, TShiftState) {
 }
 
 void TFZarnell1::FormKeyUp(Word& key, TShiftState shift) {
-    if (key != VK_DELETE || (shift & (ssShift | ssAlt | ssCtrl)) != 0)
-        return;
+    if (key != VK_DELETE || (shift & (ssShift | ssAlt | ssCtrl)) != 0) return;
     if (SubCaptionMemo1->Focused()) return;
     RunCommand(Command::DeleteFiles);
 }
@@ -126,8 +125,8 @@ void TFZarnell1::FormMouseWheel(int delta, bool& handled) {
     handled = true;
     if (Startup.StartupInProgress || Closing) return;
     const int steps = WheelSteps(delta);
-    for (int i = 0; i < steps; ++i) BackOnePhoto();
-    for (int i = 0; i < -steps; ++i) ForwardOnePhoto();
+    for (int i = 0; i < steps; ++i) RunCommand(Command::BackOne);
+    for (int i = 0; i < -steps; ++i) RunCommand(Command::ForwardOne);
 }
 
 }  // namespace mainwindow

@@ -1,0 +1,207 @@
+// main_form_commands_test.cpp — the main window's commands under the offscreen platform: the
+// menus and tool bar built from the table, commands without handlers disabled, command
+// messages held back by a modal window, the Quick Tools message, the thumbnail sizes and
+// rows, the wheel, the files list's Space and the Escape questions.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <fstream>
+
+#include "controls/xp/splitter.h"
+#include "controls/xp/xp_check_radio.h"
+#include "core/ui/check_list_box.h"
+#include "core/ui/question_dialog.h"
+#include "mainwindow/ui/main_form.h"
+#include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/messages.h"
+#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/tool_bar.h"
+
+using namespace mainwindow;
+
+namespace {
+
+struct Commands : ::testing::Test {
+    TModalResponder responder;
+    std::vector<std::string> failures;
+    TFZarnell1* form = nullptr;
+
+    void SetUp() override {
+        responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
+        ProgramOptions() = T3();
+        const std::string folder = QDir::tempPath().toStdString() + "/commands/";
+        QDir().mkpath(QString::fromStdString(folder));
+        for (const char* f : {"a.jpg", "b.jpg"}) std::ofstream(folder + f) << "x";
+        form = CreateMainForm({.parameters = {folder}});
+        form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
+    }
+    void TearDown() override {
+        delete form;
+        EXPECT_TRUE(failures.empty()) << failures.front();
+    }
+    void ShowAndRunStages() {
+        form->Show();
+        for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
+    }
+    // Answers the next question dialog with its button `n` (1-based).
+    void AnswerButton(int n) {
+        responder.Answer("TMultiAskMenu", 0,
+                         [n](TForm& f) { static_cast<core::TMultiAskMenu&>(f).Buttons[n - 1]->Click(); });
+    }
+};
+
+}  // namespace
+
+TEST_F(Commands, MenusMatchTheTableItemForItem) {
+    std::vector<TMenuItem*> parents{form->MainMenu1->Items()};
+    std::vector<int> next{0};
+    for (const MenuEntry& e : MainMenuEntries()) {
+        parents.resize(static_cast<std::size_t>(e.depth) + 1);
+        next.resize(static_cast<std::size_t>(e.depth) + 1);
+        TMenuItem* parent = parents.back();
+        const int index = next.back()++;
+        ASSERT_LT(index, parent->Count()) << e.name;
+        TMenuItem* item = parent->Items(index);
+        EXPECT_EQ(item->Name(), std::string(e.name));
+        if (e.depth > 0 && e.name != "Browse1" && !e.name.starts_with("ViewHide"))
+            EXPECT_EQ(item->Caption(), std::string(e.caption)) << e.name;
+        parents.push_back(item);
+        next.push_back(0);
+    }
+    EXPECT_EQ(form->MainMenu1->Items()->Count(), 12);
+    // The names other parts of the window use point at the built items.
+    EXPECT_EQ(form->MOptions, form->MenuItem("ProgramOptions1"));
+    EXPECT_EQ(form->Exit1->Parent(), form->PopupMenuImageContext->Items());
+    EXPECT_EQ(form->MNetworkFolders->Parent(), form->PopupMenuBrowse->Items());
+}
+
+TEST_F(Commands, ACommandWithoutAHandlerIsDisabledWithItsHint) {
+    TMenuItem* crop = form->MenuItem("CropImage1");
+    EXPECT_FALSE(crop->Enabled());
+    EXPECT_NE(crop->Hint().find("Not available"), std::string::npos);
+    EXPECT_TRUE(form->MenuItem("ProgramOptions1")->Enabled());
+    EXPECT_TRUE(form->MenuItem("MTHSize5")->Enabled());
+    TToolButton* button = form->ToolButton("TBCrop");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->Enabled());
+    ASSERT_NE(form->ToolButton("TBLoad"), nullptr);
+    EXPECT_EQ(form->ToolButton("TBLoad")->DropdownMenu(), form->PopupMenuBrowse);
+    // Registering a handler enables it.
+    int crops = 0;
+    form->Commands.Register(Command::Crop, [&] { ++crops; });
+    form->RefreshCommandStates();
+    EXPECT_TRUE(crop->Enabled());
+    EXPECT_TRUE(form->ToolButton("TBCrop")->Enabled());
+    crop->Click();
+    EXPECT_EQ(crops, 1);
+}
+
+TEST_F(Commands, HiddenButtonsKeepWorkingThroughMenusAndMessages) {
+    int plays = 0, shears = 0;
+    form->Commands.Register({{Command::Play, [&] { ++plays; }}, {Command::Shear, [&] { ++shears; }}});
+    form->RefreshCommandStates();
+    EXPECT_EQ(form->ToolButton("TBPlay"), nullptr);  // hidden until the bar's layout lists it
+    form->MenuItem("Play2")->Click();
+    EXPECT_EQ(plays, 1);
+    form->WMCommandMessage(1252);  // "WM_3DSHEAR" clicks MShear
+    EXPECT_EQ(shears, 1);
+    ASSERT_NE(form->ToolBar1, nullptr);
+    EXPECT_GT(form->ToolBar1->ButtonCount(), 0);
+    EXPECT_EQ(form->ToolBar1->Parent(), form->PSButtonBar);
+}
+
+TEST_F(Commands, ACommandMessageDuringAModalWindowRunsAfterIt) {
+    int crops = 0;
+    form->Commands.Register(Command::Crop, [&] { ++crops; });
+    form->RefreshCommandStates();
+    responder.Answer("TMultiAskMenu", 0, [&](TForm& f) {
+        PostMessage(form, 1233, 0, 0);  // "WM_CROP"
+        EXPECT_EQ(crops, 0);
+        static_cast<core::TMultiAskMenu&>(f).Buttons[1]->Click();  // No: stay
+    });
+    form->EscapePressed();
+    EXPECT_EQ(crops, 0);
+    DeliverPostedMessages(form);
+    EXPECT_EQ(crops, 1);
+}
+
+TEST_F(Commands, CommonToolsBringsAnOpenPaletteForward) {
+    std::vector<bool> states;
+    form->CBPFeatures->OnClick = [&](TObject*) { states.push_back(form->CBPFeatures->Checked()); };
+    form->WMCommandMessage(1246);
+    EXPECT_TRUE(form->CBPFeatures->Checked());
+    states.clear();
+    form->WMCommandMessage(1246);  // open already: off and on again, never left closed
+    EXPECT_TRUE(form->CBPFeatures->Checked());
+    if (!states.empty()) EXPECT_EQ(states.back(), true);
+}
+
+TEST_F(Commands, ThumbnailSizeShapeAndRows) {
+    ShowAndRunStages();
+    form->MenuItem("MTHSize3")->Click();
+    EXPECT_EQ(form->ThumbCell, (CellSize{99, 74}));
+    form->MenuItem("PortraitShape1")->Click();
+    EXPECT_EQ(form->ThumbCell, (CellSize{56, 74}));
+    EXPECT_TRUE(form->MenuItem("PortraitShape1")->Checked());
+    EXPECT_FALSE(form->MenuItem("LandscapeShape1")->Checked());
+    // Many rows in an 800-pixel window with 100-pixel rows: six rows, then one again.
+    form->SetClientHeight(800);
+    form->PThumbNails->SetHeight(100);
+    form->OneRowHeight = 100;
+    form->MManyRowsOfThumbnails1->Click();
+    EXPECT_EQ(form->PThumbNails->Height(), 600);
+    form->MManyRowsOfThumbnails1->Click();
+    EXPECT_EQ(form->PThumbNails->Height(), 100);
+    // A strip dragged to 10 pixels, hidden and shown, comes back at the view's size.
+    form->ThumbControlHeight = 118;
+    form->PThumbNails->SetHeight(10);
+    form->MenuItem("ViewHideThumbnailsAtTop1")->Click();
+    EXPECT_FALSE(form->Splitter3->Visible());
+    form->MenuItem("ViewHideThumbnailsAtTop1")->Click();
+    EXPECT_EQ(form->PThumbNails->Height(), 118);
+}
+
+TEST_F(Commands, WheelNotchesMovePhotos) {
+    ShowAndRunStages();
+    int back = 0, forward = 0;
+    form->Commands.Register({{Command::BackOne, [&] { ++back; }}, {Command::ForwardOne, [&] { ++forward; }}});
+    bool handled = false;
+    for (int delta : {120, 360, -120, 60}) form->FormMouseWheel(delta, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(back, 4);
+    EXPECT_EQ(forward, 1);
+}
+
+TEST_F(Commands, SpaceInTheFilesListTogglesOnce) {
+    ShowAndRunStages();
+    ASSERT_GT(form->LBFileNames->Items().Count(), 0);
+    form->LBFileNames->SetItemIndex(0);
+    int checks = 0;
+    form->LBFileNames->OnClickCheck = [&](TObject*, int) { ++checks; };
+    const bool before = form->LBFileNames->Checked(0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(form->LBFileNames->InnerWidget(), &press);
+    EXPECT_EQ(form->LBFileNames->Checked(0), !before);
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(Commands, EscapeAsksTheFullScreenOrTheClosingQuestion) {
+    ShowAndRunStages();
+    int left = 0;
+    form->InFullScreen = [] { return true; };
+    form->LeaveFullScreen = [&] { ++left; };
+    AnswerButton(1);  // Yes
+    char key = 27;
+    form->FormKeyPress(key);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(key, 0);
+    form->InFullScreen = [] { return false; };
+    AnswerButton(2);  // "Remain inside program"
+    key = 27;
+    form->FormKeyPress(key);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(responder.Pending(), 0u);
+}
