@@ -243,6 +243,8 @@ public:
     void WMCommandMessage(int number);
     void WMCommonTools();
     void WMFolderPreview();
+    // The action link of a novice hint box ("OpenProgramOptions" …); false for an unknown name.
+    bool RunHintCallback(const std::string& name);
     // The tool bar from the button-bar model (LayoutButtonBar applied).
     void RebuildToolBar();
     void ArrangeToolBarRows(bool twoRows);

@@ -278,6 +278,18 @@ void TFZarnell1::WMCommandMessage(int number) {
     RunCommand(m->command);
 }
 
+bool TFZarnell1::RunHintCallback(const std::string& name) {
+    for (const HintCallback& h : HintCallbacks()) {
+        if (h.name != name) continue;
+        if (TMenuItem* target = h.clicks.empty() ? nullptr : MenuItem(std::string(h.clicks)))
+            target->Click();
+        else
+            RunCommand(h.command);
+        return true;
+    }
+    return false;
+}
+
 void TFZarnell1::WMCommonTools() {
     // An open palette comes back to the front: unchecked and checked again.
     if (CBPFeatures->Checked()) CBPFeatures->SetChecked(false);

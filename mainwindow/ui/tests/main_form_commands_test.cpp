@@ -108,6 +108,11 @@ TEST_F(Commands, HiddenButtonsKeepWorkingThroughMenusAndMessages) {
     EXPECT_EQ(plays, 1);
     form->WMCommandMessage(1252);  // "WM_3DSHEAR" clicks MShear
     EXPECT_EQ(shears, 1);
+    form->Commands.Register(Command::ProgramOptions, [&] { ++plays; });
+    form->RefreshCommandStates();
+    EXPECT_TRUE(form->RunHintCallback("OpenProgramOptions"));  // clicks ProgramOptions1
+    EXPECT_EQ(plays, 2);
+    EXPECT_FALSE(form->RunHintCallback("NoSuchCallback"));
     ASSERT_NE(form->ToolBar1, nullptr);
     EXPECT_GT(form->ToolBar1->ButtonCount(), 0);
     EXPECT_EQ(form->ToolBar1->Parent(), form->PSButtonBar);
