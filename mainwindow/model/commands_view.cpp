@@ -72,10 +72,20 @@ std::string_view MagnifyText(double scale, std::array<char, 16>& buffer) {
     return {buffer.data(), static_cast<std::size_t>(std::max(0, n))};
 }
 
-int ScrollToCentre(int pointInShown, int shownSize, int loadedSize, double zoomScale, int clientSize) {
-    if (shownSize <= 0) return 0;
-    const double inLoaded = static_cast<double>(pointInShown) * loadedSize / shownSize;
-    return std::max(0, static_cast<int>(std::lround(inLoaded * zoomScale)) - clientSize / 2);
+PicturePoint LoadedPointOfClick(int x, int y, int viewWidth, int viewHeight, int loadedWidth,
+                                int loadedHeight, bool enlarge) {
+    if (loadedWidth <= 0 || loadedHeight <= 0 || viewWidth <= 0 || viewHeight <= 0) return {};
+    double scale = std::min(static_cast<double>(viewWidth) / loadedWidth,
+                            static_cast<double>(viewHeight) / loadedHeight);
+    if (scale > 1.0 && !enlarge) scale = 1.0;
+    const double left = (viewWidth - loadedWidth * scale) / 2.0,
+                 top = (viewHeight - loadedHeight * scale) / 2.0;
+    return {std::clamp((x - left) / scale, 0.0, static_cast<double>(loadedWidth)),
+            std::clamp((y - top) / scale, 0.0, static_cast<double>(loadedHeight))};
+}
+
+int ScrollToCentre(double loadedCoordinate, double zoomScale, int clientSize) {
+    return std::max(0, static_cast<int>(std::lround(loadedCoordinate * zoomScale)) - clientSize / 2);
 }
 
 }  // namespace mainwindow

@@ -54,8 +54,15 @@ ZoomStep ZoomStepForPosition(int position);
 // "100%" for a scale of 1.0 (scale times 100, rounded).
 std::string_view MagnifyText(double scale, std::array<char, 16>& buffer);
 
-// Centring on a point of the zoom view: each scroll position is the point scaled into the
-// zoomed picture minus half the client size (never below 0).
-int ScrollToCentre(int pointInShown, int shownSize, int loadedSize, double zoomScale, int clientSize);
+// The loaded picture's point under a click on the fitted view, where the picture is centred,
+// shrunk to fit when larger and, with enlarge, grown to fit when smaller.
+struct PicturePoint {
+    double x = 0, y = 0;
+};
+PicturePoint LoadedPointOfClick(int x, int y, int viewWidth, int viewHeight, int loadedWidth,
+                                int loadedHeight, bool enlarge);
+// Centring on a point of the loaded picture in the zoom view: its zoomed position minus half
+// the client size (never below 0).
+int ScrollToCentre(double loadedCoordinate, double zoomScale, int clientSize);
 
 }  // namespace mainwindow

@@ -3,6 +3,8 @@
 // and shapes, many rows, the window sizes, the zoom track bar and the view toggle, double
 // clicks on the picture, and the Quick Tools and folder-preview messages.
 #include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "browser/list/cool_list_view.h"
 #include "browser/tree/tree_view_folders.h"
@@ -10,6 +12,7 @@
 #include "controls/xp/cool_track_bar.h"
 #include "controls/xp/splitter.h"
 #include "core/files/folder_lists.h"
+#include "mainwindow/model/view_fit.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -167,7 +170,9 @@ void TFZarnell1::BuildZoomBar() {
 
 void TFZarnell1::CTBZoom1ctbOnPosition() {
     static constexpr TziZoomFactor kFactors[] = {xEigth, xFourth, xHalf, x01, x02, x04, x06, x09, x12};
-    ZoomImage1->SetziZoomFactor(kFactors[static_cast<int>(ZoomStepForPosition(CTBZoom1->ctbPosition()))]);
+    const TziZoomFactor factor = kFactors[static_cast<int>(ZoomStepForPosition(CTBZoom1->ctbPosition()))];
+    ZoomImage1->SetziZoomFactor(factor);
+    SetZoomFactor(factor);
     ScrollBox1->Invalidate();
     std::array<char, 16> buffer{};
     LMagnify->SetCaption(std::string(MagnifyText(ZoomImage1->GetScale(), buffer)));
@@ -175,10 +180,27 @@ void TFZarnell1::CTBZoom1ctbOnPosition() {
 
 void TFZarnell1::SetZoomFactor(int factor) {
     if (!PScrollBox1->Visible()) return;
+    ScrollBox1->setUpdatesEnabled(false);
     ZoomImage1->SetziZoomFactor(static_cast<TziZoomFactor>(factor));
+    QScrollArea* area = ScrollBox1->QtScrollArea();
+    const bool hBar = area->horizontalScrollBar()->isVisible(), vBar = area->verticalScrollBar()->isVisible();
+    // A bar that shows starts at the picture's start; an axis without one centres it.
+    if (hBar && ZoomImage1->Left() != 0) {
+        ScrollBox1->SetHorzScrollPosition(0);
+        ZoomImage1->SetLeft(0);
+    }
+    if (vBar && ZoomImage1->Top() != 0) {
+        ScrollBox1->SetVertScrollPosition(0);
+        ZoomImage1->SetTop(0);
+    }
+    const Offset at = ZoomImageOffset(ScrollBox1->ClientWidth(), ScrollBox1->ClientHeight(),
+                                      ZoomImage1->Width(), ZoomImage1->Height(), hBar, vBar);
+    if (!hBar) ZoomImage1->SetLeft(at.x);
+    if (!vBar) ZoomImage1->SetTop(at.y);
     // Hidden and shown: one repaint of the panel.
     PScrollBox1->SetVisible(false);
     PScrollBox1->SetVisible(true);
+    ScrollBox1->setUpdatesEnabled(true);
 }
 
 void TFZarnell1::ViewtoggleActualFit1Click() {
@@ -198,10 +220,11 @@ void TFZarnell1::Image1DblClick(int x, int y) {
     }
     o.SetZoomMode(true);
     // The double-clicked point comes to the centre of the zoom view.
+    const PicturePoint p =
+        LoadedPointOfClick(x, y, Image1->Width(), Image1->Height(), loadedW, loadedH, o.EnlargeToFit);
     const double scale = ZoomImage1->GetScale();
-    const int shownW = Image1->Width(), shownH = Image1->Height();
-    ScrollBox1->SetHorzScrollPosition(ScrollToCentre(x, shownW, loadedW, scale, ScrollBox1->ClientWidth()));
-    ScrollBox1->SetVertScrollPosition(ScrollToCentre(y, shownH, loadedH, scale, ScrollBox1->ClientHeight()));
+    ScrollBox1->SetHorzScrollPosition(ScrollToCentre(p.x, scale, ScrollBox1->ClientWidth()));
+    ScrollBox1->SetVertScrollPosition(ScrollToCentre(p.y, scale, ScrollBox1->ClientHeight()));
 }
 
 void TFZarnell1::ZoomImage1DblClick() {

@@ -65,9 +65,19 @@ TEST(ZoomTrackBar, PositionsGiveTheZoomSteps) {
     EXPECT_EQ(MagnifyText(12.0, buffer), "1200%");
 }
 
-TEST(ZoomTrackBar, DoubleClickCentresOnThePoint) {
-    // A 2000-pixel picture shown 500 wide, clicked at 250, at scale 1 in an 800 client: 1000 - 400.
-    EXPECT_EQ(ScrollToCentre(250, 500, 2000, 1.0, 800), 600);
-    EXPECT_EQ(ScrollToCentre(10, 500, 2000, 1.0, 800), 0);
-    EXPECT_EQ(ScrollToCentre(10, 0, 2000, 1.0, 800), 0);
+TEST(DoubleClick, TheClickedPointComesToTheCentre) {
+    // A 2000 x 1000 picture shrunk into an 800 x 600 view: 800 x 400, 100 pixels from the top.
+    const PicturePoint p = LoadedPointOfClick(200, 300, 800, 600, 2000, 1000, false);
+    EXPECT_DOUBLE_EQ(p.x, 500.0);
+    EXPECT_DOUBLE_EQ(p.y, 500.0);
+    // At scale 1 in an 800 x 600 client the scroll bars go to 100 and 200.
+    EXPECT_EQ(ScrollToCentre(p.x, 1.0, 800), 100);
+    EXPECT_EQ(ScrollToCentre(p.y, 1.0, 600), 200);
+    EXPECT_EQ(ScrollToCentre(p.x, 2.0, 800), 600);
+    // A click beside the picture is taken at its edge; a small picture not enlarged stays 1:1.
+    EXPECT_DOUBLE_EQ(LoadedPointOfClick(0, 0, 800, 600, 2000, 1000, false).y, 0.0);
+    const PicturePoint small = LoadedPointOfClick(400, 300, 800, 600, 200, 100, false);
+    EXPECT_DOUBLE_EQ(small.x, 100.0);
+    EXPECT_DOUBLE_EQ(small.y, 50.0);
+    EXPECT_DOUBLE_EQ(LoadedPointOfClick(0, 0, 800, 600, 0, 0, true).x, 0.0);
 }

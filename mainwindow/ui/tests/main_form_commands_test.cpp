@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <fstream>
 
+#include "controls/xp/cool_track_bar.h"
 #include "controls/xp/splitter.h"
 #include "controls/xp/xp_check_radio.h"
 #include "core/ui/check_list_box.h"
@@ -18,6 +19,7 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
 #include "platform/vcl/forms/tool_bar.h"
 
 using namespace mainwindow;
@@ -209,4 +211,17 @@ TEST_F(Commands, EscapeAsksTheFullScreenOrTheClosingQuestion) {
     form->FormKeyPress(key);
     EXPECT_TRUE(form->Visible());
     EXPECT_EQ(responder.Pending(), 0u);
+}
+
+TEST_F(Commands, ZoomTrackBarSetsTheFactorAndTheLabel) {
+    ShowAndRunStages();
+    ProgramOptions().SetZoomMode(true);
+    EXPECT_EQ(form->CTBZoom1->ctbMin(), -2);
+    EXPECT_EQ(form->CTBZoom1->ctbMax(), 6);
+    for (auto [position, text] : {std::pair{2, "200%"}, {-2, "13%"}, {1, "100%"}}) {
+        form->CTBZoom1->SetctbPosition(position);
+        form->CTBZoom1ctbOnPosition();
+        EXPECT_EQ(form->LMagnify->Caption(), text) << position;
+    }
+    EXPECT_TRUE(form->PScrollBox1->Visible());
 }
