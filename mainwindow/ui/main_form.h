@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pictures/picture_display.h"
 #include "core/settings/button_bar_layout.h"
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
@@ -283,6 +284,11 @@ public:
     void PictureClick();
     bool SuppressNextPictureHint = false;
     void SetPictureHint(const std::string& text);
+    // The busy callbacks every busy state of the window passes on: on entering, the Quick Tools
+    // palette is disabled; on leaving, the files list takes the focus; after leaving, the
+    // palette is enabled again.
+    void SaveWindowBusyState(TControl& control, core::TBusyState& state);
+    std::function<void(bool enabled)> EnableQuickToolsPalette;  // filled by the palette
     // Keys and wheel.
     void FormKeyDown(Word& key, TShiftState shift);
     void FormKeyUp(Word& key, TShiftState shift);

@@ -233,6 +233,18 @@ void TFZarnell1::ZoomImage1DblClick() {
     o.SetEnlargeToFit(true);
 }
 
+void TFZarnell1::SaveWindowBusyState(TControl& control, core::TBusyState& state) {
+    core::SaveBusyState(
+        control, state,
+        [this] {
+            if (EnableQuickToolsPalette) EnableQuickToolsPalette(true);
+        },
+        [this] {
+            if (EnableQuickToolsPalette) EnableQuickToolsPalette(false);
+        },
+        [this] { FocusFileList(); });
+}
+
 void TFZarnell1::PictureClick() {
     SuppressNextPictureHint = true;
 }

@@ -225,3 +225,13 @@ TEST_F(Commands, ZoomTrackBarSetsTheFactorAndTheLabel) {
     }
     EXPECT_TRUE(form->PScrollBox1->Visible());
 }
+
+TEST_F(Commands, BusyStatesDisableAndEnableTheQuickToolsPalette) {
+    std::vector<bool> palette;
+    form->EnableQuickToolsPalette = [&](bool on) { palette.push_back(on); };
+    core::TBusyState state;
+    form->SaveWindowBusyState(*form->PView, state);
+    core::SetBusyState(*form->PView, state, false);
+    core::SetBusyState(*form->PView, state, true);
+    EXPECT_EQ(palette, (std::vector<bool>{false, true}));
+}
