@@ -261,6 +261,10 @@ struct KeyBinding {
 std::span<const KeyBinding> KeyBindings();
 const KeyBinding* FindKeyBinding(char ctrlCharacter);
 
+// The caption users know a command by: its first main-menu item's, else its tool button's
+// ("" when neither has one).
+std::string_view CommandCaption(Command c);
+
 // The menu entry of the main menu or a pop-up with this name; null when none.
 const MenuEntry* FindMenuEntry(std::string_view name);
 // The command an entry runs, following its `clicks` forward (null when the forward names no

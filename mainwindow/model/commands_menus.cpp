@@ -337,6 +337,18 @@ const MenuEntry* FindMenuEntry(std::string_view name) {
     return nullptr;
 }
 
+std::string_view CommandCaption(Command c) {
+    if (c == Command::None) return {};
+    for (const auto& e : kMainMenu)
+        if (e.command == c) return e.caption;
+    for (std::string_view popup : kPopupNames)
+        for (const auto& e : PopupDesign(popup))
+            if (e.command == c) return e.caption;
+    for (const auto& b : ToolButtonEntries())
+        if (b.command == c) return b.caption;
+    return {};
+}
+
 std::optional<Command> ResolveClicks(std::string_view name) {
     for (int hops = 0; hops < 8; ++hops) {
         const MenuEntry* e = FindMenuEntry(name);

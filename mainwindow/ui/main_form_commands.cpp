@@ -6,6 +6,7 @@
 
 #include "controls/xp/cool_track_bar.h"
 #include "controls/xp/xp_check_radio.h"
+#include "controls/xp/xp_status_bar.h"
 #include "core/base/menu_helpers.h"
 #include "core/ui/question_dialog.h"
 #include "mainwindow/ui/main_form.h"
@@ -27,6 +28,12 @@ Command EntryCommand(const MenuEntry& e) {
 }  // namespace
 
 void TFZarnell1::RegisterAllCommands() {
+    // A command reached without a handler (a drop-down button's own click, a key, a message)
+    // says so in the status bar instead of doing nothing.
+    Commands.OnMissing = [this](Command command) {
+        StatusBar1->Panels().Items(0)->SetText(
+            NotBuiltHint(StripHotkey(std::string(CommandCaption(command)))));
+    };
     // One table per concern file; each concern adds its call here.
     RegisterViewCommands();  // main_form_commands_view.cpp
     RefreshCommandStates();

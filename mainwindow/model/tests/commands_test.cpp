@@ -127,6 +127,19 @@ TEST(CommandTable, ThirtyOneMessagesNumberedOnceInTheirRange) {
     EXPECT_EQ(again.size(), 31u);
 }
 
+TEST(CommandTable, EveryCommandHasACaptionUsersKnowItBy) {
+    for (int i = 1; i < kCommandCount; ++i) {
+        const auto c = static_cast<Command>(i);
+        // The message- and callback-only commands have no item of their own.
+        if (c == Command::QuickTools || c == Command::FolderPreview || c == Command::ButtonBarMenu ||
+            c == Command::BrowseButton)
+            continue;
+        EXPECT_FALSE(CommandCaption(c).empty()) << CommandHandlerName(c);
+    }
+    EXPECT_EQ(CommandCaption(Command::Crop), "&Crop Image");
+    EXPECT_EQ(CommandCaption(Command::Save), "Save");
+}
+
 TEST(CommandTable, CtrlKeysMapToTheirCommands) {
     struct Case {
         char ctrl;

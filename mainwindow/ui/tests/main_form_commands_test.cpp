@@ -12,6 +12,7 @@
 #include "controls/xp/cool_track_bar.h"
 #include "controls/xp/splitter.h"
 #include "controls/xp/xp_check_radio.h"
+#include "controls/xp/xp_status_bar.h"
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
 #include "mainwindow/ui/main_form.h"
@@ -91,6 +92,12 @@ TEST_F(Commands, ACommandWithoutAHandlerIsDisabledWithItsHint) {
     EXPECT_FALSE(button->Enabled());
     ASSERT_NE(form->ToolButton("TBLoad"), nullptr);
     EXPECT_EQ(form->ToolButton("TBLoad")->DropdownMenu(), form->PopupMenuBrowse);
+    // A drop-down button stays enabled for its menu; its own click says what is missing.
+    TToolButton* database = form->ToolButton("TBDataBase");
+    ASSERT_NE(database, nullptr);
+    EXPECT_TRUE(database->Enabled());
+    database->Click();
+    EXPECT_EQ(form->StatusBar1->Panels().Items(0)->Text(), "Database (Not available in this version yet.)");
     // Registering a handler enables it.
     int crops = 0;
     form->Commands.Register(Command::Crop, [&] { ++crops; });
