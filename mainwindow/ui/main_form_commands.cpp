@@ -215,6 +215,22 @@ void TFZarnell1::ArrangeToolBarRows(bool twoRows) {
 
 void TFZarnell1::RebuildToolBar() {
     if (!ToolBar1) return;
+    // The copied pop-ups are rebuilt with the bar: rotate, tone and the bar's own menu.
+    TMenuItem* last = nullptr;
+    for (auto [popup, source] :
+         {std::pair{"PopupMenuRotate", "MRotates"}, std::pair{"PopupMenuButtonBar", "MButtonBar"}}) {
+        core::ClearSubMenuItems(Popup(popup)->Items(), false);
+        core::CopySubMenuItems(Popup(popup), MenuItem(source), last, 0);
+    }
+    TPopupMenu* tone = Popup("PopupMenuTone");
+    core::ClearSubMenuItems(tone->Items(), false);
+    for (const char* name : {"MGray", "MSepia", "MNeg"}) {
+        TMenuItem* copy = nullptr;
+        core::CloneMenuItem(MenuItem(name), copy);
+        tone->Items()->Add(copy);
+    }
+    ToolBar1->SetPopupMenu(Popup("PopupMenuButtonBar"));
+    PButtonBar->SetPopupMenu(Popup("PopupMenuButtonBar"));
     ToolBar1->ClearButtons();
     toolButtons_.clear();
     ToolBar1->SetShowCaptions(ButtonBarModel.showCaptions);

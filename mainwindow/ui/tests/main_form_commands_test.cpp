@@ -125,6 +125,12 @@ TEST_F(Commands, HiddenButtonsKeepWorkingThroughMenusAndMessages) {
     ASSERT_NE(form->ToolBar1, nullptr);
     EXPECT_GT(form->ToolBar1->ButtonCount(), 0);
     EXPECT_EQ(form->ToolBar1->Parent(), form->PSButtonBar);
+    // The copied pop-ups follow their menus, one copy each time the bar is rebuilt.
+    form->RebuildToolBar();
+    EXPECT_EQ(form->Popup("PopupMenuRotate")->Items()->Count(), form->MenuItem("MRotates")->Count());
+    EXPECT_EQ(form->Popup("PopupMenuTone")->Items()->Count(), 3);
+    EXPECT_EQ(form->Popup("PopupMenuTone")->Items()->Items(0)->Caption(), "Gray Scale");
+    EXPECT_EQ(form->Popup("PopupMenuButtonBar")->Items()->Count(), 7);
 }
 
 TEST_F(Commands, ACommandMessageDuringAModalWindowRunsAfterIt) {
@@ -140,6 +146,18 @@ TEST_F(Commands, ACommandMessageDuringAModalWindowRunsAfterIt) {
     EXPECT_EQ(crops, 0);
     DeliverPostedMessages(form);
     EXPECT_EQ(crops, 1);
+}
+
+TEST_F(Commands, WindowSizesFollowTheWorkArea) {
+    ShowAndRunStages();
+    form->NSizeable->Click();
+    EXPECT_TRUE(form->NSizeable->Checked());
+    EXPECT_EQ(form->Width(), 1280 * 85 / 100);
+    EXPECT_EQ(form->Height(), 984 * 85 / 100);
+    form->N5ActualScreenSize1->Click();
+    EXPECT_TRUE(form->N5ActualScreenSize1->Checked());
+    EXPECT_FALSE(form->NSizeable->Checked());
+    EXPECT_EQ(form->Width(), 1280);
 }
 
 TEST_F(Commands, CommonToolsBringsAnOpenPaletteForward) {
