@@ -28,10 +28,21 @@ bool CommandDispatch::Run(Command command) const {
     return true;
 }
 
+namespace {
+constexpr std::string_view kNotBuilt = "Not available in this version yet.";
+}
+
 std::string NotBuiltHint(std::string_view hint) {
-    std::string text = "Not available in this version yet.";
-    if (!hint.empty()) text = std::string(hint) + " (" + text + ")";
-    return text;
+    const std::string bare = WithoutNotBuiltMark(hint);
+    if (bare.empty()) return std::string(kNotBuilt);
+    return bare + " (" + std::string(kNotBuilt) + ")";
+}
+
+std::string WithoutNotBuiltMark(std::string_view hint) {
+    if (hint == kNotBuilt) return {};
+    const std::string mark = " (" + std::string(kNotBuilt) + ")";
+    if (hint.ends_with(mark)) hint.remove_suffix(mark.size());
+    return std::string(hint);
 }
 
 }  // namespace mainwindow

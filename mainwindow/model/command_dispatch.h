@@ -34,7 +34,8 @@ private:
     std::map<Command, CommandHandler> handlers_;
 };
 
-// The hint of a command that has no handler yet.
+// The hint of a command that has no handler yet, and the hint again without that mark.
 std::string NotBuiltHint(std::string_view hint);
+std::string WithoutNotBuiltMark(std::string_view hint);
 
 }  // namespace mainwindow

@@ -158,7 +158,8 @@ void TFZarnell1::RefreshCommandStates() {
             if (!item || command == Command::None) continue;
             const bool built = Commands.Has(command);
             item->SetEnabled(built);
-            item->SetHint(built ? std::string(e.hint) : NotBuiltHint(e.hint));
+            // The item's own hint (its placeholders already replaced) with or without the mark.
+            item->SetHint(built ? WithoutNotBuiltMark(item->Hint()) : NotBuiltHint(item->Hint()));
         }
     };
     refresh(MainMenuEntries());

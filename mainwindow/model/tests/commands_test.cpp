@@ -175,5 +175,9 @@ TEST(CommandDispatchTest, CommandsWithoutHandlersDoNotRunAndAreReported) {
     EXPECT_TRUE(d.Run(Command::Exit));
     EXPECT_TRUE(d.Run(Command::Exit));
     EXPECT_EQ(runs, 11);
-    EXPECT_NE(NotBuiltHint("Crop").find("Crop"), std::string::npos);
+    // The mark is added once and comes off again.
+    EXPECT_EQ(NotBuiltHint("Crop"), "Crop (Not available in this version yet.)");
+    EXPECT_EQ(NotBuiltHint(NotBuiltHint("Crop")), NotBuiltHint("Crop"));
+    EXPECT_EQ(WithoutNotBuiltMark(NotBuiltHint("Crop")), "Crop");
+    EXPECT_EQ(WithoutNotBuiltMark(NotBuiltHint("")), "");
 }

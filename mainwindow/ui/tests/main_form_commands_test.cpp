@@ -103,7 +103,10 @@ TEST_F(Commands, ACommandWithoutAHandlerIsDisabledWithItsHint) {
     form->Commands.Register(Command::Crop, [&] { ++crops; });
     form->RefreshCommandStates();
     EXPECT_TRUE(crop->Enabled());
+    EXPECT_EQ(crop->Hint().find("Not available"), std::string::npos);
     EXPECT_TRUE(form->ToolButton("TBCrop")->Enabled());
+    // Hints keep the product name put in when the window was made.
+    EXPECT_EQ(form->MenuItem("Exit2")->Hint(), "Close K7 - Tolvaro");
     crop->Click();
     EXPECT_EQ(crops, 1);
 }
