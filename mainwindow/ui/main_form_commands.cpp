@@ -144,6 +144,8 @@ void TFZarnell1::BuildCommandMenus() {
         const int number = m.number;
         SetMessageHandler(static_cast<UINT>(number), [this, number](TMessage&) { WMCommandMessage(number); });
     }
+    // Browse1 is a sub-menu from the start (it is copied again whenever File opens).
+    RebuildBrowseSubMenu();
     BuildToolBar();
     BuildZoomBar();
     InstallKeys();
@@ -288,8 +290,12 @@ void TFZarnell1::TopMenuOpened(const std::string& name) {
 
 void TFZarnell1::RebuildBrowseSubMenu() {
     core::ClearSubMenuItems(MBrowse, false);
-    core::CopyMenuTree(PopupMenuBrowse->Items(), MBrowse);
-    MBrowse->SetCaption("&Browse For Photo Folder");
+    const TMenuItem* source = PopupMenuBrowse->Items();
+    for (int i = 0; i < source->Count(); ++i) {
+        auto* copy = new TMenuItem(nullptr);
+        MBrowse->Add(copy);
+        core::CopyMenuTree(source->Items(i), copy);
+    }
 }
 
 void TFZarnell1::WMCommandMessage(int number) {

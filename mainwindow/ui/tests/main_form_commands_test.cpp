@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
 #include <fstream>
 
 #include "controls/xp/cool_track_bar.h"
@@ -79,6 +80,10 @@ TEST_F(Commands, MenusMatchTheTableItemForItem) {
     EXPECT_EQ(form->MOptions, form->MenuItem("ProgramOptions1"));
     EXPECT_EQ(form->Exit1->Parent(), form->PopupMenuImageContext->Items());
     EXPECT_EQ(form->MNetworkFolders->Parent(), form->PopupMenuBrowse->Items());
+    // File's Browse sub-menu is a copy of the browse pop-up, drive entries and all, when File opens.
+    form->TopMenuOpened("File1");
+    ASSERT_EQ(form->MBrowse->Count(), form->PopupMenuBrowse->Items()->Count());
+    EXPECT_EQ(form->MBrowse->Items(0)->Caption(), "Browse for folder...");
 }
 
 TEST_F(Commands, ACommandWithoutAHandlerIsDisabledWithItsHint) {
@@ -262,4 +267,16 @@ TEST_F(Commands, BusyStatesDisableAndEnableTheQuickToolsPalette) {
     core::SetBusyState(*form->PView, state, false);
     core::SetBusyState(*form->PView, state, true);
     EXPECT_EQ(palette, (std::vector<bool>{false, true}));
+}
+
+// With K7_GRAB_DIR set, the View menu is saved there as a picture to look at.
+TEST_F(Commands, GrabMenusWhenAsked) {
+    const char* dir = std::getenv("K7_GRAB_DIR");
+    if (!dir) GTEST_SKIP() << "K7_GRAB_DIR not set";
+    ShowAndRunStages();
+    for (const char* name : {"MView1", "File1"}) {
+        QMenu* menu = form->MenuItem(name)->SubMenu();
+        menu->adjustSize();
+        menu->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
 }
