@@ -183,6 +183,8 @@ void TFZarnell1::BuildToolBar() {
     PSButtonBar = SPButtonBar;
     ToolBar1 = NewControl<TToolBar>(this, PSButtonBar, "ToolBar1", 0, 0, PSButtonBar->Width(), 22);
     ToolBar1->SetAlign(alTop);
+    // The bar's light colour hides the style's disabled text: disabled buttons are grey.
+    ToolBar1->setStyleSheet("QToolButton:disabled { color: #8a8a8a; }");
     for (const ToolButtonEntry& t : ToolButtonEntries()) {
         core::BarButton b;
         b.name = std::string(t.name);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QToolButton>
 #include <fstream>
 
 #include "controls/xp/cool_track_bar.h"
@@ -95,6 +96,7 @@ TEST_F(Commands, ACommandWithoutAHandlerIsDisabledWithItsHint) {
     TToolButton* button = form->ToolButton("TBCrop");
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->Enabled());
+    EXPECT_FALSE(button->QtButton()->isEnabled());
     ASSERT_NE(form->ToolButton("TBLoad"), nullptr);
     EXPECT_EQ(form->ToolButton("TBLoad")->DropdownMenu(), form->PopupMenuBrowse);
     // A drop-down button stays enabled for its menu; its own click says what is missing.
