@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,15 @@
 #include "core/base/shared_requests.h"
 #include "core/files/browse_context.h"
 #include "core/files/edit_kinds.h"
+#include "core/pictures/picture_display.h"
+#include "core/settings/button_bar_layout.h"
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/snap_form.h"
+#include "mainwindow/model/command_dispatch.h"
+#include "mainwindow/model/commands_view.h"
 #include "mainwindow/model/hand_over_receive.h"
+#include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/main_start.h"
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/program_options.h"
@@ -31,6 +37,7 @@
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/stdctrls.h"
 
+class QObject;
 class TImage;
 class TLabel;
 class TMainMenu;
@@ -41,9 +48,12 @@ class TScrollBoxTiled;
 class TZoomImage;
 class TSpeedButton;
 class TTimer;
+class TToolBar;
+class TToolButton;
 
 namespace controls {
 class TMySplitter;
+class TxpCoolTrackBar;
 class TxpCheckBox;
 class TxpPanel;
 class TxpStatusBar;
@@ -398,6 +408,88 @@ public:
     void ToggleCommentsAtBottom() override;
     void ApplyCommentFont(const std::string& name) override;
 
+    // ---- Commands, menus, tool bar, keys and mouse (main_form_commands*.cpp, main_form_keys*.cpp) ----
+    // Every menu item, tool button, key and command message runs its command through here.
+    CommandDispatch Commands;
+    // Registers the handlers of every concern (one table per concern file), then enables the
+    // items and buttons whose command has a handler.
+    void RegisterAllCommands();
+    void RegisterViewCommands();  // main_form_commands_view.cpp
+    // Enables what has a handler; what has none is disabled with a hint that says so.
+    void RefreshCommandStates();
+    // Runs a command; false when it has no handler (nothing runs).
+    bool RunCommand(Command command);
+    TMenuItem* MenuItem(const std::string& name) const;
+    TPopupMenu* Popup(const std::string& name) const;
+    TToolButton* ToolButton(const std::string& name) const;
+    // A top-level menu opens: stop the show, then the menu's own extra work.
+    void TopMenuOpened(const std::string& name);
+    // The Browse sub-menu of File as a copy of the browse pop-up.
+    void RebuildBrowseSubMenu();
+    // Message 1224..1254 from the help tips: runs its command.
+    void WMCommandMessage(int number);
+    void WMCommonTools();
+    void WMFolderPreview();
+    // The action link of a novice hint box ("OpenProgramOptions" …); false for an unknown name.
+    bool RunHintCallback(const std::string& name);
+    // The tool bar from the button-bar model (LayoutButtonBar applied).
+    void RebuildToolBar();
+    void ArrangeToolBarRows(bool twoRows);
+    core::ButtonBar ButtonBarModel;
+    TToolBar* ToolBar1 = nullptr;
+    TPanel* PSButtonBar = nullptr;  // the page scroller of the tool bar (SPButtonBar)
+    controls::TxpCoolTrackBar* CTBZoom1 = nullptr;
+    TLabel* LMagnify = nullptr;
+    TPopupMenu* PopupMenuImageContext = nullptr;
+    TMenuItem* NSizeable = nullptr;
+    TMenuItem* N5ActualScreenSize1 = nullptr;
+    TMenuItem* MManyRowsOfThumbnails1 = nullptr;
+    TMenuItem* ViewToggleZoomModeorFitToScreenMode1 = nullptr;
+    // Thumbnail size and shape.
+    int ThumbnailSizeIndex = 3;
+    ThumbnailShape ThumbShape = ThumbnailShape::Landscape;
+    CellSize ThumbCell;
+    int ThumbControlWidth = -1, ThumbControlHeight = -1;  // asked for at the last size change
+    int OneRowHeight = 0;
+    void ThumbnailSizeClick(int size);
+    void ThumbnailShapeClick(ThumbnailShape shape);
+    void ApplyThumbnailSize(TMenuItem* item, int width, int height);
+    void ReapplyThumbnailShape();
+    void ToggleThumbnailsAtTop();
+    void ManyRowsClick();
+    void ViewAllSidePanels(bool shown);
+    void NSizeableClick();
+    void N5ActualScreenSize1Click();
+    // The zoom track bar and the view toggle.
+    void CTBZoom1ctbOnPosition();
+    void SetZoomFactor(int factor);
+    void ViewtoggleActualFit1Click();
+    void Image1DblClick(int x, int y);
+    void ZoomImage1DblClick();
+    // Marks the next picture hint to be suppressed (a single click on the picture).
+    void PictureClick();
+    bool SuppressNextPictureHint = false;
+    void SetPictureHint(const std::string& text);
+    // The busy callbacks every busy state of the window passes on: on entering, the Quick Tools
+    // palette is disabled; on leaving, the files list takes the focus; after leaving, the
+    // palette is enabled again.
+    void SaveWindowBusyState(TControl& control, core::TBusyState& state);
+    std::function<void(bool enabled)> EnableQuickToolsPalette;  // filled by the palette
+    // Keys and wheel.
+    void FormKeyDown(Word& key, TShiftState shift);
+    void FormKeyUp(Word& key, TShiftState shift);
+    void FormKeyPress(char& key);
+    void LBFileNamesKeyDown(Word& key, TShiftState shift);
+    void FormMouseWheel(int delta, bool& handled);
+    // Escape: the full-screen question, or the closing question.
+    void EscapePressed();
+    // Whether the key event being handled is an auto-repeat (a held key).
+    std::function<bool()> KeyIsRepeat;
+    // Set while the window is in full screen (the slide show's full-screen state).
+    std::function<bool()> InFullScreen;
+    std::function<void()> LeaveFullScreen;
+
+public:
     // ---- Messages, hand-over, list selection and tags, closing (main_form_messages.cpp,
     //      main_form_selection.cpp, main_form_close.cpp) ----
     // Application.OnMessage: the rename broadcast, the wheel over a zoomed view, the hand-over
@@ -476,6 +568,17 @@ private:
     int lastDateSizeIndex_ = -1;
 
 private:
+    // (commands, menus, tool bar and keys)
+    void BuildCommandMenus();
+    void BuildToolBar();
+    void BuildZoomBar();
+    void InstallKeys();
+    std::map<std::string, TMenuItem*> menuItems_;
+    std::map<std::string, TPopupMenu*> popups_;
+    std::map<std::string, TToolButton*> toolButtons_;
+    std::unique_ptr<QObject> keyRepeatWatch_;
+    // (the rest of the window)
+
     void BuildComponents();
     void BuildMenus();
     void InstallHooks();

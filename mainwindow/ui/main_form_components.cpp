@@ -55,16 +55,6 @@ controls::TMySplitter* Splitter(TFZarnell1* f, TWinControl* parent, const char* 
     return s;
 }
 
-TMenuItem* Item(TComponent* owner, TMenuItem* parent, const char* name, const std::string& caption,
-                const std::string& hint = {}) {
-    auto* item = new TMenuItem(owner);
-    item->SetName(name);
-    item->SetCaption(caption);
-    if (!hint.empty()) item->SetHint(hint);
-    parent->Add(item);
-    return item;
-}
-
 }  // namespace
 
 void TFZarnell1::BuildComponents() {
@@ -166,57 +156,8 @@ void TFZarnell1::BuildComponents() {
 }
 
 void TFZarnell1::BuildMenus() {
-    MainMenu1 = new TMainMenu(this);
-    MainMenu1->SetName("MainMenu1");
-    TMenuItem* root = MainMenu1->Items();
-    MFile = Item(this, root, "MFile", "&File");
-    Exit1 = Item(this, MFile, "Exit1", "E&xit", "Close $QX");
-    MBrowse = Item(this, root, "MBrowse", "&Browse");
-    MView = Item(this, root, "MView", "&View");
-    ViewHideCommentsAtBottom1 = Item(this, MView, "ViewHideCommentsAtBottom1", "HIDE Comments At Bottom");
-    ViewHideCommentsAtBottom1->SetChecked(true);
-    ViewHideThumbnailsAtTop1 = Item(this, MView, "ViewHideThumbnailsAtTop1", "HIDE Thumbnails At Top");
-    ViewHideThumbnailsAtTop1->SetChecked(true);
-    ViewHideFilesListAtRight1 = Item(this, MView, "ViewHideFilesListAtRight1", "HIDE Files List At Right");
-    ViewHideFilesListAtRight1->SetChecked(true);
-    MSizableMovable = Item(this, MView, "MSizableMovable", "Sizable && Movable");
-    MSlideShow = Item(this, root, "MSlideShow", "&Slide Show");
-    MTools = Item(this, root, "MTools", "&Tools");
-    MOptions =
-        Item(this, MTools, "MOptions", "Program &Options...", "Options of the slide show and the viewer");
-    MHelp = Item(this, root, "MHelp", "&Help");
-
-    PopupMenuBrowse = new TPopupMenu(this);
-    PopupMenuBrowse->SetName("PopupMenuBrowse");
-    PopupMenuRefresh = new TPopupMenu(this);
-    PopupMenuRefresh->SetName("PopupMenuRefresh");
-    TMenuItem* browse = PopupMenuBrowse->Items();
-    Item(this, browse, "MBrowseFolder", "Browse For Folder...", "Pick a folder of photos");
-    Item(this, browse, "MHomeFolder", "Home Folder (Load Or Set Start-Up folder)",
-         "Load or Set the HOME Folder.\r\rYou can have $QX load the current folder on start-up the next time "
-         "$QX "
-         "runs,\r\rOR you can load the HOME FOLDER NOW.");
-    Item(this, browse, "MSep998", "-")->SetTag(998);
-    Item(this, browse, "MSep999", "-")->SetTag(999);
-    MNetworkFolders = Item(this, browse, "MNetworkFolders", "Network Folders...",
-                           "Pick from a list of available Network Folders");
-    MGetNetworkFolders = Item(this, MNetworkFolders, "MGetNetworkFolders", "Get/Refresh Network Folders List",
-                              "Scan network for available folders");
-    MShowNetworkFolders = Item(this, MNetworkFolders, "MShowNetworkFolders", "Show List Of Computers/Folders",
-                               "Show available network folders");
-    MShowNetworkFolders->SetEnabled(false);
-    Item(this, MShowNetworkFolders, "MNetworkJunk", "JUNK");
-    // The browse menu of the main menu mirrors the pop-up's entries when it opens.
-    Item(this, MBrowse, "MBrowseMenuFolder", "Browse For Folder...", "Pick a folder of photos");
-
-    ViewHideCommentsAtBottom1->OnClick = [this](TObject*) {
-        ProgramOptions().SetCommentsAtBottom(!ProgramOptions().CommentsAtBottom);
-    };
-    ViewHideThumbnailsAtTop1->OnClick = [this](TObject*) { ViewHideThumbnailsClick(); };
-    ViewHideFilesListAtRight1->OnClick = [this](TObject*) { ViewHideFilesListClick(); };
-    MGetNetworkFolders->OnClick = [this](TObject*) { GetNetworkFoldersClick(); };
-    Exit1->OnClick = [this](TObject*) { Exit1Click(); };
-    MOptions->OnClick = [this](TObject*) { OptionsClick(); };
+    // The menus, pop-ups and tool bar come from the command table (main_form_commands.cpp).
+    BuildCommandMenus();
     CBPFeatures->OnClick = [this](TObject*) { PostMessage(this, 0x421, 0, -1); };
     PFeatures->OnMouseEnter = [this](TObject*) { PostMessage(this, 0x421, 0, 1); };
     PFeatures->OnMouseExit = [this](TObject*) { PostMessage(this, 0x421, 0, 0); };

@@ -193,6 +193,7 @@ void TFZarnell1::WMFirstStage() {
 void TFZarnell1::WMDeferredStartup() {
     const TMonitor monitor = Screen->MonitorFromWindow(this);
     ThumbnailSize = ThumbnailSizeForWidth(monitor.Width());
+    ThumbnailSizeClick(StartupThumbnailSize(monitor.Width()));
     T3& o = ProgramOptions();
     o.SetThumbnailCheckBoxes(Settings.ThumbNailCheckBoxes);
     o.SetProgramSounds(Settings.ProgramSounds);

@@ -12,6 +12,7 @@
 #include "formats/loader/picture_loader.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -41,12 +42,7 @@ struct MainFormSelection : ::testing::Test {
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
         ProgramOptions() = T3();
-        // The thumbnail view, and so the files list, lists the registered picture formats.
-        static const bool registered = [] {
-            formats::RegisterPictureFormats(formats::AllPictureClasses());
-            return true;
-        }();
-        (void)registered;
+        RegisterPictureFormatsOnce();
     }
     void TearDown() override {
         delete form;

@@ -20,6 +20,7 @@
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "database/panel/sub_caption.h"
 #include "platform/os/named_mutex.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -47,12 +48,7 @@ struct MainForm : ::testing::Test {
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
         ProgramOptions() = T3();
-        // The thumbnail view, and so the files list, lists the registered picture formats.
-        static const bool registered = [] {
-            formats::RegisterPictureFormats(formats::AllPictureClasses());
-            return true;
-        }();
-        (void)registered;
+        RegisterPictureFormatsOnce();
     }
     void TearDown() override {
         delete form;

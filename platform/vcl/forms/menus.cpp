@@ -98,7 +98,8 @@ void TMenuItem::SetHint(const std::string& h) {
 void TMenuItem::ApplyToAction() {
     const bool line = IsLine();
     action_->setSeparator(line);
-    action_->setText(QString::fromStdString(caption_));
+    // A separator with text is drawn as a titled section by some styles: lines carry none.
+    action_->setText(line ? QString() : QString::fromStdString(caption_));
     action_->setCheckable(checked_ || radioItem_ || autoCheck_);
     action_->setChecked(checked_);
     action_->setEnabled(enabled_);

@@ -265,6 +265,8 @@ TEST(Menus, ItemsCheckRadioGroupsAndPopupThroughTheRunner) {
     large->SetChecked(true);
     EXPECT_FALSE(small->Checked());
     EXPECT_TRUE(line->IsLine());
+    EXPECT_TRUE(line->Action()->isSeparator());
+    EXPECT_TRUE(line->Action()->text().isEmpty()) << "a titled separator";
     EXPECT_EQ(menu->Items()->Find("open"), open);
     EXPECT_EQ(large->MenuIndex(), 3);
     EXPECT_EQ(open->Action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
