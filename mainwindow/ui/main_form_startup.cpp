@@ -302,6 +302,7 @@ void TFZarnell1::InstallHooks() {
         activateWindow();
     };
     InstallFolderHint();
+    InstallShowHooks();
 }
 
 void TFZarnell1::InstallFolderHint() {
@@ -313,6 +314,7 @@ void TFZarnell1::InstallFolderHint() {
 }
 
 void TFZarnell1::UninstallHooks() {
+    UninstallShowHooks();
     browser::RemoveFolderTreeHooks(TVFolders);
     core::FolderListServices().ShowNoviceHint = nullptr;
     core::MainWindowHooks.MainFileNameList = nullptr;
