@@ -18,7 +18,8 @@ struct RgbColour {
 // The dominant colour of a 24-bit picture given as rows of blue, green, red bytes (`stride`
 // bytes apart). Pixels are counted in 32,768 bins of 5 bits each; walking the bins largest
 // first, greys, near-blacks and near-whites are passed over, and the first ten others are
-// averaged by their counts. A picture with none of those gives 128, 128, 128.
+// averaged by their counts. A picture with none of those gives 128, 128, 128. Pictures above a
+// megapixel are counted on an even grid of about a million pixels.
 RgbColour FindDominantColour(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride);
 
 // The load progress a picture reports (stages 0 start, 1 progress, 2 end): updates are shown at

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "browser/cache/decoded_picture_cache.h"
 #include "controls/hints/novice_hints.h"
@@ -19,6 +20,7 @@
 #include "platform/os/processes.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/messages.h"
+#include "platform/vcl/graphics/bitmap.h"
 
 namespace mainwindow {
 
@@ -36,6 +38,36 @@ constexpr const char* kCaptionTooLongHint =
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// The picture fitted into the box (never enlarged), nearest pixel: the view's plain drawing.
+void DrawFitted(const TPicture& source, TPicture& target, int boxWidth, int boxHeight) {
+    auto* bitmap = dynamic_cast<const TBitmap*>(source.Graphic());
+    if (!bitmap || bitmap->PixelFormat() != pf24bit || boxWidth <= 0 || boxHeight <= 0 ||
+        (bitmap->Width() <= boxWidth && bitmap->Height() <= boxHeight)) {
+        target.Assign(&source);
+        return;
+    }
+    const double scale = std::min(static_cast<double>(boxWidth) / bitmap->Width(),
+                                  static_cast<double>(boxHeight) / bitmap->Height());
+    const int w = std::max(1, static_cast<int>(bitmap->Width() * scale));
+    const int h = std::max(1, static_cast<int>(bitmap->Height() * scale));
+    auto fitted = std::make_unique<TBitmap>(w, h, pf24bit);
+    std::vector<int> columns(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns[static_cast<std::size_t>(x)] = std::min(bitmap->Width() - 1, static_cast<int>(x / scale)) * 3;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in =
+            bitmap->ScanLine(std::min(bitmap->Height() - 1, static_cast<int>(y / scale)));
+        std::uint8_t* out = fitted->ScanLine(y);
+        for (int x = 0; x < w; ++x, out += 3) {
+            const std::uint8_t* p = in + columns[static_cast<std::size_t>(x)];
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+        }
+    }
+    target.TakeGraphic(std::move(fitted));
 }
 
 transitions::UniformSource SystemRandom() {
@@ -104,8 +136,9 @@ int ShowRoad::ChosenEffect() {
 void ShowRoad::RunEffect(int effect) {
     form_.Viewer.StopRequested = false;
     form_.Viewer.EffectNumber = effect;
-    // The picture is drawn plainly; the view fits it (the transitions come with the slide show).
-    form_.Image1->Picture().Assign(&form_.ImageSourceLoaded->Picture());
+    // The picture is drawn plainly, fitted to the view (the transitions come with the slide show).
+    DrawFitted(form_.ImageSourceLoaded->Picture(), form_.Image1->Picture(), form_.PView->Width(),
+               form_.PView->Height());
     form_.Viewer.FittedFileName = form_.Viewer.CurrentFile;
 }
 

@@ -431,11 +431,17 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
             if (Shows().DropStaleRequests()) {
                 showRoad_->staleSkipped = true;
             } else {
-                TPicture picture;
+                // Loaded straight into the target: a 24-megapixel picture is copied as little
+                // as possible.
+                TPicture& picture = image->Picture();
                 picture.OnProgress = [this](TGraphic*, TProgressStage stage, std::uint8_t percent, bool,
                                             const TRect&, const std::string& msg) {
                     PictureLoadProgress(static_cast<int>(stage), msg, true, percent);
                 };
+                struct ProgressEnd {
+                    TPicture& p;
+                    ~ProgressEnd() { p.OnProgress = nullptr; }
+                } progressEnd{picture};
                 browser::TCacheLoadOptions options = CurrentLoadOptions();
                 std::array<std::int32_t, 2> native{};
                 bool aborted = false;
@@ -450,7 +456,7 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
                 }
                 if (aborted || LoadCancelled) {
                     // A cancelled load ends silently; the view keeps what it showed.
-                    image->Picture().Assign(&Image1->Picture());
+                    picture.Assign(&Image1->Picture());
                 } else {
                     LastWasRaw = options.WasRaw != 0;
                     LastWasPcd = options.WasPcd != 0;
@@ -460,10 +466,9 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
                         nh = native[1] > 0 ? native[1] : g->Height();
                     if ((g->Width() > g->Height()) != (nw > nh) && nw != nh) std::swap(nw, nh);
                     StoreViewThumbnail(resolved, picture, nw, nh);
-                    image->Picture().Assign(&picture);
                     ApplyRememberedRotation(image, resolved);
-                    core::ConvertPictureTo24Bit(image->Picture());
-                    if (auto* bitmap = dynamic_cast<TBitmap*>(image->Picture().Graphic())) {
+                    core::ConvertPictureTo24Bit(picture);
+                    if (auto* bitmap = dynamic_cast<TBitmap*>(picture.Graphic())) {
                         const RgbColour tint = FindDominantColour(bitmap->Bits(), bitmap->Width(),
                                                                   bitmap->Height(), bitmap->BytesPerLine());
                         ColourizeMarble(tint.r, tint.g, tint.b);
