@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ui/window_controls.h"
 #include "database/panel/sub_caption.h"
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
@@ -145,4 +146,46 @@ TEST_F(ShowFixture, AHeldBackMessageIsPostedOnceWhenNoShowRuns) {
     form->ShowFile(folder + "a.png", 1);
     DeliverPostedMessages(form);
     EXPECT_EQ(delivered, 2);
+}
+
+TEST_F(ShowFixture, TenRequestsDuringALoadShowOnlyTheLast) {
+    ProgramOptions().SetEffectsMode(1);
+    for (int i = 0; i < 10; ++i)
+        QImage(8 + i, 8, QImage::Format_RGB32)
+            .save(QString::fromStdString(folder + "b" + std::to_string(i) + ".png"));
+    form->ShowFile(folder + "a.png", 1);
+    const int effect = form->Shows().EffectNumber();
+    // The unsaved-comment question runs inside the load: ten clicks arrive meanwhile.
+    form->SubCaptionMemo1->SetModified(true);
+    responder.Answer("TMultiAskMenu", 2, [this](TForm&) {
+        for (int i = 0; i < 10; ++i) form->ShowFile(folder + "b" + std::to_string(i) + ".png", 1);
+        EXPECT_EQ(form->Shows().QueuedCount(), 10);
+    });
+    form->ShowFile(folder + "a.png", 1);  // checks for newer requests right before it decodes
+    EXPECT_EQ(form->Viewer.CurrentFile, folder + "b9.png");
+    EXPECT_EQ(form->ImageSourceLoaded->Picture().Width(), 17);
+    // The stale load was skipped without an effect; the newest one ran one.
+    EXPECT_EQ(form->Shows().EffectNumber(), effect + 1);
+    EXPECT_EQ(form->Shows().ShowBusy(), 0);
+    EXPECT_EQ(form->Shows().QueuedCount(), 0);
+}
+
+TEST_F(ShowFixture, LoadProgressShowsTheGaugeOnlyAfterTheDelay) {
+    long long now = 0;
+    form->ShowClockMs = [&] { return now; };
+    form->PictureLoadProgress(0, "", false, 0);
+    now = 1000;
+    form->PictureLoadProgress(1, "Loading", false, 40);
+    EXPECT_FALSE(form->GRaw->Visible());
+    now = 1500;
+    form->PictureLoadProgress(1, "Loading", false, 50);  // the run's first accepted report
+    now = 1600;
+    form->PictureLoadProgress(1, "Loading RAW", false, 60);
+    EXPECT_TRUE(form->GRaw->Visible());
+    EXPECT_EQ(form->GRaw->Position(), 60);
+    now = 1650;
+    form->PictureLoadProgress(1, "Loading RAW", false, 70);  // within 100 ms
+    EXPECT_EQ(form->GRaw->Position(), 60);
+    form->PictureLoadProgress(2, "", false, 100);
+    EXPECT_FALSE(form->GRaw->Visible());
 }
