@@ -18,12 +18,15 @@
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/snap_form.h"
+#include "mainwindow/media/movie_player.h"
 #include "mainwindow/model/command_dispatch.h"
 #include "mainwindow/model/commands_view.h"
 #include "mainwindow/model/hand_over_receive.h"
 #include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/main_start.h"
+#include "mainwindow/model/picture_load.h"
 #include "mainwindow/model/ports.h"
+#include "mainwindow/model/show_queue.h"
 #include "mainwindow/model/program_options.h"
 #include "mainwindow/model/slide_clock.h"
 #include "mainwindow/model/tag_ranges.h"
@@ -65,13 +68,23 @@ class SmoothProgressBar;
 }  // namespace core
 namespace browser {
 class TCoolListView;
+struct TclvFileData;
+struct TCacheLoadOptions;
 class TTreeViewFolders;
 }  // namespace browser
 namespace database {
 class TSubCaption;
 }
 
+class TStrings;
+class TPicture;
+namespace formats {
+struct TExifBlock;
+}
+
 namespace mainwindow {
+
+class ShowRoad;
 
 // What the program body hands the main window when it creates it.
 struct MainFormStart {
@@ -209,6 +222,63 @@ public:
     // the slide show and the button bar all end here. Mode 0 selects the file in the thumbnail
     // view, 1 in the files list, 2 in both.
     void ShowFile(const std::string& path, int mode);
+
+    // ---- Loading a picture, the movie panel and movie thumbnails (main_form_show.cpp,
+    //      main_form_show_load.cpp, main_form_show_movie.cpp) ----
+    // The movie panel over the view (made with the first movie) and its embedded player.
+    TPanel* PBase = nullptr;
+    std::unique_ptr<TMoviePlayer> MediaPlayer;
+    // The placeholder pictures: no file, file not found, a file that cannot be shown, and the
+    // movie handed to the desktop ("LVMOVIE"). Drawn by code at creation.
+    TImage* ImageNoFiles = nullptr;
+    TImage* ImageFNF = nullptr;
+    TImage* ImageBadFile = nullptr;
+    TImage* ImageMovie = nullptr;
+    // The show queue of ShowFile (busy counter, waiting requests, effect number, pending message).
+    ShowQueue& Shows();
+    // LoadImageIntoView steps 1 to 12: the file into `image` (ImageSourceLoaded for a show).
+    void LoadImageIntoView(TImage* image, const std::string& path, bool& cacheFlag, int mode,
+                           std::string& commentFont, int& commentSize, TStrings& commentLines);
+    // The picture's load progress (stage 0 start, 1 progress, 2 end).
+    void PictureLoadProgress(int stage, const std::string& text, bool abortable, int percent);
+    // "Cancel Load": the cache's abort flag; the load ends silently.
+    void SBAbortRAWClick();
+    // Target gets a 24-bit copy of the source's picture, Tag 1 (a placeholder); zoom goes off
+    // and enlarge-to-fit on.
+    void CopyPictureToImage(TImage* source, TImage* target);
+    // The thumbnail view's remembered rotation of the file, in quarter turns (-2 .. 2).
+    bool GetThumbRotation(const std::string& fileName, browser::TclvFileData*& data, int& quarterTurns);
+    // The marble background tinted with the colour; the view's tile follows with Background 1.
+    void ColourizeMarble(int r, int g, int b);
+    void ShowMovieInView(const std::string& file);
+    void HideMoviePanel();
+    void FitCommentPanel();
+    bool CommentOverflows();
+    // Message 0x408: the file at CurrentIndex of the play order, with the show mode.
+    void WMShowCurrentFile(int mode);
+    // Message 0x41D: the GIF player window's placement over the view (the player is its own).
+    TRect AnimatedGifPlacement(int panelWidth, int panelHeight) const;
+    bool SlideShowRunning() const;
+    // Milliseconds of the show road's clock (ShowClockMs when given, else the steady clock).
+    long long NowMs() const;
+    // The decoded-picture cache's options of the view's loads.
+    browser::TCacheLoadOptions CurrentLoadOptions() const;
+    // The menu choices the load options come from (the view's quality menus set them).
+    ViewLoadChoices LoadChoices;
+    // What the show road reads from outside (tests give their own).
+    std::function<long long()> ShowClockMs;
+    // The desktop's opening of a file (the ".MOV" fallback).
+    std::function<bool(const std::string& path)> OpenWithDesktop;
+    // A load that runs (the show road's re-entry and the progress peek read it).
+    bool Loading = false;
+    bool LoadCancelled = false;
+    // The GIF check's facts of the last shown GIF (for the player window).
+    int GifWidth = 0, GifHeight = 0;
+    // The zoom and enlarge values put aside while a placeholder is shown.
+    PlaceholderZoomMemory ZoomMemory;
+    LoadProgressThrottle ProgressThrottle;
+    // The cache's load option bytes of the last load (3 RAW, 4 PCD).
+    bool LastWasRaw = false, LastWasPcd = false;
 
     // ---- Show controls of the VCR button bar (main_form_show_controls.cpp) ----
     TVcrBarHost* VcrBarHost() { return this; }
@@ -596,6 +666,24 @@ private:
     unsigned screenSaverCookie_ = 0;
     bool autoHideMenuBefore_ = false;
     bool musicIsTagged_ = false;
+    // The show road (main_form_show.cpp): the queue and its host.
+    std::shared_ptr<ShowRoad> showRoad_;
+    void InstallShowHooks();
+    void UninstallShowHooks();
+    void InstallMovieHooks();
+    void UninstallMovieHooks();
+    void BuildPlaceholderPictures();
+    void StoreViewThumbnail(const std::string& file, TPicture& picture, int nativeWidth, int nativeHeight);
+    void ApplyRememberedRotation(TImage* image, const std::string& file);
+    void CheckGif(const std::string& file, TImage* image, int listIndex);
+    void ShowLoadingQualityHint(bool pcd);
+    // The thumbnail view's display index of the file, -1 when absent.
+    int ThumbIndexOf(const std::string& fileName);
+    // The picture's EXIF block (freed before each load) and the input watch of a running load.
+    std::shared_ptr<formats::TExifBlock> exifBlock_;
+    std::shared_ptr<QObject> inputWatch_;
+    bool zoomHintShown_ = false;
+    friend class ShowRoad;
 };
 
 // The main window (nullptr before it is made and after it is gone).

@@ -281,6 +281,7 @@ void TFZarnell1::InstallHooks() {
         activateWindow();
     };
     InstallFolderHint();
+    InstallShowHooks();
 }
 
 void TFZarnell1::InstallFolderHint() {
@@ -292,6 +293,7 @@ void TFZarnell1::InstallFolderHint() {
 }
 
 void TFZarnell1::UninstallHooks() {
+    UninstallShowHooks();
     browser::RemoveFolderTreeHooks(TVFolders);
     core::FolderListServices().ShowNoviceHint = nullptr;
     core::MainWindowHooks.MainFileNameList = nullptr;

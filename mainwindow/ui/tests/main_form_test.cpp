@@ -81,7 +81,9 @@ TEST_F(MainForm, FirstShowingRunsItsStagesInOrder) {
     EXPECT_EQ(form->Caption(), "K7 - Tolvaro");
     // With the defaults a fresh start shows pictures smoothed and not enlarged.
     EXPECT_TRUE(ProgramOptions().Smoothing);
-    EXPECT_FALSE(ProgramOptions().EnlargeToFit);
+    // The first file is no real picture: its placeholder enlarges, and the start's value waits
+    // for the next real picture.
+    EXPECT_TRUE(form->ZoomMemory.Pending());
     EXPECT_EQ(form->PComment->Height(), 75);
 }
 
