@@ -318,6 +318,9 @@ public:
     bool WaitTransitionStep(int milliseconds);
     void ApplyWindowBounds(bool reposition);
     void ApplyBackground(int background) override;
+    // The view's background tile for background 0 (plain marble) or 1 (tinted marble), tiled to the
+    // widest monitor; any other background has none.
+    void BuildBackgroundTile(int background);
     void PlaceButtonBar(int horizontal, int vertical);
     void ShowButtonBarNearCursor(TObject* sender, int x, int y);
     void ImageScrollMouseMove(TObject* sender, TShiftState shift, int x, int y);

@@ -125,10 +125,7 @@ void TFZarnell1::ColourizeMarble(int r, int g, int b) {
             p[0] = static_cast<std::uint8_t>(blue);
         }
     }
-    if (ProgramOptions().Background == 1 && ImageViewTile) {
-        ImageViewTile->Picture().Assign(&images->ImageMarble->Picture());
-        if (PView) PView->Invalidate();
-    }
+    if (ProgramOptions().Background == 1 && ImageViewTile) BuildBackgroundTile(1);
 }
 
 bool TFZarnell1::CommentOverflows() {

@@ -179,6 +179,12 @@ void TFZarnell1::ApplyWindowBounds(bool reposition) {
 }
 
 void TFZarnell1::ApplyBackground(int background) {
+    BuildBackgroundTile(background);
+    RedrawPicture();
+    ScrollBox1->Invalidate();
+}
+
+void TFZarnell1::BuildBackgroundTile(int background) {
     TImage* source = nullptr;
     if (core::FZarnellU4)
         source = background == 0 ? core::FZarnellU4->ImageMarbleOrig : core::FZarnellU4->ImageMarble;
@@ -198,8 +204,6 @@ void TFZarnell1::ApplyBackground(int background) {
         ImageViewTile->Picture().SetGraphic(nullptr);
         ScrollBox1->SetziMarbleTile(nullptr);
     }
-    RedrawPicture();
-    ScrollBox1->Invalidate();
 }
 
 void TFZarnell1::ApplyThumbnailCheckBoxes(bool on) {
