@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/base/change_entries.h"
 #include "core/base/field_escape.h"
 #include "core/base/single_instance.h"
 #include "core/base/windows_version.h"
@@ -142,6 +143,29 @@ bool AskMonitorWatchesDrives(const std::string& first, const std::string& second
     if (!first.empty()) paths.push_back(first);
     if (!second.empty()) paths.push_back(second);
     return AskMonitorWatchesDrives(paths, timing);
+}
+
+std::vector<std::string> PathsToAskAbout(const std::vector<std::string>& items, const std::string& first,
+                                         const std::string& second) {
+    std::vector<std::string> paths;
+    for (const auto& item : items) {
+        std::string a, b;
+        int kind = -1;
+        core::ParseChangeEntry(item, a, b, kind);
+        if (kind != 0 || a.empty() || b.empty()) continue;
+        paths.push_back(a);
+        paths.push_back(b);
+    }
+    if (paths.empty()) {
+        if (!first.empty()) paths.push_back(first);
+        if (!second.empty()) paths.push_back(second);
+    }
+    return paths;
+}
+
+bool AskMonitorWatchesDrives(const std::vector<std::string>& items, const std::string& first,
+                             const std::string& second, const core::SharedRequestTiming& timing) {
+    return AskMonitorWatchesDrives(PathsToAskAbout(items, first, second), timing);
 }
 
 bool IsMonitorLoaded(bool activate) {

@@ -58,6 +58,14 @@ bool AskMonitorWatchesDrives(const std::vector<std::string>& paths,
 bool AskMonitorWatchesDrives(const std::string& first, const std::string& second,
                              const core::SharedRequestTiming& timing = {});
 
+// The paths a drive query asks about: both paths of every rename entry (kind 0, change_entries.h)
+// of `items` that has both; without such entries `first` and `second` (when not empty).
+std::vector<std::string> PathsToAskAbout(const std::vector<std::string>& items, const std::string& first,
+                                         const std::string& second);
+// The drive query for those paths.
+bool AskMonitorWatchesDrives(const std::vector<std::string>& items, const std::string& first,
+                             const std::string& second, const core::SharedRequestTiming& timing = {});
+
 // Whether the monitor runs ("TolvaroMonitor" held or its window listens); with activate the
 // running monitor comes forward.
 bool IsMonitorLoaded(bool activate);

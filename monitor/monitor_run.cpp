@@ -13,6 +13,7 @@
 #include <csignal>
 #include <thread>
 
+#include "core/base/program_globals.h"
 #include "core/base/shared_requests.h"
 #include "core/base/windows_version.h"
 #include "core/files/rename_monitor_slots.h"
@@ -191,6 +192,10 @@ void MonitorRun::RequestEnd() {
 }
 
 int RunMonitor(bool manualLoad, bool showWindow) {
+    // The monitor runs for the whole session: it keeps no folder of a drive busy.
+    if (!core::TempFolder.empty() && ::chdir(core::TempFolder.c_str()) != 0) {
+        // it stays in the folder it was started in
+    }
     MonitorRun run(manualLoad, showWindow);
     if (!run.Start()) return 0;  // another monitor took the socket: it is the one
     Application->Run();

@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "core/base/change_entries.h"
 #include "core/base/shared_requests.h"
 #include "core/files/rename_monitor_slots.h"
 #include "core/settings/settings_store.h"
@@ -234,6 +235,23 @@ TEST(MonitorProtocol, PostToAllInstancesReachesEveryListeningCopy) {
     }
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::string>{"monitor 2", "viewer 2"}));
+}
+
+}  // namespace
+}  // namespace monitor
+
+namespace monitor {
+namespace {
+
+TEST(MonitorProtocol, TheQueryAsksAboutBothPathsOfEveryCompleteRename) {
+    std::string rename, copy, cut;
+    core::MakeChangeEntry("/a/1.jpg", "/b/1.jpg", 0, rename);
+    core::MakeChangeEntry("/c/2.jpg", "/d/2.jpg", 1, copy);
+    cut = "*R*/e/3.jpg";  // cut short: no second path
+    EXPECT_EQ(PathsToAskAbout({rename, copy, cut}, "/x", "/y"),
+              (std::vector<std::string>{"/a/1.jpg", "/b/1.jpg"}));
+    EXPECT_EQ(PathsToAskAbout({copy, cut}, "/x", "/y"), (std::vector<std::string>{"/x", "/y"}));
+    EXPECT_EQ(PathsToAskAbout({}, "/x", ""), (std::vector<std::string>{"/x"}));
 }
 
 }  // namespace
