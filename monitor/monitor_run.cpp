@@ -38,7 +38,6 @@ void OnEndSignal(int) {
 }
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int kSocketCheckMs = 2000;
 
 ino_t InodeOf(const std::string& path) {
     struct stat st {};
@@ -110,7 +109,7 @@ bool MonitorRun::Start() {
     QObject::connect(socketTimer_.get(), &QTimer::timeout, [this, path, inode, home] {
         if (!ending_ && (InodeOf(path) != inode || !os::DirectoryExists(home))) RequestEnd();
     });
-    socketTimer_->start(kSocketCheckMs);
+    socketTimer_->start(sessionCheckMs);
 
     if (showWindow_ && MonitorSlots.ShowWindow) MonitorSlots.ShowWindow();
     QTimer::singleShot(0, socketTimer_.get(), [this] {

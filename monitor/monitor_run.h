@@ -70,6 +70,8 @@ public:
     // The auto-fix flag used at the end (initially set).
     bool autoFixAtEnd = true;
     int driveReplyDelayMs = kDriveReplyDelayMs;
+    // How often the monitor looks whether its session is gone (socket or home folder removed).
+    int sessionCheckMs = 2000;
     // Called when the end is decided (after the termination check). Empty: Application->Terminate().
     std::function<void()> onEnd;
 

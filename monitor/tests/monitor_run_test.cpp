@@ -186,6 +186,19 @@ TEST_F(MonitorRunTest, SigtermRunsTheTerminationCheckFirst) {
     EXPECT_EQ(log, (std::vector<std::string>{"flush", "updateqx", "tray", "end"}));
 }
 
+TEST_F(MonitorRunTest, AMonitorWhoseSessionIsGoneEnds) {
+    run_ = std::make_unique<MonitorRun>(true, false);
+    run_->sessionCheckMs = 20;
+    run_->onEnd = [this] { log.push_back("end"); };
+    ASSERT_TRUE(run_->Start());
+    Pump(100);
+    log.clear();
+    // The socket is removed (the runtime folder went): no viewer can find this monitor any more.
+    ASSERT_EQ(::unlink(core::SharedSocketPath(core::kMonitorWindowClass).c_str()), 0);
+    PumpUntil([this] { return !log.empty() && log.back() == "end"; }, 3000);
+    EXPECT_EQ(log, (std::vector<std::string>{"flush", "updateqx", "tray", "shortcuts", "end"}));
+}
+
 TEST(MonitorProtocol, CommandTable) {
     const UINT mz = 0xC123;
     struct Row {

@@ -94,6 +94,7 @@ TEST_F(MonitorSettingsTest, TheEntryIsMadeOnceRunsTheMonitorAndIsRemovedWithABro
     EXPECT_EQ(entry->description, kStartupDescription);
     const std::string text = testing_support::ReadText(MonitorStartupEntryFile());
     EXPECT_NE(text.find("Name=Tolvaro Monitor for Renamed & Moved files"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exec=/opt/k7/bin/zarnell /Monitor"), std::string::npos) << text;
 
     // A second start keeps the entry as it is.
     testing_support::SetModificationTime(MonitorStartupEntryFile(), 1000000000);
