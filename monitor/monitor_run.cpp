@@ -29,7 +29,7 @@ MonitorHooks MonitorSlots;
 
 namespace {
 
-int gSignalWrite = -1;
+volatile std::sig_atomic_t gSignalWrite = -1;
 
 void OnEndSignal(int) {
     if (gSignalWrite < 0) return;
