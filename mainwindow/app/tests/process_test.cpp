@@ -11,8 +11,11 @@
 #include "core/files/file_kinds.h"
 #include "core/files/rename_monitor_slots.h"
 #include "core/settings/first_run.h"
+#include "core/settings/settings_store.h"
 #include "mainwindow/app/start_up.h"
+#include "platform/os/file_queries.h"
 #include "platform/os/named_mutex.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/base/registry.h"
 
 #ifndef ZARNELL_PROGRAM
@@ -116,11 +119,7 @@ TEST(ZarnellProcess, APathWithABlankArrivesAtTheRunningCopyAsOneArgument) {
     EXPECT_EQ(viewer.requests[0], (core::SharedRequest{ZarnellPath(), "/tmp/a b/c.jpg"}));
 }
 
-TEST(ZarnellProcess, MonitorModeSaysItIsNotBuiltAndASecondMonitorEndsSilently) {
-    const ProcessRun first = RunZarnell({"/monitor"});
-    EXPECT_EQ(first.exitCode, 0);
-    EXPECT_NE(first.err.find(core::kMonitorNotBuiltText), std::string::npos) << first.err;
-
+TEST(ZarnellProcess, ASecondMonitorEndsSilently) {
     os::NamedMutex running(core::kMonitorMutexName);
     ASSERT_TRUE(running.TryLock());
     const ProcessRun second = RunZarnell({"/MONITOR"});
@@ -135,6 +134,9 @@ TEST(ZarnellProcess, VistaClassRelaunchesOnceWithTheSameParameters) {
         ASSERT_TRUE(reg.OpenKey(core::UninstallEntryKey(core::kUninstallEntryName), true));
         reg.WriteString(core::kUninstallCommandValue, ZarnellPath() + " " + core::kUninstallSwitch);
     }
+    // Auto-loading off: no autostart entry to add (its message would wait for an answer).
+    os::ForceDirectories(os::SettingsFolder());
+    ASSERT_TRUE(core::IniWriteInteger(os::SettingsFolder(), "Monitor", "MonitorAutoLoadState", 2));
     FakeViewer viewer;
     const ProcessRun r = RunZarnell({"/tmp/a b/c.jpg"}, &viewer, {{"K7_WINDOWS_CLASS", "7"}}, 1);
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -10,8 +10,10 @@
 #include "core/base/program_globals.h"
 #include "core/base/shared_requests.h"
 #include "core/files/file_operation_hooks.h"
+#include "core/settings/settings_store.h"
 #include "mainwindow/app/hand_over.h"
 #include "mainwindow/app/start_up.h"
+#include "platform/os/file_queries.h"
 #include "platform/os/named_mutex.h"
 #include "platform/os/pending_deletions.h"
 #include "platform/os/special_folders.h"
@@ -31,6 +33,10 @@ class StartTest : public ::testing::Test {
 protected:
     StartTest() {
         responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        // Auto-loading off: the start neither adds the monitor's autostart entry nor starts a
+        // monitor (which would be this test program).
+        os::ForceDirectories(os::SettingsFolder());
+        core::IniWriteInteger(os::SettingsFolder(), "Monitor", "MonitorAutoLoadState", 2);
     }
 
     StartServices Fakes() {

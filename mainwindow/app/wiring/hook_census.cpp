@@ -22,6 +22,7 @@
 #include "core/ui/question_dialog.h"
 #include "core/ui/shared_images.h"
 #include "core/ui/tool_window_guard.h"
+#include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
 
 namespace app {
@@ -165,6 +166,16 @@ std::vector<Probe> Probes() {
         {"RenameMonitorHooks.SetMonitorSC", Is(rm.SetMonitorSC)},
         {"RenameMonitorHooks.SetMonitorAL", Is(rm.SetMonitorAL)},
         {"RenameMonitorHooks.RunMonitorMode", Is(rm.RunMonitorMode)},
+        {"MonitorSlots.ProcessImportantRenameMessages", Is(monitor::MonitorSlots.ProcessImportantRenameMessages)},
+        {"MonitorSlots.FlushData", Is(monitor::MonitorSlots.FlushData)},
+        {"MonitorSlots.WatchedRoots", Is(monitor::MonitorSlots.WatchedRoots)},
+        {"MonitorSlots.UpdateQX", Is(monitor::MonitorSlots.UpdateQX)},
+        {"MonitorSlots.SetAutoFix", Is(monitor::MonitorSlots.SetAutoFix)},
+        {"MonitorSlots.LoadMemo", Is(monitor::MonitorSlots.LoadMemo)},
+        {"MonitorSlots.UpdateShortcutsAtEnd", Is(monitor::MonitorSlots.UpdateShortcutsAtEnd)},
+        {"MonitorSlots.ShowCountdown", Is(monitor::MonitorSlots.ShowCountdown)},
+        {"MonitorSlots.ShowWindow", Is(monitor::MonitorSlots.ShowWindow)},
+        {"MonitorSlots.RemoveTrayIcon", Is(monitor::MonitorSlots.RemoveTrayIcon)},
     };
 }
 

@@ -1,29 +1,72 @@
-// wire_monitor.cpp — the rename monitor's part of the wiring. The monitor is not part of this
-// build yet: its slots stay empty and keep the defaults stated in rename_monitor_slots.h
-// (RunMonitorMode says on standard error that the monitor is not built yet). When it comes, its
-// install call goes here and the notes below go.
+// wire_monitor.cpp — the rename monitor's part of the wiring: its settings, autostart entry,
+// instance test, start of a wanted monitor and the monitor run mode go into the program's slots.
+// The journal, the watchers, the shortcut store and the monitor's windows come later; their
+// slots stay empty with the reasons noted here.
 #include "core/files/file_operation_hooks.h"
 #include "core/files/rename_monitor_slots.h"
+#include "core/settings/first_run.h"
+#include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "monitor/monitor_protocol.h"
+#include "monitor/monitor_run.h"
+#include "monitor/monitor_settings.h"
 
 namespace app {
 
-void WireMonitor(TProgram&) {
-    constexpr const char* kReason = "filled by the rename monitor";
+void WireMonitor(TProgram& program) {
+    const std::string programPath = program.ProgramPath();
+    monitor::MonitorSettingsServices settings;
+    settings.programPath = programPath;
+    monitor::SetMonitorSettingsServices(std::move(settings));
+    monitor::AutoLoadServices autoLoad;
+    autoLoad.programPath = programPath;
+    monitor::SetAutoLoadServices(std::move(autoLoad));
+
+    auto& rm = core::RenameMonitorHooks;
+    rm.PutInStartUp = [](TForm* owner, bool& exitRequested) { monitor::PutInStartUp(owner, exitRequested); };
+    rm.CheckForAutoLoad = [](bool silent, bool show) { monitor::CheckForAutoLoad(silent, show); };
+    rm.IsMonitorLoaded = [](bool bringForward) { return monitor::IsMonitorLoaded(bringForward); };
+    rm.GetMonitorSC = [] { return monitor::GetMonitorSC(); };
+    rm.SetMonitorSC = [](int state) { monitor::SetMonitorSC(state); };
+    rm.SetMonitorAL = [](int state, TForm* owner) { monitor::SetMonitorAL(state, owner); };
+    rm.RunMonitorMode = [](bool manualLoad, bool showWindow) {
+        return monitor::RunMonitor(manualLoad, showWindow);
+    };
+
+    core::UninstallServices uninstall = core::SetUninstallServices({});
+    uninstall.deleteMonitorShortcut = [] {
+        bool quit = false;
+        monitor::DeleteFromStartUp(nullptr, quit);
+    };
+    core::SetUninstallServices(std::move(uninstall));
+
+    constexpr const char* kJournal = "filled by the rename journal";
     for (const char* slot :
-         {"NotifyRenamedItemsHook", "ResetRenameNotifierHook", "RenameMonitorHooks.PutInStartUp",
-          "RenameMonitorHooks.HasPendingShortCutUpdates", "RenameMonitorHooks.CheckForAutoLoad",
-          "RenameMonitorHooks.CheckPendingRenames", "RenameMonitorHooks.IsMonitorLoaded",
-          "RenameMonitorHooks.GetMonitorSC", "RenameMonitorHooks.SetMonitorSC",
-          "RenameMonitorHooks.SetMonitorAL", "RenameMonitorHooks.RunMonitorMode"})
-        NoteEmptySlot(slot, kReason);
+         {"NotifyRenamedItemsHook", "ResetRenameNotifierHook", "RenameMonitorHooks.HasPendingShortCutUpdates",
+          "RenameMonitorHooks.CheckPendingRenames", "MonitorSlots.UpdateQX"})
+        NoteEmptySlot(slot, kJournal);
+    constexpr const char* kWatchers = "filled by the monitor's drive watchers";
+    for (const char* slot : {"MonitorSlots.ProcessImportantRenameMessages", "MonitorSlots.FlushData",
+                             "MonitorSlots.WatchedRoots"})
+        NoteEmptySlot(slot, kWatchers);
+    constexpr const char* kShortcuts = "filled by the monitor's shortcut store";
+    for (const char* slot :
+         {"MonitorSlots.SetAutoFix", "MonitorSlots.LoadMemo", "MonitorSlots.UpdateShortcutsAtEnd"})
+        NoteEmptySlot(slot, kShortcuts);
+    NoteEmptySlot("MonitorSlots.ShowCountdown", "filled by the monitor's windows (the countdown question)");
+    constexpr const char* kWindow = "filled by the monitor window TFZarnellMonitor (hidden without it)";
+    for (const char* slot : {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon"})
+        NoteEmptySlot(slot, kWindow);
 }
 
 void UnwireMonitor(TProgram&) {
     core::NotifyRenamedItemsHook = nullptr;
     core::ResetRenameNotifierHook = nullptr;
     core::RenameMonitorHooks = {};
+    monitor::MonitorSlots = {};
+    monitor::SetMonitorSettingsServices({});
+    monitor::SetAutoLoadServices({});
 }
 
 }  // namespace app

@@ -1,0 +1,93 @@
+// monitor_run.h — the monitor run mode without its window: this user's one monitor listening at
+// monitor.sock, the "MonitorZarnell" commands, the drive reply, the start-up check and the
+// termination check (also on SIGTERM, SIGHUP and the session manager's quit).
+//
+// The watchers, the journal, the shortcut store and the monitor's windows are reached through
+// MonitorHooks, filled by their owners at start-up and by recording fakes in tests. An empty slot
+// does nothing (WatchedRoots: no roots; UpdateQX: the viewer runs).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/forms/messages.h"
+
+class QTimer;
+
+namespace core {
+class SharedRequestListener;
+}
+
+namespace monitor {
+
+struct MonitorHooks {
+    // Watchers: hand every change record already queued by the watcher threads to the
+    // pairing (ProcessImportantRenameMessages) and write the pending renames to the journal
+    // (FlushData).
+    std::function<void()> ProcessImportantRenameMessages;
+    std::function<void()> FlushData;
+    // Watchers: the roots of the enabled file watchers.
+    std::function<std::vector<std::string>()> WatchedRoots;
+    // Journal: applies the rename journal when no viewer holds "VexorZarnellMutex"; answers
+    // whether it could take that mutex.
+    std::function<bool()> UpdateQX;
+    // Shortcut store: the auto-fix check box set (true) or cleared; the history memo re-read
+    // (classes before 2000); the last update of the store at the end (auto-fix flag set).
+    std::function<void(bool on)> SetAutoFix;
+    std::function<void()> LoadMemo;
+    std::function<void()> UpdateShortcutsAtEnd;
+    // Monitor windows: the countdown question TFZarnellMonitor3 (not after a manual load).
+    std::function<void()> ShowCountdown;
+    // The window TFZarnellMonitor: show it ("/SHOW", the tray's Show item); take the tray icon
+    // away at the end.
+    std::function<void()> ShowWindow;
+    std::function<void()> RemoveTrayIcon;
+};
+extern MonitorHooks MonitorSlots;
+
+// The wait before the drive reply, so the watcher threads' last records are queued.
+inline constexpr int kDriveReplyDelayMs = 400;
+
+class MonitorRun {
+public:
+    MonitorRun(bool manualLoad, bool showWindow);
+    ~MonitorRun();
+    MonitorRun(const MonitorRun&) = delete;
+    MonitorRun& operator=(const MonitorRun&) = delete;
+
+    // Listens at monitor.sock from the event loop, handles the end signals and queues the
+    // start-up check. False when the socket cannot be had (another monitor listens).
+    bool Start();
+    // One "MonitorZarnell" message as the command hook takes it.
+    void HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The start-up check (settings; may end the monitor), then the countdown unless manual load.
+    void StartUpCheck();
+    // The termination check, once; then the event loop is told to end.
+    void RequestEnd();
+    bool Ending() const { return ending_; }
+    // The auto-fix flag used at the end (initially set).
+    bool autoFixAtEnd = true;
+    int driveReplyDelayMs = kDriveReplyDelayMs;
+    // How often the monitor looks whether its session is gone (socket or home folder removed).
+    int sessionCheckMs = 2000;
+    // Called when the end is decided (after the termination check). Empty: Application->Terminate().
+    std::function<void()> onEnd;
+
+private:
+    void AnswerDrives();
+    struct SignalPipe;
+
+    bool manualLoad_;
+    bool showWindow_;
+    bool ending_ = false;
+    std::unique_ptr<core::SharedRequestListener> listener_;
+    std::unique_ptr<SignalPipe> signals_;
+    std::unique_ptr<QTimer> socketTimer_;
+};
+
+// The run mode: the monitor until it is told to end; answers the exit code.
+int RunMonitor(bool manualLoad, bool showWindow);
+
+}  // namespace monitor
