@@ -24,6 +24,7 @@
 #include "core/ui/check_list_box.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/os/named_mutex.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -48,6 +49,7 @@ struct MainFormMessages : ::testing::Test {
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
         ProgramOptions() = T3();
+        RegisterPictureFormatsOnce();
         core::RegisterProgramMessages();
         Application->OnMessage = [this](TMsg& m, bool&) { seen.push_back(m); };
     }

@@ -18,6 +18,7 @@
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/model/transitions/bitmap_view.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"
@@ -46,11 +47,7 @@ struct SlideShow : ::testing::Test {
     TFZarnell1* form = nullptr;
     std::string folder;
 
-    static void SetUpTestSuite() {
-        static bool registered = false;
-        if (!registered) formats::RegisterPictureFormats(formats::AllPictureClasses());
-        registered = true;
-    }
+    static void SetUpTestSuite() { RegisterPictureFormatsOnce(); }
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
         ProgramOptions() = T3();
