@@ -359,6 +359,8 @@ public:
     void JumpToFile(const std::string& path);
     void FocusFileList(bool force);
     void ShowCongratulations();
+    // The Slide Show commands (play, stop, back, forward, the full-screen show).
+    void RegisterSlideShowCommands();
     void Play1Click();
     void Pause1Click();
     void RecordVoiceMemo1Click();

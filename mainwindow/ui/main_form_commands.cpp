@@ -35,7 +35,8 @@ void TFZarnell1::RegisterAllCommands() {
             NotBuiltHint(StripHotkey(std::string(CommandCaption(command)))));
     };
     // One table per concern file; each concern adds its call here.
-    RegisterViewCommands();  // main_form_commands_view.cpp
+    RegisterViewCommands();       // main_form_commands_view.cpp
+    RegisterSlideShowCommands();  // main_form_slideshow.cpp
     RefreshCommandStates();
 }
 
@@ -271,6 +272,7 @@ void TFZarnell1::RebuildToolBar() {
 void TFZarnell1::TopMenuOpened(const std::string& name) {
     // Every top-level menu stops the slide show first.
     PauseShow();
+    PlayProgramSound("Sound1");
     if (name == "File1") {
         RebuildBrowseSubMenu();
     } else if (name == "MView1") {

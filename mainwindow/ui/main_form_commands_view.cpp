@@ -107,6 +107,7 @@ void TFZarnell1::ApplyThumbnailSize(TMenuItem* item, int width, int height) {
     if (listH > 0) PThumbNails->SetHeight(listH);
     OneRowHeight = PThumbNails->Height();
     if (ThumbnailsShown) ShowThumbnails(true);
+    RefitImage();
 }
 
 void TFZarnell1::ToggleThumbnailsAtTop() {
@@ -117,6 +118,7 @@ void TFZarnell1::ToggleThumbnailsAtTop() {
         ShowThumbnails(true);
     }
     Splitter3->SetVisible(shown);
+    RefitImage();
 }
 
 void TFZarnell1::ManyRowsClick() {
@@ -126,6 +128,7 @@ void TFZarnell1::ManyRowsClick() {
     PThumbNails->SetHeight(r.stripHeight);
     if (!r.manyRows) PFolders->SetHeight(TVFolders->Top() + 75);
     ShowThumbnails(true);
+    RefitImage();
 }
 
 void TFZarnell1::ViewAllSidePanels(bool shown) {
@@ -150,6 +153,7 @@ void TFZarnell1::N5ActualScreenSize1Click() {
     N5ActualScreenSize1->SetChecked(true);
     NSizeable->SetChecked(false);
     SetWindowLayout(-1, -1, false);
+    RefitImage();
 }
 
 // ---- Zoom ----

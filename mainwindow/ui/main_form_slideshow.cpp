@@ -92,16 +92,6 @@ private:
     TFZarnell1& f_;
 };
 
-TMenuItem* AddItem(TFZarnell1* f, TMenuItem* parent, const char* name, const std::string& caption,
-                   std::function<void()> click) {
-    auto* item = new TMenuItem(f);
-    item->SetName(name);
-    item->SetCaption(caption);
-    item->OnClick = [click = std::move(click)](TObject*) { click(); };
-    parent->Add(item);
-    return item;
-}
-
 }  // namespace
 
 void TFZarnell1::BuildSlideShowParts() {
@@ -112,21 +102,27 @@ void TFZarnell1::BuildSlideShowParts() {
     Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
     SetMessageHandler(msg::NextFile, [this](TMessage& m) { ForwardPhotos(static_cast<int>(m.WParam)); });
     SetMessageHandler(msg::PreviousFile, [this](TMessage& m) { BackPhotos(static_cast<int>(m.WParam)); });
-    Play1 = AddItem(this, MSlideShow, "Play1", "&Play", [this] { Play1Click(); });
-    Pause1 = AddItem(this, MSlideShow, "Pause1", "S&top", [this] { Pause1Click(); });
-    BackwardOne1 = AddItem(this, MSlideShow, "BackwardOne1", "P&revious", [this] { BackOnePhoto(); });
-    ForwardOne1 = AddItem(this, MSlideShow, "ForwardOne1", "&Next", [this] { ForwardOnePhoto(); });
-    MStartFullScreenZarnell = AddItem(this, MSlideShow, "MStartFullScreenZarnell", kStartFullScreen,
-                                      [this] { MStartFullScreenZarnellClick(); });
-    RecordVoiceMemo1 = AddItem(this, MSlideShow, "RecordVoiceMemo1", "Record &Voice Memo...",
-                               [this] { RecordVoiceMemo1Click(); });
-    // The recorder window is not part of the program yet.
-    RecordVoiceMemo1->SetEnabled(false);
-    SBZarnell = NewControl<TSpeedButton>(this, PButtonBar, "SBZarnell", 2, 2, 110, 22);
-    SBZarnell->SetCaption("Slide Show");
-    SBZarnell->SetHint("Start the FULL Screen Slide Show");
-    SBZarnell->SetShowHint(true);
-    SBZarnell->OnClick = [this](TObject*) { SBZarnellClick(); };
+    // The Slide Show menu's items come from the command table; the names the show uses point at them.
+    Play1 = MenuItem("Play2");
+    Pause1 = MenuItem("Stop1");
+    BackwardOne1 = MenuItem("Previous1");
+    ForwardOne1 = MenuItem("Next1");
+    MStartFullScreenZarnell = MenuItem("MStartFullScreenZarnell");
+    RecordVoiceMemo1 = MenuItem("RecordVoiceMemo2");
+    // The full-screen state is the one the full-screen show sets; Escape leaves it.
+    InFullScreen = [this] { return MStartFullScreenZarnell->Caption() == kStopFullScreen; };
+    LeaveFullScreen = [this] { FullScreenShow(false); };
+}
+
+void TFZarnell1::RegisterSlideShowCommands() {
+    Commands.Register({
+        {Command::Play, [this] { Play1Click(); }},
+        {Command::Pause, [this] { Pause1Click(); }},
+        {Command::BackOne, [this] { BackOnePhoto(); }},
+        {Command::ForwardOne, [this] { ForwardOnePhoto(); }},
+        {Command::FullScreenShow, [this] { MStartFullScreenZarnellClick(); }},
+        {Command::FullScreenButton, [this] { SBZarnellClick(); }},
+    });
 }
 
 void TFZarnell1::Timer1Timer() {

@@ -294,3 +294,45 @@ TEST_F(SlideShow, GrabWhenAsked) {
     form->grab().save(out + "/full_screen.png");
     form->MStartFullScreenZarnellClick();
 }
+
+TEST_F(SlideShow, TheSlideShowMenuKeysAndWheelRunTheShowOnce) {
+    form->StepWaitOverride = [](int, const transitions::StepWaitPorts&) { return false; };
+    // Each entry of the Slide Show menu exists once, and the show's names point at it.
+    int plays = 0;
+    for (int i = 0; i < form->MSlideShow->Count(); ++i)
+        if (form->MSlideShow->Items(i)->Caption() == "&Play") ++plays;
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(form->Play1, form->MenuItem("Play2"));
+    EXPECT_EQ(form->MStartFullScreenZarnell, form->MenuItem("MStartFullScreenZarnell"));
+    for (TMenuItem* item :
+         {form->Play1, form->Pause1, form->BackwardOne1, form->ForwardOne1, form->MStartFullScreenZarnell})
+        EXPECT_TRUE(item->Enabled()) << item->Name();
+    form->JumpToFile(folder + "p0.png");
+    form->ForwardOne1->Click();
+    EXPECT_EQ(form->Viewer.CurrentFile, folder + "p1.png");
+    char ctrlB = 'B' - 'A' + 1;
+    form->FormKeyPress(ctrlB);
+    EXPECT_EQ(form->Viewer.CurrentFile, folder + "p0.png");
+    bool handled = false;
+    form->FormMouseWheel(-120, handled);  // wheel down: forward
+    EXPECT_EQ(form->Viewer.CurrentFile, folder + "p1.png");
+    form->FormMouseWheel(120, handled);  // wheel up: back
+    EXPECT_EQ(form->Viewer.CurrentFile, folder + "p0.png");
+    form->Play1->Click();
+    EXPECT_FALSE(form->Viewer.ShowStopped);
+    form->Pause1->Click();
+    EXPECT_TRUE(form->Viewer.ShowStopped);
+}
+
+TEST_F(SlideShow, EscapeLeavesTheFullScreenShow) {
+    form->StepWaitOverride = [](int, const transitions::StepWaitPorts&) { return false; };
+    responder.Answer("TMultiAskMenu", 1);
+    form->MStartFullScreenZarnell->Click();
+    ASSERT_TRUE(form->InFullScreen());
+    responder.Answer("TMultiAskMenu", 1);  // "Do you wish to return to normal viewing mode?": Yes
+    char escape = 27;
+    form->FormKeyPress(escape);
+    EXPECT_FALSE(form->InFullScreen());
+    EXPECT_FALSE(form->IsFullScreen());
+    EXPECT_TRUE(form->Viewer.ShowStopped);
+}
