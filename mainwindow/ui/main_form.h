@@ -455,6 +455,10 @@ public:
     bool BrowseForPicture(core::TPopupDataInfo& context, bool& cancelled);
     void BrowseWindow1Click();
     void WebGalleries1Click();
+    // The folder commands (refresh, parent folder, the thumbnail cache).
+    void RegisterFolderCommands();
+    // Opens the parent of the current folder (nothing at the root).
+    void mParentFolderClick();
     void SBRefreshClick();
     void RefreshFilesList(bool ask);
     void RefreshPanelFiles(bool ask, const BrowseContextFiller& filler, TForm* owner);

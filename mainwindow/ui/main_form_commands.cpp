@@ -37,6 +37,7 @@ void TFZarnell1::RegisterAllCommands() {
     // One table per concern file; each concern adds its call here.
     RegisterViewCommands();       // main_form_commands_view.cpp
     RegisterSlideShowCommands();  // main_form_slideshow.cpp
+    RegisterFolderCommands();     // main_form_folders_refresh.cpp
     RefreshCommandStates();
 }
 
@@ -276,6 +277,8 @@ void TFZarnell1::TopMenuOpened(const std::string& name) {
     if (name == "File1") {
         RebuildBrowseSubMenu();
     } else if (name == "MView1") {
+        RebuildSortMenus();
+        RebuildFolderSortMenus();
         for (const auto& [target, source] :
              {std::pair{"MRAWImagesLoadingQuality1", "MRawImagesLoadingQuality2"},
               std::pair{"MPCDImagesLoadingQuality1", "MPCDImagesLoadingQuality2"}}) {

@@ -22,6 +22,24 @@
 
 namespace mainwindow {
 
+void TFZarnell1::RegisterFolderCommands() {
+    Commands.Register({
+        {Command::RefreshFilesList, [this] { RefreshFilesList(false); }},
+        {Command::Refresh, [this] { SBRefreshClick(); }},
+        {Command::RefreshFoldersList, [this] { MRefreshFoldersListClick(); }},
+        {Command::ParentFolder, [this] { mParentFolderClick(); }},
+        {Command::ClearThumbnailCache, [this] { MClearCacheClick(); }},
+    });
+}
+
+void TFZarnell1::mParentFolderClick() {
+    const std::string folder = ExcludeTrailingPathDelimiter(Startup.CurrentFolder);
+    const std::string parent = ExtractFilePath(folder);
+    // The root has no parent.
+    if (folder.empty() || parent.empty() || parent == Startup.CurrentFolder) return;
+    OpenPath(false, parent, "");
+}
+
 void TFZarnell1::SBRefreshClick() {
     RefreshFilesList(true);
 }

@@ -68,45 +68,30 @@ void TFZarnell1::BuildFolderControls() {
     SBRefresh->SetWidth(50);
     SBSortFolder = Button(this, folderButtons, "SBSortFolder", "Sort", FolderSortButtonHint(0));
 
-    PopupMenuSort = new TPopupMenu(this);
-    PopupMenuSort->SetName("PopupMenuSort");
-    PopupMenuSortFolder = new TPopupMenu(this);
-    PopupMenuSortFolder->SetName("PopupMenuSortFolder");
-    MSortFilesList1 = new TMenuItem(this);
-    MSortFilesList1->SetName("MSortFilesList1");
-    MSortFilesList1->SetCaption("Sort Files List");
-    MView->Add(MSortFilesList1);
-    MSortFoldersList1 = new TMenuItem(this);
-    MSortFoldersList1->SetName("MSortFoldersList1");
-    MSortFoldersList1->SetCaption("Sort Folders List");
-    MView->Add(MSortFoldersList1);
+    // The sort and refresh menus, the Browse menu's entries and their View menu copies come from
+    // the command table; this window fills and answers them.
+    PopupMenuSort = Popup("PopupMenuSort");
+    PopupMenuSortFolder = Popup("PopupMenuSortFolder");
+    MSortFilesList1 = MenuItem("MSortFilesList1");
+    MSortFoldersList1 = MenuItem("MSortFoldersList1");
     RebuildSortMenus();
     RebuildFolderSortMenus();
 
-    MRefreshList2 = AddItem(this, PopupMenuRefresh->Items(), "Refresh (reload) the Files List", 0,
-                            [this](TObject*) { MRefreshList2Click(); });
-    MRefreshList2->SetName("MRefreshList2");
-    MClearCache = AddItem(this, PopupMenuRefresh->Items(), "Clear Thumbnail Cache for the current folder", 0,
-                          [this](TObject*) { MClearCacheClick(); });
-    MClearCache->SetName("MClearCache");
+    // The refresh menu reloads the panel it was opened for.
+    MRefreshList2 = MenuItem("MRefreshList2");
+    MRefreshList2->OnClick = [this](TObject*) { MRefreshList2Click(); };
+    MClearCache = MenuItem("MClearCache");
 
-    TMenuItem* browse = PopupMenuBrowse->Items();
-    BrowseWindow1 = browse->Find("Browse For Folder...");
-    if (BrowseWindow1) BrowseWindow1->OnClick = [this](TObject*) { BrowseWindow1Click(); };
-    WebGalleries1 = new TMenuItem(this);
-    WebGalleries1->SetName("WebGalleries1");
-    WebGalleries1->SetCaption("Web Galleries");
+    BrowseWindow1 = MenuItem("BrowseWindow1");
+    WebGalleries1 = MenuItem("WebGalleries1");
     WebGalleries1->OnClick = [this](TObject*) { WebGalleries1Click(); };
-    for (int i = 0; i < browse->Count(); ++i)
-        if (browse->Items(i)->Tag() == 998) {
-            browse->Insert(i, WebGalleries1);
-            break;
-        }
+    RebuildBrowseSubMenu();
 
     SBSort->OnClick = [this](TObject*) { SBSortClick(); };
     SBSortFolder->OnClick = [this](TObject*) { SBSortFolderClick(); };
     SBRefresh->OnClick = [this](TObject*) { SBRefreshClick(); };
     OpenFolder = [this](const std::string& folder) { LoadBrowsedFolder(folder); };
+    OnBrowse = [this] { BrowseWindow1Click(); };
     // A folder picked in the tree loads; the tree's own re-selection of the open folder does not.
     TVFolders->OnPathSelected = [this](TTreeNode*, const std::string& path, const std::string& file, bool) {
         if (file.empty() && IncludeTrailingPathDelimiter(path) == Startup.CurrentFolder) return;

@@ -105,7 +105,7 @@ TEST_F(FolderForm, TheCdQuestionIsAskedOnCdFoldersUntilADontAskAgainAnswer) {
     form->OpenPath(true, cd, "");
     EXPECT_TRUE(ProgramOptions().RandomEffects);
     EXPECT_FALSE(form->Viewer.ShowStopped);  // the slide show runs through the files
-    EXPECT_TRUE(form->AskCDAutoShow());       // not asked again
+    EXPECT_TRUE(form->AskCDAutoShow());      // not asked again
     // Not on a CD drive: nothing is asked and nothing starts.
     form->IsRemovablePath = [](const std::string&) { return false; };
     EXPECT_FALSE(form->AskCDAutoShow());
@@ -279,4 +279,36 @@ TEST_F(FolderForm, AMouseClickOnAFolderInTheTreeLoadsIt) {
     EXPECT_EQ(form->Startup.CurrentFolder, child);
     EXPECT_EQ(form->LBFileNames->Items().ToVector(), std::vector<std::string>{"i1.png"});
     EXPECT_EQ(form->FileShownAfterLoad, child + "i1.png");
+}
+
+TEST_F(FolderForm, TheFolderCommandsRunFromTheirMenusAndEachEntryExistsOnce) {
+    const std::string parent = MakeFolder("Parent", {"p.png"});
+    const std::string child = parent + "Child/";
+    QDir().mkpath(QString::fromStdString(child));
+    MakePicture(child + "c.png", 4, 3);
+    form->OpenPath(false, child, "");
+    ASSERT_EQ(form->Startup.CurrentFolder, child);
+    // The parent folder command opens the folder above and shows its first file.
+    TMenuItem* up = form->MenuItem("mParentFolder");
+    ASSERT_TRUE(up->Enabled());
+    up->Click();
+    EXPECT_EQ(form->Startup.CurrentFolder, parent);
+    EXPECT_EQ(form->FileShownAfterLoad, parent + "p.png");
+    // Reloading the files list finds a file made meanwhile.
+    MakePicture(parent + "q.png", 4, 3);
+    form->MenuItem("RefreshFilesList1")->Click();
+    EXPECT_EQ(form->LFiles->Caption(), "Files:2");
+    // The sort menus, the refresh menu and the web galleries entry are the table's own items.
+    const auto count = [](TMenuItem* menu, const std::string& caption) {
+        int n = 0;
+        for (int i = 0; i < menu->Count(); ++i) n += menu->Items(i)->Caption() == caption;
+        return n;
+    };
+    EXPECT_EQ(count(form->MView, "Sort Files List"), 1);
+    EXPECT_EQ(count(form->MView, "Sort Folders List"), 1);
+    EXPECT_GT(form->MSortFilesList1->Count(), 2);
+    EXPECT_EQ(form->PopupMenuRefresh->Items()->Count(), 2);
+    EXPECT_EQ(count(form->PopupMenuBrowse->Items(), "Web Galleries"), 1);
+    EXPECT_EQ(form->PopupMenuSort, form->Popup("PopupMenuSort"));
+    EXPECT_TRUE(form->MenuItem("MRefreshFoldersList")->Enabled());
 }
