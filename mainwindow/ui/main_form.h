@@ -603,6 +603,8 @@ public:
     void LBFileNamesClickCheck(int index);
     void CoolListView1clvOnChecked(int index, bool checked);
     void CoolListView1clvOnSelected();
+    // The tag commands (tag all, none, flip).
+    void RegisterSelectionCommands();
     void SBCheckAllClick();
     void SBCheckFlipClick();
     void SBCheckNoneClick();

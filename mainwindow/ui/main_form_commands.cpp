@@ -38,6 +38,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterViewCommands();       // main_form_commands_view.cpp
     RegisterSlideShowCommands();  // main_form_slideshow.cpp
     RegisterFolderCommands();     // main_form_folders_refresh.cpp
+    RegisterSelectionCommands();  // main_form_selection.cpp
     RefreshCommandStates();
 }
 

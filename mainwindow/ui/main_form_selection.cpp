@@ -197,6 +197,14 @@ void TFZarnell1::ApplyTagCommand(TagAllCommand command) {
     NotifyContactSheetTags(0);
 }
 
+void TFZarnell1::RegisterSelectionCommands() {
+    Commands.Register({
+        {Command::CheckAll, [this] { SBCheckAllClick(); }},
+        {Command::UncheckAll, [this] { SBCheckNoneClick(); }},
+        {Command::FlipChecked, [this] { SBCheckFlipClick(); }},
+    });
+}
+
 void TFZarnell1::SBCheckAllClick() {
     ApplyTagCommand(TagAllCommand::All);
 }

@@ -14,6 +14,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
 
@@ -53,7 +54,8 @@ struct MainFormSelection : ::testing::Test {
         // A folder of its own for each test: the thumbnail view keeps the check marks of a folder
         // it showed before.
         static int made = 0;
-        const std::string folder = MakeFolder("selection-" + std::to_string(++made) + "-" + std::to_string(files), files);
+        const std::string folder =
+            MakeFolder("selection-" + std::to_string(++made) + "-" + std::to_string(files), files);
         form = CreateMainForm({.parameters = {folder}, .settingsFolder = folder});
         form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
         form->ShiftHeld = [this] { return shift; };
@@ -137,6 +139,14 @@ TEST_F(MainFormSelection, TagCommandsKeepListAndViewInStep) {
     form->SBCheckNoneClick();
     EXPECT_EQ(ListTags(), std::vector<bool>(6, false));
     EXPECT_FALSE(ViewTagged(0));
+    EXPECT_EQ(form->LSelected->Caption(), "Checked: 0");
+    // The Tags menu runs the same commands.
+    form->MenuItem("CheckAllFiles1")->Click();
+    EXPECT_EQ(ListTags(), std::vector<bool>(6, true));
+    form->MenuItem("FlipAllCheckedFiles1")->Click();
+    EXPECT_EQ(ListTags(), std::vector<bool>(6, false));
+    form->MenuItem("CheckAllFiles1")->Click();
+    form->MenuItem("UnCheckAllFiles1")->Click();
     EXPECT_EQ(form->LSelected->Caption(), "Checked: 0");
 }
 
