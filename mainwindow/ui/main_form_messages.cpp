@@ -128,9 +128,9 @@ HandedOverOpen TFZarnell1::HandedOverOpenArguments() const {
 
 void TFZarnell1::WMOpenHandedOverPath() {
     const HandedOverOpen open = HandedOverOpenArguments();
-    // Opened through OpenPath (resolving shortcuts, no play-list offer) once the folder
-    // commands provide it.
-    (void)open;
+    // A path that is neither an existing folder nor an existing file opens nothing.
+    if (open.folder.empty()) return;
+    OpenPath(true, open.folder, open.file.empty() ? std::string() : open.folder + open.file);
 }
 
 void TFZarnell1::WMSelectAndShowEntry(WPARAM index) {

@@ -149,6 +149,7 @@ TEST_F(MainFormMessages, AHandedOverArgumentListOpensItsLastArgumentWhole) {
     EXPECT_EQ(form->Viewer.HandedOverPath, folder + "my picture.jpg");
     EXPECT_EQ(Seen(msg::OpenHandedOverPath), 1u);
     EXPECT_EQ(form->HandedOverOpenArguments(), (HandedOverOpen{folder, "my picture.jpg"}));
+    EXPECT_EQ(form->FileShownAfterLoad, folder + "my picture.jpg");
 }
 
 #ifdef ZARNELL_PROGRAM
@@ -174,6 +175,12 @@ TEST_F(MainFormMessages, ASecondZarnellWithAPictureHandsItToTheRunningWindow) {
     EXPECT_EQ(form->Viewer.HandedOverPath, folder + "b.jpg");
     EXPECT_EQ(Seen(msg::OpenHandedOverPath), 1u);
     EXPECT_EQ(form->HandedOverOpenArguments(), (HandedOverOpen{folder, "b.jpg"}));
+    // The running window opened the picture's folder with the picture selected and shown.
+    EXPECT_EQ(form->Startup.CurrentFolder, folder);
+    EXPECT_EQ(form->FileShownAfterLoad, folder + "b.jpg");
+    const int selected = form->LBFileNames->ItemIndex();
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(form->LBFileNames->Items()[selected], "b.jpg");
 }
 #endif
 
