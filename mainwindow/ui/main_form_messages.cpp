@@ -1,10 +1,13 @@
 // main_form_messages.cpp — the main window's share of the application's message traffic: the
 // OnMessage hook (rename broadcasts, the wheel over a zoomed view, the hand-over from a second
 // copy, the mouse bookkeeping), the messages 0x40B, 0x40C and 0x428, and the status-bar hint.
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUrl>
 
 #include "browser/list/cool_list_view.h"
 #include "controls/view/zoom_image.h"
@@ -35,12 +38,51 @@ PathFacts DiskFacts() {
     return facts;
 }
 
+// Files and folders dragged from the shell onto the window: local paths are accepted and, once
+// dropped, opened by the window.
+class PathDropWatch : public QObject {
+public:
+    explicit PathDropWatch(TFZarnell1* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(e);
+            if (!LocalPaths(drag->mimeData()).empty()) drag->acceptProposedAction();
+            return true;
+        }
+        if (e->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(e);
+            const std::vector<std::string> paths = LocalPaths(drop->mimeData());
+            if (paths.empty()) return true;
+            drop->acceptProposedAction();
+            // Opened after the drag has ended: opening may ask questions.
+            QMetaObject::invokeMethod(
+                form_, [form = form_, paths] { form->OpenDroppedPath(paths); }, Qt::QueuedConnection);
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    static std::vector<std::string> LocalPaths(const QMimeData* data) {
+        std::vector<std::string> paths;
+        if (!data) return paths;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+        return paths;
+    }
+    TFZarnell1* form_;
+};
+
 }  // namespace
 
 void TFZarnell1::InstallMessageHandlers() {
     CursorPos = [] { return Mouse->CursorPos(); };
     ShiftHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; };
     SetMessageHandler(msg::OpenHandedOverPath, [this](TMessage&) { WMOpenHandedOverPath(); });
+    setAcceptDrops(true);
+    installEventFilter(new PathDropWatch(this));
     SetMessageHandler(msg::SelectAndShowEntry, [this](TMessage& m) { WMSelectAndShowEntry(m.WParam); });
     SetMessageHandler(msg::RenameBroadcast, [this](TMessage&) { WMRenameBroadcast(); });
     // The window's own children cover it: its background is never erased before they paint.

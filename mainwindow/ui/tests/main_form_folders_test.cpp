@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <fstream>
 
 #include "browser/list/cool_list_view.h"
@@ -311,4 +314,19 @@ TEST_F(FolderForm, TheFolderCommandsRunFromTheirMenusAndEachEntryExistsOnce) {
     EXPECT_EQ(count(form->PopupMenuBrowse->Items(), "Web Galleries"), 1);
     EXPECT_EQ(form->PopupMenuSort, form->Popup("PopupMenuSort"));
     EXPECT_TRUE(form->MenuItem("MRefreshFoldersList")->Enabled());
+}
+
+TEST_F(FolderForm, AFileDroppedOnTheWindowOpensItsFolder) {
+    const std::string folder = MakeFolder("Dropped", {"a.png", "b.png"});
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(folder + "b.png"))});
+    const QPointF at(10, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Startup.CurrentFolder, folder);
+    EXPECT_EQ(form->FileShownAfterLoad, folder + "b.png");
 }
