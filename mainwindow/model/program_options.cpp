@@ -1,6 +1,8 @@
 // program_options.cpp — the options object and its setters.
 #include "mainwindow/model/program_options.h"
 
+#include "mainwindow/model/transitions/effects.h"
+
 namespace mainwindow {
 
 namespace {
@@ -235,33 +237,12 @@ const std::vector<std::string>& SortOrderNames() {
 }
 
 const std::vector<std::string>& TransitionEffectNames() {
-    static const std::vector<std::string> names = {
-        "None",
-        "Fade",
-        "Wipe Down",
-        "Wipe Up",
-        "Wipe Right",
-        "Wipe Left",
-        "Fizzle",
-        "Slide Down",
-        "Slide Up",
-        "Slide Right",
-        "Slide Left",
-        "Stretch Down",
-        "Stretch Up",
-        "Stretch Right",
-        "Stretch Left",
-        "Zoom In",
-        "Zoom Out",
-        "SlideRule Horizontal",
-        "SlideRule Vertical",
-        "Fizzled Grid",
-        "Shove Down",
-        "Shove Up",
-        "Shove Right",
-        "Shove Left",
-        "Blend",
-    };
+    // The effect list of the options window, in the transitions' own numbering.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (int i = 0; i < transitions::kEffectCount; ++i) list.emplace_back(transitions::EffectName(i));
+        return list;
+    }();
     return names;
 }
 

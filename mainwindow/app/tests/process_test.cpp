@@ -90,6 +90,9 @@ ProcessRun RunZarnell(const std::vector<std::string>& args, FakeViewer* viewer =
 }
 
 TEST(ZarnellProcess, WithoutARunningCopyTheViewerRunsAndHoldsTheViewerLock) {
+    // Auto-loading off: the viewer starts no monitor, which would outlive this test.
+    os::ForceDirectories(os::SettingsFolder());
+    ASSERT_TRUE(core::IniWriteInteger(os::SettingsFolder(), "Monitor", "MonitorAutoLoadState", 2));
     QProcess process;
     process.start(QString::fromUtf8(ZARNELL_PROGRAM), {});
     ASSERT_TRUE(process.waitForStarted(10000));

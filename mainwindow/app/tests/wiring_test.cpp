@@ -2,6 +2,8 @@
 // without the database and the thumbnail cache, and pictures load the way the program loads them.
 #include <gtest/gtest.h>
 
+#include "core/files/edit_kinds.h"
+
 #include "core/base/program_globals.h"
 #include "core/base/start_values.h"
 #include "core/files/file_operation_hooks.h"
@@ -99,6 +101,7 @@ TEST_F(WiringTest, SecondCopyGoesWithoutDatabaseAndThumbnailCacheAndSaysSo) {
 
 TEST_F(WiringTest, SecondCopyChosenLaterEmptiesTheSlotsTheViewerHad) {
     WireProgram(program, WiringMode::Viewer);
+    core::InitDatabasePath();  // the database of the tests' private data folder, as a start sets it
     core::PhotoDatabaseHooks.OpenNotesDatabase();  // a use begun before the choice is ended
     WireSecondCopy(program);
     EXPECT_TRUE(program.databaseUses.empty());
