@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include "bench/reference_program.h"
 
 #include <QGuiApplication>
 #include <chrono>
@@ -99,19 +100,10 @@ void BM_FirstFittedLoad24MP(benchmark::State& state) {
 void BM_VipsthumbnailReference(benchmark::State& state) {
     const std::string out = Root() + "vips_out.jpg";
     std::vector<std::string> args = {"vipsthumbnail", "--size", "1920x1080", "-o", out, BigJpeg()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("vipsthumbnail is not installed");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("vipsthumbnail failed");
+        const int code = bench_support::RunReferenceProgram(args);
+        if (code != 0) {
+            state.SkipWithError(code < 0 ? "vipsthumbnail is not installed" : "vipsthumbnail failed");
             break;
         }
     }

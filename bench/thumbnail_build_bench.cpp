@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "bench/reference_program.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -69,14 +70,7 @@ bool RunVips(const std::vector<std::string>& inputs, const std::string& out) {
     std::vector<std::string> args = {"vipsthumbnail"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     args.insert(args.end(), {"--size", "133x100", "-o", out});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench_support::RunReferenceProgram(args) == 0;
 }
 
 }  // namespace
