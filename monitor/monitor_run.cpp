@@ -22,6 +22,7 @@
 #include "platform/os/file_queries.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/forms.h"
 
 namespace monitor {
 
@@ -190,12 +191,13 @@ void MonitorRun::RequestEnd() {
         Application->Terminate();
 }
 
-int RunMonitor(bool manualLoad, bool showWindow) {
+int RunMonitor(bool manualLoad, bool showWindow, const MonitorWindowMaker& makeWindow) {
     // The monitor runs for the whole session: it keeps no folder of a drive busy.
     if (!core::TempFolder.empty() && ::chdir(core::TempFolder.c_str()) != 0) {
         // it stays in the folder it was started in
     }
     MonitorRun run(manualLoad, showWindow);
+    const std::unique_ptr<TForm> window = makeWindow ? makeWindow(run, manualLoad) : nullptr;
     if (!run.Start()) return 0;  // another monitor took the socket: it is the one
     Application->Run();
     return 0;

@@ -15,6 +15,7 @@
 #include "platform/vcl/forms/messages.h"
 
 class QTimer;
+class TForm;
 
 namespace core {
 class SharedRequestListener;
@@ -87,7 +88,12 @@ private:
     std::unique_ptr<QTimer> socketTimer_;
 };
 
-// The run mode: the monitor until it is told to end; answers the exit code.
-int RunMonitor(bool manualLoad, bool showWindow);
+// Makes the monitor's window for a run before the run starts listening (so "/SHOW" finds it);
+// the window lives until the run ends.
+using MonitorWindowMaker = std::function<std::unique_ptr<TForm>(MonitorRun& run, bool manualLoad)>;
+
+// The run mode: the monitor until it is told to end; answers the exit code. Without a window
+// maker the monitor runs without a window.
+int RunMonitor(bool manualLoad, bool showWindow, const MonitorWindowMaker& makeWindow = {});
 
 }  // namespace monitor

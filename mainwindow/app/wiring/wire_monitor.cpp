@@ -11,6 +11,7 @@
 #include "monitor/monitor_protocol.h"
 #include "monitor/monitor_run.h"
 #include "monitor/monitor_settings.h"
+#include "monitor/ui/monitor_window.h"
 
 namespace app {
 
@@ -31,7 +32,7 @@ void WireMonitor(TProgram& program) {
     rm.SetMonitorSC = [](int state) { monitor::SetMonitorSC(state); };
     rm.SetMonitorAL = [](int state, TForm* owner) { monitor::SetMonitorAL(state, owner); };
     rm.RunMonitorMode = [](bool manualLoad, bool showWindow) {
-        return monitor::RunMonitor(manualLoad, showWindow);
+        return monitor::RunMonitorWithWindow(manualLoad, showWindow);
     };
 
     core::UninstallServices uninstall = core::SetUninstallServices({});
@@ -55,7 +56,7 @@ void WireMonitor(TProgram& program) {
          {"MonitorSlots.SetAutoFix", "MonitorSlots.LoadMemo", "MonitorSlots.UpdateShortcutsAtEnd"})
         NoteEmptySlot(slot, kShortcuts);
     NoteEmptySlot("MonitorSlots.ShowCountdown", "filled by the monitor's windows (the countdown question)");
-    constexpr const char* kWindow = "filled by the monitor window TFZarnellMonitor (hidden without it)";
+    constexpr const char* kWindow = "filled by the monitor window TFZarnellMonitor while monitor mode runs";
     for (const char* slot : {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon"})
         NoteEmptySlot(slot, kWindow);
 }

@@ -1,0 +1,249 @@
+// monitor_window.cpp — the monitor window, its tray icon and its menu.
+#include "monitor/ui/monitor_window.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "controls/help/help_tips_window.h"
+#include "core/base/windows_version.h"
+#include "monitor/monitor_menu.h"
+#include "monitor/monitor_run.h"
+#include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/stdctrls.h"
+
+namespace monitor {
+
+namespace {
+
+constexpr const char* kProductWord = "K7 - Tolvaro";
+
+// A 32 x 32 picture: a disc in the state's colour; the warning and stop pictures are drawn on a
+// transparent ground, the main picture on an opaque one.
+QIcon MakeTrayPicture(QColor colour, bool opaque) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(opaque ? QColor(Qt::black) : QColor(Qt::transparent));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawEllipse(3, 3, 26, 26);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+TFZarnellMonitor::TFZarnellMonitor(TComponent* owner, MonitorRun& run)
+    : core::TSnapForm(owner), run_(run), tray_(TrayTipsFor(core::IsWin2000OrLater())) {
+    SetName("FZarnellMonitor");
+    SetCaption("$QX$ - Monitoring renamed & moved files/folders...");
+    SetBounds(0, 0, 560, 430);
+    BuildControls();
+    BuildMenu();
+    ReplaceTextInControls("$QX$", kProductWord, this);
+    Application->SetTitle(Caption());
+
+    SetKeyPreview(true);
+    OnKeyPress = [this](TObject*, char& key) {
+        if (key == 4) PDebug->SetVisible(true);  // Ctrl+D
+    };
+    OnClose = [](TObject*, TCloseAction& action) { action = caHide; };
+    OnShow = [this](TObject*) {
+        if (firstShow_) return;
+        firstShow_ = true;
+        PostMessage(this, WM_SHOW2);
+    };
+
+    SetMessageHandler(WM_ICONTRAY, [this](TMessage& m) { HandleTrayCallback(m.LParam); });
+    SetMessageHandler(WM_SHOW2, [this](TMessage&) { FirstShowLayout(); });
+    SetMessageHandler(WM_MONITORSC, [this](TMessage&) { run_.StartUpCheck(); });
+    SetMessageHandler(WM_READSHORTCUTS, [](TMessage&) {});  // the shortcut store scans on its own
+    SetMessageHandler(WM_SHOWMONITOR, [this](TMessage&) { ShowMonitorWindow(); });
+
+    BuildTray();
+    MonitorSlots.ShowWindow = [this] { ShowMonitorWindow(); };
+    MonitorSlots.RemoveTrayIcon = [this] { RemoveTrayIcon(); };
+}
+
+TFZarnellMonitor::~TFZarnellMonitor() {
+    MonitorSlots.ShowWindow = nullptr;
+    MonitorSlots.RemoveTrayIcon = nullptr;
+    RemoveTrayIcon();
+}
+
+void TFZarnellMonitor::BuildControls() {
+    PXP = NewControl<TPanel>(this, this, "PXP", 0, 0, 560, 405);
+    PXP->SetCaption("");
+    auto* label5 = NewControl<TLabel>(this, PXP, "Label5", 8, 8, 300, 16);
+    label5->SetCaption("Drives being monitored:");
+    LBDrives = NewControl<TListBox>(this, PXP, "LBDrives", 8, 26, 200, 110);
+    MXPMemo = NewControl<TMemo>(this, PXP, "MXPMemo", 8, 144, 544, 100);
+    MXPMemo->SetReadOnly(true);
+    CBAutoFix = NewControl<TCheckBox>(this, PXP, "CBAutoFix", 8, 252, 300, 20);
+    CBAutoFix->SetCaption("Auto-Fix broken ShortCuts");
+    CBAutoFix->SetChecked(true);
+    MemoSC = NewControl<TMemo>(this, PXP, "MemoSC", 8, 276, 544, 60);
+    MemoSC->SetReadOnly(true);
+
+    PDebug = NewControl<TPanel>(this, PXP, "PDebug", 216, 8, 336, 130);
+    PDebug->SetCaption("");
+    Edit1 = NewControl<TEdit>(this, PDebug, "Edit1", 4, 4, 328, 22);
+    Edit2 = NewControl<TEdit>(this, PDebug, "Edit2", 4, 30, 328, 22);
+    Memo1 = NewControl<TMemo>(this, PDebug, "Memo1", 4, 56, 328, 70);
+    PDebug->SetVisible(false);
+
+    xpStatusBar1 = NewControl<TPanel>(this, this, "xpStatusBar1", 0, 405, 560, 25);
+    xpStatusBar1->SetCaption("Ready...");
+}
+
+void TFZarnellMonitor::BuildMenu() {
+    PopupMenu1 = new TPopupMenu(this);  // owned by the window
+    PopupMenu1->SetName("PopupMenu1");
+    TMenuItem* items = PopupMenu1->Items();
+    mnuShow = NewItem(
+        this, "&Show Monitor Options Window", 0, [this](TObject*) { ShowMonitorWindow(); }, "mnuShow");
+    mnuShow->SetDefault(true);
+    mnuHide1 = NewItem(
+        this, "&Hide Monitor Options Window", 0, [this](TObject*) { Close(); }, "mnuHide1");
+    mnuNoSC = NewItem(
+        this, "ShortCut Monitoring...", 0, [](TObject*) { ChooseShortcutFixing(); }, "mnuNoSC");
+    mnuAutoLoad = NewItem(
+        this, "Auto-Load Monitor...", 0, [this](TObject*) { ChooseAutoLoading(this); }, "mnuAutoLoad");
+    mnuAutoLoad->SetVisible(core::IsWin2000OrLater());
+    mnuHelpMonitor = NewItem(
+        this, "Help for program", 0, [](TObject*) { controls::ShowHelpTip(false, "Monitor"); },
+        "mnuHelpMonitor");
+    mnuHelp = NewItem(
+        this, "&Help for menu", 0, [](TObject*) { controls::ShowHelpTip(false, "Monitor3Help"); }, "mnuHelp");
+    mnuExit = NewItem(
+        this, "E&xit Monitor Program", 0, [this](TObject*) { ExitMonitorFromMenu(run_); }, "mnuExit");
+    for (TMenuItem* item : {mnuShow, mnuHide1}) items->Add(item);
+    items->Add(NewLine(this));
+    for (TMenuItem* item : {mnuNoSC, mnuAutoLoad}) items->Add(item);
+    items->Add(NewLine(this));
+    for (TMenuItem* item : {mnuHelpMonitor, mnuHelp}) items->Add(item);
+    items->Add(NewLine(this));
+    items->Add(mnuExit);
+}
+
+void TFZarnellMonitor::BuildTray() {
+    icons_ = {MakeTrayPicture(QColor(40, 160, 60), true), MakeTrayPicture(QColor(230, 180, 0), false),
+              MakeTrayPicture(QColor(200, 30, 30), false)};
+    TimerWarn = new QTimer(this);
+    TimerWarn->setInterval(kTrayBlinkMs);
+    connect(TimerWarn, &QTimer::timeout, this, [this] {
+        tray_.WarnTick();
+        ApplyTray();
+    });
+    TimerStop = new QTimer(this);
+    TimerStop->setInterval(kTrayBlinkMs);
+    connect(TimerStop, &QTimer::timeout, this, [this] {
+        tray_.StopTick();
+        if (!tray_.stopTimerEnabled) TimerStop->stop();
+        ApplyTray();
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        trayIcon_ = std::make_unique<QSystemTrayIcon>();
+        connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason r) {
+                    if (r == QSystemTrayIcon::DoubleClick)
+                        PostMessage(this, WM_ICONTRAY, 0, kTrayDoubleClick);
+                    else if (r == QSystemTrayIcon::Trigger)
+                        PostMessage(this, WM_ICONTRAY, 0, kTrayLeftDown);
+                    else if (r == QSystemTrayIcon::Context)
+                        PostMessage(this, WM_ICONTRAY, 0, kTrayRightDown);
+                });
+    }
+    ApplyTray();
+    if (trayIcon_) trayIcon_->show();
+}
+
+void TFZarnellMonitor::ApplyTray() {
+    if (!trayIcon_) return;
+    trayIcon_->setIcon(IconFor(tray_.Icon()));
+    // The tip's "\r\n" becomes one line break.
+    QString tip = QString::fromStdString(tray_.Tip());
+    tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    trayIcon_->setToolTip(tip);
+}
+
+void TFZarnellMonitor::SetIconMain(const std::string& tip) {
+    tray_.SetIcon(TrayIcon::Main, tip);
+    ApplyTray();
+}
+void TFZarnellMonitor::SetIconWarn(const std::string& tip) {
+    tray_.SetIcon(TrayIcon::Warn, tip);
+    ApplyTray();
+}
+void TFZarnellMonitor::SetIconStop(const std::string& tip) {
+    tray_.SetIcon(TrayIcon::Stop, tip);
+    ApplyTray();
+}
+
+void TFZarnellMonitor::SetWarnBlinking(bool on) {
+    tray_.warnTimerEnabled = on;
+    if (on)
+        TimerWarn->start();
+    else
+        TimerWarn->stop();
+}
+
+void TFZarnellMonitor::StartStopBlinking() {
+    tray_.StartStopBlink();
+    TimerStop->start();
+}
+
+bool TFZarnellMonitor::TrayIconShown() const {
+    return trayIcon_ && trayIcon_->isVisible();
+}
+
+void TFZarnellMonitor::RemoveTrayIcon() {
+    if (trayIcon_) trayIcon_->hide();
+    trayIcon_.reset();
+}
+
+void TFZarnellMonitor::HandleTrayCallback(LPARAM lParam) {
+    if (lParam == kTrayLeftDown || lParam == kTrayRightDown) {
+        activateWindow();
+        const TPoint at = Mouse->CursorPos();
+        PopupMenu1->Popup(at.X, at.Y);
+    } else if (lParam == kTrayDoubleClick) {
+        activateWindow();
+        PostMessage(this, WM_SHOWMONITOR);
+    }
+}
+
+void TFZarnellMonitor::ShowMonitorWindow() {
+    if (placeKnown_) SetBounds(rememberedLeft_, rememberedTop_, Width(), Height());
+    Show();
+    raise();
+    activateWindow();
+}
+
+void TFZarnellMonitor::FirstShowLayout() {
+    TSizeConstraints c = Constraints();
+    c.MinWidth = Width();
+    c.MinHeight = Height();
+    SetConstraints(c);
+    rememberedLeft_ = Left();
+    rememberedTop_ = Top();
+    placeKnown_ = true;
+}
+
+}  // namespace monitor
+
+namespace monitor {
+
+int RunMonitorWithWindow(bool manualLoad, bool showWindow) {
+    return RunMonitor(manualLoad, showWindow, [](MonitorRun& run, bool manual) {
+        auto window = std::make_unique<TFZarnellMonitor>(nullptr, run);
+        window->ManualLoad = manual;
+        window->AfterConstruction();
+        return std::unique_ptr<TForm>(std::move(window));
+    });
+}
+
+}  // namespace monitor

@@ -1,0 +1,112 @@
+// monitor_window.h — TFZarnellMonitor, the monitor's own window: the panel PXP with the drive
+// list, the rename history and the shortcut page, the debug page PDebug (Ctrl+D), the tray icon
+// (QSystemTrayIcon, driven by TrayIconModel, blinking on TimerWarn and TimerStop) and its menu
+// PopupMenu1. Closing only hides the window. Without a tray host the monitor runs hidden and the
+// window is reached through "/SHOW" or WM_USER+5.
+#pragma once
+
+#include <QIcon>
+#include <array>
+#include <memory>
+
+#include "core/ui/snap_form.h"
+#include "monitor/tray_model.h"
+#include "platform/vcl/forms/messages.h"
+
+class QSystemTrayIcon;
+class QTimer;
+class TCheckBox;
+class TEdit;
+class TListBox;
+class TMemo;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+
+namespace monitor {
+
+class MonitorRun;
+
+// The window's private messages.
+inline constexpr UINT WM_ICONTRAY = WM_USER + 1;       // tray callback, lParam as below
+inline constexpr UINT WM_SHOW2 = WM_USER + 2;          // first-show layout
+inline constexpr UINT WM_MONITORSC = WM_USER + 3;      // the start-up check
+inline constexpr UINT WM_READSHORTCUTS = WM_USER + 4;  // the shortcut scan (the shortcut store's)
+inline constexpr UINT WM_SHOWMONITOR = WM_USER + 5;    // show the window (as mnuShow)
+inline constexpr LPARAM kTrayLeftDown = 513;
+inline constexpr LPARAM kTrayDoubleClick = 515;
+inline constexpr LPARAM kTrayRightDown = 516;
+
+class TFZarnellMonitor : public core::TSnapForm {
+public:
+    // The run gives the menu's exit its termination check. The window fills MonitorSlots'
+    // ShowWindow and RemoveTrayIcon while it lives.
+    TFZarnellMonitor(TComponent* owner, MonitorRun& run);
+    ~TFZarnellMonitor() override;
+
+    TPanel* PXP = nullptr;
+    TListBox* LBDrives = nullptr;
+    TMemo* MXPMemo = nullptr;
+    TCheckBox* CBAutoFix = nullptr;
+    TMemo* MemoSC = nullptr;
+    TPanel* PDebug = nullptr;
+    TEdit* Edit1 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TPanel* xpStatusBar1 = nullptr;
+
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* mnuShow = nullptr;
+    TMenuItem* mnuHide1 = nullptr;
+    TMenuItem* mnuNoSC = nullptr;
+    TMenuItem* mnuAutoLoad = nullptr;
+    TMenuItem* mnuHelpMonitor = nullptr;
+    TMenuItem* mnuHelp = nullptr;
+    TMenuItem* mnuExit = nullptr;
+
+    QTimer* TimerWarn = nullptr;
+    QTimer* TimerStop = nullptr;
+
+    // The tray icon's state; the shown icon follows it after every change.
+    const TrayIconModel& Tray() const { return tray_; }
+    void SetIconMain(const std::string& tip);
+    void SetIconWarn(const std::string& tip);
+    void SetIconStop(const std::string& tip);
+    // TimerWarn on or off; the stop blinking (ten blinks, then the main picture).
+    void SetWarnBlinking(bool on);
+    void StartStopBlinking();
+    // The icon shown for each state (the pictures IMain, IWarn, IStop).
+    const QIcon& IconFor(TrayIcon icon) const { return icons_[static_cast<std::size_t>(icon)]; }
+    // Whether a tray icon stands in a notification area (false without a tray host).
+    bool TrayIconShown() const;
+    // The tray icon is taken away (at the end); safe without one.
+    void RemoveTrayIcon();
+
+    // mnuShow: the window at its remembered place, shown and in front.
+    void ShowMonitorWindow();
+    bool ManualLoad = false;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void BuildTray();
+    void ApplyTray();
+    void HandleTrayCallback(LPARAM lParam);
+    void FirstShowLayout();
+
+    MonitorRun& run_;
+    TrayIconModel tray_;
+    std::array<QIcon, 3> icons_;
+    std::unique_ptr<QSystemTrayIcon> trayIcon_;
+    bool firstShow_ = false;
+    bool placeKnown_ = false;
+    int rememberedLeft_ = 0;
+    int rememberedTop_ = 0;
+};
+
+}  // namespace monitor
+
+namespace monitor {
+// The monitor run mode with its window.
+int RunMonitorWithWindow(bool manualLoad, bool showWindow);
+}  // namespace monitor

@@ -1,0 +1,145 @@
+// monitor_window_test.cpp — the monitor window offscreen: its controls, the private messages,
+// the tray icon as the model says, and the tray menu reaching the monitor's run.
+#include <gtest/gtest.h>
+
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <memory>
+
+#include "core/files/rename_monitor_slots.h"
+#include "monitor/monitor_run.h"
+#include "monitor/monitor_settings.h"
+#include "monitor/ui/monitor_window.h"
+#include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_runner.h"
+#include "tests/harness/fixtures.h"
+
+namespace monitor {
+namespace {
+
+class MonitorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        responder_.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        MonitorSettingsServices s;
+        s.settingsFolder = dir_.MakeDir("settings");
+        s.programPath = "/opt/k7/bin/zarnell";
+        s.broadcast = [this](WPARAM c) { log.push_back("broadcast " + std::to_string(c)); };
+        SetMonitorSettingsServices(std::move(s));
+        run_.onEnd = [this] { log.push_back("end"); };
+        window_ = std::make_unique<TFZarnellMonitor>(nullptr, run_);
+        window_->AfterConstruction();
+    }
+    void TearDown() override {
+        window_.reset();
+        MonitorSlots = {};
+        SetMonitorSettingsServices({});
+        ::unlink(MonitorStartupEntryFile().c_str());
+    }
+    testing_support::TempDir dir_;
+    TModalResponder responder_;
+    MonitorRun run_{true, false};
+    std::unique_ptr<TFZarnellMonitor> window_;
+    std::vector<std::string> log;
+};
+
+TEST_F(MonitorWindowTest, StartsHiddenWithTheProductWordAndTheDebugPageHidden) {
+    EXPECT_FALSE(window_->Visible());
+    EXPECT_EQ(window_->Caption(), "K7 - Tolvaro - Monitoring renamed & moved files/folders...");
+    EXPECT_EQ(window_->xpStatusBar1->Caption(), "Ready...");
+    EXPECT_FALSE(window_->PDebug->Visible());
+    EXPECT_TRUE(window_->mnuShow->Default());
+    EXPECT_TRUE(window_->mnuAutoLoad->Visible());
+
+    char key = 'd';
+    window_->OnKeyPress(window_.get(), key);
+    EXPECT_FALSE(window_->PDebug->Visible());
+    key = 4;  // Ctrl+D
+    window_->OnKeyPress(window_.get(), key);
+    EXPECT_TRUE(window_->PDebug->Visible());
+}
+
+TEST_F(MonitorWindowTest, ClosingOnlyHidesAndTheShowMessageBringsItBack) {
+    ASSERT_TRUE(MonitorSlots.ShowWindow);
+    MonitorSlots.ShowWindow();  // "/SHOW"
+    EXPECT_TRUE(window_->Visible());
+    DeliverPostedMessages(window_.get());  // the first-show layout
+    EXPECT_EQ(window_->Constraints().MinWidth, window_->Width());
+    window_->Close();
+    EXPECT_FALSE(window_->Visible());
+    SendMessage(window_.get(), WM_SHOWMONITOR);
+    EXPECT_TRUE(window_->Visible());
+    window_->mnuHide1->Click();
+    EXPECT_FALSE(window_->Visible());
+
+    // A double click on the tray icon posts the show message.
+    SendMessage(window_.get(), WM_ICONTRAY, 0, kTrayDoubleClick);
+    EXPECT_FALSE(window_->Visible());
+    DeliverPostedMessages(window_.get());
+    EXPECT_TRUE(window_->Visible());
+    // Other tray callbacks do nothing.
+    SendMessage(window_.get(), WM_ICONTRAY, 0, 512);
+    EXPECT_EQ(responder_.Asked().size(), 0u);
+}
+
+TEST_F(MonitorWindowTest, TheWindowLeavesTheSlotsEmptyWhenItGoes) {
+    EXPECT_TRUE(MonitorSlots.RemoveTrayIcon);
+    window_.reset();
+    EXPECT_FALSE(MonitorSlots.ShowWindow);
+    EXPECT_FALSE(MonitorSlots.RemoveTrayIcon);
+}
+
+TEST_F(MonitorWindowTest, WithoutATrayHostTheIconStateStillFollowsTheModel) {
+    EXPECT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_FALSE(window_->TrayIconShown());
+    EXPECT_EQ(window_->Tray().Icon(), TrayIcon::Main);
+    EXPECT_EQ(window_->Tray().Tip(), window_->Tray().Tips().main);
+    window_->SetIconWarn(std::string(70, 'w'));
+    EXPECT_EQ(window_->Tray().Icon(), TrayIcon::Warn);
+    EXPECT_EQ(window_->Tray().Tip(), std::string(63, 'w'));
+    window_->SetIconStop("stop");
+    EXPECT_EQ(window_->Tray().Icon(), TrayIcon::Stop);
+    window_->SetIconMain("main");
+    EXPECT_EQ(window_->Tray().Icon(), TrayIcon::Main);
+    for (TrayIcon icon : {TrayIcon::Main, TrayIcon::Warn, TrayIcon::Stop})
+        EXPECT_FALSE(window_->IconFor(icon).isNull());
+
+    EXPECT_FALSE(window_->TimerWarn->isActive());
+    EXPECT_EQ(window_->TimerWarn->interval(), kTrayBlinkMs);
+    window_->SetWarnBlinking(true);
+    EXPECT_TRUE(window_->TimerWarn->isActive());
+    EXPECT_TRUE(window_->Tray().warnTimerEnabled);
+    window_->SetWarnBlinking(false);
+    EXPECT_FALSE(window_->TimerWarn->isActive());
+    window_->StartStopBlinking();
+    EXPECT_TRUE(window_->TimerStop->isActive());
+    EXPECT_TRUE(window_->Tray().stopTimerEnabled);
+    window_->RemoveTrayIcon();  // safe without an icon
+}
+
+TEST_F(MonitorWindowTest, TrayClickOpensTheMenuAndExitAsksBeforeTheEnd) {
+    responder_.Answer("PopupMenu", TModalAnswer(0, {}, {"E&xit Monitor Program"}));
+    responder_.Answer("TMultiAskMenu", 2);  // Keep Monitor Running
+    SendMessage(window_.get(), WM_ICONTRAY, 0, kTrayLeftDown);
+    EXPECT_TRUE(log.empty());
+
+    responder_.Answer("PopupMenu", TModalAnswer(0, {}, {"Exit Monitor Program"}));
+    responder_.Answer("TMultiAskMenu", 1);  // Exit Monitor
+    SendMessage(window_.get(), WM_ICONTRAY, 0, kTrayRightDown);
+    EXPECT_EQ(log, (std::vector<std::string>{"end"}));
+    EXPECT_TRUE(run_.Ending());
+    EXPECT_EQ(responder_.Pending(), 0u);
+}
+
+TEST_F(MonitorWindowTest, TheStartUpCheckMessageEndsAMonitorWhoseAutoLoadingIsOff) {
+    SendMessage(window_.get(), WM_MONITORSC);
+    EXPECT_TRUE(log.empty());
+    SetMonitorAL(core::kMonitorStateOff, nullptr);
+    log.clear();
+    SendMessage(window_.get(), WM_MONITORSC);
+    EXPECT_EQ(log, (std::vector<std::string>{"broadcast 1", "end"}));
+}
+
+}  // namespace
+}  // namespace monitor
