@@ -109,9 +109,10 @@ void TFZarnellMonitor::BuildMenu() {
     mnuHide1 = NewItem(
         this, "&Hide Monitor Options Window", 0, [this](TObject*) { Close(); }, "mnuHide1");
     mnuNoSC = NewItem(
-        this, "ShortCut Monitoring...", 0, [](TObject*) { ChooseShortcutFixing(); }, "mnuNoSC");
+        this, "Auto-Fix ShortCuts (On/Off)", 0, [](TObject*) { ChooseShortcutFixing(); }, "mnuNoSC");
     mnuAutoLoad = NewItem(
-        this, "Auto-Load Monitor...", 0, [this](TObject*) { ChooseAutoLoading(this); }, "mnuAutoLoad");
+        this, "Auto-Loading Monitor on system start-up (On/Off)", 0,
+        [this](TObject*) { ChooseAutoLoading(this); }, "mnuAutoLoad");
     mnuAutoLoad->SetVisible(core::IsWin2000OrLater());
     mnuHelpMonitor = NewItem(
         this, "Help for program", 0, [](TObject*) { controls::ShowHelpTip(false, "Monitor"); },
@@ -158,7 +159,11 @@ void TFZarnellMonitor::BuildTray() {
                 });
     }
     ApplyTray();
-    if (trayIcon_) trayIcon_->show();
+    // The icon appears once the event loop runs: a monitor that finds another one listening
+    // ends before that and never shows an icon.
+    QTimer::singleShot(0, this, [this] {
+        if (trayIcon_) trayIcon_->show();
+    });
 }
 
 void TFZarnellMonitor::ApplyTray() {
