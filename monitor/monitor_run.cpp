@@ -93,6 +93,9 @@ bool MonitorRun::Start() {
     listener_->OnMessage = [this](UINT msg, WPARAM wParam, LPARAM lParam) {
         HandleMessage(msg, wParam, lParam);
     };
+    listener_->OnActivate = [] {
+        if (MonitorSlots.ActivateWindow) MonitorSlots.ActivateWindow();
+    };
     listener_->WatchInEventLoop();
 
     socketTimer_ = std::make_unique<QTimer>();  // also the context of the connections below

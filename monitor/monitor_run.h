@@ -45,6 +45,9 @@ struct MonitorHooks {
     // away at the end.
     std::function<void()> ShowWindow;
     std::function<void()> RemoveTrayIcon;
+    // The window TFZarnellMonitor: another copy asked to bring the monitor forward (a shown
+    // window is restored or fronted; a hidden one stays hidden).
+    std::function<void()> ActivateWindow;
 };
 extern MonitorHooks MonitorSlots;
 

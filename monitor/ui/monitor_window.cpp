@@ -8,6 +8,7 @@
 
 #include "controls/help/help_tips_window.h"
 #include "core/base/windows_version.h"
+#include "core/desktop/single_instance.h"
 #include "monitor/monitor_menu.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/forms/application.h"
@@ -66,11 +67,15 @@ TFZarnellMonitor::TFZarnellMonitor(TComponent* owner, MonitorRun& run)
     BuildTray();
     MonitorSlots.ShowWindow = [this] { ShowMonitorWindow(); };
     MonitorSlots.RemoveTrayIcon = [this] { RemoveTrayIcon(); };
+    MonitorSlots.ActivateWindow = [this] {
+        if (Visible()) core::RestoreOrActivateWindow(this);
+    };
 }
 
 TFZarnellMonitor::~TFZarnellMonitor() {
     MonitorSlots.ShowWindow = nullptr;
     MonitorSlots.RemoveTrayIcon = nullptr;
+    MonitorSlots.ActivateWindow = nullptr;
     RemoveTrayIcon();
 }
 

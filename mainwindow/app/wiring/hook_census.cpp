@@ -176,6 +176,7 @@ std::vector<Probe> Probes() {
         {"MonitorSlots.ShowCountdown", Is(monitor::MonitorSlots.ShowCountdown)},
         {"MonitorSlots.ShowWindow", Is(monitor::MonitorSlots.ShowWindow)},
         {"MonitorSlots.RemoveTrayIcon", Is(monitor::MonitorSlots.RemoveTrayIcon)},
+        {"MonitorSlots.ActivateWindow", Is(monitor::MonitorSlots.ActivateWindow)},
     };
 }
 

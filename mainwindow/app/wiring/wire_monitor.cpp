@@ -57,7 +57,8 @@ void WireMonitor(TProgram& program) {
         NoteEmptySlot(slot, kShortcuts);
     NoteEmptySlot("MonitorSlots.ShowCountdown", "filled by the monitor's windows (the countdown question)");
     constexpr const char* kWindow = "filled by the monitor window TFZarnellMonitor while monitor mode runs";
-    for (const char* slot : {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon"})
+    for (const char* slot :
+         {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon", "MonitorSlots.ActivateWindow"})
         NoteEmptySlot(slot, kWindow);
 }
 

@@ -85,7 +85,11 @@ TEST_F(MonitorWindowTest, ClosingOnlyHidesAndTheShowMessageBringsItBack) {
 
 TEST_F(MonitorWindowTest, TheWindowLeavesTheSlotsEmptyWhenItGoes) {
     EXPECT_TRUE(MonitorSlots.RemoveTrayIcon);
+    ASSERT_TRUE(MonitorSlots.ActivateWindow);
+    MonitorSlots.ActivateWindow();  // another copy asks: a hidden monitor stays hidden
+    EXPECT_FALSE(window_->Visible());
     window_.reset();
+    EXPECT_FALSE(MonitorSlots.ActivateWindow);
     EXPECT_FALSE(MonitorSlots.ShowWindow);
     EXPECT_FALSE(MonitorSlots.RemoveTrayIcon);
 }
