@@ -228,7 +228,7 @@ void TBitmap::Reallocate(int width, int height, TPixelFormat format, bool keepPi
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxBitmapPixels)
         throw EOutOfResources("Not enough storage is available to process this command.");
     const std::int64_t stride = BytesPerScanLine(width, bits);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride * height), 0);
+    PixelBuffer pixels(static_cast<std::size_t>(stride * height), 0);
     if (keepPixels && format == format_ && !pixels_.empty() && !pixels.empty()) {
         const int rows = std::min(height, height_);
         const std::size_t bytes =
@@ -238,6 +238,25 @@ void TBitmap::Reallocate(int width, int height, TPixelFormat format, bool keepPi
                         bytes);
     }
     pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+    format_ = format;
+    stride_ = static_cast<int>(stride);
+}
+
+void TBitmap::Allocate(int width, int height, TPixelFormat format, bool clear) {
+    if (format == pfDevice || format == pfCustom) format = pf24bit;
+    palette_ = IsPaletted(format) ? DefaultPalette(BitsPerPixelOf(format)) : TPalette{};
+    if (clear) {
+        Reallocate(width, height, format, false);
+        return;
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxBitmapPixels)
+        throw EOutOfResources("Not enough storage is available to process this command.");
+    const std::int64_t stride = BytesPerScanLine(width, BitsPerPixelOf(format));
+    pixels_ = PixelBuffer(static_cast<std::size_t>(stride * height));  // bytes left unset
     width_ = width;
     height_ = height;
     format_ = format;
@@ -451,6 +470,25 @@ void TBitmap::Assign(const TGraphic* source) {
     Changed();
 }
 
+void TBitmap::AssignTaken(TBitmap& source) {
+    if (&source == this) return;
+    width_ = source.width_;
+    height_ = source.height_;
+    format_ = source.format_;
+    stride_ = source.stride_;
+    pixels_ = std::move(source.pixels_);
+    palette_ = std::move(source.palette_);
+    transparent_ = source.transparent_;
+    transparentColor_ = source.transparentColor_;
+    transparentMode_ = source.transparentMode_;
+    handleType_ = source.handleType_;
+    alphaFormat_ = source.alphaFormat_;
+    source.width_ = source.height_ = source.stride_ = 0;
+    source.pixels_ = PixelBuffer();
+    source.palette_.clear();
+    Changed();
+}
+
 void TBitmap::AssignTo(TGraphic& dest) const {
     if (auto* b = dynamic_cast<TBitmap*>(&dest)) {
         b->Assign(this);
@@ -473,8 +511,10 @@ void TBitmap::LoadFromStream(TStream& stream) {
     const std::int64_t start = stream.Position();
     const std::int64_t remaining = stream.Size() - start;
     if (remaining < 14 || remaining > 0x7FFFFFFF) throw EInvalidGraphic(kBitmapNotValid);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(remaining));
-    stream.ReadBuffer(bytes.data(), static_cast<std::int32_t>(remaining));
+    // Every byte is read over, so the buffer is not cleared first.
+    const auto size = static_cast<std::size_t>(remaining);
+    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    stream.ReadBuffer(bytes.get(), static_cast<std::int32_t>(remaining));
     if (bytes[0] != 'B' || bytes[1] != 'M') throw EInvalidGraphic(kBitmapNotValid);
     // The file's own size field says where a bitmap inside a longer stream ends, and the
     // stream is left there. The pixels are read from all the bytes there are, since many
@@ -484,7 +524,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
         bytes[2] | (bytes[3] << 8) | (bytes[4] << 16) | (std::uint32_t(bytes[5]) << 24);
     const std::int64_t total = (declared >= 14 + 12 && declared <= remaining) ? declared : remaining;
     TBitmap decoded;
-    DecodeBmpFile(bytes.data(), bytes.size(), decoded);
+    DecodeBmpFile(bytes.get(), size, decoded);
     width_ = decoded.width_;
     height_ = decoded.height_;
     format_ = decoded.format_;

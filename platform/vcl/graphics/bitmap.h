@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/graphics/graphic.h"
@@ -145,13 +146,40 @@ protected:
     void AssignTo(TGraphic& dest) const override;
 
 private:
+    // Pixel bytes that are left unset when the buffer is made without a fill value, for
+    // decoders that write every byte themselves.
+    template <typename T>
+    struct OverwriteAllocator : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = OverwriteAllocator<U>;
+        };
+        using std::allocator<T>::allocator;
+        template <typename U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using PixelBuffer = std::vector<std::uint8_t, OverwriteAllocator<std::uint8_t>>;
+
+    friend std::size_t DecodeDib(const std::uint8_t*, std::size_t, std::size_t, bool, TBitmap&);
+
     void Reallocate(int width, int height, TPixelFormat format, bool keepPixels);
+    // As the sized constructor; without `clear` the pixel bytes are left unset, for a caller
+    // that writes every one of them.
+    void Allocate(int width, int height, TPixelFormat format, bool clear);
+    // Assign from a bitmap that is not needed afterwards: its pixels and palette are taken.
+    void AssignTaken(TBitmap& source);
 
     int width_ = 0;
     int height_ = 0;
     TPixelFormat format_ = pf24bit;
     int stride_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    PixelBuffer pixels_;
     TPalette palette_;
     TColor transparentColor_ = clDefault;
     TTransparentMode transparentMode_ = tmAuto;

@@ -277,7 +277,10 @@ std::size_t DecodeDib(const std::uint8_t* data, std::size_t size, std::size_t bi
     // Uncompressed pixels must all be there before anything is allocated for them.
     if (!rle && static_cast<std::uint64_t>(srcStride) * static_cast<std::uint64_t>(hh) > available) Invalid();
 
-    TBitmap out(w, hh, format);
+    // Rows copied as they are fill every byte of the bitmap, padding included (both strides
+    // are those of the same depth), so only runs and converted channels need it cleared.
+    TBitmap out;
+    out.Allocate(w, hh, format, rle || convertMasks);
     if (bits <= 8) out.SetPalette(palette);
     std::size_t end = offset;
     if (rle) {
@@ -308,7 +311,7 @@ std::size_t DecodeDib(const std::uint8_t* data, std::size_t size, std::size_t bi
         }
         end = offset + static_cast<std::size_t>(srcStride * hh);
     }
-    bitmap.Assign(&out);
+    bitmap.AssignTaken(out);
     return end;
 }
 
