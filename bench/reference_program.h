@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,19 @@ inline int RunReferenceProgram(const std::vector<std::string>& args, bool quiet 
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One timed run of the reference program per iteration; the benchmark is skipped when the program
+// is missing or fails.
+inline void TimeReferenceProgram(benchmark::State& state, const std::vector<std::string>& args) {
+    for (auto _ : state) {
+        const int code = RunReferenceProgram(args);
+        if (code != 0) {
+            state.SkipWithError(code < 0 ? "the reference program is not installed"
+                                         : "the reference program failed");
+            break;
+        }
+    }
 }
 
 }  // namespace bench_support

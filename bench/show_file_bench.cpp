@@ -139,14 +139,8 @@ void BM_ShowFirstUncached24MP(benchmark::State& state) {
 
 void BM_VipsthumbnailReference(benchmark::State& state) {
     const std::string out = Root() + "vips_out.jpg";
-    std::vector<std::string> args = {"vipsthumbnail", "--size", "1920x1080", "-o", out, BigJpeg()};
-    for (auto _ : state) {
-        const int code = bench_support::RunReferenceProgram(args);
-        if (code != 0) {
-            state.SkipWithError(code < 0 ? "vipsthumbnail is not installed" : "vipsthumbnail failed");
-            break;
-        }
-    }
+    bench_support::TimeReferenceProgram(state,
+                                        {"vipsthumbnail", "--size", "1920x1080", "-o", out, BigJpeg()});
 }
 
 }  // namespace

@@ -68,6 +68,20 @@ inline constexpr const char* kImageMagick = "convert-im6.q16";
 // Defined in fonts.cpp, which only the Qt Gui and widget test mains link.
 bool FontInstalled(const std::string& family);
 
+// While alive, a file this process writes may grow to at most `bytes` (binding for root as well);
+// writes beyond fail with EFBIG instead of raising SIGXFSZ: the disk "fills up".
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uint64_t previousLimit_ = 0;
+    void (*previousHandler_)(int) = nullptr;
+};
+
 // The checkout's root (from TOLVARO_SOURCE_DIR, set by ctest), ending with "/".
 std::string SourceDir();
 

@@ -25,6 +25,8 @@
 namespace core {
 namespace {
 
+using testing_support::FileSizeLimit;
+
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 
@@ -154,27 +156,6 @@ TEST(PictureSave, ReadOnlyTargetIsReplaced) {
     EXPECT_EQ(SavePictureFile(-1, 0, file, *picture, {}), kSaveWritten);
     EXPECT_GT(SizeOf(file), 3);
 }
-
-// Limits the size of files this process writes, for one scope (writes beyond it fail
-// with EFBIG instead of raising SIGXFSZ).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit l = old_;
-        l.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_signal_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_signal_)(int) = nullptr;
-};
 
 TEST(PictureSave, FailedWriteLeavesOriginalByteForByte) {
     TempDir dir;

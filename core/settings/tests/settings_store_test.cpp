@@ -20,6 +20,8 @@
 namespace core {
 namespace {
 
+using testing_support::FileSizeLimit;
+
 using testing_support::ReadText;
 using testing_support::TempDir;
 
@@ -60,25 +62,6 @@ public:
 private:
     T& ref_;
     T saved_;
-};
-
-// While alive, a file may grow to at most `bytes` (binding for root as well).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-
-private:
-    rlimit saved_{};
 };
 
 TEST(GeneralSettings, EveryKeyKeepsItsValueThroughSaveAndLoad) {

@@ -20,6 +20,8 @@ using testing_support::TempDir;
 
 namespace {
 
+using testing_support::FileSizeLimit;
+
 bool Exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
@@ -44,26 +46,6 @@ std::vector<std::string> Snapshot(const std::string& base) {
     }
     return out;
 }
-
-// Writes beyond `bytes` fail with EFBIG while it lives (the disk "fills up").
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 struct Backups : ::testing::Test {
     TempDir dir;
