@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "controls/help/help_tips_window.h"
 #include "browser/list/cool_list_view.h"
 #include "browser/tree/tree_view_folders.h"
 #include "controls/view/zoom_image.h"
@@ -36,6 +37,7 @@ void TFZarnell1::RegisterViewCommands() {
         {Command::BrowseButton, [this] { RunCommand(Command::BrowseForFolder); }},
         {Command::NetworkFoldersRefresh, [this] { GetNetworkFoldersClick(); }},
         {Command::ProgramOptions, [this] { OptionsClick(); }},
+        {Command::HelpTips, [] { controls::ShowHelpTip(false, ""); }},
         {Command::Exit, [this] { Exit1Click(); }},
         {Command::ToggleThumbnailsAtTop, [this] { ToggleThumbnailsAtTop(); }},
         {Command::ToggleCommentsAtBottom,
