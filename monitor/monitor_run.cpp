@@ -115,6 +115,13 @@ bool MonitorRun::Start() {
     });
     socketTimer_->start(sessionCheckMs);
 
+    // TimerUpdateQX: while no viewer runs the monitor applies the journal itself.
+    updateQXTimer_ = std::make_unique<QTimer>();
+    QObject::connect(updateQXTimer_.get(), &QTimer::timeout, [this] {
+        if (!ending_ && MonitorSlots.UpdateQX) MonitorSlots.UpdateQX();
+    });
+    updateQXTimer_->start(updateQXMs);
+
     if (showWindow_ && MonitorSlots.ShowWindow) MonitorSlots.ShowWindow();
     QTimer::singleShot(0, socketTimer_.get(), [this] {
         if (!os::DirectoryExists(os::HomeFolder()))

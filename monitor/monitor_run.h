@@ -76,6 +76,8 @@ public:
     int driveReplyDelayMs = kDriveReplyDelayMs;
     // How often the monitor looks whether its session is gone (socket or home folder removed).
     int sessionCheckMs = 2000;
+    // How often the monitor applies the journal itself while no viewer runs (TimerUpdateQX).
+    int updateQXMs = 3000;
     // Called when the end is decided (after the termination check). Empty: Application->Terminate().
     std::function<void()> onEnd;
 
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<core::SharedRequestListener> listener_;
     std::unique_ptr<SignalPipe> signals_;
     std::unique_ptr<QTimer> socketTimer_;
+    std::unique_ptr<QTimer> updateQXTimer_;
 };
 
 // Makes the monitor's window for a run before the run starts listening (so "/SHOW" finds it);

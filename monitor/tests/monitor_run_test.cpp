@@ -3,6 +3,8 @@
 // start-up check and the end on SIGTERM.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
@@ -75,6 +77,7 @@ protected:
     void StartRun(bool manualLoad = true) {
         run_ = std::make_unique<MonitorRun>(manualLoad, false);
         run_->driveReplyDelayMs = 0;
+        run_->updateQXMs = 3'600'000;  // TheJournalIsAppliedOnTheTimer runs it
         run_->onEnd = [this] { log.push_back("end"); };
         ASSERT_TRUE(run_->Start());
         Pump(30);  // the start-up check
@@ -189,6 +192,7 @@ TEST_F(MonitorRunTest, SigtermRunsTheTerminationCheckFirst) {
 TEST_F(MonitorRunTest, AMonitorWhoseSessionIsGoneEnds) {
     run_ = std::make_unique<MonitorRun>(true, false);
     run_->sessionCheckMs = 20;
+    run_->updateQXMs = 3'600'000;
     run_->onEnd = [this] { log.push_back("end"); };
     ASSERT_TRUE(run_->Start());
     Pump(100);
@@ -197,6 +201,20 @@ TEST_F(MonitorRunTest, AMonitorWhoseSessionIsGoneEnds) {
     ASSERT_EQ(::unlink(core::SharedSocketPath(core::kMonitorWindowClass).c_str()), 0);
     PumpUntil([this] { return !log.empty() && log.back() == "end"; }, 3000);
     EXPECT_EQ(log, (std::vector<std::string>{"flush", "updateqx", "tray", "shortcuts", "end"}));
+}
+
+TEST_F(MonitorRunTest, TheJournalIsAppliedOnTheTimer) {
+    run_ = std::make_unique<MonitorRun>(true, false);
+    run_->updateQXMs = 20;
+    run_->onEnd = [this] { log.push_back("end"); };
+    ASSERT_TRUE(run_->Start());
+    PumpUntil([this] { return std::count(log.begin(), log.end(), "updateqx") >= 2; }, 3000);
+    EXPECT_GE(std::count(log.begin(), log.end(), "updateqx"), 2);
+    // Not after the end was decided.
+    run_->RequestEnd();
+    log.clear();
+    Pump(100);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(MonitorProtocol, CommandTable) {

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "browser/list/cool_list_view.h"
-#include "controls/hints/form_hint.h"
 #include "controls/help/help_actions.h"
 #include "controls/help/popup_settings.h"
+#include "controls/hints/form_hint.h"
 #include "controls/hints/novice_hints.h"
 #include "core/base/display_metrics.h"
 #include "core/base/program_globals.h"
@@ -22,6 +22,7 @@
 #include "core/ui/question_dialog.h"
 #include "core/ui/shared_images.h"
 #include "core/ui/tool_window_guard.h"
+#include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
 
@@ -66,6 +67,7 @@ std::vector<Probe> Probes() {
     auto& ft = FileToolOperationHooks;
     auto& rm = RenameMonitorHooks;
     auto& mw = MainWindowHooks;
+    auto& rr = journal::RenameRoadHooks;
     return {
         {"TPicture::FileLoader", Is(TPicture::FileLoader)},
         {"ImageCache", [] { return static_cast<bool>(ImageCache); }},
@@ -166,7 +168,8 @@ std::vector<Probe> Probes() {
         {"RenameMonitorHooks.SetMonitorSC", Is(rm.SetMonitorSC)},
         {"RenameMonitorHooks.SetMonitorAL", Is(rm.SetMonitorAL)},
         {"RenameMonitorHooks.RunMonitorMode", Is(rm.RunMonitorMode)},
-        {"MonitorSlots.ProcessImportantRenameMessages", Is(monitor::MonitorSlots.ProcessImportantRenameMessages)},
+        {"MonitorSlots.ProcessImportantRenameMessages",
+         Is(monitor::MonitorSlots.ProcessImportantRenameMessages)},
         {"MonitorSlots.FlushData", Is(monitor::MonitorSlots.FlushData)},
         {"MonitorSlots.WatchedRoots", Is(monitor::MonitorSlots.WatchedRoots)},
         {"MonitorSlots.UpdateQX", Is(monitor::MonitorSlots.UpdateQX)},
@@ -177,6 +180,43 @@ std::vector<Probe> Probes() {
         {"MonitorSlots.ShowWindow", Is(monitor::MonitorSlots.ShowWindow)},
         {"MonitorSlots.RemoveTrayIcon", Is(monitor::MonitorSlots.RemoveTrayIcon)},
         {"MonitorSlots.ActivateWindow", Is(monitor::MonitorSlots.ActivateWindow)},
+        {"RenameRoadHooks.ViewerExists", Is(rr.ViewerExists)},
+        {"RenameRoadHooks.IsAdditionalCopy", Is(rr.IsAdditionalCopy)},
+        {"RenameRoadHooks.ShowUpdatingProgress", Is(rr.ShowUpdatingProgress)},
+        {"RenameRoadHooks.SetBusyCursor", Is(rr.SetBusyCursor)},
+        {"RenameRoadHooks.ViewerRecentMenus", Is(rr.ViewerRecentMenus)},
+        {"RenameRoadHooks.AskMonitorWatchesDrives", Is(rr.AskMonitorWatchesDrives)},
+        {"RenameRoadHooks.CheckForAutoLoad", Is(rr.CheckForAutoLoad)},
+        {"RenameRoadHooks.BroadcastRename", Is(rr.BroadcastRename)},
+        {"RenameRoadHooks.BroadcastShortCutCommand", Is(rr.BroadcastShortCutCommand)},
+        {"RenameRoadHooks.OpenNotesDatabase", Is(rr.OpenNotesDatabase)},
+        {"RenameRoadHooks.ReleaseNotesDatabase", Is(rr.ReleaseNotesDatabase)},
+        {"RenameRoadHooks.CloseNotesDatabase", Is(rr.CloseNotesDatabase)},
+        {"RenameRoadHooks.DatabaseWindowOpen", Is(rr.DatabaseWindowOpen)},
+        {"RenameRoadHooks.DatabaseWindowsAlreadyTold", Is(rr.DatabaseWindowsAlreadyTold)},
+        {"RenameRoadHooks.DeferRenameUpdates", Is(rr.DeferRenameUpdates)},
+        {"RenameRoadHooks.DeleteRecordsOfRemovedFiles", Is(rr.DeleteRecordsOfRemovedFiles)},
+        {"RenameRoadHooks.RenameRecordsOfMovedFiles", Is(rr.RenameRecordsOfMovedFiles)},
+        {"RenameRoadHooks.CopyRecordsOfCopiedFiles", Is(rr.CopyRecordsOfCopiedFiles)},
+        {"RenameRoadHooks.CopyFolderRecords", Is(rr.CopyFolderRecords)},
+        {"RenameRoadHooks.DeleteFolderRecords", Is(rr.DeleteFolderRecords)},
+        {"RenameRoadHooks.MoveFolderRecords", Is(rr.MoveFolderRecords)},
+        {"RenameRoadHooks.ApplyRenamesToListViews", Is(rr.ApplyRenamesToListViews)},
+        {"RenameRoadHooks.RenameFolderInListViews", Is(rr.RenameFolderInListViews)},
+        {"RenameRoadHooks.ReplaceFileHistoryEntries", Is(rr.ReplaceFileHistoryEntries)},
+        {"RenameRoadHooks.RemoveFileHistoryEntries", Is(rr.RemoveFileHistoryEntries)},
+        {"RenameRoadHooks.ReplaceFolderHistoryEntry", Is(rr.ReplaceFolderHistoryEntry)},
+        {"RenameRoadHooks.RemoveFolderHistoryEntry", Is(rr.RemoveFolderHistoryEntry)},
+        {"RenameRoadHooks.RenameCachedThumbnails", Is(rr.RenameCachedThumbnails)},
+        {"RenameRoadHooks.RenameThumbnailFolder", Is(rr.RenameThumbnailFolder)},
+        {"RenameRoadHooks.RenameDecodedFiles", Is(rr.RenameDecodedFiles)},
+        {"RenameRoadHooks.RenameDecodedFolder", Is(rr.RenameDecodedFolder)},
+        {"RenameRoadHooks.OpenThumbnailCache", Is(rr.OpenThumbnailCache)},
+        {"RenameRoadHooks.CloseThumbnailCache", Is(rr.CloseThumbnailCache)},
+        {"RenameRoadHooks.SetInstanceMutex", Is(rr.SetInstanceMutex)},
+        {"RenameRoadHooks.UpdateFavoritesAfterFolderRename", Is(rr.UpdateFavoritesAfterFolderRename)},
+        {"RenameRoadHooks.RenameFilesInPlayLists", Is(rr.RenameFilesInPlayLists)},
+        {"RenameRoadHooks.Log", Is(rr.Log)},
     };
 }
 

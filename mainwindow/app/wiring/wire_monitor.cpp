@@ -1,13 +1,15 @@
 // wire_monitor.cpp — the rename monitor's part of the wiring: its settings, autostart entry,
-// instance test, start of a wanted monitor and the monitor run mode go into the program's slots.
-// The journal, the watchers, the shortcut store and the monitor's windows come later; their
-// slots stay empty with the reasons noted here.
+// instance test, start of a wanted monitor, the monitor run mode, and the rename journal with the
+// road that carries renames to every store keyed by path go into the program's slots. The
+// watchers, the shortcut store and the monitor's windows come later; their slots stay empty with
+// the reasons noted here, as do the stores of the rename road whose owners are not built yet.
 #include "core/files/file_operation_hooks.h"
 #include "core/files/rename_monitor_slots.h"
 #include "core/settings/first_run.h"
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "monitor/journal/rename_road.h"
 #include "monitor/monitor_protocol.h"
 #include "monitor/monitor_run.h"
 #include "monitor/monitor_settings.h"
@@ -22,6 +24,11 @@ void WireMonitor(TProgram& program) {
     monitor::SetMonitorSettingsServices(std::move(settings));
     monitor::AutoLoadServices autoLoad;
     autoLoad.programPath = programPath;
+    // Nobody will repair the shortcuts of the journal: it is emptied.
+    autoLoad.emptyShortcutJournal = [] {
+        std::vector<std::string> lines;
+        journal::Journals().ReadShortCutJournal(true, lines);
+    };
     monitor::SetAutoLoadServices(std::move(autoLoad));
 
     auto& rm = core::RenameMonitorHooks;
@@ -42,11 +49,16 @@ void WireMonitor(TProgram& program) {
     };
     core::SetUninstallServices(std::move(uninstall));
 
-    constexpr const char* kJournal = "filled by the rename journal";
-    for (const char* slot :
-         {"NotifyRenamedItemsHook", "ResetRenameNotifierHook", "RenameMonitorHooks.HasPendingShortCutUpdates",
-          "RenameMonitorHooks.CheckPendingRenames", "MonitorSlots.UpdateQX"})
-        NoteEmptySlot(slot, kJournal);
+    // The rename journal: the program's own reports, the viewer's checks and the monitor's apply.
+    core::NotifyRenamedItemsHook = [](int mode, int kind, const std::vector<std::string>& list,
+                                      const std::string& newName, const std::string& oldName) {
+        journal::NotifyRenamedItems(mode, kind, list, oldName, newName);
+    };
+    core::ResetRenameNotifierHook = [] { journal::ResetRenameNotifier(); };
+    rm.HasPendingShortCutUpdates = [] { return journal::HasPendingShortCutUpdates(); };
+    rm.CheckPendingRenames = [](bool force) { journal::CheckPendingRenames(force); };
+    monitor::MonitorSlots.UpdateQX = [] { return journal::UpdateQX(); };
+    WireRenameRoad(program);
     constexpr const char* kWatchers = "filled by the monitor's drive watchers";
     for (const char* slot : {"MonitorSlots.ProcessImportantRenameMessages", "MonitorSlots.FlushData",
                              "MonitorSlots.WatchedRoots"})
@@ -63,6 +75,7 @@ void WireMonitor(TProgram& program) {
 }
 
 void UnwireMonitor(TProgram&) {
+    UnwireRenameRoad();
     core::NotifyRenamedItemsHook = nullptr;
     core::ResetRenameNotifierHook = nullptr;
     core::RenameMonitorHooks = {};

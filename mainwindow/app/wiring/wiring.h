@@ -52,6 +52,9 @@ void UnwireFileTools(TProgram& program);
 // wire_monitor.cpp
 void WireMonitor(TProgram& program);
 void UnwireMonitor(TProgram& program);
+// wire_rename_road.cpp: the stores the rename journal is applied to (journal::RenameRoadHooks)
+void WireRenameRoad(TProgram& program);
+void UnwireRenameRoad();
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);

@@ -1,0 +1,186 @@
+// rename_road_wiring_test.cpp — the rename road with the real stores, wired as the program wires
+// them: a photo moved with its comment and voice memo through the file operations, and a photo
+// moved from outside and journalled, end up re-keyed in the thumbnail cache, the decoded-picture
+// cache and (once the record operations are wired) the notes database, with nothing left under
+// their old names.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "browser/cache/decoded_picture_cache.h"
+#include "browser/thumbs/thumbnail_front_end.h"
+#include "core/base/change_entries.h"
+#include "core/base/drive_guard.h"
+#include "core/base/program_globals.h"
+#include "core/base/start_values.h"
+#include "core/desktop/shared_requests.h"
+#include "core/files/edit_kinds.h"
+#include "core/files/file_operation_hooks.h"
+#include "core/files/file_operations.h"
+#include "core/files/rename_monitor_slots.h"
+#include "database/engine/notes_database.h"
+#include "database/engine/notes_record.h"
+#include "database/engine/shared_notes_database.h"
+#include "mainwindow/app/program.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "monitor/journal/rename_road.h"
+#include "monitor/monitor_protocol.h"
+#include "platform/os/named_mutex.h"
+#include "platform/vcl/base/classes.h"
+#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/graphics/graphic.h"
+#include "tests/harness/bitmaps.h"
+#include "tests/harness/fixtures.h"
+
+namespace app {
+namespace {
+
+using testing_support::ReadText;
+
+class RenameRoadWiring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        WireProgram(program, WiringMode::Viewer);
+        // A monitor counts as running, so applying starts none (the drive query still finds none).
+        monitor::AutoLoadServices autoLoad = monitor::SetAutoLoadServices({});
+        autoLoad.isMonitorLoaded = [](bool) { return true; };
+        monitor::SetAutoLoadServices(std::move(autoLoad));
+        core::InitDatabasePath();
+        // This copy is the viewer that holds the lock: it applies the journal and owns the caches.
+        ASSERT_TRUE(viewerLock.TryLock());
+        core::ProgramMutex = &viewerLock;
+        browser::SetInstanceMutex(&viewerLock);
+        browser::OpenThumbnailCache();
+        ASSERT_TRUE(browser::IsThumbnailCacheOpen());
+        ASSERT_TRUE(core::ImageCache);
+        core::ImageCache->MinPixels = 0;
+    }
+    void TearDown() override {
+        browser::CloseThumbnailCache();
+        browser::SetInstanceMutex(nullptr);
+        core::ProgramMutex = nullptr;
+        UnwireProgram(program);
+    }
+    // A photo with a thumbnail entry, a decoded-cache entry and a notes record.
+    std::string Photo(const std::string& relative, const std::string& notes) {
+        const std::string path = dir / relative;
+        dir.MakeDir(relative.substr(0, relative.rfind('/')));
+        EXPECT_TRUE(testing_support::MakeWithImageMagick({"-size", "640x480", "xc:red", path}));
+        TPicture picture;
+        picture.LoadFromFile(path);
+        browser::TclvImageInfo info;
+        info.Width = 640;
+        info.Height = 480;
+        info.FileDate = core::FileAge(path);
+        info.FileSize = static_cast<std::int32_t>(core::GetFileSizeByName(path));
+        EXPECT_TRUE(browser::StoreThumbnail(path, &picture, info, {}, 1, 150, 150, false));
+        TPicture decoded;
+        browser::TCacheFile::PictureRequest request;
+        request.file = path;
+        request.box = TSize(20, 20);
+        core::ImageCache->GetPicture(request, decoded);
+        EXPECT_TRUE(Decoded(path));
+        core::PhotoDatabaseHooks.OpenNotesDatabase();
+        database::TNotesRecord record;
+        std::string folder, errorText;
+        std::uint16_t result = 0;
+        database::MakeNotesKey(folder, record, path);
+        record.SetNotes(notes);
+        database::WriteNotesRecord(database::SharedNotesDatabase(), record, folder, database::kNotesLive,
+                                   false, 0, 0, result, errorText);
+        EXPECT_EQ(result, 0) << errorText;
+        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
+        EXPECT_EQ(Notes(path), notes);
+        return path;
+    }
+    static bool Decoded(const std::string& path) {
+        for (const auto& e : core::ImageCache->Entries())
+            if (e->Key.FileName == path) return true;
+        return false;
+    }
+    static std::string Notes(const std::string& path) {
+        std::string category, keywords, notes;
+        bool lacks = false;
+        core::PhotoDatabaseHooks.OpenNotesDatabase();
+        const int found = core::PhotoDatabaseHooks.ReadNotesForFile(path, category, keywords, notes, lacks);
+        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
+        return found == 0 ? notes : "(none)";
+    }
+    // Thumbnail and decoded entries follow; the notes record follows once its store is wired.
+    void ExpectRekeyed(const std::string& from, const std::string& to, const std::string& notes) {
+        EXPECT_TRUE(browser::IsThumbnailCached(to, false));
+        EXPECT_FALSE(browser::IsThumbnailCached(from, false));
+        EXPECT_TRUE(Decoded(to));
+        EXPECT_FALSE(Decoded(from));
+        if (journal::RenameRoadHooks.RenameRecordsOfMovedFiles) {
+            EXPECT_EQ(Notes(to), notes);
+            EXPECT_EQ(Notes(from), "(none)");
+        } else {
+            // The record operations are not built yet: the census says so.
+            EXPECT_FALSE(FindSlot(HookCensus(), "RenameRoadHooks.RenameRecordsOfMovedFiles").reason.empty());
+        }
+    }
+
+    TProgram program{{"zarnell"}};
+    TModalResponder responder;
+    testing_support::TempDir dir;
+    os::NamedMutex viewerLock{core::kViewerMutexName};
+};
+
+TEST_F(RenameRoadWiring, APhotoMovedByTheFileOperationsIsRekeyedInEveryStore) {
+    const std::string photo = Photo("src/a.jpg", "beach");
+    dir.Write("src/a.jpg.txt", "comment");
+    dir.Write("src/a.jpg.wav", "memo");
+    const std::string dst = dir.MakeDir("dst");
+    TStringList files, changes;
+    files.Add(photo);
+    responder.Answer("SelectDirectory", TModalAnswer(1, {}, {dst}));
+    responder.Answer("TMultiAskMenu", 1);  // the operation question
+    ASSERT_TRUE(
+        core::TransferFileList(nullptr, files, core::kModeMove, changes, "moved", "Move", "Moving files..."));
+    EXPECT_EQ(ReadText(dst + "a.jpg.txt"), "comment");
+    EXPECT_EQ(ReadText(dst + "a.jpg.wav"), "memo");
+    EXPECT_EQ(changes.Count(), 3);
+    ExpectRekeyed(photo, dst + "a.jpg", "beach");
+    EXPECT_TRUE(journal::RenamedThisRun());
+    // Applied at once by this copy, journalled for the shortcut repair only.
+    EXPECT_EQ(journal::GetRenameJournalSize(), 0);
+    EXPECT_TRUE(core::HasPendingShortCutUpdates());
+}
+
+TEST_F(RenameRoadWiring, APhotoMovedFromOutsideIsRekeyedWhenTheJournalIsApplied) {
+    const std::string photo = Photo("outside/b.jpg", "mountain");
+    const std::string moved = dir.MakeDir("outside/sub") + "b.jpg";
+    ASSERT_EQ(std::rename(photo.c_str(), moved.c_str()), 0);
+    std::string item;
+    core::MakeChangeEntry(photo, moved, 0, item);
+    ASSERT_EQ(journal::Journals().AppendFileItemsToJournal({item}), journal::JournalStatus::Done);
+    core::CheckPendingRenames(true);  // as the viewer does on "QXBroadCastRename"
+    EXPECT_EQ(journal::GetRenameJournalSize(), 0);
+    ExpectRekeyed(photo, moved, "mountain");
+}
+
+TEST_F(RenameRoadWiring, TheRoadsSlotsAreFilledOrEmptyForAReason) {
+    const auto census = HookCensus();
+    for (const char* name :
+         {"NotifyRenamedItemsHook", "ResetRenameNotifierHook", "RenameMonitorHooks.HasPendingShortCutUpdates",
+          "RenameMonitorHooks.CheckPendingRenames", "MonitorSlots.UpdateQX",
+          "RenameRoadHooks.RenameCachedThumbnails", "RenameRoadHooks.RenameThumbnailFolder",
+          "RenameRoadHooks.RenameDecodedFiles", "RenameRoadHooks.RenameDecodedFolder",
+          "RenameRoadHooks.ApplyRenamesToListViews", "RenameRoadHooks.UpdateFavoritesAfterFolderRename",
+          "RenameRoadHooks.DatabaseWindowOpen", "RenameRoadHooks.AskMonitorWatchesDrives",
+          "RenameRoadHooks.BroadcastRename"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(FindSlot(census, name).filled);
+    }
+    for (const HookSlot& slot : census) {
+        if (slot.name.rfind("RenameRoadHooks.", 0) == 0 && !slot.filled) {
+            EXPECT_FALSE(slot.reason.empty()) << slot.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,152 @@
+// wire_rename_road.cpp — the stores that the rename journal is applied to, each put into its slot
+// of journal::RenameRoadHooks: the thumbnail cache and the list views, the decoded-picture cache,
+// the favourites, the notes database and its open windows, the monitor's drive query and the
+// broadcasts, the viewer's menus and cursor. The stores whose owners are not built yet stay empty
+// with their reasons.
+#include <memory>
+#include <vector>
+
+#include "browser/cache/decoded_picture_cache.h"
+#include "browser/favourites/favourites_files.h"
+#include "browser/list/list_processing.h"
+#include "browser/thumbs/thumbnail_front_end.h"
+#include "core/base/program_globals.h"
+#include "core/base/start_values.h"
+#include "core/files/file_operation_hooks.h"
+#include "database/engine/database_windows.h"
+#include "database/engine/shared_notes_database.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/ui/main_form.h"
+#include "monitor/journal/rename_road.h"
+#include "monitor/monitor_protocol.h"
+#include "platform/os/named_mutex.h"
+#include "platform/vcl/base/classes.h"
+#include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/controls.h"
+
+namespace app {
+
+namespace {
+
+void Fill(TStringList& list, const journal::Paths& paths) {
+    for (const auto& p : paths) list.Add(p);
+}
+
+void BroadcastRename() {
+    monitor::PostToAllInstances(core::MsgBroadCastRename, 0, 0);
+}
+
+}  // namespace
+
+void WireRenameRoad(TProgram& program) {
+    auto& r = journal::RenameRoadHooks;
+    const bool monitorMode = program.wiringMode == WiringMode::Monitor;
+
+    r.ViewerExists = [] { return mainwindow::FZarnell1 != nullptr; };
+    // A viewer that does not hold "VexorZarnellMutex" is an additional copy; the monitor is none.
+    r.IsAdditionalCopy = [monitorMode] {
+        if (monitorMode) return false;
+        return core::SecondCopyRunning != 0 || !(core::ProgramMutex && core::ProgramMutex->Owned());
+    };
+    auto cursors = std::make_shared<std::vector<TCursor>>();
+    r.SetBusyCursor = [cursors](bool busy) {
+        if (busy) {
+            cursors->push_back(Screen->Cursor());
+            Screen->SetCursor(crHourGlass);
+        } else if (!cursors->empty()) {
+            Screen->SetCursor(cursors->back());
+            cursors->pop_back();
+        }
+    };
+    r.ViewerRecentMenus = [] {
+        std::vector<TMenuItem*> menus;
+        if (!mainwindow::FZarnell1) return menus;
+        for (const char* name : {"RecentFolders1", "RecentHistory1"})
+            if (TMenuItem* m = mainwindow::FZarnell1->MenuItem(name)) menus.push_back(m);
+        return menus;
+    };
+
+    r.AskMonitorWatchesDrives = [](const journal::Paths& items, const std::string& a, const std::string& b) {
+        return monitor::AskMonitorWatchesDrives(items, a, b);
+    };
+    r.CheckForAutoLoad = [] { monitor::CheckForAutoLoad(false, false); };
+    r.BroadcastRename = BroadcastRename;
+    r.BroadcastShortCutCommand = [] {
+        monitor::PostToAllInstances(monitor::MonitorMessage(), monitor::kCommandShortcutJournal, 0);
+    };
+
+    // The database slots are read at call time: a second copy empties them.
+    r.OpenNotesDatabase = [] {
+        if (core::PhotoDatabaseHooks.OpenNotesDatabase) core::PhotoDatabaseHooks.OpenNotesDatabase();
+    };
+    r.ReleaseNotesDatabase = [] {
+        if (core::PhotoDatabaseHooks.ReleaseNotesDatabase) core::PhotoDatabaseHooks.ReleaseNotesDatabase();
+    };
+    r.CloseNotesDatabase = [] { database::CloseSharedNotesDatabase(); };
+    r.DatabaseWindowOpen = [] { return database::AnyDatabaseWindowOpen(); };
+    r.DatabaseWindowsAlreadyTold = [] { return database::AllDatabaseWindowsDeferred(); };
+    r.DeferRenameUpdates = [] { database::DeferRenameUpdates(); };
+    database::SetRenameBroadcaster(BroadcastRename);
+
+    // The viewer's file list and the duplicate finder's list follow their own renames.
+    r.ApplyRenamesToListViews = [](const journal::Paths& items) {
+        std::vector<browser::TCoolListView*> except;
+        if (mainwindow::FZarnell1 && mainwindow::FZarnell1->CoolListView1)
+            except.push_back(mainwindow::FZarnell1->CoolListView1);
+        browser::TclvProcessMessages::Instance().ApplyRenames(except, items);
+    };
+    r.RenameFolderInListViews = [](const std::string& from, const std::string& to) {
+        browser::TclvProcessMessages::Instance().RenameFolder({}, from, to);
+    };
+
+    r.RenameCachedThumbnails = [](const journal::Paths& from, const journal::Paths& to,
+                                  const journal::RenameProgress& progress) {
+        TStringList oldNames, newNames;
+        Fill(oldNames, from);
+        Fill(newNames, to);
+        browser::RenameCachedThumbnails(oldNames, newNames, progress);
+    };
+    r.RenameThumbnailFolder = [](const std::string& from, const std::string& to,
+                                 const journal::RenameProgress& progress) {
+        browser::RenameThumbnailFolder(from, to, progress);
+    };
+    r.RenameDecodedFiles = [](const journal::Paths& from, const journal::Paths& to) {
+        if (core::ImageCache) core::ImageCache->RenameFiles(from, to);
+    };
+    r.RenameDecodedFolder = [](const std::string& from, const std::string& to) {
+        if (core::ImageCache) core::ImageCache->RenameFolder(from, to);
+    };
+    r.OpenThumbnailCache = [] { browser::OpenThumbnailCache(); };
+    r.CloseThumbnailCache = [] { browser::CloseThumbnailCache(); };
+    r.SetInstanceMutex = [](os::NamedMutex* mutex) { browser::SetInstanceMutex(mutex); };
+
+    r.UpdateFavoritesAfterFolderRename = [](const std::string& from, const std::string& to,
+                                            const journal::RenameProgress& progress) {
+        browser::UpdateFavoritesAfterFolderRename(from, to, progress);
+    };
+
+    constexpr const char* kRecords = "filled by the database's record operations when they are built";
+    for (const char* slot :
+         {"RenameRoadHooks.DeleteRecordsOfRemovedFiles", "RenameRoadHooks.RenameRecordsOfMovedFiles",
+          "RenameRoadHooks.CopyRecordsOfCopiedFiles", "RenameRoadHooks.CopyFolderRecords",
+          "RenameRoadHooks.DeleteFolderRecords", "RenameRoadHooks.MoveFolderRecords"})
+        NoteEmptySlot(slot, kRecords);
+    constexpr const char* kHistory =
+        "filled by the viewer's folder and file histories (TRememberList) when built";
+    for (const char* slot :
+         {"RenameRoadHooks.ReplaceFileHistoryEntries", "RenameRoadHooks.RemoveFileHistoryEntries",
+          "RenameRoadHooks.ReplaceFolderHistoryEntry", "RenameRoadHooks.RemoveFolderHistoryEntry"})
+        NoteEmptySlot(slot, kHistory);
+    NoteEmptySlot("RenameRoadHooks.RenameFilesInPlayLists", "filled by the play lists when they are built");
+    NoteEmptySlot("RenameRoadHooks.ShowUpdatingProgress",
+                  "filled by the viewer's status-bar progress (ShowUpdatingProgress) when it is built");
+    NoteEmptySlot("RenameRoadHooks.Log", "empty on purpose: the road's messages go to standard error");
+}
+
+void UnwireRenameRoad() {
+    journal::RenameRoadHooks = {};
+    database::SetRenameBroadcaster({});
+}
+
+}  // namespace app

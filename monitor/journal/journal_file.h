@@ -1,0 +1,61 @@
+// journal_file.h — one journal text file that several processes append to and one process
+// reads and empties: lines end in CR LF, and every append, read, rewrite and read-and-empty holds
+// an exclusive lock (flock) on a lock file beside it, so no line written between a reader's read
+// and its emptying is lost.
+//
+// The wait for the lock is bounded. An append that cannot get the lock in time keeps its lines
+// in this object and writes them, in order and before anything newer, with the next operation
+// that gets the lock; a read that cannot get it answers "busy" and leaves the file for later.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace journal {
+
+enum class JournalStatus {
+    Done,    // the operation ran
+    Busy,    // another process held the lock for longer than the wait
+    Failed,  // the file or its folder could not be opened or written
+};
+
+class JournalFile {
+public:
+    // `path` is the journal; its lock file is `path` + ".lock".
+    explicit JournalFile(std::string path);
+
+    const std::string& Path() const { return path_; }
+    // How long an operation waits for another process's lock (3 s unless set).
+    void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+
+    // Appends each line with CR LF. A line that a crash left without its line end is closed
+    // first, so the new line never runs into it. Busy or Failed: the lines are kept here for
+    // the next operation.
+    JournalStatus Append(const std::vector<std::string>& lines);
+    // The same for a caller that keeps its lines itself: nothing is kept here on failure.
+    JournalStatus AppendOrFail(const std::vector<std::string>& lines);
+    // Every line (line ends removed; a last line without its line end is reported through
+    // `cutLastLine` and left out). With `empty`, the file is emptied in the same lock.
+    JournalStatus Read(std::vector<std::string>& lines, bool empty, bool* cutLastLine = nullptr);
+    // Replaces the whole file with these lines (atomically).
+    JournalStatus Rewrite(const std::vector<std::string>& lines);
+    // The byte size of the file, 0 when it is missing (no lock needed).
+    std::int64_t Size() const;
+
+    // Lines still waiting here because the lock could not be had.
+    const std::vector<std::string>& Backlog() const { return backlog_; }
+    // Writes the backlog when the lock can be had now.
+    JournalStatus FlushBacklog();
+
+private:
+    class Lock;
+    JournalStatus AppendLocked(const std::vector<std::string>& lines);
+
+    std::string path_;
+    std::chrono::milliseconds lockWait_{3000};
+    std::vector<std::string> backlog_;
+};
+
+}  // namespace journal
