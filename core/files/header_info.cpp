@@ -16,7 +16,6 @@
 #include "core/base/path_helpers.h"
 #include "core/base/shell_links.h"
 #include "core/base/text_helpers.h"
-#include "platform/vcl/base/unique_fd.h"
 #include "core/services/file_kinds.h"
 #include "formats/exif/exif_reader.h"
 #include "formats/loader/picture_loader.h"
@@ -26,6 +25,7 @@
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/vcl/base/sysutils.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace core {
 
