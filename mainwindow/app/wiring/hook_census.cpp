@@ -22,6 +22,7 @@
 #include "core/ui/question_dialog.h"
 #include "core/ui/shared_images.h"
 #include "core/ui/tool_window_guard.h"
+#include "database/records_ui/batch_record_commands.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
 
@@ -114,6 +115,7 @@ std::vector<Probe> Probes() {
         {"PhotoDatabaseHooks.ApplyNotesDatabasePath", Is(db.ApplyNotesDatabasePath)},
         {"PhotoDatabaseHooks.ReadNotesForFile", Is(db.ReadNotesForFile)},
         {"PhotoDatabaseHooks.DatabaseTurnedOff", Is(db.DatabaseTurnedOff)},
+        {"ShowProblemRecordsHook", Is(database::ShowProblemRecordsHook)},
         {"UninstallServices.removeFileAssociations",
          [] { return static_cast<bool>(ReadUninstallServices().removeFileAssociations); }},
         {"UninstallServices.deleteMonitorShortcut",
@@ -166,7 +168,8 @@ std::vector<Probe> Probes() {
         {"RenameMonitorHooks.SetMonitorSC", Is(rm.SetMonitorSC)},
         {"RenameMonitorHooks.SetMonitorAL", Is(rm.SetMonitorAL)},
         {"RenameMonitorHooks.RunMonitorMode", Is(rm.RunMonitorMode)},
-        {"MonitorSlots.ProcessImportantRenameMessages", Is(monitor::MonitorSlots.ProcessImportantRenameMessages)},
+        {"MonitorSlots.ProcessImportantRenameMessages",
+         Is(monitor::MonitorSlots.ProcessImportantRenameMessages)},
         {"MonitorSlots.FlushData", Is(monitor::MonitorSlots.FlushData)},
         {"MonitorSlots.WatchedRoots", Is(monitor::MonitorSlots.WatchedRoots)},
         {"MonitorSlots.UpdateQX", Is(monitor::MonitorSlots.UpdateQX)},
