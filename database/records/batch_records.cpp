@@ -1,9 +1,11 @@
 // batch_records.cpp — folder walks, journal replays, the append passes and the field helpers.
 #include "database/records/batch_records.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <set>
 
 #include "core/base/change_entries.h"
 #include "core/base/drive_guard.h"
@@ -175,6 +177,47 @@ void CopyFolderRecords(const std::string& sourceFolder, const std::string& targe
 void MoveFolderRecords(const std::string& sourceFolder, const std::string& targetFolder,
                        const NotesProgressFn& progress, void* owner) {
     WalkFolderRecords(FolderOperation::Move, sourceFolder, targetFolder, progress, owner);
+}
+
+void MoveFolderTreeRecords(const std::string& sourceFolder, const std::string& targetFolder,
+                           const NotesProgressFn& progress, void* owner) {
+    const std::string sourceText = core::IncludeTrailingSlash(core::ExcludeTrailingSlash(sourceFolder));
+    const std::string targetText = core::IncludeTrailingSlash(core::ExcludeTrailingSlash(targetFolder));
+    if (sourceText.empty() || targetText.empty() || sourceText == targetText) return;
+
+    // The folders below sort apart from the folder's own run (the key order weighs every "/" but the
+    // last), so they are gathered by one pass over the index first; the moves then go folder by
+    // folder, each over its own run.
+    std::set<std::string> folders;
+    {
+        TNotesDatabaseUse use;
+        OpenNotesDatabase(use);
+        TNotesDatabase& db = SharedNotesDatabase();
+        if (db.Open) {
+            TNotesRecord record;
+            std::string folder;
+            std::uint16_t result = kNotesFailed;
+            std::int32_t recordNumber = 0;
+            for (ReadFirstNotesRecord(true, db, result, recordNumber, folder, record);
+                 result != kNotesOutOfRange && result != kNotesFailed;
+                 ReadNextNotesRecord(true, db, result, recordNumber, folder, record)) {
+                if (result != kNotesOk) continue;
+                const std::string keyFolder = NotesKeyFolder(record.FileName());
+                if (keyFolder.compare(0, sourceText.size(), sourceText) == 0) folders.insert(keyFolder);
+            }
+        }
+        ReleaseNotesDatabase(use);
+    }
+    // A target inside the source ("/p/a/" to "/p/a/b/") goes deepest first, so that no folder
+    // receives moved records before its own were moved on.
+    const bool targetInside = targetText.compare(0, sourceText.size(), sourceText) == 0;
+    auto move = [&](const std::string& folder) {
+        MoveFolderRecords(folder, targetText + folder.substr(sourceText.size()), progress, owner);
+    };
+    if (targetInside)
+        std::for_each(folders.rbegin(), folders.rend(), move);
+    else
+        std::for_each(folders.begin(), folders.end(), move);
 }
 
 void DeleteRecordsOfRemovedFiles(const std::vector<std::string>& list, const NotesProgressFn& progress,

@@ -36,6 +36,13 @@ void CopyFolderRecords(const std::string& sourceFolder, const std::string& targe
 void MoveFolderRecords(const std::string& sourceFolder, const std::string& targetFolder,
                        const NotesProgressFn& progress, void* owner);
 
+// A folder renamed or moved as a whole (the rename journal's folder lines): the records of the folder
+// and of every folder below it are re-keyed under the target folder, each folder by
+// MoveFolderRecords. Folders below are those whose path begins with the folder's, component by
+// component; "/p/a0/" is not below "/p/a/".
+void MoveFolderTreeRecords(const std::string& sourceFolder, const std::string& targetFolder,
+                           const NotesProgressFn& progress, void* owner);
+
 // `list` holds paths; an entry ending in "/" is a folder (DeleteFolderRecords), any other a file.
 void DeleteRecordsOfRemovedFiles(const std::vector<std::string>& list, const NotesProgressFn& progress,
                                  void* owner);

@@ -80,6 +80,34 @@ TEST_F(Walk, CopyAndMoveTakeOnlyTheFoldersOwnFiles) {
     }
 }
 
+TEST_F(Walk, TreeMoveTakesTheFolderAndEveryFolderBelow) {
+    struct Case {
+        const char* source;
+        const char* target;
+    };
+    // A target elsewhere, one that sorts before the source, and one inside the source.
+    const Case cases[] = {{"/p/a", "/z/t"}, {"/p/a/", "/b/"}, {"/p/a/", "/p/a/sub/in/"}};
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
+        Reopen("tree" + std::to_string(row++));
+        PutWalkFixture();
+        Put("/p/a/sub/deeper/7.jpg", "deeper");
+        MoveFolderTreeRecords(c.source, c.target, {}, nullptr);
+        const std::string t = std::string(c.target).back() == '/' ? c.target : std::string(c.target) + "/";
+        std::uint16_t result = 0;
+        EXPECT_EQ(Get(t + "1.jpg", result).Category(), "one");
+        EXPECT_EQ(Get(t + "sub/3.jpg", result).Category(), "sub");
+        EXPECT_EQ(Get(t + "sub/deeper/7.jpg", result).Category(), "deeper");
+        for (const char* old : {"/p/a/1.jpg", "/p/a/2.jpg", "/p/a/sub/deeper/7.jpg"})
+            EXPECT_EQ(State(old), "none") << old;
+        // Siblings, look-alikes elsewhere and the case variant stay where they were.
+        for (const char* name : {"/p/a0/4.jpg", "/x/p/a/5.jpg", "/p/A/6.jpg"})
+            EXPECT_EQ(State(name), "live") << name;
+        EXPECT_EQ(Keys().size(), 8u);
+    }
+}
+
 TEST_F(Walk, MoveOfManyFilesToALaterFolderVisitsEachOnce) {
     for (int i = 0; i < 60; ++i) Put("/p/a/" + std::to_string(100 + i) + ".jpg", std::to_string(i));
     std::vector<std::int32_t> percents;
