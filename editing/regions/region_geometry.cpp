@@ -139,8 +139,13 @@ bool ScaleMask(const TBitmap& source, TBitmap& target, TScaleMaskMode mode, cons
     const int b = std::max(0, Round(view.copyPercent * (h - 1) / 100.0));
     if (a == 0 || b == 0) return false;
     const double f = mode == smDisplayToPicture ? view.z : mode == smPictureToDisplay ? 1 / view.z : 1.0;
+    const int tw = Round(a / f) + 1, th = Round(b / f) + 1;
+    if (tw == w && th == h && !view.scaler) {
+        if (&target != &source) CopyMask(source, target);
+        return true;
+    }
     TBitmap scaled;
-    WhiteMask(scaled, Round(a / f) + 1, Round(b / f) + 1);
+    WhiteMask(scaled, tw, th);
     const bool ok =
         view.scaler ? view.scaler(source, scaled) : CopyScaleMask(source, scaled, view.filterName);
     if (!ok) return false;
@@ -289,16 +294,18 @@ void SelectEntireImage(TRegionState& s, int width, int height, int border, const
     const TScanRegion all = TScanRegion::Rectangle(TRect(0, 0, W, H));
     PaintRegionBlack(all, s.FullMask);
     CopyMask(s.FullMask, s.SizedMask);
-    s.MaskBox = MaskToRegion(s.SizedMask).Bounds();
+    s.MaskBox = all.Bounds();  // the region of the copy is the rectangle painted
     s.RegionPixelCount =
         CalculateEdgeBoundaries(all, s.FullMask, s.BlendDirection, s.EdgeMap, s.edgeCallbacks).pixelCount;
     TScanRegion picture = all;
     picture.Offset(-border, -border);
     // Below 100% the display region is placed by the picture-space box times z.
     s.RegionBox = picture.Bounds();
-    TBitmap display;
-    TScanRegion shown =
-        ScaleMask(s.FullMask, display, smPictureToDisplay, full) ? MaskToRegion(display) : all;
+    TScanRegion shown = all;  // at 100% the display mask is the mask itself
+    if (view.z != 1 || view.scaler) {
+        TBitmap display;
+        if (ScaleMask(s.FullMask, display, smPictureToDisplay, full)) shown = MaskToRegion(display);
+    }
     shown.Offset(Round(s.RegionBox.Left * view.z), Round(s.RegionBox.Top * view.z));
     s.RegionHandle = std::move(shown);
 }
