@@ -5,20 +5,24 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include "browser/list/cool_list_view.h"
 #include "controls/xp/xp_button.h"
 #include "core/base/drive_guard.h"
 #include "core/base/path_helpers.h"
 #include "core/base/program_globals.h"
 #include "core/base/system_helpers.h"
 #include "core/base/text_helpers.h"
+#include "core/desktop/display_metrics.h"
 #include "core/files/companions.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_operations.h"
 #include "core/files/folder_commands.h"
 #include "core/files/folder_lists.h"
 #include "core/files/header_info.h"
+#include "core/pictures/picture_display.h"
 #include "core/ui/question_dialog.h"
 #include "platform/vcl/forms/comctrls.h"
+#include "platform/vcl/forms/cursors.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/keys.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -61,7 +65,7 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
     SetName("PResults");
     SetBounds(0, 0, 780, 420);
 
-    ListView1 = NewControl<TListView>(AOwner, this, "ListView1", 0, 0, 600, 330);
+    ListView1 = NewControl<TListView>(AOwner, this, "ListView1", 0, 0, 600, 226);
     ListView1->SetViewStyle(vsReport);
     ListView1->SetMultiSelect(true);
     ListView1->SetHideSelection(false);
@@ -103,7 +107,29 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
         key = 0;
     };
 
+    CoolListView1 = NewControl<browser::TCoolListView>(AOwner, this, "CoolListView1", 0, 228, 600, 106);
+    CoolListView1->SetMultiSelect(true);
+    int stripWidth = 0, stripHeight = 0;
+    CoolListView1->SetThumbnailSize(80, 60, stripWidth, stripHeight);
+    CoolListView1->OnSelectItem = [this](TObject*, TListItem*, bool) {
+        if (busy_ || stripSyncQueued_) return;
+        stripSyncQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            stripSyncQueued_ = false;
+            StripSelectionChanged();
+        });
+    };
+    CoolListView1->OnDblClick = [this](TObject*) {
+        const std::vector<int> thumbs = SelectedThumbnails();
+        if (thumbs.size() == 1) OpenLargePreview(links_.files[static_cast<std::size_t>(thumbs[0])]);
+    };
+    CoolListView1->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int, int) {
+        if (button == mbLeft && Slots.PrepareThumbnailDragOut) Slots.PrepareThumbnailDragOut(CoolListView1);
+    };
     LStatus = NewControl<TLabel>(AOwner, this, "LStatus", 0, 336, 600, 16);
+    PreviewImage = NewControl<TImage>(AOwner, this, "PreviewImage", 610, 0, 170, 170);
+    PreviewImage->SetCenter(true);
+    PreviewImage->OnDblClick = [this](TObject*) { OpenLargePreview(currentFile_); };
     LResolution = NewControl<TLabel>(AOwner, this, "LResolution", 610, 180, 170, 16);
     LDate = NewControl<TLabel>(AOwner, this, "LDate", 610, 198, 170, 16);
     LSize = NewControl<TLabel>(AOwner, this, "LSize", 610, 216, 170, 16);
@@ -137,6 +163,7 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
 }
 
 TSearchResultsPane::~TSearchResultsPane() {
+    CoolListView1->OnSelectItem = nullptr;
     ListView1->OnData = nullptr;
     ListView1->OnCustomDrawItem = nullptr;
     ListView1->OnSelectItem = nullptr;
@@ -153,9 +180,60 @@ void TSearchResultsPane::ReportChanged() {
     ListView1->ClearSelection();
     ListView1->SetItemCount(static_cast<int>(report_.Count()));
     ListView1->UpdateItems(0, ListView1->ItemCount() - 1);
-    links_ = LinkThumbnails(report_);
     --busy_;
+    RebuildThumbnailStrip();
     UpdateButtons();
+}
+
+void TSearchResultsPane::RebuildThumbnailStrip() {
+    ++busy_;
+    links_ = LinkThumbnails(report_);
+    CoolListView1->FillItems("", links_.files, {});
+    --busy_;
+}
+
+std::vector<int> TSearchResultsPane::SelectedThumbnails() const {
+    std::vector<int> thumbs;
+    for (int d = CoolListView1->NextSelected(-1); d >= 0; d = CoolListView1->NextSelected(d)) {
+        browser::TclvFileData* record = nullptr;
+        int data = -1;
+        std::string name;
+        if (CoolListView1->GetItemFileData(d, record, data, name) && data >= 0) thumbs.push_back(data);
+    }
+    std::sort(thumbs.begin(), thumbs.end());
+    return thumbs;
+}
+
+void TSearchResultsPane::SelectThumbnails(const std::vector<int>& thumbnails) {
+    ++busy_;
+    CoolListView1->ClearSelection();
+    bool first = true;
+    for (int t : thumbnails) {
+        const int d = CoolListView1->DisplayIndexOf(t);
+        if (d < 0) continue;
+        CoolListView1->SetItemSelected(d, true);
+        if (first) CoolListView1->MakeVisible(d, false);
+        first = false;
+    }
+    --busy_;
+}
+
+void TSearchResultsPane::StripSelectionChanged() {
+    if (busy_) return;
+    std::vector<int> rows;
+    for (int t : SelectedThumbnails())
+        if (t >= 0 && static_cast<std::size_t>(t) < links_.thumbnailToLine.size())
+            rows.push_back(links_.thumbnailToLine[static_cast<std::size_t>(t)]);
+    SelectRows(rows);
+}
+
+void TSearchResultsPane::SyncStripToReport() {
+    std::vector<int> thumbs;
+    for (int r : SelectedRows())
+        if (r >= 0 && static_cast<std::size_t>(r) < links_.lineToThumbnail.size() &&
+            links_.lineToThumbnail[static_cast<std::size_t>(r)] >= 0)
+            thumbs.push_back(links_.lineToThumbnail[static_cast<std::size_t>(r)]);
+    SelectThumbnails(thumbs);
 }
 
 void TSearchResultsPane::AddReportLine(const std::string& text) {
@@ -223,20 +301,33 @@ void TSearchResultsPane::SelectionChanged() {
         LStatus->SetCaption("Previewing: " + currentFile_);
         ShowPreview(currentFile_);
     }
+    SyncStripToReport();
     UpdateButtons();
 }
 
 void TSearchResultsPane::ShowPreview(const std::string& path) {
     if (!core::FileExists(path)) {
+        PreviewImage->Picture().Assign(nullptr);
         LResolution->SetCaption("Preview Unavailable");
         LDate->SetCaption("Date: N/A");
         LSize->SetCaption("File Size:: N/A");
         return;
     }
-    core::TImageHeaderInfo info;
-    core::ReadImageHeaderInfo(path, info, true);
-    LResolution->SetCaption("Image Resolution: " + std::to_string(info.Width) + "x" +
-                            std::to_string(info.Height));
+    LStatus->SetCaption("Loading Preview...");
+    core::TPictureImageInfo info;
+    core::TThumbnailCellResult result;
+    const bool loaded = core::RenderFileThumbnail(
+        {.FileName = path, .Width = PreviewImage->Width(), .Height = PreviewImage->Height()}, info,
+        PreviewImage->Picture(), result);
+    LStatus->SetCaption("Previewing: " + path);
+    if (!loaded) {
+        // Cancel in the error box means: not again while this pane lives.
+        if (showThumbnailErrors_) showThumbnailErrors_ = core::ShowThumbnailError();
+        LResolution->SetCaption("Image couldn't load...");
+    } else {
+        LResolution->SetCaption("Image Resolution: " + std::to_string(info.Header.Width) + "x" +
+                                std::to_string(info.Header.Height));
+    }
     LDate->SetCaption("Date:" + core::FileModifiedDateText(path) +
                       "  Time:" + core::FileModifiedTimeText(path));
     LSize->SetCaption("File Size:" + core::IntToTextThousands(core::GetFileSizeByName(path)));
@@ -275,7 +366,8 @@ void TSearchResultsPane::ReplaceCurrentFile(const std::string& newPath) {
         if (IsFileLine(report_.Line(i)) && ReportLineFileName(report_.Line(i)) == oldPath)
             report_.SetLine(i, ReplacePathInLine(report_.Line(i), oldPath, newPath));
     currentFile_ = newPath;
-    links_ = LinkThumbnails(report_);
+    RebuildThumbnailStrip();
+    SyncStripToReport();
     ListView1->UpdateItems(0, ListView1->ItemCount() - 1);
     LStatus->SetCaption("Previewing: " + newPath);
 }

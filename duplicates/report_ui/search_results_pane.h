@@ -14,11 +14,15 @@
 #include "platform/vcl/forms/extctrls.h"
 
 class TForm;
+class TImage;
 class TLabel;
 class TListView;
 class TStrings;
 namespace controls {
 class TxpButton;
+}
+namespace browser {
+class TCoolListView;
 }
 
 namespace duplicates {
@@ -26,6 +30,8 @@ namespace duplicates {
 struct ReportPaneSlots {
     // Opens the large preview window of a picture (modal; the pane's form is disabled meanwhile).
     std::function<void(const std::string& path)> ShowImagePreview;
+    // Makes the drag of the strip's selected thumbnails out of the window ready (reduced copies).
+    std::function<void(browser::TCoolListView* strip)> PrepareThumbnailDragOut;
     // Opens both pictures in preview windows and places them side by side.
     std::function<void(const std::string& first, const std::string& second)> ShowImageComparison;
     // The rename window on one file; true with newPath and the change entries when it renamed.
@@ -69,8 +75,16 @@ public:
     void SBLoadClick();
     void UpdateButtons();
 
+    // The thumbnails of the strip selected now (its data indexes, which are the links' thumbnail
+    // numbers); selecting them selects their lines.
+    std::vector<int> SelectedThumbnails() const;
+    void SelectThumbnails(const std::vector<int>& thumbnails);
+    void StripSelectionChanged();
+
     TListView* ListView1 = nullptr;
+    browser::TCoolListView* CoolListView1 = nullptr;
     TLabel* LStatus = nullptr;
+    TImage* PreviewImage = nullptr;
     TLabel* LResolution = nullptr;
     TLabel* LDate = nullptr;
     TLabel* LSize = nullptr;
@@ -92,6 +106,8 @@ private:
     void ShowPreview(const std::string& path);
     void DrawRow(int index, bool selected);
     void ReplaceCurrentFile(const std::string& newPath);
+    void RebuildThumbnailStrip();
+    void SyncStripToReport();
     TForm* OwnerForm() const;
 
     TSearchReport report_;
@@ -100,6 +116,8 @@ private:
     std::string lastMoveFolder_;
     std::string lastFind_;
     bool syncQueued_ = false;
+    bool stripSyncQueued_ = false;
+    bool showThumbnailErrors_ = true;
     int busy_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "browser/list/cool_list_view.h"
 #include "controls/xp/xp_button.h"
 #include "core/files/file_operation_hooks.h"
 #include "duplicates/report_ui/search_results_pane.h"
@@ -81,8 +82,21 @@ TEST_F(ResultsPane, SelectionEnablesTheButtonsItAllows) {
     EXPECT_EQ(pane->CurrentFile(), a);
     EXPECT_EQ(pane->LStatus->Caption(), "Previewing: " + a);
     EXPECT_EQ(pane->LSize->Caption(), "File Size:10");
+    EXPECT_EQ(pane->LResolution->Caption(), "Image couldn't load...");  // its bytes are no picture
     pane->SelectRows({6});
     EXPECT_EQ(pane->LSize->Caption(), "File Size:: N/A");
+}
+
+TEST_F(ResultsPane, ReportAndStripSelectEachOther) {
+    // The strip shows the file lines in report order (its data indexes are the thumbnails' numbers).
+    EXPECT_EQ(pane->CoolListView1->ItemCount(), 4);
+    pane->SelectRows({3, 5});
+    EXPECT_EQ(pane->SelectedThumbnails(), (std::vector<int>{1, 2}));
+    pane->SelectRows({1});  // a header line has no thumbnail
+    EXPECT_TRUE(pane->SelectedThumbnails().empty());
+    pane->SelectThumbnails({0, 3});
+    pane->StripSelectionChanged();
+    EXPECT_EQ(pane->SelectedRows(), (std::vector<int>{2, 6}));
 }
 
 TEST_F(ResultsPane, IdenticalAndSideBySide) {
@@ -97,7 +111,8 @@ TEST_F(ResultsPane, IdenticalAndSideBySide) {
     pane->SelectRows({2});
     responder.Answer("TMultiAskMenu", 1, record);  // needs two files
     pane->SBCompareClick();
-    EXPECT_EQ(captions, (std::vector<std::string>{"Files are DUPLICATES...", "Files are different...", "Information"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Files are DUPLICATES...", "Files are different...", "Information"}));
     pane->SelectRows({2, 3});
     pane->SBCompare2Click();
     EXPECT_EQ(previews, (std::vector<std::string>{a + " | " + b}));
