@@ -385,6 +385,7 @@ void TSearchResultsPane::SBTagsDeleteClick() {
                              firstIndex, 0, answer, remembered);
     if (anyToDelete && !deleteList.empty()) core::DeleteFileList(deleteList, false, OwnerForm());
     ListView1->UpdateItems(0, ListView1->ItemCount() - 1);
+    CoolListView1->RefreshList();
     UpdateButtons();
 }
 
@@ -420,6 +421,7 @@ void TSearchResultsPane::SBTagsMoveClick() {
             core::ConfirmOverwriteFile(core::kModeMove, 0, false, changes, overwrite, operation,
                                        folder + companion, sourceFolder + companion, {}, true);
     ReplaceCurrentFile(dest);
+    core::UpdateRenamedFileInLists(source, dest, nullptr, nullptr);
     core::NotifyRenamedItems(1, 0, changes.ToVector(), {}, {});
     UpdateButtons();
 }

@@ -142,6 +142,16 @@ TEST_F(ResultsPane, MoveReplacesThePathAndTellsTheJournal) {
     EXPECT_NE(journal[0].find(moved), std::string::npos) << journal[0];
 }
 
+TEST_F(ResultsPane, DeleteAsksAndLeavesTheLineOfAFileThatIsGone) {
+    pane->SelectRows({2});
+    responder.Answer("TMultiAskMenu", 1);  // Yes, delete
+    pane->SBTagsDeleteClick();
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_EQ(pane->Report().Line(2), MakeFileLine("1", a));  // the line stays, drawn red
+    EXPECT_FALSE(pane->SBTagsDelete->Enabled());
+    EXPECT_EQ(ReportRowStyle(pane->Report().Line(2), false, false).segments[0].color, clRed);
+}
+
 TEST_F(ResultsPane, CutFindSaveAndLoad) {
     pane->SelectRows({4, 5});
     responder.Answer("TMultiAskMenu", 1);  // Yes, remove the lines
