@@ -2,7 +2,6 @@
 #include "duplicates/report_ui/search_results_pane.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QTimer>
 
 #include "browser/list/cool_list_view.h"
@@ -16,11 +15,11 @@
 #include "core/files/companions.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_operations.h"
-#include "core/files/folder_commands.h"
 #include "core/files/folder_lists.h"
 #include "core/files/header_info.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/question_dialog.h"
+#include "duplicates/report_ui/report_dialogs.h"
 #include "platform/vcl/forms/comctrls.h"
 #include "platform/vcl/forms/cursors.h"
 #include "platform/vcl/forms/forms.h"
@@ -33,31 +32,6 @@ namespace duplicates {
 namespace {
 
 const char* const kFixedPitchFont = "Courier New";
-
-// The file dialogs of Save List and Load List, through the modal runner (tests script the name).
-std::string AskReportFile(bool save, const std::string& folder) {
-    std::string chosen;
-    const std::string suggested = folder + kReportFileName + ".txt";
-    RunModalWindow(
-        save ? "SaveDialog" : "OpenDialog",
-        [&] {
-            const QString filter = "Text files (*.txt)";
-            const QString name =
-                save ? QFileDialog::getSaveFileName(nullptr, "Save RESULTS INFO to...",
-                                                    QString::fromStdString(suggested), filter)
-                     : QFileDialog::getOpenFileName(nullptr, "Load previous RESULTS INFO from disk",
-                                                    QString::fromStdString(suggested), filter);
-            if (name.isEmpty()) return int(mrCancel);
-            chosen = name.toStdString();
-            if (save && core::SafeExtractFileExt(chosen).empty()) chosen += ".txt";
-            return int(mrOk);
-        },
-        [&](const TModalAnswer& a) {
-            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
-            return a.ModalResult;
-        });
-    return chosen;
-}
 
 }  // namespace
 
@@ -485,9 +459,10 @@ bool TSearchResultsPane::FindText(const std::string& text, bool down) {
 }
 
 void TSearchResultsPane::SBSearch2Click() {
-    std::string text = lastFind_;
-    if (!core::InputQuery("Find", "Find text in the results window:", text) || text.empty()) return;
-    FindText(text, true);
+    TReportFindDialog dialog(nullptr,
+                             [this](const std::string& text, bool down) { return FindText(text, down); });
+    dialog.EFind->SetCaption(lastFind_);
+    dialog.ShowModal();
 }
 
 void TSearchResultsPane::SBSaveClick() {

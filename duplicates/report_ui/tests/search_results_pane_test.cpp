@@ -8,6 +8,7 @@
 #include "browser/list/cool_list_view.h"
 #include "controls/xp/xp_button.h"
 #include "core/files/file_operation_hooks.h"
+#include "duplicates/report_ui/report_dialogs.h"
 #include "duplicates/report_ui/search_results_pane.h"
 #include "platform/vcl/forms/comctrls.h"
 #include "platform/vcl/forms/forms.h"
@@ -152,6 +153,22 @@ TEST_F(ResultsPane, DeleteAsksAndLeavesTheLineOfAFileThatIsGone) {
     EXPECT_EQ(ReportRowStyle(pane->Report().Line(2), false, false).segments[0].color, clRed);
 }
 
+TEST_F(ResultsPane, RenameReplacesThePathOfItsLine) {
+    const std::string renamed = dir / "two/Renamed.jpg";
+    pane->Slots.RenameFile = [&](const std::string& path, std::string& newPath, TStrings& changes) {
+        std::filesystem::rename(path, renamed);
+        newPath = renamed;
+        changes.Add("*R*" + path + "*" + renamed);
+        return true;
+    };
+    pane->SelectRows({5});
+    pane->SBTagsRenameClick();
+    EXPECT_EQ(pane->Report().Line(5), MakeFileLine("3", renamed));
+    EXPECT_EQ(pane->CurrentFile(), renamed);
+    EXPECT_EQ(pane->LStatus->Caption(), "Previewing: " + renamed);
+    EXPECT_TRUE(pane->SBTagsRename->Enabled());
+}
+
 TEST_F(ResultsPane, CutFindSaveAndLoad) {
     pane->SelectRows({4, 5});
     responder.Answer("TMultiAskMenu", 1);  // Yes, remove the lines
@@ -178,6 +195,22 @@ TEST_F(ResultsPane, CutFindSaveAndLoad) {
     EXPECT_EQ(pane->ListView1->ItemCount(), static_cast<int>(before.size()));
     pane->SelectRows({2, 3});
     EXPECT_TRUE(pane->SBCompare->Enabled());  // a loaded report works like a fresh one
+}
+
+TEST_F(ResultsPane, FindDialogSearchesDownThenUp) {
+    pane->SelectRows({0});
+    responder.Answer("TReportFindDialog", mrCancel, [&](TForm& f) {
+        auto& d = static_cast<TReportFindDialog&>(f);
+        d.EFind->SetCaption("IMG_1");
+        d.FindNext();  // down from row 0: the set header
+        EXPECT_EQ(pane->SelectedRows(), (std::vector<int>{1}));
+        d.FindNext();
+        EXPECT_EQ(pane->SelectedRows(), (std::vector<int>{2}));
+        d.RBUp->SetChecked(true);
+        d.FindNext();
+        EXPECT_EQ(pane->SelectedRows(), (std::vector<int>{1}));
+    });
+    pane->SBSearch2Click();
 }
 
 TEST_F(ResultsPane, CuttingEverythingLeavesAnEmptyReport) {
