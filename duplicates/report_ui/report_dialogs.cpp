@@ -40,7 +40,7 @@ TReportFindDialog::TReportFindDialog(TComponent* AOwner, std::function<bool(cons
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(360);
-    SetClientHeight(96);
+    SetClientHeight(76);
     Label1 = NewControl<TLabel>(this, this, "Label1", 8, 12, 70, 16);
     Label1->SetCaption("Fi&nd what:");
     EFind = NewControl<TEdit>(this, this, "EFind", 80, 8, 180, 22);
