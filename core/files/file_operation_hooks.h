@@ -89,13 +89,13 @@ extern MainWindowServices MainWindowHooks;
 // the record's type.
 enum class RenameSettingsUse { MainWindow, FreshDefaults };
 struct RenameWindowRequest {
-    std::string folder;                   // ends with "/"
+    std::string folder;                     // ends with "/"
     TCheckListBoxFix* checkList = nullptr;  // names relative to folder
-    TStrings* fileList = nullptr;         // the caller's list of full paths, or nullptr
-    int currentIndex = 0;                 // the highlighted file (0 when none)
-    int checkedIndex = -1;                // the last checked file
+    TStrings* fileList = nullptr;           // the caller's list of full paths, or nullptr
+    int currentIndex = 0;                   // the highlighted file (0 when none)
+    int checkedIndex = -1;                  // the last checked file
     int checkedCount = 0;
-    bool singleFile = false;              // only the file at currentIndex
+    bool singleFile = false;  // only the file at currentIndex
     RenameSettingsUse settings = RenameSettingsUse::MainWindow;
 };
 struct FileToolServices {

@@ -106,7 +106,8 @@ std::string ApplyBaseNameRule(const TAdjustRename& Settings, const std::string& 
 
 std::string PadNumber(std::int64_t number, int minDigits) {
     std::string text = std::to_string(number);
-    if (static_cast<int>(text.size()) < minDigits) text.insert(0, static_cast<std::size_t>(minDigits) - text.size(), '0');
+    if (static_cast<int>(text.size()) < minDigits)
+        text.insert(0, static_cast<std::size_t>(minDigits) - text.size(), '0');
     return text;
 }
 
@@ -114,7 +115,8 @@ int DecimalDigits(std::int64_t number) {
     return static_cast<int>(std::to_string(std::max<std::int64_t>(0, number)).size());
 }
 
-std::string SequentialBaseName(const TAdjustRename& Settings, const std::string& oldBase, std::int64_t counter) {
+std::string SequentialBaseName(const TAdjustRename& Settings, const std::string& oldBase,
+                               std::int64_t counter) {
     const std::string number = PadNumber(counter, Settings.MinDigits);
     std::string base = Settings.NumberAtEnd ? Settings.BaseName + number : number + Settings.BaseName;
     if (Settings.AppendOriginal) base += "_" + oldBase;
@@ -228,8 +230,8 @@ std::string AppendOriginalHint() {
 }
 
 std::string MinDigitsSequentialHint() {
-    return std::string("Enter how many digits to force.") + kCR + "1 would give 1" + kCR + "2 would give 01" + kCR +
-           "3 would give 001" + kCR + "And so on...";
+    return std::string("Enter how many digits to force.") + kCR + "1 would give 1" + kCR + "2 would give 01" +
+           kCR + "3 would give 001" + kCR + "And so on...";
 }
 
 std::string InsertLabelCaption(int method) {

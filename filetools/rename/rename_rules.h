@@ -72,7 +72,8 @@ std::string PadNumber(std::int64_t number, int minDigits);
 // The number of decimal digits of a non-negative number (1 for 0).
 int DecimalDigits(std::int64_t number);
 // Method 6: the base name for one file with the counter's value.
-std::string SequentialBaseName(const TAdjustRename& Settings, const std::string& oldBase, std::int64_t counter);
+std::string SequentialBaseName(const TAdjustRename& Settings, const std::string& oldBase,
+                               std::int64_t counter);
 
 // Whether sequential renaming of `checkedCount` files from `start` asks about the minimum digits
 // first: the last number has more digits than the first and than the minimum digits.

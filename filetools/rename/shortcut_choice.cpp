@@ -77,26 +77,33 @@ TShortCutExplanation ExplainRealFileChoice(int operation, int item) {
     switch (Clamp(operation)) {
         case soCopy:
             if (item == 1)
-                return {"All REAL files processed will have a SHORTCUT CREATED in the destination folder. This "
-                        "saves disk space, BUT you must TAKE CARE NOT TO DELETE the source real file, otherwise "
-                        "the shortcuts to that source file will not work.",
-                        true, 97,
-                        "All REAL FILES will be copied by creating SHORTCUTS to the real files. This means that "
-                        "you are not actually creating duplicate files. Thus YOU SHOULD NOT DELETE the original "
-                        "real files from your systems."};
+                return {
+                    "All REAL files processed will have a SHORTCUT CREATED in the destination folder. This "
+                    "saves disk space, BUT you must TAKE CARE NOT TO DELETE the source real file, otherwise "
+                    "the shortcuts to that source file will not work.",
+                    true, 97,
+                    "All REAL FILES will be copied by creating SHORTCUTS to the real files. This means that "
+                    "you are not actually creating duplicate files. Thus YOU SHOULD NOT DELETE the original "
+                    "real files from your systems."};
             return {std::string("DEFAULT SETTINGS:") + kCR +
                         "All REAL files processed will be copied intact as an exact duplicate into the "
                         "destination folder.",
-                    false, 0, {}};
+                    false,
+                    0,
+                    {}};
         case soMove:
             return {std::string("ONLY SETTING:") + kCR +
                         "All REAL files processed will be moved intact to the destination folder.",
-                    false, 0, {}};
+                    false,
+                    0,
+                    {}};
         default:
             return {std::string("ONLY SETTING:") + kCR +
                         "All REAL files processed will be dropped onto the drop site as you would normally "
                         "expect.",
-                    false, 0, {}};
+                    false,
+                    0,
+                    {}};
     }
 }
 
@@ -104,39 +111,53 @@ TShortCutExplanation ExplainShortcutChoice(int operation, int item) {
     switch (Clamp(operation)) {
         case soCopy:
             if (item == 1)
-                return {"All SHORTCUT files processed will have the source real files copied instead of the "
-                        "shortcut copied. This means the destination folder will use more disk space than if "
-                        "you had just copied the shortcuts.",
-                        false, 0, {}};
+                return {
+                    "All SHORTCUT files processed will have the source real files copied instead of the "
+                    "shortcut copied. This means the destination folder will use more disk space than if "
+                    "you had just copied the shortcuts.",
+                    false,
+                    0,
+                    {}};
             return {std::string("DEFAULT SETTING:") + kCR +
                         "All SHORTCUT files processed will be copied intact to the destination folder as an "
                         "exact duplicate. Essentially the destination folder will have a duplicate SHORTCUT "
                         "placed inside it.",
-                    false, 0, {}};
+                    false,
+                    0,
+                    {}};
         case soMove:
             if (item == 1)
-                return {"All SHORTCUT files processd will have the SOURCE real files moved into the destination "
-                        "folder. These SOURCE real files could be located in just about any folder on your "
-                        "system and they will be DELETED from those source areas because you are doing a MOVE "
-                        "operation.",
-                        true, 98,
-                        "All SHORTCUT FILES will be moved to the destination, by moving the real file pointed "
-                        "to by the SHORTCUT. This means that you MAY NOT BE MOVING any files from the current "
-                        "folder, you are moving files from POTENTIALLY SOME OTHER FOLDER where the real file "
-                        "exists. And they will be DELETED from those source areas because you are doing a MOVE "
-                        "operation."};
+                return {
+                    "All SHORTCUT files processd will have the SOURCE real files moved into the destination "
+                    "folder. These SOURCE real files could be located in just about any folder on your "
+                    "system and they will be DELETED from those source areas because you are doing a MOVE "
+                    "operation.",
+                    true, 98,
+                    "All SHORTCUT FILES will be moved to the destination, by moving the real file pointed "
+                    "to by the SHORTCUT. This means that you MAY NOT BE MOVING any files from the current "
+                    "folder, you are moving files from POTENTIALLY SOME OTHER FOLDER where the real file "
+                    "exists. And they will be DELETED from those source areas because you are doing a MOVE "
+                    "operation."};
             return {std::string("DEFAULT SETTING:") + kCR +
                         "All SHORTCUT files processed will be moved intact to the destination folder.",
-                    false, 0, {}};
+                    false,
+                    0,
+                    {}};
         default:
             if (item == 1)
-                return {"All SHORTCUT files processed will have their SOURCE real files dropped instead. That "
-                        "way if you drop a shortcut into an email attachement, you will be sending the actual "
-                        "file instead of some meaningless tiny shortcut to your recipient.",
-                        false, 0, {}};
-            return {std::string("DEFAULT SETTING:") + kCR +
-                        "All SHORTCUT files processed will be dropped as is with no conversion to a real file.",
-                    false, 0, {}};
+                return {
+                    "All SHORTCUT files processed will have their SOURCE real files dropped instead. That "
+                    "way if you drop a shortcut into an email attachement, you will be sending the actual "
+                    "file instead of some meaningless tiny shortcut to your recipient.",
+                    false,
+                    0,
+                    {}};
+            return {
+                std::string("DEFAULT SETTING:") + kCR +
+                    "All SHORTCUT files processed will be dropped as is with no conversion to a real file.",
+                false,
+                0,
+                {}};
     }
 }
 

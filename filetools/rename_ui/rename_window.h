@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/file_operation_hooks.h"
 #include "core/ui/snap_form.h"
 #include "filetools/rename/rename_rules.h"
 

@@ -1,19 +1,22 @@
-// wire_filetools.cpp — the file tools' part of the wiring. The file tools are not part of this
-// build yet: their slots stay empty and keep the defaults stated in file_tool_slots.h and
-// file_operation_hooks.h (GetProgramExePath reads ProgramEXE of the registry store itself).
-// When they come, their install call goes here and the notes below go.
+// wire_filetools.cpp — the file tools' part of the wiring: the rename window and the shortcuts-or-
+// real-files window fill core's driver slots. The tools not built yet leave their slots empty, with
+// the defaults stated in file_tool_slots.h and file_operation_hooks.h (GetProgramExePath reads
+// ProgramEXE of the registry store itself).
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_tool_slots.h"
+#include "filetools/rename_ui/rename_window.h"
+#include "filetools/rename_ui/shortcut_window.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 
 namespace app {
 
 void WireFileTools(TProgram&) {
+    core::FileToolHooks.RenameWindow = filetools::RunRenameWindow;
+    core::FileToolHooks.ShortCutsWindow = filetools::RunShortCutsWindow;
     constexpr const char* kReason = "filled by the file tools";
     for (const char* slot :
-         {"FileToolHooks.ShortCutsWindow", "FileToolHooks.RenameWindow",
-          "FileToolOperationHooks.EditWithEditor", "FileToolOperationHooks.SaveImageExecute",
+         {"FileToolOperationHooks.EditWithEditor", "FileToolOperationHooks.SaveImageExecute",
           "FileToolOperationHooks.ShowFolderProperties", "FileToolOperationHooks.CloseFolderProperties",
           "FileToolOperationHooks.DismissFolderProperties", "FileToolOperationHooks.ShowFileProperties",
           "FileToolOperationHooks.IsDefaultViewer", "FileToolOperationHooks.AskToBecomeDefaultViewer",
