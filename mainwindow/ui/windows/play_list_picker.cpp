@@ -3,10 +3,10 @@
 
 #include <sys/stat.h>
 
-#include <QScrollArea>
 #include <QFontMetrics>
-#include <QStyle>
 #include <QGuiApplication>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 #include <set>
@@ -271,7 +271,8 @@ void TFZarnellPlayList2::LayoutEntries() {
     SelectEntry(entries_.front());
     const PickerLayout layout = LayoutPickerEntries(count, widest, boxClientWidth);
     SetClientHeight(ClientHeight() + layout.boxClientHeight + frame - ScrollBox1->Height());
-    if (layout.boxClientWidth != boxClientWidth) SetClientWidth(ClientWidth() + layout.boxClientWidth - boxClientWidth);
+    if (layout.boxClientWidth != boxClientWidth)
+        SetClientWidth(ClientWidth() + layout.boxClientWidth - boxClientWidth);
     for (TPlayListPanel* e : entries_) e->SetWidth(layout.boxClientWidth);
     ScrollBox1->UpdateScrollRange();
 }
