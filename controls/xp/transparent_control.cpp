@@ -1,6 +1,8 @@
 // transparent_control.cpp — the transparent control base and the check control's state machine.
 #include "controls/xp/transparent_control.h"
 
+#include "core/desktop/form_helpers.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -141,8 +143,13 @@ void TCheckControl::Click() {
 
 void TCheckControl::StateChanged() {
     TControl::Click();  // OnClick
-    // Transparent neighbours are repainted by Qt with the region that changed.
     Invalidate();
+    // Transparent neighbours show the new state at once.
+    RedrawVisibleForms();
+}
+
+void RedrawVisibleForms() {
+    core::UpdateAllForms(nullptr);
 }
 
 bool TCheckControl::DialogChar(char accel) {

@@ -17,6 +17,9 @@
 
 namespace controls {
 
+// Every visible form of the screen, in the screen's order, is repainted at once with its children.
+void RedrawVisibleForms();
+
 class TTransControl : public TCustomControl {
 public:
     explicit TTransControl(TComponent* AOwner);

@@ -32,6 +32,7 @@ TxpButton::TxpButton(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TxpButton::~TxpButton() {
+    if (images_ && imagesLink_) images_->RemoveListener(imagesLink_);
     QObject::disconnect(focusWatch_);
     glyphs_.OnGlyphChange = nullptr;
 }
@@ -48,7 +49,20 @@ void TxpButton::SetMargin(int v) {
 }
 
 void TxpButton::SetImages(TImageList* list) {
+    // The change link leaves the old list and joins the new one: a change repaints the button,
+    // and a list that goes is let go of (the glyph strip serves again).
+    if (images_ && imagesLink_) images_->RemoveListener(imagesLink_);
+    imagesLink_ = 0;
     images_ = list;
+    if (images_)
+        imagesLink_ = images_->AddListener([this](TImageList* changed, bool destroyed) {
+            if (changed != images_) return;
+            if (destroyed) {
+                imagesLink_ = 0;
+                images_ = nullptr;
+            }
+            Invalidate();
+        });
     Repaint();
 }
 

@@ -128,6 +128,7 @@ private:
     int spacing_ = 4;
     int margin_ = -1;
     TImageList* images_ = nullptr;
+    int imagesLink_ = 0;  // the listener id of images_
     int imageIndex_ = -1;
     int imageIndexHot_ = -1;
     bool parentColor_ = true;

@@ -1,5 +1,6 @@
 // xp_check_radio.cpp — faces of the XP check box and radio button, and the radio group rule.
 #include "controls/xp/xp_check_radio.h"
+#include "controls/xp/xp_group_box.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -134,8 +135,20 @@ void TxpRadioButton::Click() {
 
 void TxpRadioButton::focusInEvent(QFocusEvent* e) {
     TCheckControl::focusInEvent(e);
-    // Moving the focus onto a radio button with the keyboard checks it.
+    // Moving the focus onto a radio button with the keyboard checks it, unless it is an item of
+    // a radio group that has no item chosen.
+    const auto* group = dynamic_cast<const TxpRadioGroup*>(Parent());
+    if (group && group->ItemIndex() == -1) return;
     if (!pressed_) SetChecked(true);
+}
+
+bool TxpRadioButton::InRadioGroup() const {
+    return dynamic_cast<const TxpRadioGroup*>(Parent()) != nullptr;
+}
+
+int RadioCircleLeft(TAlignment alignment, int width, int diameter, bool inRadioGroup) {
+    if (alignment == taRightJustify) return 0;
+    return width - diameter - 2 - (inRadioGroup ? 5 : 0);
 }
 
 int TxpRadioButton::CircleDiameter() {
@@ -194,15 +207,15 @@ void TxpRadioButton::DrawRadioCircle(TCanvas& target, int d) {
             g.Ellipse(8, top + 7, D - 4, top + D - 5);
         }
         ShrinkBitmapPremultiplied(big, small);
-        const int x = Alignment() == taRightJustify ? 0 : Width() - d - 2;
-        target.Draw(x, 0, &small);
+        target.Draw(RadioCircleLeft(Alignment(), Width(), d, InRadioGroup()), 0, &small);
     } catch (const std::exception&) {
         // The next paint tries again.
     }
 }
 
 void TxpRadioButton::DrawRadioCaption(TCanvas& c, int d) {
-    c.Font().Assign(Font());
+    // The item buttons of a radio group draw with the group's font.
+    c.Font().Assign(InRadioGroup() ? Parent()->Font() : Font());
     c.Brush().SetStyle(bsClear);
     const TBkMode mode = c.BkMode();
     c.SetBkMode(TRANSPARENT);

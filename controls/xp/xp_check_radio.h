@@ -21,6 +21,10 @@ private:
     void DrawCheckBox(TCanvas& c);
 };
 
+// Where a radio button's circle starts: 0 with the text at its right (taRightJustify), else
+// width − diameter − 2, and 5 pixels further left inside an XP radio group.
+int RadioCircleLeft(TAlignment alignment, int width, int diameter, bool inRadioGroup);
+
 class TxpRadioButton : public TCheckControl {
 public:
     explicit TxpRadioButton(TComponent* AOwner);
@@ -34,6 +38,8 @@ public:
     bool WindowTabStop() const { return TCheckControl::TabStop(); }
     // The circle's diameter for the font and height.
     int CircleDiameter();
+    // An item button of an XP radio group.
+    bool InRadioGroup() const;
 
 protected:
     void Paint() override;

@@ -1,6 +1,8 @@
 // xp_graphics.cpp — colour rules, gradients, text, glyphs and regions of the XP-look controls.
 #include "controls/xp/xp_graphics.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -251,6 +253,18 @@ TSize CalcTextSize(TCanvas& canvas, const std::string& text, unsigned flags) {
 
 int TextWidthOf(TCanvas& canvas, const std::string& text) {
     return CalcTextSize(canvas, text, 0).cx;
+}
+
+int TextHeightOf(TCanvas& canvas, const std::string& text) {
+    return CalcTextSize(canvas, text, 0).cy;
+}
+
+TShiftState GetShiftStateNow() {
+    return ShiftStateFromQt(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons());
+}
+
+bool IsLeftButtonDown() {
+    return (GetShiftStateNow() & ssLeft) != 0;
 }
 
 int CaptionHeight(TCanvas& canvas, const std::string& text, int width, int height) {

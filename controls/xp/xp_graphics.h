@@ -114,6 +114,12 @@ void DrawXPText(TCanvas& canvas, const std::string& text, int x, int y, int widt
 // Single-line size of a text (the accelerator "&" removed as DrawText does).
 TSize CalcTextSize(TCanvas& canvas, const std::string& text, unsigned flags);
 int TextWidthOf(TCanvas& canvas, const std::string& text);
+// The height of the text as one line (its CalcTextSize height).
+int TextHeightOf(TCanvas& canvas, const std::string& text);
+// The keyboard modifiers and mouse buttons held at the moment of the call.
+TShiftState GetShiftStateNow();
+// The primary button is held now (ssLeft in GetShiftStateNow).
+bool IsLeftButtonDown();
 // The height of the caption measured in (20, 0, width, height).
 int CaptionHeight(TCanvas& canvas, const std::string& text, int width, int height);
 // DrawText into r moved by (dx, dy) with flags | DT_VCENTER | DT_SINGLELINE (+ DT_CENTER).

@@ -216,6 +216,11 @@ TxpRadioGroup::TxpRadioGroup(TComponent* AOwner) : TxpGroupBox(AOwner) {
     SetTransparent(true);
 }
 
+void TxpRadioGroup::focusInEvent(QFocusEvent* e) {
+    TxpGroupBox::focusInEvent(e);
+    for (TGroupButton* button : buttons_) button->TCheckControl::SetTabStop(button->Checked());
+}
+
 TxpRadioGroup::~TxpRadioGroup() {
     items_.OnChange = nullptr;
     SetButtonCount(0);

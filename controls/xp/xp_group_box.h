@@ -114,6 +114,8 @@ protected:
     void FontChanged() override;
     void EnabledChanged() override;
     void CaptionFontChanged() override;
+    // The group itself takes the focus: each item button gets the tab stop of its checked state.
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     friend class TGroupButton;

@@ -187,6 +187,7 @@ void ScanFolderIntoLists(bool checkDrive, const std::string& folderIn, bool& abo
                 if (callback) callback(folder, name, count, abort, skip);
                 const bool dot = name == ".";
                 const bool dotdot = name == "..";
+                if (skip && !dot && !dotdot) continue;  // neither entered nor listed
                 if (dot || dotdot) {
                     if (!driveRoot) isRoot = false;
                     // A drive root's ".." leaves the drive: it is not listed, as a root has none.

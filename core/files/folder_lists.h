@@ -46,7 +46,8 @@ inline constexpr std::uint8_t kWholeTree = 2;
 inline constexpr std::intptr_t kFolderEntryTag = 1;
 
 // Called for every entry seen: the folder being listed, the entry name, the running count of
-// entries, the abort flag (set it to stop) and, for files, a skip flag (set it to leave the file out).
+// entries, the abort flag (set it to stop) and a skip flag (set it to leave the file out, or the
+// folder: it is then neither entered nor listed).
 using TScanCallback = std::function<void(const std::string& folder, const std::string& name, int count,
                                          bool& abort, bool& skip)>;
 

@@ -1,6 +1,8 @@
 // check_list_box.cpp — the check-list box with hints.
 #include "core/ui/check_list_box.h"
 
+#include "controls/xp/xp_list_box.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -20,44 +22,6 @@ namespace {
 // moves with the line through inserts, deletes and moves.
 constexpr int kStateRole = Qt::UserRole + 7;
 }  // namespace
-
-bool InCheckColumn(int x, int lineLeft, int lineRight, int columnWidth, bool rightToLeft) {
-    if (!rightToLeft) return x - lineLeft < columnWidth && x >= lineLeft;
-    const int d = x + columnWidth - lineRight;
-    return d > 0 && d < columnWidth;
-}
-
-TCheckBoxState NextCheckState(TCheckBoxState state, bool allowGrayed) {
-    switch (state) {
-        case cbUnchecked:
-            return allowGrayed ? cbGrayed : cbChecked;
-        case cbChecked:
-            return cbUnchecked;
-        case cbGrayed:
-            return cbChecked;
-    }
-    return cbUnchecked;
-}
-
-TColor DisabledLineColor(TColor foreground, TColor background) {
-    const TColor f = ColorToRGB(foreground);
-    const TColor b = ColorToRGB(background);
-    return RGB((3 * GetRValue(f) + GetRValue(b)) / 4, (3 * GetGValue(f) + GetGValue(b)) / 4,
-               (3 * GetBValue(f) + GetBValue(b)) / 4);
-}
-
-bool LineNeedsHint(int textWidth, int columnWidth, int clipWidth) {
-    return textWidth + columnWidth > clipWidth - 3;
-}
-
-TRect WideLineHintRect(const TRect& line, int hintTextWidth, int columnWidth) {
-    TRect r = line;
-    r.Left += columnWidth - 1;
-    r.Top -= 3;
-    r.Bottom -= 1;
-    r.Right = line.Left + hintTextWidth + columnWidth + 9;
-    return r;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -84,14 +48,7 @@ TCheckListBoxFix::TCheckListBoxFix(TComponent* AOwner) : TListBox(AOwner) {
     QtList()->verticalScrollBar()->installEventFilter(filter_);
     QObject::connect(QtList()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideHint(); });
 
-    hintWindow_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-    hintWindow_->setAutoFillBackground(true);
-    QPalette p = hintWindow_->palette();
-    p.setColor(QPalette::Window, ToQColor(clInfoBk));
-    p.setColor(QPalette::WindowText, ToQColor(clInfoText));
-    hintWindow_->setPalette(p);
-    hintWindow_->setMargin(1);
-    hintWindow_->hide();
+    hintWindow_ = controls::MakeItemHintWindow(this);
     hintTimer_ = new QTimer(this);
     hintTimer_->setSingleShot(true);
     QObject::connect(hintTimer_, &QTimer::timeout, this, [this] { HideHint(); });

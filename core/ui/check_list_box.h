@@ -2,12 +2,13 @@
 // box in front of every line, a hint window for lines too wide for the box, the line-under-
 // the-mouse and check-click events, the checked-not-selected mode, and disabled lines drawn
 // in a colour blended from text and background. The hit test, the check cycle, the hint
-// geometry and the colour rule are plain functions that tests call directly.
+// geometry and the colour rule are the control set's plain functions (controls/xp/check_list_rules.h).
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "controls/xp/check_list_rules.h"
 #include "platform/vcl/forms/controls.h"
 #include "platform/vcl/forms/stdctrls.h"
 
@@ -18,29 +19,16 @@ namespace core {
 
 using TNotifyEventIndex = std::function<void(TObject* Sender, int Index)>;
 
-// The check box drawn in front of each line (the classic 13 x 13 box of the system) and the
-// column that holds it: check width + 2.
-inline constexpr int kCheckBoxWidth = 13;
-inline constexpr int kCheckBoxHeight = 13;
-inline constexpr int kCheckColumnWidth = kCheckBoxWidth + 2;
-
-// ---- The rules, free of widgets ----
-
-// Whether x lies in the check column of a line spanning lineLeft..lineRight. Left to right
-// the column is at the line's left end; right to left it is mirrored to the right end.
-bool InCheckColumn(int x, int lineLeft, int lineRight, int columnWidth, bool rightToLeft);
-// The user's toggle: unchecked → grayed (with allowGrayed) or checked; checked → unchecked;
-// grayed → checked.
-TCheckBoxState NextCheckState(TCheckBoxState state, bool allowGrayed);
-// A disabled line's text colour: per channel (3 × foreground + background) div 4.
-TColor DisabledLineColor(TColor foreground, TColor background);
-// Whether a line needs the hint window: its text plus the check column is wider than the
-// canvas clip width less 3.
-bool LineNeedsHint(int textWidth, int columnWidth, int clipWidth);
-// The hint window's rectangle (box coordinates) over a wide line: the line rectangle with its
-// left moved right by columnWidth − 1, top up by 3, bottom up by 1, and right = line left +
-// the text width in the hint font + columnWidth + 9.
-TRect WideLineHintRect(const TRect& line, int hintTextWidth, int columnWidth);
+// The check box, its column and the plain rules are the control set's (controls/xp), shared with
+// the XP check-list boxes.
+using controls::DisabledLineColor;
+using controls::InCheckColumn;
+using controls::kCheckBoxHeight;
+using controls::kCheckBoxWidth;
+using controls::kCheckColumnWidth;
+using controls::LineNeedsHint;
+using controls::NextCheckState;
+using controls::WideLineHintRect;
 
 // ---- The box ----
 

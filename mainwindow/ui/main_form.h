@@ -568,6 +568,29 @@ public:
     std::function<bool()> InFullScreen;
     std::function<void()> LeaveFullScreen;
 
+    // ---- Play lists (main_form_playlists.cpp) ----
+    // The play list the files list comes from (its full path), set when the picker chose one.
+    std::string CurrentPlayListFile;
+    // The play-list names of the last load that were not found in the folder.
+    std::vector<std::string> MissingPlayListFiles;
+    void RegisterPlayListCommands();
+    // Offers the play lists of a folder (nullptr: the picker searches) in the picker and loads the
+    // chosen one; true when a play list was loaded. Always offers even when the picker's "Show this
+    // screen the next time you select a folder" is off.
+    bool LoadFolderFileList(const std::string* folder, std::string& playListFolder, bool always,
+                            std::vector<std::string>& playLists);
+    // The files list becomes the play list's names found in PathFolder, in play-list order.
+    void LoadPlayListFiles(const std::string& nameFolder, const std::string& pathFolder,
+                           const std::vector<std::string>& names, const std::string& title);
+    void SetPlayListCaption(bool on, const std::string& text);
+    // The offer after a folder load of the browse menu, the tree, the parent folder and drops.
+    void OfferFolderPlayLists(bool always);
+    // The play-list creator over the current folder, with that play list selected first.
+    void OpenPlayListEditor(const std::string& playListFile);
+    void MZarnellPlayListClick();
+    void MSelectAZarnellPlayListClick();
+    void MLocateAllZarnellPlayListsInSystemClick();
+
 public:
     // ---- Messages, hand-over, list selection and tags, closing (main_form_messages.cpp,
     //      main_form_selection.cpp, main_form_close.cpp) ----

@@ -39,6 +39,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterSlideShowCommands();  // main_form_slideshow.cpp
     RegisterFolderCommands();     // main_form_folders_refresh.cpp
     RegisterSelectionCommands();  // main_form_selection.cpp
+    RegisterPlayListCommands();   // main_form_playlists.cpp
     RefreshCommandStates();
 }
 

@@ -160,7 +160,7 @@ void TFZarnell1::LoadFolder(int treeArg, bool keepOrder, core::TPopupDataInfo& c
     }
     if (!context.IsMainWindow) return;
     if (!keepOrder) {
-        PlayListCaption = false;
+        SetPlayListCaption(false, "");
         SortFilesList(context, true, ProgramOptions().SortOrder);
     }
     UpdateFilesCount();
@@ -261,6 +261,7 @@ void TFZarnell1::OpenDroppedPath(const std::vector<std::string>& paths) {
         resolve = answer != 1;
     }
     OpenPath(resolve, paths.front(), firstFile);
+    OfferFolderPlayLists(false);
     if (hooks.PopDropState) hooks.PopDropState();
 }
 
@@ -323,6 +324,7 @@ void TFZarnell1::LoadFolderFromTree(browser::TTreeViewFolders* tree, int fillTre
     context.FolderTree = tree;
     context.FillTree = static_cast<std::uint8_t>(fillTree);
     LoadPanelFolder(context, false, fileToSelect, 0);
+    OfferFolderPlayLists(false);
 }
 
 void TFZarnell1::LBFoldersClick() {
@@ -338,6 +340,7 @@ void TFZarnell1::LoadBrowsedFolder(const std::string& folder) {
     if (context.FolderRef) *context.FolderRef = IncludeTrailingPathDelimiter(folder);
     LoadFolder(1, false, context);
     if (context.IsMainWindow && !AskCDAutoShow()) ShowFirstListedFile();
+    if (context.IsMainWindow) OfferFolderPlayLists(false);
     if (context.OnLoaded) context.OnLoaded(context);
 }
 

@@ -38,6 +38,7 @@ void TFZarnell1::mParentFolderClick() {
     // The root has no parent.
     if (folder.empty() || parent.empty() || parent == Startup.CurrentFolder) return;
     OpenPath(false, parent, "");
+    OfferFolderPlayLists(false);
 }
 
 void TFZarnell1::SBRefreshClick() {

@@ -55,7 +55,7 @@ public:
         order.currentIndex = f_.Viewer.CurrentIndex;
         order.count = Count();
         order.looping = ProgramOptions().Looping;
-        order.playListActive = false;
+        order.playListActive = f_.PlayListCaption;
         return order;
     }
     void SetCurrentIndex(int index) override { f_.Viewer.CurrentIndex = index; }

@@ -233,6 +233,8 @@ void TFZarnell1::WMDeferredStartup() {
             "message to perform the BROWSE action");
     }
     Startup.AutoSlideShow = start_.fromRemovableMedia;
+    // The start folder's play lists are offered whatever the picker's own setting.
+    OfferFolderPlayLists(true);
     if (SecondCopy) DatabaseCommandsEnabled = false;
     Startup.StartupInProgress = false;
     StagesRun.push_back(StartupStage::DeferredStartupDone);

@@ -206,6 +206,14 @@ TEST(FolderScan, CallbackSkipsFilesAndAborts) {
         [](const std::string&, const std::string& name, int, bool&, bool& skip) { skip = name == "a.jpg"; });
     EXPECT_EQ(s.names.IndexOf(t / "a.jpg"), -1);
     EXPECT_EQ(s.rejected.IndexOf(t / "a.jpg"), -1);
+    // A skipped folder is neither entered nor listed.
+    Scan tree;
+    tree.Run(
+        t.Path(), kListAllFiles, kFoldersWithParent, kWholeTree,
+        [](const std::string&, const std::string& name, int, bool&, bool& skip) { skip = name == "deep"; });
+    EXPECT_NE(tree.names.IndexOf(t / "sub/b.gif"), -1);
+    EXPECT_EQ(tree.names.IndexOf(t / "sub/deep"), -1);
+    EXPECT_EQ(tree.names.IndexOf(t / "sub/deep/c.png"), -1);
     Scan stopped;
     stopped.Run(
         t.Path(), kListAllFiles, kNoFolders, kThisFolderOnly,

@@ -9,6 +9,7 @@
 #include "core/ui/question_dialog.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/ui/windows/play_list_creator.h"
 
 namespace app {
 
@@ -41,6 +42,8 @@ void WireMainWindow(TProgram&) {
         NoteEmptySlot(slot, kReason);
     NoteEmptySlot("CopyMoveOneFileHook",
                   "empty on purpose: the file operations' own per-file transfer serves");
+    // The thumbnail readers' size, which the play-list creator's module sets at start.
+    mainwindow::InitPlayListCreatorModule();
 }
 
 void UnwireMainWindow(TProgram&) {

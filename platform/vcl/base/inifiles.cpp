@@ -125,6 +125,42 @@ std::string ValueText(std::string_view value) {
     return v;
 }
 
+// Puts key=value into the section of `lines` (the section is added at the end when missing);
+// false for names the reader could not find again, which are refused rather than written.
+bool SetKeyLine(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+                std::string_view value) {
+    const std::string sectionName = TrimBlanks(section);
+    const std::string keyName = TrimBlanks(key);
+    if (sectionName.find_first_of("]\r\n") != std::string::npos || keyName.empty() ||
+        keyName.find_first_of("=\r\n") != std::string::npos || keyName[0] == '[' || keyName[0] == ';')
+        return false;
+    const std::string line = keyName + "=" + ValueText(value);
+    const auto span = FindSection(lines, sectionName);
+    if (!span) {
+        lines.push_back("[" + sectionName + "]");
+        lines.push_back(line);
+    } else if (const int at = FindKey(lines, *span, keyName, nullptr); at >= 0) {
+        lines[static_cast<std::size_t>(at)] = line;
+    } else {
+        // After the section's last non-blank line, so a blank line before the next section stays.
+        int insertAt = span->end;
+        while (insertAt > span->header + 1 && TrimBlanks(lines[static_cast<std::size_t>(insertAt - 1)]).empty())
+            --insertAt;
+        lines.insert(lines.begin() + insertAt, line);
+    }
+    return true;
+}
+
+// Removes every section of that name; true when one was there.
+bool EraseSectionLines(std::vector<std::string>& lines, std::string_view section) {
+    bool changed = false;
+    while (const auto span = FindSection(lines, section)) {
+        lines.erase(lines.begin() + span->header, lines.begin() + span->end);
+        changed = true;
+    }
+    return changed;
+}
+
 std::optional<TDateTime> ParseDate(std::string_view text, std::size_t& pos) {
     int parts[3] = {0, 0, 0};
     for (int p = 0; p < 3; ++p) {
@@ -213,30 +249,8 @@ TDateTime TIniFile::ReadDateTime(std::string_view section, std::string_view key,
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string sectionName = TrimBlanks(section);
-    const std::string keyName = TrimBlanks(key);
-    auto bad = [&] { return EIniFileException("Unable to write to " + fileName_); };
-    // Names that the reader could not find again are refused rather than written.
-    if (sectionName.find_first_of("]\r\n") != std::string::npos || keyName.empty() ||
-        keyName.find_first_of("=\r\n") != std::string::npos || keyName[0] == '[' || keyName[0] == ';')
-        throw bad();
     auto lines = LoadLines(fileName_);
-    if (!lines) throw bad();
-    const std::string line = keyName + "=" + ValueText(value);
-    const auto span = FindSection(*lines, sectionName);
-    if (!span) {
-        lines->push_back("[" + sectionName + "]");
-        lines->push_back(line);
-    } else if (const int at = FindKey(*lines, *span, keyName, nullptr); at >= 0) {
-        (*lines)[static_cast<std::size_t>(at)] = line;
-    } else {
-        // After the section's last non-blank line, so a blank line before the next section stays.
-        int insertAt = span->end;
-        while (insertAt > span->header + 1 &&
-               TrimBlanks((*lines)[static_cast<std::size_t>(insertAt - 1)]).empty())
-            --insertAt;
-        lines->insert(lines->begin() + insertAt, line);
-    }
+    if (!lines || !SetKeyLine(*lines, section, key, value)) throw EIniFileException("Unable to write to " + fileName_);
     SaveLines(fileName_, *lines);
 }
 
@@ -320,13 +334,7 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
 void TIniFile::EraseSection(std::string_view section) {
     auto lines = LoadLines(fileName_);
     if (!lines) throw EIniFileException("Unable to write to " + fileName_);
-    bool changed = false;
-    while (const auto span = FindSection(*lines, section)) {
-        lines->erase(lines->begin() + span->header, lines->begin() + span->end);
-        changed = true;
-    }
-    if (!changed) return;
-    SaveLines(fileName_, *lines);
+    if (EraseSectionLines(*lines, section)) SaveLines(fileName_, *lines);
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
@@ -338,4 +346,49 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
     if (at < 0) return;
     lines->erase(lines->begin() + at);
     SaveLines(fileName_, *lines);
+}
+
+// ---- TMemIniFile ----
+
+TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+    if (auto lines = LoadLines(fileName_)) {
+        lines_ = std::move(*lines);
+    } else {
+        readFailed_ = true;
+    }
+}
+
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+    const auto span = FindSection(lines_, section);
+    std::string value;
+    if (!span || FindKey(lines_, *span, key, &value) < 0) return std::string(def);
+    return value;
+}
+
+std::int32_t TMemIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
+    return StrToIntDef(ReadString(section, key, ""), def);
+}
+
+bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) const {
+    const auto span = FindSection(lines_, section);
+    return span && FindKey(lines_, *span, key, nullptr) >= 0;
+}
+
+void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    if (!SetKeyLine(lines_, section, key, value)) throw EIniFileException("Unable to write to " + fileName_);
+    modified_ = true;
+}
+
+void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    WriteString(section, key, IntToStr(value));
+}
+
+void TMemIniFile::EraseSection(std::string_view section) {
+    if (EraseSectionLines(lines_, section)) modified_ = true;
+}
+
+void TMemIniFile::UpdateFile() {
+    if (readFailed_) throw EIniFileException("Unable to write to " + fileName_);
+    SaveLines(fileName_, lines_);
+    modified_ = false;
 }

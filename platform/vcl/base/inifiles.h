@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/base/datetime.h"
@@ -63,4 +64,31 @@ public:
 
 private:
     std::string fileName_;
+};
+
+// TMemIniFile: the same file rules, read once into memory; reads and writes work on that copy and
+// UpdateFile writes the whole file in one atomic replace (EIniFileException on failure, the old
+// file left as it was). A file that exists but cannot be read reads as empty, says so in
+// ReadFailed, and is never written over.
+class TMemIniFile : public TObject {
+public:
+    explicit TMemIniFile(std::string fileName);
+    const std::string& FileName() const { return fileName_; }
+    bool ReadFailed() const { return readFailed_; }
+    // Whether a write or an erase changed the copy since it was read or last written.
+    bool Modified() const { return modified_; }
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void EraseSection(std::string_view section);
+    void UpdateFile();
+
+private:
+    std::string fileName_;
+    std::vector<std::string> lines_;
+    bool readFailed_ = false;
+    bool modified_ = false;
 };

@@ -37,6 +37,29 @@ QImage DisabledLook(const QImage& image) {
 
 TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
+TImageList::~TImageList() {
+    const auto listeners = std::move(listeners_);
+    listeners_.clear();
+    for (const auto& [id, listener] : listeners)
+        if (listener) listener(this, true);
+}
+
+int TImageList::AddListener(TImageListListener listener) {
+    listeners_.emplace_back(nextListener_, std::move(listener));
+    return nextListener_++;
+}
+
+void TImageList::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void TImageList::Changed() {
+    if (OnChange) OnChange(this);
+    const auto listeners = listeners_;  // a listener may remove itself
+    for (const auto& [id, listener] : listeners)
+        if (listener) listener(this, false);
+}
+
 void TImageList::SetWidth(int w) {
     SetSize(w, height_);
 }

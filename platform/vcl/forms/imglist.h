@@ -2,6 +2,8 @@
 // buttons, menus and owner-drawn lists draw by index.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -15,6 +17,8 @@ class QPixmap;
 class TImageList : public TComponent {
 public:
     explicit TImageList(TComponent* AOwner);
+    // Tells every listener that the list goes.
+    ~TImageList() override;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -57,10 +61,16 @@ public:
 
     TNotifyEvent OnChange;
 
+    // The change links of the class library: every listener hears of each change (destroyed
+    // false) and of the list's destruction (destroyed true, once, after which it is dropped).
+    using TImageListListener = std::function<void(TImageList* list, bool destroyed)>;
+    int AddListener(TImageListListener listener);
+    void RemoveListener(int id);
+
 private:
-    void Changed() {
-        if (OnChange) OnChange(this);
-    }
+    void Changed();
+    std::vector<std::pair<int, TImageListListener>> listeners_;
+    int nextListener_ = 1;
     QImage Piece(const QImage& source, int x) const;
     int width_ = 16;
     int height_ = 16;
