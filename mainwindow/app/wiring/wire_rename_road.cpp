@@ -18,6 +18,7 @@
 #include "database/records/batch_records.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/model/playlists/play_list_file.h"
 #include "mainwindow/ui/main_form.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_protocol.h"
@@ -165,7 +166,10 @@ void WireRenameRoad(TProgram& program) {
          {"RenameRoadHooks.ReplaceFileHistoryEntries", "RenameRoadHooks.RemoveFileHistoryEntries",
           "RenameRoadHooks.ReplaceFolderHistoryEntry", "RenameRoadHooks.RemoveFolderHistoryEntry"})
         NoteEmptySlot(slot, kHistory);
-    NoteEmptySlot("RenameRoadHooks.RenameFilesInPlayLists", "filled by the play lists when they are built");
+    // The play lists repair their entries whether or not a viewer runs.
+    r.RenameFilesInPlayLists = [](bool, const journal::Paths& items) {
+        mainwindow::RenameFilesInPlayLists(items);
+    };
     NoteEmptySlot("RenameRoadHooks.ShowUpdatingProgress",
                   "filled by the viewer's status-bar progress (ShowUpdatingProgress) when it is built");
     NoteEmptySlot("RenameRoadHooks.Log", "empty on purpose: the road's messages go to standard error");
