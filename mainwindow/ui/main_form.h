@@ -28,6 +28,9 @@
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/show_queue.h"
 #include "mainwindow/model/program_options.h"
+#include "mainwindow/model/remember_list.h"
+#include "mainwindow/model/rotation_orientation.h"
+#include "mainwindow/model/tool_slots.h"
 #include "mainwindow/model/slide_clock.h"
 #include "mainwindow/model/tag_ranges.h"
 #include "mainwindow/model/transitions/blend_table.h"
@@ -567,6 +570,89 @@ public:
     // Set while the window is in full screen (the slide show's full-screen state).
     std::function<bool()> InFullScreen;
     std::function<void()> LeaveFullScreen;
+
+public:
+    // ---- History and file operations (main_form_history.cpp, main_form_fileops*.cpp) ----
+    // The back and forward histories of folders and of files, their buttons and pick menus.
+    TRememberList FolderHistory;
+    TRememberList FileHistory;
+    TPanel* PFolderButtons = nullptr;  // the strip over the folder tree
+    TSpeedButton* BBackwards = nullptr;
+    TSpeedButton* BForwards = nullptr;
+    TSpeedButton* BBackFore = nullptr;
+    TSpeedButton* BBackFile = nullptr;
+    TSpeedButton* BForeFile = nullptr;
+    TSpeedButton* BBackForeFile = nullptr;
+    TSpeedButton* SBRotateFile = nullptr;  // "Rotate/Mirror/Flip checked files", over the files list
+    TPopupMenu* PopupMenuFolderHistory = nullptr;
+    TPopupMenu* PopupMenuFileHistory = nullptr;
+    // The recent "Browse for folder..." selections and "Recently Viewed Folders" (20 items each).
+    TMenuItem* RecentFolders1 = nullptr;
+    TMenuItem* RecentHistory1 = nullptr;
+    void BuildHistoryControls();
+    void LoadRecentLists();
+    void SaveRecentLists();
+    // Folder to the top of the recent list `menuItem`; the file history is cleared and the folder
+    // goes into the folder history.
+    void AddToRecentFolders(const std::string& folder, TMenuItem* menuItem);
+    // AddToRecentFolders with "Recently Viewed Folders" when the files list holds any file.
+    void RecordViewedFolder();
+    void BBackwardsClick();
+    void BForwardsClick();
+    void BBackFileClick();
+    void BForeFileClick();
+    void BBackwardsMouseMove(TSpeedButton* button);
+    void BBackFileMouseMove(TSpeedButton* button);
+    void GoPickAHistory(TMenuItem* item);
+    void GoPickAFile(TMenuItem* item);
+    // "History List Cleanup..." for an entry of `list` that could not be loaded.
+    void CleanUpHistory(const std::string& caption, TMenuItem* list);
+    // "No files on drive..." for a drive or mount point that is not ready.
+    void ShowNoFilesOnDrive(const std::string& root);
+    // Whether a folder exists, whether the drive of a path is ready (tests give their own).
+    std::function<bool(const std::string& folder)> FolderExists;
+    std::function<bool(const std::string& path)> DriveReady;
+
+    // File operations: delete, copy, move, rename, rotating files, turning the shown picture.
+    void RegisterFileCommands();
+    void SBDeleteClick();
+    // Deletes the files with their companions into the trash after the questions; firstIndex is the
+    // files-list position of the first file confirmed (-1 when none), deleted the files confirmed.
+    bool DeleteFileList(TForm* owner, const std::vector<std::string>& files, int& firstIndex,
+                        std::vector<std::string>& deleted);
+    void SBCopyClick();
+    void SBMoveClick();
+    struct CopyMoveArgs {
+        int currentIndex = -1;
+        bool single = false;
+        std::string destFolder;                           // "" asks
+        const std::vector<std::string>* files = nullptr;  // nullptr: from the files list
+        std::string participle;                           // "copied", "moved"
+        std::string verb;                                 // "Copy", "Move"
+        // Filled: the files done.
+        std::vector<std::string> done;
+    };
+    bool CopyMoveTaggedFiles(int mode, const std::string& caption, CopyMoveArgs& args);
+    void SBRenameClick();
+    void SBRotateFileClick();
+    void RotateJpegFilesLossless(bool actualFile, QuarterTurn rotate, int other);
+    // One file; answer is the To-All answer of the run.
+    void RotateOneFile(const std::string& path, bool actualFile, const RotationRequest& request, int& answer,
+                       bool single);
+    // Turning the picture on screen: -1 left, 1 right; flip and mirror.
+    void TurnShownPicture(int quarterTurns);
+    void FlipShownPicture(bool mirror);
+    // After a turn: the image-too-large message when it failed, then the view drawn again.
+    void RedrawTurnedPicture(bool done);
+    // The reload after a delete or move, and the select-file message with the position to show.
+    void ReloadAndReselect(int position, const std::string& pickedName);
+    // The trash call of a delete (names separated by '\0'; 0 done); tests count it.
+    std::function<int(const std::string& names, TForm* owner)> TrashFiles;
+    // The destination folder dialog of copy and move ("" cancelled); tests give their own.
+    std::function<std::string(const std::string& startFolder, const std::string& verb)> AskDestinationFolder;
+    std::string LastDestinationFolder;
+    // The rename window's settings are the file tools'; the new current file after a rename.
+    std::string RenamedCurrentFile;
 
 public:
     // ---- Messages, hand-over, list selection and tags, closing (main_form_messages.cpp,

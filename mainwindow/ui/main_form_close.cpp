@@ -103,7 +103,8 @@ void TFZarnell1::FormClose(TCloseAction&) {
     RawSettingsRemoved = copyLock_ && RemoveWhenLastCopy(*copyLock_, [this] {
                              core::DeleteRawSettingsFile(SettingsFolder());
                          });
-    // 3. The thumbnail cache is saved.
+    // 3. The recent lists and the thumbnail cache are saved.
+    SaveRecentLists();
     if (!SecondCopy && browser::IsThumbnailCacheOpen()) browser::SaveThumbnailCache(false, true);
     // 5.
     Timer1->SetEnabled(false);

@@ -39,6 +39,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterSlideShowCommands();  // main_form_slideshow.cpp
     RegisterFolderCommands();     // main_form_folders_refresh.cpp
     RegisterSelectionCommands();  // main_form_selection.cpp
+    RegisterFileCommands();       // main_form_fileops.cpp
     RefreshCommandStates();
 }
 
