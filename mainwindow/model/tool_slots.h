@@ -18,9 +18,20 @@ struct RotateFilesChoice {
     std::uint8_t SaveMethod = 1;    // 0 rotate the actual files, 1 set the rotation attribute
 };
 
+// The settings of "Make Dropped photos smaller..." (pictures converted for a drop).
+struct DropSmallerSettings {
+    int MaxWidth = 800, MaxHeight = 600;  // 0 = no limit
+    int Quality = 85;                     // JPEG quality
+    bool MaximumQuality = false;          // keep the full resolution
+    bool KeepCamera = true;               // keep the camera information (EXIF)
+};
+
 struct EditingToolSlots {
     // "Image Rotation Options" shown modally: true on OK, with the choices filled.
     std::function<bool(RotateFilesChoice& choice)> AskRotateFilesOptions;
+    // "Make Dropped photos smaller..." over the files of a drop: true on OK, with the settings filled.
+    std::function<bool(const std::vector<std::string>& files, DropSmallerSettings& settings)>
+        AskDropSmallerSettings;
 };
 
 // The program-wide slots.

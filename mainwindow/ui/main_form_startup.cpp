@@ -66,6 +66,8 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
     BuildSlideShowParts();
     BuildFolderControls();
     BuildHistoryControls();
+    BuildTreeEvents();
+    BuildDragOut();
     SetMessageHandler(msg::FirstShowStage, [this](TMessage&) { WMFirstStage(); });
     SetMessageHandler(msg::DeferredStartup, [this](TMessage&) { WMDeferredStartup(); });
     SetMessageHandler(msg::RefreshContactSheet, [](TMessage&) { PublishingHooks.RefreshContactSheet(); });
@@ -80,6 +82,7 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
 }
 
 TFZarnell1::~TFZarnell1() {
+    UninstallTreeEvents();
     UninstallMessageHandlers();
     UninstallHooks();
     if (ProgramOptions().Sink() == this) ProgramOptions().SetSink(nullptr);
