@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "browser/list/cool_list_view.h"
+#include "controls/help/help_tips_window.h"
 #include "controls/hints/novice_hints.h"
 #include "core/base/path_helpers.h"
 #include "core/base/program_globals.h"
@@ -338,7 +339,10 @@ void TFZarnell1::DropFilesOutside(std::vector<std::string>& files, bool move, bo
                 mode = DropMode::Convert;
                 companions = true;
             } else if (answer == 5) {
-                if (ShowHelpTopic) ShowHelpTopic("dropreduction");
+                if (ShowHelpTopic)
+                    ShowHelpTopic("dropreduction");
+                else
+                    controls::OpenHelpTips(false, true, "dropreduction");
                 asking = true;
             } else {
                 files.clear();
