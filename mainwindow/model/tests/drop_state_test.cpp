@@ -48,9 +48,9 @@ TEST(DropState, FiveFastTreeSelectionsLoadTheFirstAndTheLast) {
     std::function<void()> load = [&] {
         ++runs;
         // While the first load runs, four more folders are clicked.
-        if (runs == 1)
-            for (const char* p : {"/b/", "/c/", "/d/", "/e/"}) loads.Selected(true, p, load);
-        if (runs == 1) EXPECT_EQ(loads.Pending().size(), 4u);
+        if (runs != 1) return;
+        for (const char* p : {"/b/", "/c/", "/d/", "/e/"}) loads.Selected(true, p, load);
+        EXPECT_EQ(loads.Pending().size(), 4u);
     };
     loads.Selected(true, "/a/", load);
     EXPECT_EQ(runs, 2);
