@@ -172,6 +172,7 @@ constexpr std::pair<Command, std::string_view> kHandlerNames[] = {
     {C::FolderPreview, "WMFolderPreview"},
     {C::ButtonBarMenu, "PopupButtonBarMenu"},
     {C::BrowseButton, "SpeedButton1Click"},
+    {C::RotateFiles, "SBRotateFileClick"},
 };
 
 // Buttons that click a button of the folder panel (SBRefresh, SBZarnell) run that button's

@@ -187,6 +187,8 @@ enum class Command {
     FolderPreview,
     ButtonBarMenu,
     BrowseButton,
+    // File operations
+    RotateFiles,
     Count_
 };
 

@@ -28,6 +28,11 @@
 #include "mainwindow/model/ports.h"
 #include "mainwindow/model/show_queue.h"
 #include "mainwindow/model/program_options.h"
+#include "mainwindow/model/drop_state.h"
+#include "mainwindow/model/drop_temp_files.h"
+#include "mainwindow/model/remember_list.h"
+#include "mainwindow/model/rotation_orientation.h"
+#include "mainwindow/model/tool_slots.h"
 #include "mainwindow/model/slide_clock.h"
 #include "mainwindow/model/tag_ranges.h"
 #include "mainwindow/model/transitions/blend_table.h"
@@ -77,6 +82,8 @@ class TSubCaption;
 }
 
 class TStrings;
+class TStringList;
+class TTreeNode;
 class TPicture;
 namespace formats {
 struct TExifBlock;
@@ -590,6 +597,173 @@ public:
     void MZarnellPlayListClick();
     void MSelectAZarnellPlayListClick();
     void MLocateAllZarnellPlayListsInSystemClick();
+
+public:
+    // ---- History, file operations, tree events and drags (main_form_history.cpp, main_form_fileops*.cpp,
+    //      main_form_tree_events.cpp, main_form_dragout.cpp) ----
+    // The back and forward histories of folders and of files, their buttons and pick menus.
+    TRememberList FolderHistory;
+    TRememberList FileHistory;
+    TPanel* PFolderButtons = nullptr;  // the strip over the folder tree
+    TSpeedButton* BBackwards = nullptr;
+    TSpeedButton* BForwards = nullptr;
+    TSpeedButton* BBackFore = nullptr;
+    TSpeedButton* BBackFile = nullptr;
+    TSpeedButton* BForeFile = nullptr;
+    TSpeedButton* BBackForeFile = nullptr;
+    TSpeedButton* SBRotateFile = nullptr;  // "Rotate/Mirror/Flip checked files", over the files list
+    TPopupMenu* PopupMenuFolderHistory = nullptr;
+    TPopupMenu* PopupMenuFileHistory = nullptr;
+    // The recent "Browse for folder..." selections and "Recently Viewed Folders" (20 items each).
+    TMenuItem* RecentFolders1 = nullptr;
+    TMenuItem* RecentHistory1 = nullptr;
+    void BuildHistoryControls();
+    void LoadRecentLists();
+    void SaveRecentLists();
+    // Folder to the top of the recent list `menuItem`; the file history is cleared and the folder
+    // goes into the folder history.
+    void AddToRecentFolders(const std::string& folder, TMenuItem* menuItem);
+    // AddToRecentFolders with "Recently Viewed Folders" when the files list holds any file.
+    void RecordViewedFolder();
+    void BBackwardsClick();
+    void BForwardsClick();
+    void BBackFileClick();
+    void BForeFileClick();
+    void BBackwardsMouseMove(TSpeedButton* button);
+    void BBackFileMouseMove(TSpeedButton* button);
+    void GoPickAHistory(TMenuItem* item);
+    void GoPickAFile(TMenuItem* item);
+    // "History List Cleanup..." for an entry of `list` that could not be loaded.
+    void CleanUpHistory(const std::string& caption, TMenuItem* list);
+    // "No files on drive..." for a drive or mount point that is not ready.
+    void ShowNoFilesOnDrive(const std::string& root);
+    // Whether a folder exists, whether the drive of a path is ready (tests give their own).
+    std::function<bool(const std::string& folder)> FolderExists;
+    std::function<bool(const std::string& path)> DriveReady;
+
+    // File operations: delete, copy, move, rename, rotating files, turning the shown picture.
+    void RegisterFileCommands();
+    void SBDeleteClick();
+    // Deletes the files with their companions into the trash after the questions; firstIndex is the
+    // files-list position of the first file confirmed (-1 when none), deleted the files confirmed.
+    bool DeleteFileList(TForm* owner, const std::vector<std::string>& files, int& firstIndex,
+                        std::vector<std::string>& deleted);
+    void SBCopyClick();
+    void SBMoveClick();
+    struct CopyMoveArgs {
+        int currentIndex = -1;
+        bool single = false;
+        std::string destFolder;                           // "" asks
+        const std::vector<std::string>* files = nullptr;  // nullptr: from the files list
+        std::string participle;                           // "copied", "moved"
+        std::string verb;                                 // "Copy", "Move"
+        // Filled: the files done.
+        std::vector<std::string> done;
+    };
+    bool CopyMoveTaggedFiles(int mode, const std::string& caption, CopyMoveArgs& args);
+    void SBRenameClick();
+    void SBRotateFileClick();
+    void RotateJpegFilesLossless(bool actualFile, QuarterTurn rotate, int other);
+    // One file; answer is the To-All answer of the run.
+    void RotateOneFile(const std::string& path, bool actualFile, const RotationRequest& request, int& answer,
+                       bool single);
+    // Turning the picture on screen: -1 left, 1 right; flip and mirror.
+    void TurnShownPicture(int quarterTurns);
+    void FlipShownPicture(bool mirror);
+    // After a turn: the image-too-large message when it failed, then the view drawn again.
+    void RedrawTurnedPicture(bool done);
+    // The reload after a delete or move, and the select-file message with the position to show.
+    void ReloadAndReselect(int position, const std::string& pickedName);
+    // The trash call of a delete (names separated by '\0'; 0 done); tests count it.
+    std::function<int(const std::string& names, TForm* owner)> TrashFiles;
+    // The destination folder dialog of copy and move ("" cancelled); tests give their own.
+    std::function<std::string(const std::string& startFolder, const std::string& verb)> AskDestinationFolder;
+    std::string LastDestinationFolder;
+    // The rename window's settings are the file tools'; the new current file after a rename.
+    std::string RenamedCurrentFile;
+
+    // Folder-tree events, drops on the tree and folders dragged out of it (main_form_tree_events.cpp).
+    DropStateStack DropState;
+    TreeSelectionLoads TreeLoads;
+    int TreeDragType = 0;  // of the last folder drag out of the tree: 0 none, 1 copy, 2 move, 3 shortcut
+    // The load of the tree's selection (tests give their own; empty: LoadFolderFromTree).
+    std::function<void(const std::string& fileToSelect)> TreeLoadOverride;
+    // A help topic opened modally (tests give their own; empty: the help tips).
+    std::function<void(const std::string& key)> ShowHelpTopic;
+    void BuildTreeEvents();
+    // The window goes: the drop stack stops, the tree's load and the folder services let go of it.
+    void UninstallTreeEvents();
+    void RegisterTreeCommands();
+    std::uint8_t PushDropState();
+    std::uint8_t PopDropState();
+    void SetDropAcceptance(std::uint8_t state);
+    void SetWindowDropAcceptance(std::uint8_t state);
+    void TVFoldersPathSelected(TTreeNode* node, const std::string& path, const std::string& file,
+                               bool fromCollapse);
+    void LoadSelectedTreeFolder(TTreeNode* node, const std::string& file, bool fromCollapse);
+    bool TVFoldersRename(TTreeNode* node, const std::string& source, const std::string& dest);
+    void TVFoldersNetworkContinue(const std::string& folder, bool& goOn);
+    void TVFoldersProperty(TTreeNode* node);
+    void TVFoldersMouseEnter();
+    void GetFilesList(TStringList& list);
+    void TVFoldersDropInsideFiles(const std::vector<std::string>& list, const std::string& dest,
+                                  const std::string& displayDest, bool& moving, bool allowChange, bool& go);
+    void TVFoldersDropInsideFilesFunction(const std::vector<std::string>& list, const std::string& dest,
+                                          const std::string& displayDest, bool moving, bool& status);
+    void TVFoldersDropInsideFolder(const std::string& source, const std::string& dest,
+                                   const std::string& displaySource, const std::string& displayDest,
+                                   bool& moving, bool allowChange, bool& go);
+    void TVFoldersDropInsideFolderFunction(const std::string& source, const std::string& dest,
+                                           const std::string& displaySource, const std::string& displayDest,
+                                           bool moving, bool& status);
+    // Copies or moves a folder as the shell does: into `dest` when that folder exists, else as `dest`.
+    bool ShellCopyMove(const std::string& source, bool allowUndo, bool isMoving, TForm* owner,
+                       const std::string& dest);
+    void TVFoldersDropFilesStart();
+    void TVFoldersDropFiles(int dragType, const std::vector<std::string>& files, bool destIsMe, bool& go);
+    void TVFoldersDropFilesEnd();
+    // Warns that notes records do not follow files dropped outside the program; true to go on.
+    bool CheckDropForDbEntries(const std::string& verb, const std::vector<std::string>& files, bool check);
+    void SBNewFolderClick();
+    void SBFolderDeleteClick();
+    void SBRenameFolderClick();
+    void SBUpDirClick();
+    std::shared_ptr<core::TFZarnellCancel> NetworkProgress;
+
+    // Dragging files out (main_form_dragout.cpp).
+    TPoint DragOrigin{-1, -1};  // the mouse-down point over the picture, (-1, -1) when none
+    bool OverProgram = false;   // the window under the mouse is one of the program's own
+    std::vector<std::string> DropSourceFiles;
+    // The temporary files made for drops, deleted when the window closes.
+    DragTempList DragTemps;
+    // The drag itself (tests record it): the files handed over and whether a move was asked for;
+    // answers the drop's action.
+    std::function<int(const std::vector<std::string>& files, bool move)> FileDragRunner;
+    void BuildDragOut();
+    void Image1MouseDown(TShiftState shift, int x, int y);
+    void Image1MouseUp();
+    bool DragThresholdPassed(TShiftState shift, int x, int y) const;
+    // Kind 0 the current file, 1 one given path, 2 a given list; true when a drag ran.
+    bool StartFileDrag(TShiftState shift, int x, int y, int kind, const std::vector<std::string>& files);
+    void DropFileSource1Drop(bool move, bool& continueDrop);
+    bool ListViewDroppedStart();
+    void ListViewDropped(bool move, bool& continueDrop);
+    void ListViewDroppedEnd();
+    // Another window's thumbnail view starts a drag out: the current or the tagged files of that view
+    // go into its drop list through the same decision.
+    void PrepareThumbnailDragOut(browser::TCoolListView* view, TForm* owner, bool move, bool& continueDrop);
+    // What a drop out of the program hands over: `files` is changed in place.
+    void DropFilesOutside(std::vector<std::string>& files, bool move, bool& continueDrop, bool overProgram,
+                          TForm* owner, bool noQuestions, bool busyCallbacks);
+    // The size a dropped picture is made: fitted without enlarging into the box and into the box turned,
+    // the fit with the larger picture taken.
+    static void FitDroppedPicture(int width, int height, int maxWidth, int maxHeight, int& newWidth,
+                                  int& newHeight);
+    // The smaller JPEG copy of a picture in the temporary folder; "" (said why) when it failed.
+    std::string ConvertDroppedPicture(const std::string& path, const DropSmallerSettings& settings);
+    void DeleteDragTemps();
+    int listViewSelectionAtStart_ = -1;
+    bool listViewDropReady_ = false;
 
 public:
     // ---- Messages, hand-over, list selection and tags, closing (main_form_messages.cpp,

@@ -48,12 +48,16 @@ void TFZarnell1::DriveEntryClick(TMenuItem* item) {
     const std::string root = item->Hint();
     const QFileInfo info(QString::fromStdString(root));
     if (root.empty() || !info.isDir() || !info.isReadable()) {
-        core::ShowMultiAsk("No files on drive...",
-                           "The drive you have selected (" + root + ") has no disk/media in it.",
-                           "Please select a different drive/folder.", core::mtWarning, 1, "-&Ok");
+        ShowNoFilesOnDrive(root);
         return;
     }
     if (OpenFolder) OpenFolder(root);
+}
+
+void TFZarnell1::ShowNoFilesOnDrive(const std::string& root) {
+    core::ShowMultiAsk("No files on drive...",
+                       "The drive you have selected (" + root + ") has no disk/media in it.",
+                       "Please select a different drive/folder.", core::mtWarning, 1, "-&Ok");
 }
 
 void TFZarnell1::GetNetworkFoldersClick() {

@@ -2,6 +2,7 @@
 // shown (turned into a stop request), the question about an edited picture, the database backup
 // reminder, the [General] settings, and the clean-up of the accepted close.
 #include "browser/thumbs/thumbnail_front_end.h"
+#include "core/files/file_operations.h"
 #include "core/settings/program_key.h"
 #include "core/ui/question_dialog.h"
 #include "database/engine/shared_notes_database.h"
@@ -41,6 +42,15 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
     // 2. and 3.
     AskSaveEditedImage();
     AskDatabaseBackup();
+    // The temporary files of drops go with the window: a drop still copying them must end first.
+    if (!DragTemps.Files().empty())
+        core::ShowMultiAsk(
+            "Temp Dropped-files...",
+            "Please make sure that the files you dropped from K7 - Tolvaro have been completely "
+            "copied before you close the program.",
+            "The temporary files made for your drops (shortcuts and smaller copies of photos) are "
+            "deleted when K7 - Tolvaro closes. A drop that is still copying them would then fail.",
+            core::mtWarning, 1, "-&Ok");
     // 8. The [General] record.
     const ClosingWindowRecord window = WindowRecordForClose(WindowState() == wsMaximized, Width(), Height());
     Settings.WindowStyle = window.windowStyle;
@@ -103,7 +113,10 @@ void TFZarnell1::FormClose(TCloseAction&) {
     RawSettingsRemoved = copyLock_ && RemoveWhenLastCopy(*copyLock_, [this] {
                              core::DeleteRawSettingsFile(SettingsFolder());
                          });
-    // 3. The thumbnail cache is saved.
+    // 3. The recent lists and the thumbnail cache are saved; the temporary files of drops go.
+    SaveRecentLists();
+    DeleteDragTemps();
+    core::DeleteDragTempFiles();
     if (!SecondCopy && browser::IsThumbnailCacheOpen()) browser::SaveThumbnailCache(false, true);
     // 5.
     Timer1->SetEnabled(false);

@@ -40,6 +40,8 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterFolderCommands();     // main_form_folders_refresh.cpp
     RegisterSelectionCommands();  // main_form_selection.cpp
     RegisterPlayListCommands();   // main_form_playlists.cpp
+    RegisterFileCommands();       // main_form_fileops.cpp
+    RegisterTreeCommands();       // main_form_tree_events.cpp
     RefreshCommandStates();
 }
 

@@ -208,6 +208,7 @@ void TFZarnell1::OpenPath(bool resolveShortcuts, std::string folderArg, std::str
     core::TPopupDataInfo context;
     FillBrowseContext(context);
     LoadFolder(0, false, context);
+    RecordViewedFolder();
     if (AskCDAutoShow()) return;
     if (core::HasSupportedImageExtension(target) && !fileArg.empty() && core::FileExists(fileArg))
         ShowLoadedFile(fileArg);
@@ -308,6 +309,8 @@ void TFZarnell1::LoadPanelFolder(core::TPopupDataInfo& context, bool useParent,
     if (folder.empty()) folder = "/";
     if (context.FolderRef) *context.FolderRef = IncludeTrailingPathDelimiter(folder);
     LoadFolder(treeArg, false, context);
+    if (context.NamesRef && context.NamesRef->Count() > 0 && context.FolderRef)
+        AddToRecentFolders(*context.FolderRef, RecentHistory1);
     if (!context.IsMainWindow) return;
     if (!fileToSelect.empty()) {
         const int at = LBFileNames->Items().IndexOf(ExtractFileName(fileToSelect));
@@ -339,6 +342,7 @@ void TFZarnell1::LoadBrowsedFolder(const std::string& folder) {
         FillBrowseContext(context);
     if (context.FolderRef) *context.FolderRef = IncludeTrailingPathDelimiter(folder);
     LoadFolder(1, false, context);
+    RecordViewedFolder();
     if (context.IsMainWindow && !AskCDAutoShow()) ShowFirstListedFile();
     if (context.IsMainWindow) OfferFolderPlayLists(false);
     if (context.OnLoaded) context.OnLoaded(context);

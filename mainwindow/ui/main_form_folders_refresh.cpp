@@ -88,6 +88,7 @@ void TFZarnell1::ReloadFolder(core::TPopupDataInfo& context) {
             QFileInfo(QString::fromStdString(*context.FolderRef)).absoluteFilePath().toStdString());
     LoadFolder(1, false, context);
     if (!context.IsMainWindow) return;
+    RecordViewedFolder();
     const TStrings& lines = LBFileNames->Items();
     std::string pick = oldPath;
     const int at = remembered.empty() ? -1 : lines.IndexOf(remembered);
@@ -190,7 +191,9 @@ void TFZarnell1::BrowseWindow1Click() {
     else
         FillBrowseContext(context);
     bool cancelled = false;
-    if (BrowseForPicture(context, cancelled) && context.OnLoaded) context.OnLoaded(context);
+    if (!BrowseForPicture(context, cancelled)) return;
+    if (context.FolderRef) AddToRecentFolders(*context.FolderRef, RecentFolders1);
+    if (context.OnLoaded) context.OnLoaded(context);
 }
 
 void TFZarnell1::PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* owner) {

@@ -92,11 +92,7 @@ void TFZarnell1::BuildFolderControls() {
     SBRefresh->OnClick = [this](TObject*) { SBRefreshClick(); };
     OpenFolder = [this](const std::string& folder) { LoadBrowsedFolder(folder); };
     OnBrowse = [this] { BrowseWindow1Click(); };
-    // A folder picked in the tree loads; the tree's own re-selection of the open folder does not.
-    TVFolders->OnPathSelected = [this](TTreeNode*, const std::string& path, const std::string& file, bool) {
-        if (file.empty() && IncludeTrailingPathDelimiter(path) == Startup.CurrentFolder) return;
-        LoadFolderFromTree(TVFolders, 1, file);
-    };
+    // A folder picked in the tree loads through TVFoldersPathSelected (main_form_tree_events.cpp).
     SetMessageHandler(msg::ResetSortOrder, [this](TMessage&) { WMResetSortOrder(); });
     SortClock = [] {
         using namespace std::chrono;

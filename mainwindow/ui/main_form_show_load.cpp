@@ -202,6 +202,10 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
     // 1. What the placeholder pictures may change is noted first.
     const PlaceholderZoomMemory::Values noted{ProgramOptions().ZoomMode, ProgramOptions().EnlargeToFit};
     image->SetTag(0);
+    if (!path.empty()) {
+        bool canBack = false, canForward = false;
+        FileHistory.Add(path, 0, 0, true, canBack, canForward);
+    }
     std::string resolved = path;
     core::ResolveIfShortcut(resolved, 0);
     const std::string name = NameOf(resolved);

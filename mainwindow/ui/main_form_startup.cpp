@@ -65,6 +65,9 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
     BuildViewParts();
     BuildSlideShowParts();
     BuildFolderControls();
+    BuildHistoryControls();
+    BuildTreeEvents();
+    BuildDragOut();
     SetMessageHandler(msg::FirstShowStage, [this](TMessage&) { WMFirstStage(); });
     SetMessageHandler(msg::DeferredStartup, [this](TMessage&) { WMDeferredStartup(); });
     SetMessageHandler(msg::RefreshContactSheet, [](TMessage&) { PublishingHooks.RefreshContactSheet(); });
@@ -79,6 +82,7 @@ TFZarnell1::TFZarnell1(TComponent* AOwner, MainFormStart start)
 }
 
 TFZarnell1::~TFZarnell1() {
+    UninstallTreeEvents();
     UninstallMessageHandlers();
     UninstallHooks();
     if (ProgramOptions().Sink() == this) ProgramOptions().SetSink(nullptr);
@@ -160,6 +164,8 @@ void TFZarnell1::FormShow() {
     facts.folderExists = [](const std::string& f) { return QFileInfo(QString::fromStdString(f)).isDir(); };
     const StartFolderChoice choice = ChooseStartFolder(facts);
     Startup.CurrentFolder = choice.folder;
+    LoadRecentLists();
+    AddToRecentFolders(Startup.CurrentFolder, RecentHistory1);
     core::TPopupDataInfo context;
     FillBrowseContext(context);
     LoadFolder(0, false, context);

@@ -130,9 +130,10 @@ TEST(CommandTable, ThirtyOneMessagesNumberedOnceInTheirRange) {
 TEST(CommandTable, EveryCommandHasACaptionUsersKnowItBy) {
     for (int i = 1; i < kCommandCount; ++i) {
         const auto c = static_cast<Command>(i);
-        // The message- and callback-only commands have no item of their own.
+        // The message- and callback-only commands have no item of their own (rotating files is
+        // the button over the files list and a Quick Tools button).
         if (c == Command::QuickTools || c == Command::FolderPreview || c == Command::ButtonBarMenu ||
-            c == Command::BrowseButton)
+            c == Command::BrowseButton || c == Command::RotateFiles)
             continue;
         EXPECT_FALSE(CommandCaption(c).empty()) << CommandHandlerName(c);
     }

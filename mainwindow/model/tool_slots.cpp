@@ -1,0 +1,11 @@
+// tool_slots.cpp — the editing windows' slots.
+#include "mainwindow/model/tool_slots.h"
+
+namespace mainwindow {
+
+EditingToolSlots& EditingTools() {
+    static EditingToolSlots slots;
+    return slots;
+}
+
+}  // namespace mainwindow

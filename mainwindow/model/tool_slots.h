@@ -1,0 +1,40 @@
+// tool_slots.h — the editing and file-tool windows the main window's commands open, as named slots that the
+// editing subsystem fills when its windows exist. An empty slot means the window is not there
+// yet; the command that needs it then says so instead of failing. Tests fill the slots with
+// recording fakes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mainwindow {
+
+// The choices of "Image Rotation Options" (the rotate-files options window).
+struct RotateFilesChoice {
+    std::uint8_t Direction = 0;     // 0 none, 1 left, 2 right
+    std::uint8_t Manipulation = 0;  // 0 none, 1 flip, 2 mirror, 3 mirror and flip
+    std::uint8_t SaveMethod = 1;    // 0 rotate the actual files, 1 set the rotation attribute
+};
+
+// The settings of "Make Dropped photos smaller..." (pictures converted for a drop).
+struct DropSmallerSettings {
+    int MaxWidth = 800, MaxHeight = 600;  // 0 = no limit
+    int Quality = 85;                     // JPEG quality
+    bool MaximumQuality = false;          // keep the full resolution
+    bool KeepCamera = true;               // keep the camera information (EXIF)
+};
+
+struct EditingToolSlots {
+    // "Image Rotation Options" shown modally: true on OK, with the choices filled.
+    std::function<bool(RotateFilesChoice& choice)> AskRotateFilesOptions;
+    // "Make Dropped photos smaller..." over the files of a drop: true on OK, with the settings filled.
+    std::function<bool(const std::vector<std::string>& files, DropSmallerSettings& settings)>
+        AskDropSmallerSettings;
+};
+
+// The program-wide slots.
+EditingToolSlots& EditingTools();
+
+}  // namespace mainwindow
