@@ -160,12 +160,21 @@ void WireRenameRoad(TProgram& program) {
                                           const journal::RenameProgress& progress) {
         database::MoveFolderTreeRecords(from, to, notesProgress(progress), nullptr);
     };
-    constexpr const char* kHistory =
-        "filled by the viewer's folder and file histories (TRememberList) when built";
-    for (const char* slot :
-         {"RenameRoadHooks.ReplaceFileHistoryEntries", "RenameRoadHooks.RemoveFileHistoryEntries",
-          "RenameRoadHooks.ReplaceFolderHistoryEntry", "RenameRoadHooks.RemoveFolderHistoryEntry"})
-        NoteEmptySlot(slot, kHistory);
+    // The viewer's folder and file histories follow renames and forget deleted entries.
+    r.ReplaceFileHistoryEntries = [](const journal::Paths& oldNames, const journal::Paths& newNames) {
+        if (mainwindow::FZarnell1)
+            mainwindow::FZarnell1->FileHistory.ReplaceEntries(&oldNames, &newNames, {}, {});
+    };
+    r.RemoveFileHistoryEntries = [](const journal::Paths& names) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->FileHistory.RemoveEntries(&names, {});
+    };
+    r.ReplaceFolderHistoryEntry = [](const std::string& from, const std::string& to) {
+        if (mainwindow::FZarnell1)
+            mainwindow::FZarnell1->FolderHistory.ReplaceEntries(nullptr, nullptr, from, to);
+    };
+    r.RemoveFolderHistoryEntry = [](const std::string& folder) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->FolderHistory.RemoveEntries(nullptr, folder);
+    };
     // The play lists repair their entries whether or not a viewer runs.
     r.RenameFilesInPlayLists = [](bool, const journal::Paths& items) {
         mainwindow::RenameFilesInPlayLists(items);
