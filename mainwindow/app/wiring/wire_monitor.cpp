@@ -39,6 +39,9 @@ void WireMonitor(TProgram& program) {
     rm.SetMonitorSC = [](int state) { monitor::SetMonitorSC(state); };
     rm.SetMonitorAL = [](int state, TForm* owner) { monitor::SetMonitorAL(state, owner); };
     rm.RunMonitorMode = [](bool manualLoad, bool showWindow) {
+        // The drives are watched for the whole run; the slots of the watching live as long.
+        monitor::TMonitorWatching watching(MonitorWatchingServices());
+        watching.Start();
         return monitor::RunMonitorWithWindow(manualLoad, showWindow);
     };
 
@@ -59,7 +62,7 @@ void WireMonitor(TProgram& program) {
     rm.CheckPendingRenames = [](bool force) { journal::CheckPendingRenames(force); };
     monitor::MonitorSlots.UpdateQX = [] { return journal::UpdateQX(); };
     WireRenameRoad(program);
-    constexpr const char* kWatchers = "filled by the monitor's drive watchers";
+    constexpr const char* kWatchers = "filled by the monitor's drive watchers while monitor mode runs";
     for (const char* slot : {"MonitorSlots.ProcessImportantRenameMessages", "MonitorSlots.FlushData",
                              "MonitorSlots.WatchedRoots"})
         NoteEmptySlot(slot, kWatchers);

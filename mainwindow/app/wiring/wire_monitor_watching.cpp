@@ -1,0 +1,57 @@
+// wire_monitor_watching.cpp — what the monitor's watching needs of the program while monitor mode
+// runs: the clock, the picture test, the exclusions, the rename journal and the broadcast, the
+// drives of the mount table and the directory watchers.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/base/drive_guard.h"
+#include "core/base/start_values.h"
+#include "core/services/file_kinds.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "monitor/journal/rename_journal.h"
+#include "monitor/monitor_protocol.h"
+#include "platform/os/mounts.h"
+#include "platform/os/path_tools.h"
+#include "platform/os/special_folders.h"
+#include "platform/vcl/base/datetime.h"
+
+namespace app {
+
+namespace {
+
+// The folders a rename inside of is nobody's business: the trash, where deleted pictures go.
+bool InTrash(const std::string& folder) {
+    const std::string trash = os::WithSlash(os::DataHome()) + "Trash/";
+    return folder.rfind(trash, 0) == 0 || folder.find("/.Trash-") != std::string::npos ||
+           folder.find("/.Trash/") != std::string::npos;
+}
+
+}  // namespace
+
+monitor::WatchingServices MonitorWatchingServices() {
+    monitor::WatchingServices w;
+    auto& p = w.pairing;
+    p.now = [] { return Now(); };
+    p.isFolderExcluded = InTrash;
+    p.isWatchedFile = [](const std::string& path) {
+        return core::HasSupportedImageExtension(path) || os::EndsWithNoCase(path, ".lnk");
+    };
+    p.writeJournal = [](const std::vector<std::string>& lines) {
+        return journal::Journals().AppendLines(lines, false) == journal::JournalStatus::Done;
+    };
+    p.broadcast = [] { monitor::PostToAllInstances(core::MsgBroadCastRename, 0, 0); };
+    w.drives.deviceOf = [](const std::string& root) -> std::uint64_t {
+        struct stat st {};
+        return ::stat(root.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
+    };
+    w.readRoots = [] {
+        monitor::RootFacts facts;
+        facts.home = os::HomeFolder();
+        facts.ready = [](const os::Drive& d) { return !core::IsDriveNotReady(d.root); };
+        facts.writable = [](const std::string& root) { return ::access(root.c_str(), W_OK) == 0; };
+        return monitor::WatchRoots(os::ListDrives(), facts);
+    };
+    return w;
+}
+
+}  // namespace app
