@@ -470,6 +470,45 @@ bool TRegistry::DeleteKey(std::string_view key) {
     return ModifyStore(RootKey, [&](Store& s) { return s.Delete(path); });
 }
 
+void TRegKeyContent::WriteString(std::string_view name, std::string_view value) {
+    values_.push_back(Value{std::string(name), REG_SZ, Bytes(value.data(), value.size())});
+}
+
+void TRegKeyContent::WriteInteger(std::string_view name, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    values_.push_back(Value{std::string(name),
+                            REG_DWORD,
+                            {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                             static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)}});
+}
+
+bool TRegistry::ReplaceKeys(const std::vector<TRegKeyContent>& contents) {
+    if (RootKey == HKEY_LOCAL_MACHINE || (Access & KEY_WRITE & ~KEY_READ) == 0) return false;
+    std::vector<std::string> paths;
+    for (const auto& c : contents) {
+        const std::string& key = c.Key();
+        if (key.find_first_of("\r\n[]") != std::string::npos) return false;
+        for (const auto& v : c.Values())
+            if (v.name.find_first_of("\r\n") != std::string::npos) return false;
+        paths.push_back(Resolve(!key.empty() && key[0] == '\\' ? key : "\\" + key));
+        if (paths.back() == RootName()) return false;
+    }
+    return ModifyStore(RootKey, [&](Store& s) {
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            s.Delete(paths[i]);
+            RegKey& k = s.Ensure(paths[i]);
+            for (const auto& v : contents[i].Values()) {
+                RegValue value{v.name, v.type, v.data};
+                if (RegValue* old = Store::FindValue(k, v.name))
+                    *old = std::move(value);
+                else
+                    k.values.push_back(std::move(value));
+            }
+        }
+        return true;
+    });
+}
+
 bool TRegistry::DeleteValue(std::string_view name) {
     if (!open_ || !Writable()) return false;
     const std::string path = Resolve("");

@@ -42,6 +42,28 @@ inline constexpr std::uint32_t REG_DWORD = 4;
 
 enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 
+// The whole new content of one key for TRegistry::ReplaceKeys: its values, in order.
+class TRegKeyContent {
+public:
+    // `key` as OpenKey takes it from the root ("\Software\…").
+    explicit TRegKeyContent(std::string key) : key_(std::move(key)) {}
+    void WriteString(std::string_view name, std::string_view value);
+    void WriteInteger(std::string_view name, std::int32_t value);
+    void WriteBool(std::string_view name, bool value) { WriteInteger(name, value ? 1 : 0); }
+    const std::string& Key() const { return key_; }
+
+    struct Value {
+        std::string name;
+        std::uint32_t type = REG_SZ;
+        std::vector<std::uint8_t> data;
+    };
+    const std::vector<Value>& Values() const { return values_; }
+
+private:
+    std::string key_;
+    std::vector<Value> values_;
+};
+
 class TRegistry : public TObject {
 public:
     explicit TRegistry(std::uint32_t access = KEY_ALL_ACCESS);
@@ -63,6 +85,10 @@ public:
     bool CreateKey(std::string_view key);
     // Removes the key with all its sub-keys and values.
     bool DeleteKey(std::string_view key);
+    // Replaces each key (with its sub-keys) by the content given, all in one write of the store:
+    // either every key is replaced or, when the store cannot be written, none is. Keys are taken
+    // from the root whether or not they start with "\".
+    bool ReplaceKeys(const std::vector<TRegKeyContent>& contents);
     bool DeleteValue(std::string_view name);
     bool KeyExists(std::string_view key);
     bool ValueExists(std::string_view name);
