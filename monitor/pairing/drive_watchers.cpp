@@ -166,6 +166,22 @@ void TDriveWatchers::WatchError(const std::string& root) {
     Changed();
 }
 
+void TDriveWatchers::DispatchQueued() {
+    for (Item& item : items_) {
+        if (item.files) item.files->DispatchQueued();
+        if (item.folders) item.folders->DispatchQueued();
+    }
+}
+
+bool TDriveWatchers::WaitUntilWatching(int timeoutMs) {
+    bool ok = true;
+    for (Item& item : items_) {
+        if (!item.checked) continue;
+        ok = item.files->WaitUntilWatching(timeoutMs) && item.folders->WaitUntilWatching(timeoutMs) && ok;
+    }
+    return ok;
+}
+
 void TDriveWatchers::AddToList(const std::vector<std::string>& roots) {
     for (const auto& root : roots) {
         const int i = IndexOf(root);

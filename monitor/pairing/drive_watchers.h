@@ -24,6 +24,10 @@ public:
     // Starts (true) or stops watching the root's tree; false when it could not start.
     virtual bool SetActive(bool on) = 0;
     virtual bool Active() const = 0;
+    // Raises the events of the changes already queued by the watcher's thread, now.
+    virtual void DispatchQueued() {}
+    // Waits until the whole tree is watched (tests); false on failure or time-out.
+    virtual bool WaitUntilWatching(int /*timeoutMs*/) { return Active(); }
 };
 
 // What a watcher reports (on the user-interface thread).
@@ -85,6 +89,10 @@ public:
     void StopAll();
     // A watcher of this root broke down: both stop, the item is unchecked.
     void WatchError(const std::string& root);
+    // The changes every watcher has queued already, raised now (before a drive reply).
+    void DispatchQueued();
+    // Waits until every watched tree is watched through (tests).
+    bool WaitUntilWatching(int timeoutMs);
 
     // Drives that arrived or went (roots ending in "/"); an arrived drive not yet listed is added.
     void AddToList(const std::vector<std::string>& roots);

@@ -35,6 +35,7 @@ void TMonitorWatching::Start() {
     MonitorSlots.FlushData = [this] { pairing_.FlushData(); };
     MonitorSlots.WatchedRoots = [this] { return drives_.WatchedRoots(); };
     MonitorSlots.ProcessImportantRenameMessages = [this] {
+        drives_.DispatchQueued();
         if (s_.processQueued) s_.processQueued();
     };
 }

@@ -1,15 +1,18 @@
 // wire_monitor_watching.cpp — what the monitor's watching needs of the program while monitor mode
 // runs: the clock, the picture test, the exclusions, the rename journal and the broadcast, the
-// drives of the mount table and the directory watchers.
+// drives of the mount table and the inotify directory watchers.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "core/base/drive_guard.h"
 #include "core/base/start_values.h"
-#include "core/services/file_kinds.h"
+#include "duplicates/exclusions/search_exclusions.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "monitor/journal/rename_journal.h"
 #include "monitor/monitor_protocol.h"
+#include "monitor/pairing/dir_watch_adapter.h"
 #include "platform/os/mounts.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
@@ -19,12 +22,17 @@ namespace app {
 
 namespace {
 
-// The folders a rename inside of is nobody's business: the trash, where deleted pictures go.
-bool InTrash(const std::string& folder) {
-    const std::string trash = os::WithSlash(os::DataHome()) + "Trash/";
-    return folder.rfind(trash, 0) == 0 || folder.find("/.Trash-") != std::string::npos ||
-           folder.find("/.Trash/") != std::string::npos;
-}
+// The monitor's exclusions: the default search exclusions (the trash, the temporary folders, the
+// caches) in the first list, nothing in the second.
+struct Exclusions {
+    Exclusions() {
+        duplicates::AddDefaultSearchExclusions(first);
+        duplicates::PrepareFolderList(first);
+        duplicates::PrepareFolderList(second);
+    }
+    TStringList first, second;
+    duplicates::TFolderListCache firstCache, secondCache;
+};
 
 }  // namespace
 
@@ -32,14 +40,17 @@ monitor::WatchingServices MonitorWatchingServices() {
     monitor::WatchingServices w;
     auto& p = w.pairing;
     p.now = [] { return Now(); };
-    p.isFolderExcluded = InTrash;
-    p.isWatchedFile = [](const std::string& path) {
-        return core::HasSupportedImageExtension(path) || os::EndsWithNoCase(path, ".lnk");
+    auto exclusions = std::make_shared<Exclusions>();
+    p.isFolderExcluded = [exclusions](const std::string& folder) {
+        Exclusions& e = *exclusions;
+        return duplicates::IsFolderIncluded(folder, e.first, e.second, e.firstCache, e.secondCache);
     };
+    p.isWatchedFile = monitor::IsWatchedFileName;
     p.writeJournal = [](const std::vector<std::string>& lines) {
         return journal::Journals().AppendLines(lines, false) == journal::JournalStatus::Done;
     };
     p.broadcast = [] { monitor::PostToAllInstances(core::MsgBroadCastRename, 0, 0); };
+    w.drives.makeWatcher = monitor::MakeDirWatcher;
     w.drives.deviceOf = [](const std::string& root) -> std::uint64_t {
         struct stat st {};
         return ::stat(root.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
