@@ -131,6 +131,7 @@ void TDriveWatchers::UserToggled(int index, bool checked) {
     Item& item = items_[static_cast<std::size_t>(index)];
     if (!checked && AskKeepMonitoring(item.root)) {
         item.checked = true;  // kept: the watchers never stopped
+        Changed();
         return;
     }
     if (!SetWatched(index, checked)) ShowCannotMonitor(item.root);

@@ -7,8 +7,27 @@
 
 namespace monitor {
 
+namespace {
+
+// The window hears of every change of the drive list and the history.
+WatchingServices TellingTheWindow(WatchingServices s) {
+    auto listChanged = std::move(s.drives.listChanged);
+    s.drives.listChanged = [listChanged] {
+        if (listChanged) listChanged();
+        if (MonitorSlots.DrivesChanged) MonitorSlots.DrivesChanged();
+    };
+    auto memoChanged = std::move(s.pairing.memoChanged);
+    s.pairing.memoChanged = [memoChanged] {
+        if (memoChanged) memoChanged();
+        if (MonitorSlots.HistoryChanged) MonitorSlots.HistoryChanged();
+    };
+    return s;
+}
+
+}  // namespace
+
 TMonitorWatching::TMonitorWatching(WatchingServices services)
-    : s_(std::move(services)),
+    : s_(TellingTheWindow(std::move(services))),
       pairing_(s_.pairing),
       drives_(pairing_, s_.drives),
       mounts_(s_.readRoots, [this](const RootChanges& c) {
@@ -20,6 +39,12 @@ TMonitorWatching::~TMonitorWatching() {
     MonitorSlots.FlushData = nullptr;
     MonitorSlots.WatchedRoots = nullptr;
     MonitorSlots.ProcessImportantRenameMessages = nullptr;
+    MonitorSlots.DriveList = nullptr;
+    MonitorSlots.ToggleDrive = nullptr;
+    MonitorSlots.StartAllDrives = nullptr;
+    MonitorSlots.StopAllDrives = nullptr;
+    MonitorSlots.HistoryLines = nullptr;
+    MonitorSlots.ClearHistory = nullptr;
 }
 
 void TMonitorWatching::Start() {
@@ -38,6 +63,16 @@ void TMonitorWatching::Start() {
         drives_.DispatchQueued();
         if (s_.processQueued) s_.processQueued();
     };
+    MonitorSlots.DriveList = [this] {
+        std::vector<std::pair<std::string, bool>> list;
+        for (const auto& item : drives_.Items()) list.emplace_back(item.root, item.checked);
+        return list;
+    };
+    MonitorSlots.ToggleDrive = [this](int index, bool checked) { drives_.UserToggled(index, checked); };
+    MonitorSlots.StartAllDrives = [this] { drives_.StartAll(); };
+    MonitorSlots.StopAllDrives = [this] { drives_.StopAll(); };
+    MonitorSlots.HistoryLines = [this] { return pairing_.Memo(); };
+    MonitorSlots.ClearHistory = [this] { pairing_.ClearMemo(); };
 }
 
 void TMonitorWatching::SaveDataTick() {

@@ -63,8 +63,11 @@ void WireMonitor(TProgram& program) {
     monitor::MonitorSlots.UpdateQX = [] { return journal::UpdateQX(); };
     WireRenameRoad(program);
     constexpr const char* kWatchers = "filled by the monitor's drive watchers while monitor mode runs";
-    for (const char* slot : {"MonitorSlots.ProcessImportantRenameMessages", "MonitorSlots.FlushData",
-                             "MonitorSlots.WatchedRoots"})
+    for (const char* slot :
+         {"MonitorSlots.ProcessImportantRenameMessages", "MonitorSlots.FlushData",
+          "MonitorSlots.WatchedRoots", "MonitorSlots.DriveList", "MonitorSlots.ToggleDrive",
+          "MonitorSlots.StartAllDrives", "MonitorSlots.StopAllDrives", "MonitorSlots.HistoryLines",
+          "MonitorSlots.ClearHistory"})
         NoteEmptySlot(slot, kWatchers);
     constexpr const char* kShortcuts = "filled by the monitor's shortcut store";
     for (const char* slot :
@@ -73,7 +76,8 @@ void WireMonitor(TProgram& program) {
     NoteEmptySlot("MonitorSlots.ShowCountdown", "filled by the monitor's windows (the countdown question)");
     constexpr const char* kWindow = "filled by the monitor window TFZarnellMonitor while monitor mode runs";
     for (const char* slot :
-         {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon", "MonitorSlots.ActivateWindow"})
+         {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon", "MonitorSlots.ActivateWindow",
+          "MonitorSlots.DrivesChanged", "MonitorSlots.HistoryChanged"})
         NoteEmptySlot(slot, kWindow);
 }
 
