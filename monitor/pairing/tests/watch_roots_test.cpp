@@ -2,6 +2,9 @@
 // injected mount tables.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <chrono>
+
 #include "monitor/pairing/watch_roots.h"
 
 namespace monitor {
@@ -51,6 +54,17 @@ TEST(WatchRoots, MountsThatComeAndGoAreReported) {
     EXPECT_EQ(seen[1].added, (std::vector<std::string>{"/mnt/nas/"}));
     EXPECT_EQ(seen[1].removed, (std::vector<std::string>{"/media/u/CARD/"}));
     EXPECT_FALSE(MountTableWatcher({}, {}).Start("/nonexistent/mountinfo"));
+}
+
+TEST(WatchRoots, AnUnchangedMountTableStaysQuiet) {
+    // The table flags a change until it is read again; a watcher that did not read it would be
+    // woken over and over.
+    int reads = 0;
+    MountTableWatcher watcher([&] { return ++reads, std::vector<std::string>{"/home/u/"}; }, {});
+    ASSERT_TRUE(watcher.Start());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_LE(reads, 2);
 }
 
 }  // namespace
