@@ -1,5 +1,5 @@
-// database_bench.cpp — the notes database with 100,000 records: look-up by key, and adding a
-// record with the batched commits that make it safe on disk.
+// database_bench.cpp — the notes database with 100,000 records: look-up by key, adding a record
+// with the batched commits that make it safe on disk, and a search of the whole database.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +10,8 @@
 #include <string>
 
 #include "database/engine/notes_database.h"
+#include "database/records/record_search.h"
+#include "platform/vcl/base/classes.h"
 
 using namespace database;
 
@@ -28,6 +30,11 @@ void Write(TNotesDatabase& db, const std::string& key) {
     std::string folder, text;
     MakeNotesKey(folder, r, key);
     r.SetNotes("notes of " + key);
+    // By the name's last digit: one record in five is in the family category, one in two has the
+    // beach keywords, so one in ten matches the search below.
+    const int digit = key[key.size() - 5] - '0';
+    r.SetCategory(digit < 2 ? "Family holiday" : "Landscapes");
+    r.SetKeywords(digit % 2 == 0 ? "beach, sun, sea" : "mountains, snow");
     std::uint16_t result = 0;
     WriteNotesRecord(db, r, folder, kNotesHasNotes, true, 0x3A000000, 123456, result, text);
     if (result != kNotesOk) std::abort();
@@ -86,6 +93,24 @@ void BM_AddRecord(benchmark::State& state) {
     FlushNotesDatabase(f.db, result, text);
 }
 BENCHMARK(BM_AddRecord)->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A search of every record in key order, two fields filled, all words must match.
+void BM_SearchWholeDatabase(benchmark::State& state) {
+    auto& f = Shared();
+    TNotesSearchRequest request;
+    request.WordMode = kAllWordsMustMatch;
+    request.Texts[sfCategory] = "family";
+    request.Texts[sfKeywords] = "beach sun";
+    std::int32_t found = 0;
+    for (auto _ : state) {
+        TStringList target;
+        found = SearchNotesRecords(f.db, request, target).FoundCount;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["records"] = static_cast<double>(GetNotesRecordCount(f.db));
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_SearchWholeDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -58,6 +58,8 @@ struct Session {
             f();
             return true;
         } catch (...) {
+            // Kept and raised again once control is back on our side (the C interface cannot carry
+            // exceptions).
             pending = std::current_exception();
             return false;
         }

@@ -22,6 +22,8 @@ TableDatastream::TableDatastream(const TRawFileAccess& access, TRawFileHandle* h
         try {
             access_.Seek(handle_, 0, 0);
         } catch (...) {
+            // The decoder's C interface cannot carry exceptions: the failure is kept and raised again once
+            // control is back on our side.
             failure_ = std::current_exception();
         }
     }
@@ -49,6 +51,7 @@ int TableDatastream::read(void* buffer, size_t size, size_t count) {
             if (got < chunk) break;
         }
     } catch (...) {
+        // Kept and raised again once control is back on our side (the C interface cannot carry exceptions).
         failure_ = std::current_exception();
     }
     position_ += done;
@@ -67,6 +70,7 @@ bool TableDatastream::SeekAbsolute(std::int64_t target) {
             at += step;
         }
     } catch (...) {
+        // Kept and raised again once control is back on our side (the C interface cannot carry exceptions).
         failure_ = std::current_exception();
         return false;
     }
@@ -113,6 +117,7 @@ INT64 TableDatastream::size() {
             size_ = 0;
         }
     } catch (...) {
+        // Kept and raised again once control is back on our side (the C interface cannot carry exceptions).
         failure_ = std::current_exception();
         size_ = 0;
     }
@@ -135,6 +140,7 @@ int TableDatastream::GetCharLocked() {
         ++position_;
         return byte;
     } catch (...) {
+        // Kept and raised again once control is back on our side (the C interface cannot carry exceptions).
         failure_ = std::current_exception();
         return -1;
     }

@@ -198,6 +198,8 @@ void RecacheThumbnail(const std::string& FileName, TPicture& Picture, int Width,
         StoreThumbnail(FileName, &Picture, record.Info, record.Exif, 1, CacheBoxWidth(), CacheBoxHeight(),
                        false);
     } catch (...) {
+        // Storing the animated picture's thumbnail is an extra: a failure leaves the cache without it and it
+        // is built again next time.
     }
 }
 

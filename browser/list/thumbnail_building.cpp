@@ -258,6 +258,8 @@ void TCoolListView::BuildThumbnail(TclvFileData& Record, const std::string& File
         if (Record.Info.Animated) DrawMark(Picture, ftbMovie, false);
         if (isShortcutItem) DrawMark(Picture, ftbShortcut, true);
     } catch (...) {
+        // The movie and shortcut marks are decoration: a mark that cannot be drawn leaves the thumbnail
+        // without it.
     }
 
     if (DiskHasRoom && ok) store_->WriteStoreEntry(Record, FileName, Picture);

@@ -70,6 +70,7 @@ void LoadFileTypeBitmap(int Kind, TBitmap& Bitmap) {
         Bitmap.fromQImage(image.convertToFormat(QImage::Format_RGB888));
         Bitmap.SetPixelFormat(pf24bit);
     } catch (...) {
+        // A placeholder that cannot be drawn leaves the bitmap as it was; the thumbnail shows blank.
     }
 }
 

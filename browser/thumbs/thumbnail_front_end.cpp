@@ -118,6 +118,8 @@ void ShutdownThumbnailCaches() {
         try {
             (*cache)->Save(true, true);
         } catch (...) {
+            // Shutting down: a cache that cannot be saved loses only thumbnails built this run; the rest of
+            // the shutdown goes on.
         }
         cache->reset();
     }
@@ -194,6 +196,8 @@ void CloseThumbnailCache() {
     try {
         s.main->Save(true, true);
     } catch (...) {
+        // Closing: a failed save loses only the thumbnails added since the last save; the cache is released
+        // all the same.
     }
     s.main.reset();
 }
@@ -299,6 +303,8 @@ void SelectCDCache(const std::string& FileName) {
         try {
             s.cd->Save(true, true);
         } catch (...) {
+            // Changing discs: a failed save of the old disc's cache loses only its new thumbnails; the new
+            // disc's cache opens all the same.
         }
         s.cd.reset();
     }
@@ -358,6 +364,8 @@ void DeleteThumbnailCacheFiles(const std::string& Folder) {
         TCache_Thumbs cache(WithSlash(Folder));
         cache.DeleteFiles();
     } catch (...) {
+        // Deleting what cannot be opened leaves the files for the next clearing; nothing to report to the
+        // caller.
     }
 }
 
@@ -366,6 +374,7 @@ std::int64_t GetFolderThumbnailCacheSize(const std::string& Folder) {
         TCache_Thumbs cache(WithSlash(Folder));
         return cache.GetSize();
     } catch (...) {
+        // A cache that cannot be opened counts as empty.
         return 0;
     }
 }

@@ -197,6 +197,8 @@ void TZoomImage::CheckSource() {
             if (ziOnBitmapAltered) ziOnBitmapAltered(this);
         }
     } catch (...) {
+        // A source that cannot be read any more (freed or damaged) empties the view instead of painting a
+        // stale picture.
         image_ = nullptr;
         source_ = nullptr;
         rememberedWidth_ = rememberedHeight_ = 0;

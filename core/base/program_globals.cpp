@@ -20,6 +20,7 @@ std::string StartFolder;
 std::uint8_t SecondCopyRunning = 0;
 std::shared_ptr<browser::TCacheFile> ImageCache;
 QObject* MediaPlayer = nullptr;
+std::string DatabasePath = "KVNOTES";
 std::string SupportedImageExtensions;
 unsigned MouseWheelMessage = 0;
 int DeleteBatchNesting = 0;

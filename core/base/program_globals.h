@@ -34,6 +34,9 @@ extern std::uint8_t SecondCopyRunning;
 extern std::shared_ptr<browser::TCacheFile> ImageCache;
 // The main window's movie player, or nothing; only a reference (the window frees it).
 extern QObject* MediaPlayer;
+// The base path of the notes database files (folder + "QX_Database"), set at start-up by
+// InitDatabasePath; "KVNOTES" (the current folder) until then.
+extern std::string DatabasePath;
 // The upper-case list of supported picture masks ("*.JPG;*.PNG;…"), filled by the program body.
 extern std::string SupportedImageExtensions;
 // The message number registered for "MSH_MOUSEWHEEL_MSG".

@@ -141,6 +141,7 @@ bool HasAdminRights() {
         reg.CloseKey();
         return reg.DeleteKey("\\Software\\TestRegistryAdminMode");
     } catch (...) {
+        // Any failure of the write test means no administrator rights.
         return false;
     }
 }

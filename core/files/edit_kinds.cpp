@@ -12,8 +12,6 @@
 
 namespace core {
 
-std::string DatabasePath;
-
 std::uint8_t* TFDirty::FlagOf(std::uint8_t code) {
     switch (code) {
         case 0:

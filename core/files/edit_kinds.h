@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/program_globals.h"
 #include "platform/vcl/base/components.h"
 
 namespace core {
@@ -43,8 +44,7 @@ private:
     std::uint8_t* FlagOf(std::uint8_t code);
 };
 
-// The base path of the notes database files (folder + "QX_Database"), set by InitDatabasePath.
-extern std::string DatabasePath;
+// DatabasePath, the base path of the notes database files, is one of the program globals.
 // The database folder: the common application folder + "/Brontel/DatabaseV1/".
 std::string NotesDatabaseFolder();
 // Where older versions kept it (built from the common-files folder).

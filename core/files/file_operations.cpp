@@ -455,6 +455,7 @@ int AskShortcutsOrRealFiles(const std::string& operation, int mode, std::uint8_t
     } catch (const std::exception&) {
         return 2;
     } catch (...) {
+        // A window of unknown failure answers 2 (cancel), as an exception from the window does.
         return 2;
     }
 }

@@ -25,6 +25,7 @@
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/vcl/base/sysutils.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace core {
 
@@ -311,13 +312,11 @@ void ReadImageHeaderInfo(const std::string& fileNameIn, TImageHeaderInfo& info, 
             return;
         }
         ResolveIfShortcut(fileName, 2);
-        const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
+        const UniqueFd file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.Valid()) return;
+        const int fd = file.Get();
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return;
-        }
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
         Facts f;
         const std::string ext = UpperCase(SafeExtractFileExt(fileName));
         try {
@@ -358,6 +357,7 @@ void ReadImageHeaderInfo(const std::string& fileNameIn, TImageHeaderInfo& info, 
                     f.width = raw.Width();
                     f.height = raw.Height();
                 } catch (...) {
+                    // A RAW file the decoder refuses has unknown dimensions (0 x 0).
                     f.width = f.height = 0;
                 }
             } else if (ext == ".PNG") {
@@ -368,7 +368,6 @@ void ReadImageHeaderInfo(const std::string& fileNameIn, TImageHeaderInfo& info, 
         } catch (...) {
             // What was read stays.
         }
-        ::close(fd);
         info.HeaderRead = true;
         info.Width = std::max(0, f.width);
         info.Height = std::max(0, f.height);
@@ -376,6 +375,8 @@ void ReadImageHeaderInfo(const std::string& fileNameIn, TImageHeaderInfo& info, 
         info.Compressed = f.compressed;
         info.Colors = static_cast<std::int16_t>(ColourRule(f));
     } catch (...) {
+        // A header that cannot be read leaves HeaderRead false; the caller treats the file as of unknown
+        // size.
     }
 }
 

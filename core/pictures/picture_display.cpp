@@ -162,14 +162,14 @@ bool ViewHasMoviesWithoutThumbnails(TControl* ListView) {
 // ---- Loading ----
 
 void LoadPictureCached(std::int32_t MaxWidth, std::int32_t MaxHeight, TPicture& Picture, bool NoStore,
-                       bool SecondSwitch, bool EntryFlag, formats::TExifBlock& ExifBlock,
+                       bool Make24Bit, bool WantExif, formats::TExifBlock& ExifBlock,
                        const std::string& FileName) {
     auto& h = PictureDisplayHooks;
     if (!h.GetPicture) return;
     try {
         TCacheLoadOptions options;
         if (h.DefaultOptions) h.DefaultOptions(options);
-        TCacheRequest request{FileName, MaxWidth, MaxHeight, NoStore, SecondSwitch, true, EntryFlag, false};
+        TCacheRequest request{FileName, MaxWidth, MaxHeight, NoStore, Make24Bit, true, WantExif, false};
         bool aborted = false, isRaw = false;
         TSize size;
         h.GetPicture(request, options, Picture, ExifBlock, aborted, size, isRaw);

@@ -47,9 +47,9 @@ struct TCacheRequest {
     std::string FileName;
     std::int32_t MaxWidth = 0, MaxHeight = 0;  // 0 or less: no limit
     bool NoStore = false;
-    bool SecondSwitch = false;
+    bool Make24Bit = false;  // hand the picture back as a 24-bit bitmap
     bool AutoRotate = true;  // turn JPEG pictures upright by their EXIF orientation
-    bool EntryFlag = false;
+    bool WantExif = false;   // keep the picture's EXIF block for the caller
     bool TurnToFit = false;
 };
 
@@ -110,7 +110,7 @@ T ChooseByOrientation(const TGraphic& Graphic, T A, T B) {
 }
 
 void LoadPictureCached(std::int32_t MaxWidth, std::int32_t MaxHeight, TPicture& Picture, bool NoStore,
-                       bool SecondSwitch, bool EntryFlag, formats::TExifBlock& ExifBlock,
+                       bool Make24Bit, bool WantExif, formats::TExifBlock& ExifBlock,
                        const std::string& FileName);
 // Always true; Picture is a 1 x 1 bitmap when the file is missing or cannot be loaded.
 bool LoadPictureScaled(const std::string& FileName, TPicture& Picture, std::int32_t MaxWidth, bool& Aborted,

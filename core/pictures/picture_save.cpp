@@ -192,6 +192,7 @@ std::int32_t FindJpegQualityForSize(std::int64_t TargetSize, const std::string& 
         if (error == kSaveWritten) Quality = lo + 1;
         return error;
     } catch (...) {
+        // Any failure while sizing the JPEG is the save result "write failed".
         return kSaveWriteFailed;
     }
 }
@@ -217,6 +218,7 @@ std::int32_t SavePictureFile(std::int32_t QualityOrMode, std::int32_t SizeLimit,
         bitmap.get().SaveToFile(FileName);
         return kSaveWritten;
     } catch (...) {
+        // Any failure while writing is the save result "write failed"; the caller reports it.
         return kSaveWriteFailed;
     }
 }

@@ -237,6 +237,7 @@ bool FileHasExifBlock(const std::string& path) {
             return block.Present &&
                    formats::IsExifHeader(formats::ExifBytes(block.Data.data(), block.Data.size()));
         } catch (...) {
+            // A RAW file the decoder refuses has no readable EXIF block.
             return false;
         }
     }
@@ -310,6 +311,7 @@ bool ReadExifSummaryFromFile(const std::string& path, formats::TExifSummary& sum
         }
         return false;
     } catch (...) {
+        // A picture whose EXIF data cannot be read has no summary; the caller shows none.
         return false;
     }
 }

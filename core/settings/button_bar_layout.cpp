@@ -32,6 +32,8 @@ void SaveButtonBarOptions(bool show2Rows, bool showLarge, bool showCaptions, boo
         reg.WriteBool("AutoHide", autoHide);
         reg.CloseKey();
     } catch (...) {
+        // The layout is a preference: when the store cannot be written, the old layout stays and the bar
+        // works as shown.
     }
 }
 
@@ -68,6 +70,7 @@ bool SaveButtonBarItems(const std::vector<std::string>& captions) {
         reg.CloseKey();
         return true;
     } catch (...) {
+        // A store that cannot be written is reported as false; the caller keeps the bar as it is.
         return false;
     }
 }

@@ -166,6 +166,7 @@ bool RegisterUninstallHook(const std::string& entryName) {
         if (reg.OpenKeyReadOnly(key) && Contains(reg.ReadString(kUninstallCommandValue), kUninstallSwitch))
             return false;
     } catch (...) {
+        // An unreadable entry counts as not registered, so it is written below.
     }
     if (IsVistaOrLater()) {
         ShowMultiAsk("First time program run...",
@@ -190,6 +191,7 @@ bool RegisterUninstallHook(const std::string& entryName) {
         reg.CloseKey();
         return true;
     } catch (...) {
+        // A store that cannot be written is reported as false.
         return false;
     }
 }
@@ -229,6 +231,7 @@ bool RunUninstall(const std::string& entryName) {
         reg.ReadString(kUninstallCommandValue);
         oldCommand = reg.ReadString(kUninstallOldCommandValue);
     } catch (...) {
+        // An unreadable entry is reported as false: nothing to restore.
         return false;
     }
     if (oldCommand.empty()) return false;

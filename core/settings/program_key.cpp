@@ -43,6 +43,7 @@ bool ReadHomeFolder(std::string& folder) {
         if (!OpenProgramKey(reg)) return false;
         folder = reg.ReadString("HomeFolder");
     } catch (...) {
+        // An unreadable store has no home folder.
         folder.clear();
         return false;
     }
@@ -56,6 +57,7 @@ bool WriteHomeFolder(const std::string& folder) {
         reg.WriteString("HomeFolder", folder);
         return true;
     } catch (...) {
+        // A store that cannot be written is reported as false.
         return false;
     }
 }
@@ -78,6 +80,7 @@ TDateTime ReadDatabaseBackupDate() {
         const double date = reg.ReadDateTime("DataBase_Backup");
         return std::isfinite(date) ? date : 0;
     } catch (...) {
+        // An unreadable backup date counts as "never backed up" (0), so the reminder asks.
         return 0;
     }
 }
@@ -128,6 +131,7 @@ bool LoadMenuListFromRegistry(const std::string& name, TMenuItem* menu) {
         }
         return n == kRecentListLength;
     } catch (...) {
+        // An unreadable recent list leaves the menu's entries as they are and reports false.
         return false;
     }
 }
@@ -147,6 +151,7 @@ bool SaveMenuListToRegistry(const std::string& name, TMenuItem* menu) {
         for (; next < kRecentListLength; ++next) reg.WriteString(std::to_string(next), "");
         return true;
     } catch (...) {
+        // A store that cannot be written is reported as false; the menu keeps its entries.
         return false;
     }
 }

@@ -124,6 +124,7 @@ bool SaveAllOrNothing(const std::string& fileName, Write&& write) {
         ok = false;
         reason = e.what();
     } catch (...) {
+        // Any other failure is reported like a failed write; the old file stays.
         ok = false;
         reason = "Unknown error.";
     }
@@ -293,6 +294,7 @@ bool LoadGeneralSettings(const std::string& folder, TGeneralSettings& settings) 
         ApplyRunRules(settings);
         return true;
     } catch (...) {
+        // An unreadable settings file reads as false; the caller keeps its defaults.
         return false;
     }
 }
@@ -309,6 +311,7 @@ bool SaveGeneralSettings(const std::string& folder, const TGeneralSettings& sett
             VisitGeneralFields(writer, s, s);  // a writer has no use for defaults
         });
     } catch (...) {
+        // A settings file that cannot be written is reported as false; the old file stays.
         return false;
     }
 }
@@ -328,6 +331,7 @@ bool ReadDefaultCheckSetting(const std::string& folder) {
         if (!CanRead(path)) return false;
         return TIniFile(path).ReadInteger(kGeneral, "DefaultCheck", 1) == 1;
     } catch (...) {
+        // An unreadable settings file gives false, as a missing one does.
         return false;
     }
 }
@@ -347,6 +351,7 @@ bool ReadFolderPreviewSettings(const std::string& folder, bool& showPreview, std
         ReadFolderPreview(TIniFile(readable ? path : std::string()), showPreview, thumbnails);
         return readable;
     } catch (...) {
+        // An unreadable settings file gives false and leaves the defaults.
         return false;
     }
 }
@@ -356,6 +361,7 @@ bool WriteFolderPreviewSettings(const std::string& folder, bool showPreview, std
         return SaveAllOrNothing(FileIn(folder, kSettingsFileName),
                                 [&](TIniFile& ini) { WriteFolderPreview(ini, showPreview, thumbnails); });
     } catch (...) {
+        // A settings file that cannot be written is reported as false; the old file stays.
         return false;
     }
 }
@@ -373,6 +379,7 @@ bool IniWrite(const std::string& folder, Write&& write) {
         write(ini);
         return true;
     } catch (...) {
+        // A settings file that cannot be written is reported as false.
         return false;
     }
 }
@@ -386,6 +393,7 @@ bool IniRead(const std::string& folder, Read&& read) {
         read(ini);
         return true;
     } catch (...) {
+        // An unreadable settings file gives false; the caller keeps its values.
         return false;
     }
 }
@@ -484,6 +492,7 @@ bool LoadRawSettings(const std::string& folder, const std::string& cameraKey, TR
         VisitRawFields(reader, settings);
         return readable;
     } catch (...) {
+        // An unreadable RAW settings file gives false and leaves the defaults.
         return false;
     }
 }
@@ -496,6 +505,7 @@ bool SaveRawSettings(const std::string& folder, const std::string& cameraKey, co
             VisitRawFields(writer, s);
         });
     } catch (...) {
+        // A RAW settings file that cannot be written is reported as false; the old file stays.
         return false;
     }
 }
@@ -527,6 +537,7 @@ std::int32_t ReadAutorunDelaySeconds() {
         const std::string path = AutorunFile();
         return path.empty() ? 5 : TIniFile(path).ReadInteger("Zarnell", "DelaySeconds", 5);
     } catch (...) {
+        // An unreadable autorun file gives the default delay.
         return 5;
     }
 }
@@ -536,6 +547,7 @@ bool ReadAutorunAutoPlay() {
         const std::string path = AutorunFile();
         return path.empty() || TIniFile(path).ReadInteger("Zarnell", "AutoPlay", 1) == 1;
     } catch (...) {
+        // An unreadable autorun file gives the default (play).
         return true;
     }
 }
@@ -553,6 +565,7 @@ bool IsRemovableOrCDPath(const std::string& path) {
         const os::DriveKind kind = os::ClassifyMount(*mount);
         return kind == os::DriveKind::Removable || kind == os::DriveKind::CDRom;
     } catch (...) {
+        // A mount table that cannot be read means "not removable".
         return false;
     }
 }

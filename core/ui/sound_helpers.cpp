@@ -45,6 +45,7 @@ void StopAllSounds() {
             }
             player->deleteLater();  // safe also from inside one of the player's own signals
         } catch (...) {
+            // Stopping music must not fail the caller; the player is forgotten either way.
         }
         BackgroundMusicPlayer = nullptr;
     }

@@ -34,7 +34,10 @@ inline constexpr std::size_t kNotesKeywordsOffset = 384;
 inline constexpr std::size_t kNotesNotesOffset = 513;
 inline constexpr std::size_t kNotesDateTakenOffset = 714;
 inline constexpr std::size_t kNotesFingerprintBlockOffset = 811;  // to the end of the record
+inline constexpr std::size_t kNotesFingerPrintValidOffset = 811;
+inline constexpr std::size_t kNotesFingerPrintSignatureOffset = 812;
 inline constexpr std::size_t kNotesFileModifiedDateOffset = 816;
+inline constexpr std::size_t kNotesFingerPrintFileSizeOffset = 820;
 inline constexpr std::size_t kNotesResXOffset = 824;
 inline constexpr std::size_t kNotesResYOffset = 828;
 inline constexpr std::size_t kNotesFingerPrintDataOffset = 832;
@@ -92,7 +95,22 @@ public:
     std::string DatePhotoTaken() const { return ShortText(kNotesDateTakenOffset, 10); }
     void SetDatePhotoTaken(std::string_view t) { SetShortText(kNotesDateTakenOffset, 10, t); }
 
-    // The fingerprint block: the picture's modification date and size recorded with it.
+    // The fingerprint block: whether it was written, the file's quick signature, and the picture's
+    // modification date, file size and resolution recorded with it.
+    std::uint8_t FingerPrintValid() const { return Bytes[kNotesFingerPrintValidOffset]; }
+    void SetFingerPrintValid(std::uint8_t v) { Bytes[kNotesFingerPrintValidOffset] = v; }
+    std::int32_t FingerPrintSignature() const {
+        return static_cast<std::int32_t>(U32(kNotesFingerPrintSignatureOffset));
+    }
+    void SetFingerPrintSignature(std::int32_t v) {
+        PutU32(kNotesFingerPrintSignatureOffset, static_cast<std::uint32_t>(v));
+    }
+    std::int32_t FingerPrintFileSize() const {
+        return static_cast<std::int32_t>(U32(kNotesFingerPrintFileSizeOffset));
+    }
+    void SetFingerPrintFileSize(std::int32_t v) {
+        PutU32(kNotesFingerPrintFileSizeOffset, static_cast<std::uint32_t>(v));
+    }
     std::int32_t FileModifiedDate() const {
         return static_cast<std::int32_t>(U32(kNotesFileModifiedDateOffset));
     }

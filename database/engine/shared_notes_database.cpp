@@ -11,8 +11,6 @@
 
 namespace database {
 
-std::string DatabasePath = "KVNOTES";
-
 namespace {
 
 std::string& WorkingBasePath() {
@@ -57,7 +55,7 @@ std::string DefaultDatabasePath() {
     return os::CommonDataFolder() + "DatabaseV1/QX_Database";
 }
 
-void InitDatabasePath() {
+void InitDefaultDatabasePath() {
     DatabasePath = DefaultDatabasePath();
     os::ForceDirectories(os::CommonDataFolder() + "DatabaseV1/");
     ApplyNotesDatabasePath();

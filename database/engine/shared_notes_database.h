@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/program_globals.h"
 #include "database/engine/notes_database.h"
 
 namespace database {
 
-// The configured base path of the database files (folder + "QX_Database"); "KVNOTES" until the
-// program sets it.
-extern std::string DatabasePath;
+// The configured base path of the database files is the program-wide core::DatabasePath (set at
+// start-up by core::InitDatabasePath, which also moves an older database).
+using core::DatabasePath;
 // Where the program keeps the database: $XDG_DATA_HOME/Brontel/DatabaseV1/QX_Database.
 std::string DefaultDatabasePath();
-// Start-up: sets DatabasePath to the default, makes its folder and applies it.
-void InitDatabasePath();
+// Sets DatabasePath to the default, makes its folder and applies it (for programs and tests
+// that run the database without the viewer's start-up).
+void InitDefaultDatabasePath();
 // Copies DatabasePath into the engine's working base path (used by the next open).
 void ApplyNotesDatabasePath();
 // The working base path.

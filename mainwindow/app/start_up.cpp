@@ -47,6 +47,7 @@ bool ProgramOnCd(const std::string& programPath) {
         const os::MountEntry* mount = os::FindMountHolding(mounts, programPath);
         return mount && os::ClassifyMount(*mount) == os::DriveKind::CDRom;
     } catch (...) {
+        // An unreadable mount table means "not on a CD": the program starts as from a disk.
         return false;
     }
 }

@@ -198,7 +198,7 @@ TEST(PictureLoads, ScaledLoadOptionsAndMissingFiles) {
     ASSERT_EQ(hooks.requests.size(), 1u);
     EXPECT_EQ(hooks.requests[0].MaxWidth, 64);
     EXPECT_EQ(hooks.requests[0].MaxHeight, 48);
-    EXPECT_TRUE(hooks.requests[0].EntryFlag);
+    EXPECT_TRUE(hooks.requests[0].WantExif);
     EXPECT_EQ(hooks.lastOptions.RawMode, 3);
 
     EXPECT_TRUE(LoadPictureScaled(dir / "missing.png", picture, 64, aborted, info, size, false, false, true,
@@ -212,7 +212,7 @@ TEST(PictureLoads, ScaledLoadOptionsAndMissingFiles) {
     ASSERT_EQ(hooks.requests.size(), 2u);
     EXPECT_TRUE(hooks.requests[1].AutoRotate);
     EXPECT_FALSE(hooks.requests[1].TurnToFit);
-    EXPECT_TRUE(hooks.requests[1].SecondSwitch);
+    EXPECT_TRUE(hooks.requests[1].Make24Bit);
 }
 
 TEST(PictureLoads, TheScaledRequestFormIsThePositionalLoad) {

@@ -443,7 +443,7 @@ TEST(NotesDatabase, BatchesCommitWithinTheirDelay) {
 }
 
 TEST(SharedNotesDatabase, BorrowersKeepTheirPlaces) {
-    InitDatabasePath();
+    InitDefaultDatabasePath();
     EXPECT_EQ(DatabasePath, std::string(std::getenv("XDG_DATA_HOME")) + "/Brontel/DatabaseV1/QX_Database");
     EXPECT_TRUE(os::DirectoryExists(std::string(std::getenv("XDG_DATA_HOME")) + "/Brontel/DatabaseV1"));
 

@@ -22,6 +22,7 @@
 #include "core/ui/question_dialog.h"
 #include "core/ui/shared_images.h"
 #include "core/ui/tool_window_guard.h"
+#include "database/records_ui/batch_record_commands.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -116,6 +117,7 @@ std::vector<Probe> Probes() {
         {"PhotoDatabaseHooks.ApplyNotesDatabasePath", Is(db.ApplyNotesDatabasePath)},
         {"PhotoDatabaseHooks.ReadNotesForFile", Is(db.ReadNotesForFile)},
         {"PhotoDatabaseHooks.DatabaseTurnedOff", Is(db.DatabaseTurnedOff)},
+        {"ShowProblemRecordsHook", Is(database::ShowProblemRecordsHook)},
         {"UninstallServices.removeFileAssociations",
          [] { return static_cast<bool>(ReadUninstallServices().removeFileAssociations); }},
         {"UninstallServices.deleteMonitorShortcut",

@@ -36,7 +36,8 @@ bool GetCachedPicture(const core::TCacheRequest& r, core::TCacheLoadOptions& o, 
     if (!core::ImageCache) return false;
     std::array<std::int32_t, 2> pictureSize{};
     const bool ok = core::ImageCache->GetPicture(r.MaxWidth, r.MaxHeight, pictureSize, r.TurnToFit, o, r.FileName,
-                                                 picture, aborted, true, exif, r.AutoRotate, false, r.NoStore);
+                                                 picture, aborted, r.WantExif, exif, r.AutoRotate, r.Make24Bit,
+                                                 r.NoStore);
     size = TSize(pictureSize[0], pictureSize[1]);
     isRaw = o.WasRaw != 0;
     return ok;

@@ -47,6 +47,7 @@ std::vector<std::string> NotesDatabaseFileList() {
 
 void WireDatabase(TProgram& program) {
     auto& h = core::PhotoDatabaseHooks;
+    NoteEmptySlot("ShowProblemRecordsHook", "filled by the records-needing-attention window");
     // Whatever the mode, the switch answers the second-copy flag.
     h.DatabaseTurnedOff = [] { return core::SecondCopyRunning != 0; };
     if (program.wiringMode == WiringMode::SecondCopy) {

@@ -15,6 +15,7 @@
 #include "core/files/file_operation_hooks.h"
 #include "database/engine/database_windows.h"
 #include "database/engine/shared_notes_database.h"
+#include "database/records/batch_records.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
@@ -128,12 +129,38 @@ void WireRenameRoad(TProgram& program) {
         browser::UpdateFavoritesAfterFolderRename(from, to, progress);
     };
 
-    constexpr const char* kRecords = "filled by the database's record operations when they are built";
-    for (const char* slot :
-         {"RenameRoadHooks.DeleteRecordsOfRemovedFiles", "RenameRoadHooks.RenameRecordsOfMovedFiles",
-          "RenameRoadHooks.CopyRecordsOfCopiedFiles", "RenameRoadHooks.CopyFolderRecords",
-          "RenameRoadHooks.DeleteFolderRecords", "RenameRoadHooks.MoveFolderRecords"})
-        NoteEmptySlot(slot, kRecords);
+    // The notes records follow through the database's record operations; their progress goes to
+    // the road's own progress callback. A folder renamed as a whole takes its sub-folders' records.
+    auto notesProgress = [](const journal::RenameProgress& progress) -> database::NotesProgressFn {
+        if (!progress) return {};
+        return [progress](void*, const std::string& caption, std::int32_t percent) {
+            progress(caption, percent);
+        };
+    };
+    r.DeleteRecordsOfRemovedFiles = [notesProgress](const journal::Paths& deleted,
+                                                    const journal::RenameProgress& progress) {
+        database::DeleteRecordsOfRemovedFiles(deleted, notesProgress(progress), nullptr);
+    };
+    r.RenameRecordsOfMovedFiles = [notesProgress](const journal::Paths& items,
+                                                  const journal::RenameProgress& progress) {
+        database::RenameRecordsOfMovedFiles(items, notesProgress(progress), nullptr);
+    };
+    r.CopyRecordsOfCopiedFiles = [notesProgress](const journal::Paths& items,
+                                                 const journal::RenameProgress& progress) {
+        database::CopyRecordsOfCopiedFiles(items, notesProgress(progress), nullptr);
+    };
+    r.CopyFolderRecords = [notesProgress](const std::string& from, const std::string& to,
+                                          const journal::RenameProgress& progress) {
+        database::CopyFolderRecords(from, to, notesProgress(progress), nullptr);
+    };
+    r.DeleteFolderRecords = [notesProgress](const std::string& folder,
+                                            const journal::RenameProgress& progress) {
+        database::DeleteFolderRecords(folder, notesProgress(progress), nullptr);
+    };
+    r.MoveFolderRecords = [notesProgress](const std::string& from, const std::string& to,
+                                          const journal::RenameProgress& progress) {
+        database::MoveFolderTreeRecords(from, to, notesProgress(progress), nullptr);
+    };
     constexpr const char* kHistory =
         "filled by the viewer's folder and file histories (TRememberList) when built";
     for (const char* slot :

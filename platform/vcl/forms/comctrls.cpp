@@ -1329,6 +1329,7 @@ void TListView::RecreateWnd() {
     try {
         CreateWnd();
     } catch (...) {
+        // Resets the re-creation flag and hands the failure on to the caller.
         creating_ = false;
         throw;
     }

@@ -533,6 +533,7 @@ void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
         else
             PlayWmf(canvas, rect);
     } catch (...) {
+        // Restores the canvas's tools and hands the failure on to the caller.
         canvas.Pen().Assign(pen);
         canvas.Brush().Assign(brush);
         canvas.Font().Assign(font);
