@@ -84,6 +84,20 @@ struct MainWindowServices {
 extern MainWindowServices MainWindowHooks;
 
 // ---- File tools ----
+// Which rename settings the rename window works with: the record the main window keeps for as
+// long as it runs, or a fresh one with the defaults (the duplicate finder's). The file tools own
+// the record's type.
+enum class RenameSettingsUse { MainWindow, FreshDefaults };
+struct RenameWindowRequest {
+    std::string folder;                   // ends with "/"
+    TCheckListBoxFix* checkList = nullptr;  // names relative to folder
+    TStrings* fileList = nullptr;         // the caller's list of full paths, or nullptr
+    int currentIndex = 0;                 // the highlighted file (0 when none)
+    int checkedIndex = -1;                // the last checked file
+    int checkedCount = 0;
+    bool singleFile = false;              // only the file at currentIndex
+    RenameSettingsUse settings = RenameSettingsUse::MainWindow;
+};
 struct FileToolServices {
     // The "ShortCuts Or Real Files" window: prepares for the operation and, when a question
     // is needed, shows itself modally. Returns 1 with choice set to go on, another modal result
@@ -92,9 +106,9 @@ struct FileToolServices {
                       std::uint8_t& choice)>
         ShortCutsWindow;
     // The "Rename File(s)" window over the folder and the check list: true when confirmed;
-    // fills the performed renames as change entries and the check-list indexes to remove.
-    std::function<bool(const std::string& folder, TCheckListBoxFix* checkList, int itemIndex,
-                       int checkedCount, bool currentOnly, std::vector<std::string>& changes,
+    // fills the performed renames as change entries and the check-list indexes to remove (-1 for
+    // a replaced file that was not listed).
+    std::function<bool(const RenameWindowRequest& request, std::vector<std::string>& changes,
                        std::vector<int>& removeIndexes)>
         RenameWindow;
 };

@@ -675,7 +675,8 @@ bool RenameFileWithCompanions(const std::string& oldName, const std::string& new
 }
 
 bool RenameFilesWithDialog(TForm* ownerForm, const std::string& folder, const std::string& currentName,
-                           std::string& newCurrentName, TStrings& changeList, TCheckListBoxFix* checkList) {
+                           std::string& newCurrentName, TStrings& changeList, TCheckListBoxFix* checkList,
+                           RenameSettingsUse settings, TStrings* fileList) {
     bool proceed = false, currentOnly = false;
     int checkedCount = -1, lastChecked = -1, itemIndex = -1;
     const bool wasEnabled = ownerForm ? ownerForm->Enabled() : true;
@@ -687,8 +688,15 @@ bool RenameFilesWithDialog(TForm* ownerForm, const std::string& folder, const st
     if (!proceed || itemIndex < 0 || !FileToolHooks.RenameWindow) return false;
     std::vector<std::string> changes;
     std::vector<int> removeIndexes;
-    const bool done = FileToolHooks.RenameWindow(folder, checkList, itemIndex, checkedCount, currentOnly,
-                                                 changes, removeIndexes);
+    const RenameWindowRequest request{.folder = folder,
+                                      .checkList = checkList,
+                                      .fileList = fileList,
+                                      .currentIndex = itemIndex,
+                                      .checkedIndex = lastChecked,
+                                      .checkedCount = checkedCount,
+                                      .singleFile = currentOnly,
+                                      .settings = settings};
+    const bool done = FileToolHooks.RenameWindow(request, changes, removeIndexes);
     if (!done) return false;
     for (const auto& c : changes) changeList.Add(c);
     ReportList(changeList);
@@ -718,7 +726,13 @@ void UpdateRenamedFileInLists(const std::string& oldName, const std::string& new
             }
     };
     if (checkList) update(checkList->Items());
-    if (strings) update(*strings);
+    // The caller's list holds full paths.
+    if (strings)
+        for (int i = 0; i < strings->Count(); ++i)
+            if ((*strings)[i] == oldName) {
+                strings->Put(i, newName);
+                break;
+            }
     if (MainWindowHooks.MainFileNameList)
         if (TStrings* main = MainWindowHooks.MainFileNameList(); main && main != strings) update(*main);
 }

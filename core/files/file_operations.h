@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/files/file_operation_hooks.h"
+
 class TForm;
 class TStrings;
 namespace core {
@@ -148,8 +150,15 @@ void SetLastTransferFolder(const std::string& folder);
 // go to changeList.
 bool RenameFileWithCompanions(const std::string& oldName, const std::string& newName, TStrings& changeList);
 
+// `settings` picks the rename settings record (the main window's, or fresh defaults for the
+// duplicate finder); `fileList` is the caller's list of full paths that renames update.
 bool RenameFilesWithDialog(TForm* ownerForm, const std::string& folder, const std::string& currentName,
-                           std::string& newCurrentName, TStrings& changeList, TCheckListBoxFix* checkList);
+                           std::string& newCurrentName, TStrings& changeList, TCheckListBoxFix* checkList,
+                           RenameSettingsUse settings = RenameSettingsUse::MainWindow,
+                           TStrings* fileList = nullptr);
+// After a rename: the thumbnail views are told; the old full path becomes the new one in `strings`
+// (the caller's list of full paths) and the old name the new one in the check list and in the main
+// window's file-name list.
 void UpdateRenamedFileInLists(const std::string& oldName, const std::string& newName, TStrings* strings,
                               TCheckListBoxFix* checkList);
 void DeleteDragTempFiles();

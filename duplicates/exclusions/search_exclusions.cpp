@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/base/path_helpers.h"
@@ -130,6 +131,33 @@ bool FolderMatchesList(const TStrings& list, const std::string& path,
             return true;
     }
     return false;
+}
+
+std::vector<std::string> CoveredFoldersBelow(const TStrings& list, const std::string& root,
+                                             const std::vector<os::MountEntry>* mounts) {
+    const std::string tree = core::AddTrailingBackslash(root);
+    std::vector<std::string> folders;
+    std::string mountRoot;
+    bool haveMountRoot = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string entry = list.Get(i);
+        if (entry.empty()) continue;
+        std::string folder;
+        if (IsDriveRelative(list, i, entry)) {
+            if (!haveMountRoot) {
+                mountRoot = MountRootOf(tree, mounts);
+                haveMountRoot = true;
+            }
+            folder = mountRoot + entry;
+        } else if (list.Tags(i) & kFolderWithSubFolders) {
+            folder = core::SafeExtractFilePath(entry);
+        } else {
+            continue;
+        }
+        if (folder.starts_with(tree) && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    return folders;
 }
 
 bool IsFolderIncluded(const std::string& path, const TStrings& first, const TStrings& second,

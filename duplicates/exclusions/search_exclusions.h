@@ -74,4 +74,11 @@ bool IsFolderIncluded(const std::string& path, const TStrings& first, const TStr
                       TFolderListCache& firstCache, TFolderListCache& secondCache,
                       const std::vector<os::MountEntry>* mounts = nullptr);
 
+// The folders of the tree below `root` that the list's entries cover with all their sub-folders,
+// as full paths ending in "/": absolute entries that lie below `root`, and drive-relative entries
+// taken below the root of the mount that holds `root` (a tree that does not cross into other mounts
+// meets no other). For a directory watcher, which gives them no watches.
+std::vector<std::string> CoveredFoldersBelow(const TStrings& list, const std::string& root,
+                                             const std::vector<os::MountEntry>* mounts = nullptr);
+
 }  // namespace duplicates

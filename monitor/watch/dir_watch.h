@@ -5,6 +5,14 @@
 // The worker hands every change to the component's hidden window (a private object of the owner's
 // thread) as a queued message; the window's handler runs the dispatcher `Notify`. A failed worker
 // stops reading and waits to be freed; the owner hears of it once through OnWatchError.
+//
+// How the options map to inotify: dw_file_name and dw_dir_name choose the name changes (made,
+// removed, renamed, moved in or out) of files or of folders; dw_file_size and dw_file_write_date
+// report a file written and closed (IN_CLOSE_WRITE) as modified; dw_file_attr,
+// dw_file_creation_date and dw_file_security report IN_ATTRIB as modified. dw_file_access_date
+// watches nothing: Linux tells every read rather than a changed access date, and the watcher's own
+// listing of folders would flood the queue. A full queue is reported through OnNotify with action
+// kActionChangesLost (0) and the folder Directory.
 #pragma once
 
 #include <atomic>

@@ -118,6 +118,19 @@ TEST(IsFolderIncluded, CacheHoldsOneFolderSpelledExactly) {
     EXPECT_EQ(first.folder, "/photos/");
 }
 
+TEST(CoveredFoldersBelow, WhatAWatcherOfATreeLeavesOut) {
+    const auto mounts = Mounts({"/", "/home", "/media/u/STICK"});
+    const auto list = List({{".Trash-1000/", kFolderWithSubFolders | kFolderDriveRelative},
+                            {"/home/u/.cache/", kFolderWithSubFolders},
+                            {"/home/u/Old/", 0},  // the folder itself only: its sub-folders are watched
+                            {"/tmp/", kFolderWithSubFolders}});
+    EXPECT_EQ(CoveredFoldersBelow(*list, "/home/u", &mounts), (std::vector<std::string>{"/home/u/.cache/"}));
+    EXPECT_EQ(CoveredFoldersBelow(*list, "/home/", &mounts),
+              (std::vector<std::string>{"/home/.Trash-1000/", "/home/u/.cache/"}));
+    EXPECT_EQ(CoveredFoldersBelow(*list, "/media/u/STICK/", &mounts),
+              (std::vector<std::string>{"/media/u/STICK/.Trash-1000/"}));
+}
+
 // ---- Defaults and the registry store ----
 
 class StoredLists : public ::testing::Test {
