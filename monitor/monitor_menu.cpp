@@ -13,12 +13,8 @@ namespace monitor {
 bool ConfirmExitMonitor() {
     const bool viewerRuns = IsQXLoaded();
     if (core::IsWin2000OrLater()) {
-        return core::ShowMultiAsk(
-                   "Should stay running...",
-                   "If you stop the monitoring of renamed or moved files, then K7 - Tolvaro won't be able to "
-                   "update its database, thumbnail cache or favorites information. It also won't be able to "
-                   "correct broken SHORTCUTs caused by the renaming or moving of the target files.",
-                   {}, core::mtConfirmation, 2, "+&Exit Monitor", "-&Keep Monitor Running") != 2;
+        return core::ShowMultiAsk("Should stay running...", kStopMonitoringText, {}, core::mtConfirmation, 2,
+                                  "+&Exit Monitor", "-&Keep Monitor Running") != 2;
     }
     if (!viewerRuns || !core::HasPendingShortCutUpdates()) return true;
     return core::ShowMultiAsk(

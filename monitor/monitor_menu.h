@@ -9,6 +9,13 @@ namespace monitor {
 
 class MonitorRun;
 
+// The short text of the question before the monitoring stops (the Exit of the classes from 2000
+// on, and the drive list's Stop).
+inline constexpr const char* kStopMonitoringText =
+    "If you stop the monitoring of renamed or moved files, then K7 - Tolvaro won't be able to update its "
+    "database, thumbnail cache or favorites information. It also won't be able to correct broken SHORTCUTs "
+    "caused by the renaming or moving of the target files.";
+
 // Brings a running viewer forward, then asks "Should stay running..." (on the classes before 2000
 // only while the viewer runs with shortcut updates waiting); true unless the user keeps the
 // monitor running.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/forms/messages.h"
@@ -31,6 +32,17 @@ struct MonitorHooks {
     std::function<void()> FlushData;
     // Watchers: the roots of the enabled file watchers.
     std::function<std::vector<std::string>()> WatchedRoots;
+    // Watchers: the drive list LBDrives shows (each root and whether it is watched), the user's
+    // check or uncheck of an item, BStart and BStop, the history memo's lines and BXPClear.
+    std::function<std::vector<std::pair<std::string, bool>>()> DriveList;
+    std::function<void(int index, bool checked)> ToggleDrive;
+    std::function<void()> StartAllDrives;
+    std::function<void()> StopAllDrives;
+    std::function<std::vector<std::string>()> HistoryLines;
+    std::function<void()> ClearHistory;
+    // The window TFZarnellMonitor: the drive list or the history changed (shown again).
+    std::function<void()> DrivesChanged;
+    std::function<void()> HistoryChanged;
     // Journal: applies the rename journal when no viewer holds "VexorZarnellMutex"; answers
     // whether it could take that mutex.
     std::function<bool()> UpdateQX;

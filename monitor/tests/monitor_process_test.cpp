@@ -5,12 +5,16 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "core/base/shared_requests.h"
 #include "core/settings/settings_store.h"
 #include "monitor/monitor_protocol.h"
 #include "monitor/monitor_settings.h"
 #include "platform/os/file_queries.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/shortcuts.h"
 #include "platform/os/special_folders.h"
 
@@ -28,7 +32,14 @@ core::InstanceWindow MonitorWindow() {
 // A zarnell process, ended (killed when it must be) at the end of the test.
 class Zarnell {
 public:
-    explicit Zarnell(const QStringList& args) { process_.start(QString::fromUtf8(ZARNELL_PROGRAM), args); }
+    explicit Zarnell(const QStringList& args, const std::string& home = {}) {
+        if (!home.empty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", QString::fromStdString(home));
+            process_.setProcessEnvironment(env);
+        }
+        process_.start(QString::fromUtf8(ZARNELL_PROGRAM), args);
+    }
     ~Zarnell() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
@@ -80,6 +91,51 @@ TEST(MonitorProcess, SigtermEndsTheMonitorThroughItsTerminationCheck) {
     ASSERT_TRUE(m.WaitListening()) << m.Err();
     m.Terminate();
     // A normal end with code 0, not a death by the signal.
+    EXPECT_EQ(m.WaitEnd(), 0) << m.Err();
+}
+
+// Without a viewer the monitor applies what it journalled itself: the applied rename reaches the
+// shortcut journal and the rename journal is empty again.
+TEST(MonitorProcess, AMonitorWatchesTheHomeFolderJournalsARenameAndAppliesIt) {
+    // The test's own home lies in the temporary folder, which the monitor leaves out as every
+    // search does; this monitor gets a home of its own elsewhere.
+    char pattern[] = "/dev/shm/tolvaro-home-XXXXXX";
+    if (!os::DirectoryExists("/dev/shm") || !::mkdtemp(pattern))
+        GTEST_SKIP() << "no /dev/shm for a home folder";
+    const std::string home = os::WithSlash(pattern);
+    struct Cleanup {
+        std::string folder;
+        ~Cleanup() { os::RemoveTree(folder); }
+    } cleanup{home};
+    const std::string from = home + "Photos/a.jpg", to = home + "Photos/b.jpg";
+    os::ForceDirectories(home + "Photos");
+    {
+        std::FILE* f = std::fopen(from.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("photo", f);
+        std::fclose(f);
+    }
+    Zarnell m({"/MonitorManualLoad"}, home);
+    ASSERT_TRUE(m.WaitListening()) << m.Err();
+    QElapsedTimer clock;
+    clock.start();
+    bool watched = false;
+    while (!watched && clock.elapsed() < 15000) watched = AskMonitorWatchesDrives(from, to);
+    ASSERT_TRUE(watched) << m.Err();
+    ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0);
+
+    const std::string folder = os::WithSlash(os::DataHome()) + "Brontel/RenamedList/";
+    const std::string line = "*R*" + from + "*" + to;
+    std::string shortcuts;
+    clock.restart();
+    while (shortcuts.find(line) == std::string::npos && clock.elapsed() < 20000) {
+        AskMonitorWatchesDrives(std::vector<std::string>{});  // the drive query flushes what waits
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        os::ReadWholeFile(folder + "ShortCuts.Txt", shortcuts);
+    }
+    EXPECT_NE(shortcuts.find(line + "\r\n"), std::string::npos) << shortcuts << m.Err();
+    EXPECT_EQ(os::FileSizeOf(folder + "RenamedList.Txt"), 0);
+    ASSERT_TRUE(core::PostToInstance(MonitorWindow(), MonitorMessage(), kCommandQuit, 0));
     EXPECT_EQ(m.WaitEnd(), 0) << m.Err();
 }
 

@@ -9,6 +9,7 @@
 #include "controls/help/help_tips_window.h"
 #include "core/base/windows_version.h"
 #include "core/desktop/single_instance.h"
+#include "core/ui/check_list_box.h"
 #include "monitor/monitor_menu.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/forms/application.h"
@@ -70,12 +71,55 @@ TFZarnellMonitor::TFZarnellMonitor(TComponent* owner, MonitorRun& run)
     MonitorSlots.ActivateWindow = [this] {
         if (Visible()) core::RestoreOrActivateWindow(this);
     };
+    MonitorSlots.DrivesChanged = [this] { ShowDrives(); };
+    MonitorSlots.HistoryChanged = [this] { ShowHistory(); };
+    ShowDrives();
+    ShowHistory();
+}
+
+void TFZarnellMonitor::ShowDrives() {
+    const auto drives =
+        MonitorSlots.DriveList ? MonitorSlots.DriveList() : std::vector<std::pair<std::string, bool>>{};
+    TStrings& items = LBDrives->Items();
+    items.BeginUpdate();
+    items.Clear();
+    for (const auto& drive : drives) items.Add(drive.first);
+    items.EndUpdate();
+    for (std::size_t i = 0; i < drives.size(); ++i)
+        LBDrives->SetChecked(static_cast<int>(i), drives[i].second);
+    UpdateBadList();
+}
+
+void TFZarnellMonitor::UpdateBadList() {
+    // The roots that are not watched; the shortcut store's own list of roots without auto-fix
+    // joins them once it is there.
+    TStrings& list = CBDrivesNotMonitored->Items();
+    list.Clear();
+    std::string hint = "Drives NOT Monitored:";
+    for (int i = 0; i < LBDrives->Items().Count(); ++i) {
+        if (LBDrives->Checked(i)) continue;
+        list.Add(LBDrives->Items()[i]);
+        hint += LBDrives->Items()[i] + " ";
+    }
+    if (list.Count() > 0) CBDrivesNotMonitored->SetItemIndex(0);
+    CBDrivesNotMonitored->SetHint(hint);
+}
+
+void TFZarnellMonitor::ShowHistory() {
+    const auto lines = MonitorSlots.HistoryLines ? MonitorSlots.HistoryLines() : std::vector<std::string>{};
+    TStrings& memo = MXPMemo->Lines();
+    memo.BeginUpdate();
+    memo.Clear();
+    for (const auto& line : lines) memo.Add(line);
+    memo.EndUpdate();
 }
 
 TFZarnellMonitor::~TFZarnellMonitor() {
     MonitorSlots.ShowWindow = nullptr;
     MonitorSlots.RemoveTrayIcon = nullptr;
     MonitorSlots.ActivateWindow = nullptr;
+    MonitorSlots.DrivesChanged = nullptr;
+    MonitorSlots.HistoryChanged = nullptr;
     RemoveTrayIcon();
 }
 
@@ -84,14 +128,38 @@ void TFZarnellMonitor::BuildControls() {
     PXP->SetCaption("");
     auto* label5 = NewControl<TLabel>(this, PXP, "Label5", 8, 8, 300, 16);
     label5->SetCaption("Drives being monitored:");
-    LBDrives = NewControl<TListBox>(this, PXP, "LBDrives", 8, 26, 200, 110);
-    MXPMemo = NewControl<TMemo>(this, PXP, "MXPMemo", 8, 144, 544, 100);
+    LBDrives = NewControl<core::TCheckListBoxFix>(this, PXP, "LBDrives", 8, 26, 200, 110);
+    LBDrives->OnClickCheck = [this](TObject*, int index) {
+        if (MonitorSlots.ToggleDrive) MonitorSlots.ToggleDrive(index, LBDrives->Checked(index));
+        ShowDrives();
+    };
+    BStart = NewControl<TButton>(this, PXP, "BStart", 8, 140, 70, 22);
+    BStart->SetCaption("Start");
+    BStart->OnClick = [](TObject*) {
+        if (MonitorSlots.StartAllDrives) MonitorSlots.StartAllDrives();
+    };
+    BStop = NewControl<TButton>(this, PXP, "BStop", 84, 140, 70, 22);
+    BStop->SetCaption("Stop");
+    BStop->OnClick = [](TObject*) {
+        if (MonitorSlots.StopAllDrives) MonitorSlots.StopAllDrives();
+    };
+    BXPClear = NewControl<TButton>(this, PXP, "BXPClear", 452, 140, 100, 22);
+    BXPClear->SetCaption("Clear History");
+    BXPClear->OnClick = [](TObject*) {
+        if (MonitorSlots.ClearHistory) MonitorSlots.ClearHistory();
+    };
+    MXPMemo = NewControl<TMemo>(this, PXP, "MXPMemo", 8, 166, 544, 80);
     MXPMemo->SetReadOnly(true);
     CBAutoFix = NewControl<TCheckBox>(this, PXP, "CBAutoFix", 8, 252, 300, 20);
     CBAutoFix->SetCaption("Auto-Fix broken ShortCuts");
     CBAutoFix->SetChecked(true);
     MemoSC = NewControl<TMemo>(this, PXP, "MemoSC", 8, 276, 544, 60);
     MemoSC->SetReadOnly(true);
+    Label3 = NewControl<TLabel>(this, PXP, "Label3", 8, 344, 400, 16);
+    Label3->SetCaption("ShortCuts on these drives may not be auto-fixed:");
+    CBDrivesNotMonitored = NewControl<TComboBox>(this, PXP, "CBDrivesNotMonitored", 8, 362, 300, 22);
+    CBDrivesNotMonitored->SetStyle(csDropDownList);
+    CBDrivesNotMonitored->SetShowHint(true);
 
     PDebug = NewControl<TPanel>(this, PXP, "PDebug", 216, 8, 336, 130);
     PDebug->SetCaption("");

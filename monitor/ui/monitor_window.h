@@ -15,13 +15,20 @@
 
 class QSystemTrayIcon;
 class QTimer;
+class TButton;
 class TCheckBox;
+class TComboBox;
+class TLabel;
 class TEdit;
 class TListBox;
 class TMemo;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
+
+namespace core {
+class TCheckListBoxFix;
+}
 
 namespace monitor {
 
@@ -45,8 +52,16 @@ public:
     ~TFZarnellMonitor() override;
 
     TPanel* PXP = nullptr;
-    TListBox* LBDrives = nullptr;
+    // The watched roots, checked while watched; BStart and BStop watch all or none.
+    core::TCheckListBoxFix* LBDrives = nullptr;
+    TButton* BStart = nullptr;
+    TButton* BStop = nullptr;
+    // The history of what the watchers saw; BXPClear empties it.
     TMemo* MXPMemo = nullptr;
+    TButton* BXPClear = nullptr;
+    // The roots whose shortcuts may not be auto-fixed (not watched), UpdateBadList's list.
+    TLabel* Label3 = nullptr;
+    TComboBox* CBDrivesNotMonitored = nullptr;
     TCheckBox* CBAutoFix = nullptr;
     TMemo* MemoSC = nullptr;
     TPanel* PDebug = nullptr;
@@ -81,6 +96,11 @@ public:
     bool TrayIconShown() const;
     // The tray icon is taken away (at the end); safe without one.
     void RemoveTrayIcon();
+
+    // The drive list and the history as the watchers have them now; UpdateBadList.
+    void ShowDrives();
+    void ShowHistory();
+    void UpdateBadList();
 
     // mnuShow: the window at its remembered place, shown and in front.
     void ShowMonitorWindow();

@@ -1,8 +1,7 @@
 // rename_road_wiring_test.cpp — the rename road with the real stores, wired as the program wires
 // them: a photo moved with its comment and voice memo through the file operations, and a photo
 // moved from outside and journalled, end up re-keyed in the thumbnail cache, the decoded-picture
-// cache and (once the record operations are wired) the notes database, with nothing left under
-// their old names.
+// cache and the notes database, with nothing left under their old names.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_operations.h"
 #include "core/files/rename_monitor_slots.h"
+#include "core/settings/program_key.h"
 #include "database/engine/notes_database.h"
 #include "database/engine/notes_record.h"
 #include "database/engine/shared_notes_database.h"
@@ -108,19 +108,14 @@ protected:
         core::PhotoDatabaseHooks.ReleaseNotesDatabase();
         return found == 0 ? notes : "(none)";
     }
-    // Thumbnail and decoded entries follow; the notes record follows once its store is wired.
+    // The thumbnail entry, the decoded entry and the notes record follow; nothing stays behind.
     void ExpectRekeyed(const std::string& from, const std::string& to, const std::string& notes) {
         EXPECT_TRUE(browser::IsThumbnailCached(to, false));
         EXPECT_FALSE(browser::IsThumbnailCached(from, false));
         EXPECT_TRUE(Decoded(to));
         EXPECT_FALSE(Decoded(from));
-        if (journal::RenameRoadHooks.RenameRecordsOfMovedFiles) {
-            EXPECT_EQ(Notes(to), notes);
-            EXPECT_EQ(Notes(from), "(none)");
-        } else {
-            // The record operations are not built yet: the census says so.
-            EXPECT_FALSE(FindSlot(HookCensus(), "RenameRoadHooks.RenameRecordsOfMovedFiles").reason.empty());
-        }
+        EXPECT_EQ(Notes(to), notes);
+        EXPECT_EQ(Notes(from), "(none)");
     }
 
     TProgram program{{"zarnell"}};
@@ -160,6 +155,23 @@ TEST_F(RenameRoadWiring, APhotoMovedFromOutsideIsRekeyedWhenTheJournalIsApplied)
     core::CheckPendingRenames(true);  // as the viewer does on "QXBroadCastRename"
     EXPECT_EQ(journal::GetRenameJournalSize(), 0);
     ExpectRekeyed(photo, moved, "mountain");
+}
+
+TEST_F(RenameRoadWiring, AFolderRenamedByTheProgramTakesItsPhotosAndTheHomeFolderAlong) {
+    const std::string photo = Photo("Trip/day1/c.jpg", "lake");
+    const std::string from = dir / "Trip", to = dir / "Trip 2008";
+    ASSERT_TRUE(core::WriteHomeFolder(from + "/day1"));
+    ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0);
+    core::NotifyRenamedItems(0, 0, {}, to, from);  // as the folder commands report it
+    // (The decoded-picture cache follows a folder only in the viewer, whose cache it is.)
+    const std::string moved = to + "/day1/c.jpg";
+    EXPECT_TRUE(browser::IsThumbnailCached(moved, false));
+    EXPECT_FALSE(browser::IsThumbnailCached(photo, false));
+    EXPECT_EQ(Notes(moved), "lake");
+    EXPECT_EQ(Notes(photo), "(none)");
+    std::string home;
+    core::ReadHomeFolder(home);
+    EXPECT_EQ(home, to + "/day1");
 }
 
 TEST_F(RenameRoadWiring, TheRoadsSlotsAreFilledOrEmptyForAReason) {

@@ -39,6 +39,9 @@ void WireMonitor(TProgram& program) {
     rm.SetMonitorSC = [](int state) { monitor::SetMonitorSC(state); };
     rm.SetMonitorAL = [](int state, TForm* owner) { monitor::SetMonitorAL(state, owner); };
     rm.RunMonitorMode = [](bool manualLoad, bool showWindow) {
+        // The drives are watched for the whole run; the slots of the watching live as long.
+        monitor::TMonitorWatching watching(MonitorWatchingServices());
+        watching.Start();
         return monitor::RunMonitorWithWindow(manualLoad, showWindow);
     };
 
@@ -59,9 +62,12 @@ void WireMonitor(TProgram& program) {
     rm.CheckPendingRenames = [](bool force) { journal::CheckPendingRenames(force); };
     monitor::MonitorSlots.UpdateQX = [] { return journal::UpdateQX(); };
     WireRenameRoad(program);
-    constexpr const char* kWatchers = "filled by the monitor's drive watchers";
-    for (const char* slot : {"MonitorSlots.ProcessImportantRenameMessages", "MonitorSlots.FlushData",
-                             "MonitorSlots.WatchedRoots"})
+    constexpr const char* kWatchers = "filled by the monitor's drive watchers while monitor mode runs";
+    for (const char* slot :
+         {"MonitorSlots.ProcessImportantRenameMessages", "MonitorSlots.FlushData",
+          "MonitorSlots.WatchedRoots", "MonitorSlots.DriveList", "MonitorSlots.ToggleDrive",
+          "MonitorSlots.StartAllDrives", "MonitorSlots.StopAllDrives", "MonitorSlots.HistoryLines",
+          "MonitorSlots.ClearHistory"})
         NoteEmptySlot(slot, kWatchers);
     constexpr const char* kShortcuts = "filled by the monitor's shortcut store";
     for (const char* slot :
@@ -70,7 +76,8 @@ void WireMonitor(TProgram& program) {
     NoteEmptySlot("MonitorSlots.ShowCountdown", "filled by the monitor's windows (the countdown question)");
     constexpr const char* kWindow = "filled by the monitor window TFZarnellMonitor while monitor mode runs";
     for (const char* slot :
-         {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon", "MonitorSlots.ActivateWindow"})
+         {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon", "MonitorSlots.ActivateWindow",
+          "MonitorSlots.DrivesChanged", "MonitorSlots.HistoryChanged"})
         NoteEmptySlot(slot, kWindow);
 }
 

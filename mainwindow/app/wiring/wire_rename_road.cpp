@@ -91,14 +91,16 @@ void WireRenameRoad(TProgram& program) {
     r.DeferRenameUpdates = [] { database::DeferRenameUpdates(); };
     database::SetRenameBroadcaster(BroadcastRename);
 
-    // The viewer's file list and the duplicate finder's list follow their own renames.
+    // The viewer's file list and the duplicate finder's list follow their own renames. List views
+    // live in the viewer only (the monitor makes no list driver for them).
     r.ApplyRenamesToListViews = [](const journal::Paths& items) {
+        if (!mainwindow::FZarnell1) return;
         std::vector<browser::TCoolListView*> except;
-        if (mainwindow::FZarnell1 && mainwindow::FZarnell1->CoolListView1)
-            except.push_back(mainwindow::FZarnell1->CoolListView1);
+        if (mainwindow::FZarnell1->CoolListView1) except.push_back(mainwindow::FZarnell1->CoolListView1);
         browser::TclvProcessMessages::Instance().ApplyRenames(except, items);
     };
     r.RenameFolderInListViews = [](const std::string& from, const std::string& to) {
+        if (!mainwindow::FZarnell1) return;
         browser::TclvProcessMessages::Instance().RenameFolder({}, from, to);
     };
 

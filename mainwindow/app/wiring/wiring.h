@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mainwindow/app/program.h"
+#include "monitor/pairing/monitor_watching.h"
 
 namespace app {
 
@@ -55,6 +56,8 @@ void UnwireMonitor(TProgram& program);
 // wire_rename_road.cpp: the stores the rename journal is applied to (journal::RenameRoadHooks)
 void WireRenameRoad(TProgram& program);
 void UnwireRenameRoad();
+// wire_monitor_watching.cpp: what the monitor's watching needs while monitor mode runs
+monitor::WatchingServices MonitorWatchingServices();
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);

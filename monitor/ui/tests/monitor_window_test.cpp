@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "core/files/rename_monitor_slots.h"
+#include "core/ui/check_list_box.h"
 #include "monitor/monitor_run.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/ui/monitor_window.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
 #include "tests/harness/fixtures.h"
 
 namespace monitor {
@@ -60,6 +62,45 @@ TEST_F(MonitorWindowTest, StartsHiddenWithTheProductWordAndTheDebugPageHidden) {
     EXPECT_TRUE(window_->PDebug->Visible());
 }
 
+TEST_F(MonitorWindowTest, TheDriveListAndTheHistoryShowWhatTheWatchersHave) {
+    std::vector<std::pair<std::string, bool>> drives = {{"/home/u/", true}, {"/media/u/CARD/", false},
+                                                        {"/mnt/nas/", false}};
+    std::vector<std::string> history = {"RENAMED: /home/u/a.jpg TO: /home/u/b.jpg"};
+    MonitorSlots.DriveList = [&] { return drives; };
+    MonitorSlots.ToggleDrive = [&](int i, bool on) {
+        log.push_back("toggle " + std::to_string(i) + (on ? " on" : " off"));
+        drives[static_cast<std::size_t>(i)].second = on;
+    };
+    MonitorSlots.StartAllDrives = [&] { log.push_back("start"); };
+    MonitorSlots.StopAllDrives = [&] { log.push_back("stop"); };
+    MonitorSlots.HistoryLines = [&] { return history; };
+    MonitorSlots.ClearHistory = [&] { log.push_back("clear"); };
+    ASSERT_TRUE(MonitorSlots.DrivesChanged);
+    ASSERT_TRUE(MonitorSlots.HistoryChanged);
+    MonitorSlots.DrivesChanged();
+    MonitorSlots.HistoryChanged();
+
+    auto* list = window_->LBDrives;
+    ASSERT_EQ(list->Items().Count(), 3);
+    EXPECT_EQ(list->Items()[1], "/media/u/CARD/");
+    EXPECT_TRUE(list->Checked(0));
+    EXPECT_FALSE(list->Checked(1));
+    // UpdateBadList: the roots that are not watched.
+    EXPECT_EQ(window_->CBDrivesNotMonitored->Items().Count(), 2);
+    EXPECT_EQ(window_->CBDrivesNotMonitored->ItemIndex(), 0);
+    EXPECT_EQ(window_->CBDrivesNotMonitored->Hint(), "Drives NOT Monitored:/media/u/CARD/ /mnt/nas/ ");
+    EXPECT_EQ(window_->MXPMemo->Lines().Count(), 1);
+    EXPECT_EQ(window_->MXPMemo->Lines()[0], history[0]);
+
+    list->ToggleClickCheck(1);  // the user checks the card
+    EXPECT_TRUE(list->Checked(1));
+    EXPECT_EQ(window_->CBDrivesNotMonitored->Items().Count(), 1);
+    window_->BStart->Click();
+    window_->BStop->Click();
+    window_->BXPClear->Click();
+    EXPECT_EQ(log, (std::vector<std::string>{"toggle 1 on", "start", "stop", "clear"}));
+}
+
 TEST_F(MonitorWindowTest, ClosingOnlyHidesAndTheShowMessageBringsItBack) {
     ASSERT_TRUE(MonitorSlots.ShowWindow);
     MonitorSlots.ShowWindow();  // "/SHOW"
@@ -92,6 +133,8 @@ TEST_F(MonitorWindowTest, TheWindowLeavesTheSlotsEmptyWhenItGoes) {
     EXPECT_FALSE(MonitorSlots.ActivateWindow);
     EXPECT_FALSE(MonitorSlots.ShowWindow);
     EXPECT_FALSE(MonitorSlots.RemoveTrayIcon);
+    EXPECT_FALSE(MonitorSlots.DrivesChanged);
+    EXPECT_FALSE(MonitorSlots.HistoryChanged);
 }
 
 TEST_F(MonitorWindowTest, WithoutATrayHostTheIconStateStillFollowsTheModel) {

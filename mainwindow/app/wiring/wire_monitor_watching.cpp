@@ -1,0 +1,68 @@
+// wire_monitor_watching.cpp — what the monitor's watching needs of the program while monitor mode
+// runs: the clock, the picture test, the exclusions, the rename journal and the broadcast, the
+// drives of the mount table and the inotify directory watchers.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "core/base/drive_guard.h"
+#include "core/base/start_values.h"
+#include "duplicates/exclusions/search_exclusions.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "monitor/journal/rename_journal.h"
+#include "monitor/monitor_protocol.h"
+#include "monitor/pairing/dir_watch_adapter.h"
+#include "platform/os/mounts.h"
+#include "platform/os/path_tools.h"
+#include "platform/os/special_folders.h"
+#include "platform/vcl/base/datetime.h"
+
+namespace app {
+
+namespace {
+
+// The monitor's exclusions: the default search exclusions (the trash, the temporary folders, the
+// caches) in the first list, nothing in the second.
+struct Exclusions {
+    Exclusions() {
+        duplicates::AddDefaultSearchExclusions(first);
+        duplicates::PrepareFolderList(first);
+        duplicates::PrepareFolderList(second);
+    }
+    TStringList first, second;
+    duplicates::TFolderListCache firstCache, secondCache;
+};
+
+}  // namespace
+
+monitor::WatchingServices MonitorWatchingServices() {
+    monitor::WatchingServices w;
+    auto& p = w.pairing;
+    p.now = [] { return Now(); };
+    auto exclusions = std::make_shared<Exclusions>();
+    p.isFolderExcluded = [exclusions](const std::string& folder) {
+        Exclusions& e = *exclusions;
+        return duplicates::IsFolderIncluded(folder, e.first, e.second, e.firstCache, e.secondCache);
+    };
+    p.isWatchedFile = monitor::IsWatchedFileName;
+    p.writeJournal = [](const std::vector<std::string>& lines) {
+        return journal::Journals().AppendLines(lines, false) == journal::JournalStatus::Done;
+    };
+    p.broadcast = [] { monitor::PostToAllInstances(core::MsgBroadCastRename, 0, 0); };
+    w.drives.makeWatcher = monitor::MakeDirWatcher;
+    w.drives.deviceOf = [](const std::string& root) -> std::uint64_t {
+        struct stat st {};
+        return ::stat(root.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
+    };
+    w.readRoots = [] {
+        monitor::RootFacts facts;
+        facts.home = os::HomeFolder();
+        facts.ready = [](const os::Drive& d) { return !core::IsDriveNotReady(d.root); };
+        facts.writable = [](const std::string& root) { return ::access(root.c_str(), W_OK) == 0; };
+        return monitor::WatchRoots(os::ListDrives(), facts);
+    };
+    return w;
+}
+
+}  // namespace app

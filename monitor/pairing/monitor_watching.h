@@ -1,0 +1,57 @@
+// monitor_watching.h — the monitor's watching as one object for the length of a monitor run: the
+// pairing, the watchers of every root, the mount-table watcher, the timers TimerSaveData (the flush
+// a second after the last rename) and TimerShortenMemo (the clean-up), and the monitor slots it
+// fills while it lives (FlushData, WatchedRoots, ProcessImportantRenameMessages).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "monitor/pairing/drive_watchers.h"
+#include "monitor/pairing/rename_pairing.h"
+#include "monitor/pairing/watch_roots.h"
+
+class QTimer;
+
+namespace monitor {
+
+struct WatchingServices {
+    PairingServices pairing;
+    DriveWatcherServices drives;
+    // The roots of the current mount table (WatchRoots over the drive list).
+    std::function<std::vector<std::string>()> readRoots;
+    // Hands the change records the watcher threads queued already to the pairing (before a
+    // drive reply). Empty: nothing is queued anywhere.
+    std::function<void()> processQueued;
+    int saveDataMs = 5000;
+    int shortenMemoMs = 10000;
+};
+
+class TMonitorWatching {
+public:
+    explicit TMonitorWatching(WatchingServices services);
+    ~TMonitorWatching();
+    TMonitorWatching(const TMonitorWatching&) = delete;
+    TMonitorWatching& operator=(const TMonitorWatching&) = delete;
+
+    // Watches the roots of the mount table, starts the timers and the mount-table watcher, and
+    // fills the monitor slots.
+    void Start();
+    // TimerSaveData: the flush when it is due.
+    void SaveDataTick();
+
+    TRenamePairing& Pairing() { return pairing_; }
+    TDriveWatchers& Drives() { return drives_; }
+
+private:
+    WatchingServices s_;
+    TRenamePairing pairing_;
+    TDriveWatchers drives_;
+    MountTableWatcher mounts_;
+    std::unique_ptr<QTimer> saveData_;
+    std::unique_ptr<QTimer> shortenMemo_;
+};
+
+}  // namespace monitor

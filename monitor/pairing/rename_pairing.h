@@ -1,0 +1,121 @@
+// rename_pairing.h — the monitor's bookkeeping of what the drive watchers report: renames
+// recorded as pairs (old path, new path), removals and additions that are not paired yet, the
+// pairing of a removal with a later addition of the same name (or the other way round) into a
+// move, their clean-up, the history memo, and the flush of the pairs into the rename journal
+// followed by the rename broadcast.
+//
+// Paths keep their spelling and compare exactly. A move within one file system always arrives
+// as one rename (the kernel pairs it), so a removal and an addition are paired by name only when
+// they lie on different file systems; otherwise deleting IMG_0001.JPG and later saving another
+// IMG_0001.JPG elsewhere would re-key the first photo's notes to the second.
+//
+// Times are TDateTime values (days) from the injected clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace monitor {
+
+// Which watcher reported: the file watcher or the folder watcher of a root.
+enum class WatchKind { File, Folder };
+
+// One removal or addition that waits for its other half.
+struct PendingChange {
+    std::string path;
+    double time = 0;           // when it was seen
+    std::uint64_t device = 0;  // the file system it lies on (0: unknown, pairs with any)
+    WatchKind kind = WatchKind::File;
+};
+
+// One recorded rename or move; folder paths end in "/".
+struct RenamePair {
+    std::string oldPath;
+    std::string newPath;
+    WatchKind kind = WatchKind::File;
+    bool operator==(const RenamePair&) const = default;
+};
+
+struct PairingServices {
+    std::function<double()> now;
+    // Whether a folder (ending in "/") is excluded (IsFolderIncluded over the exclusion lists).
+    std::function<bool(const std::string& folder)> isFolderExcluded;
+    // Whether a file name counts: a supported picture or a ".lnk" shortcut.
+    std::function<bool(const std::string& path)> isWatchedFile;
+    // A ".lnk" file was added (the shortcut store reads it).
+    std::function<void(const std::string& path)> shortcutAdded;
+    // Writes the lines to the rename journal in one go; true when written.
+    std::function<bool(const std::vector<std::string>& lines)> writeJournal;
+    // "QXBroadCastRename" to every copy.
+    std::function<void()> broadcast;
+    // The memo changed (the window shows it).
+    std::function<void()> memoChanged;
+};
+
+class TRenamePairing {
+public:
+    static constexpr double kOneDay = 1.0;
+    static constexpr double kOneSecond = 1.0 / 86400.0;
+    static constexpr std::size_t kPendingCap = 1000;  // a list above this …
+    static constexpr std::size_t kPendingCut = 500;   // … loses this many oldest entries
+    static constexpr std::size_t kMemoCap = 2000;
+    static constexpr std::size_t kMemoCut = 1000;
+
+    explicit TRenamePairing(PairingServices services);
+
+    // ---- The watchers' events ----
+    void RenameFile(const std::string& oldPath, const std::string& newPath);
+    void RenameFolder(const std::string& oldPath, const std::string& newPath);
+    void RemovedFile(const std::string& path, std::uint64_t device = 0);
+    void AddedFile(const std::string& path, bool actionModified, std::uint64_t device = 0);
+    void RemovedFolder(const std::string& path, std::uint64_t device = 0);
+    void AddedFolder(const std::string& path, std::uint64_t device = 0);
+    // The notify log: "[hh:nn:ss] action:\tpath".
+    void Notify(const std::string& actionName, const std::string& path);
+
+    // The rename filters.
+    bool IsValidFileToAdd(const std::string& oldPath, const std::string& newPath) const;
+    bool IsValidFolderToAdd(const std::string& oldPath, const std::string& newPath) const;
+
+    // TimerShortenMemo: entries older than a day go; a list above 1,000 entries loses its 500
+    // oldest; a memo above 2,000 lines loses its 1,000 oldest.
+    void CleanUp();
+    // TimerSaveData's rule: pairs wait and more than a second passed since the last one.
+    bool FlushDue() const;
+    // Writes every pair (FILE lines, FOLDER lines, in the order of the events) and broadcasts.
+    // A write that fails keeps the pairs for the next flush and broadcasts nothing. True when
+    // something was written.
+    bool FlushData();
+
+    const std::vector<PendingChange>& Removals() const { return removals_; }
+    const std::vector<PendingChange>& Additions() const { return additions_; }
+    const std::vector<RenamePair>& Pairs() const { return pairs_; }
+    const std::vector<std::string>& Memo() const { return memo_; }
+    void ClearMemo();
+    double LastEventTime() const { return lastEvent_; }
+    const std::string& LastAddedPath() const { return lastAdded_; }
+
+private:
+    enum class Pairing { Paired, Cancelled, None };
+    // Looks for the other half among `list`, newest first: the same path cancels it, a
+    // different path on another file system pairs with it.
+    Pairing Match(std::vector<PendingChange>& list, const std::string& path, WatchKind kind,
+                  std::uint64_t device, std::string& partner);
+    void AddMemo(const std::string& line);
+    double Now() const;
+
+    PairingServices s_;
+    std::vector<PendingChange> removals_;
+    std::vector<PendingChange> additions_;
+    std::vector<RenamePair> pairs_;
+    std::vector<std::string> memo_;
+    double lastEvent_ = 0;
+    std::string lastAdded_;
+};
+
+// "hh:nn:ss" of a TDateTime.
+std::string ClockText(double dateTime);
+
+}  // namespace monitor

@@ -1,0 +1,283 @@
+// rename_pairing_test.cpp — pairing, clean-up, caps and the flush over synthetic watcher events
+// with an injected clock.
+#include <gtest/gtest.h>
+
+#include "core/base/change_entries.h"
+#include "monitor/pairing/rename_pairing.h"
+#include "platform/os/path_tools.h"
+
+namespace monitor {
+namespace {
+
+constexpr std::uint64_t kHome = 0x801, kCard = 0x811;  // two file systems
+constexpr double kStart = 46000.5;                     // noon of a day
+
+class PairingTest : public ::testing::Test {
+protected:
+    PairingTest() : pairing(Services()) {}
+    PairingServices Services() {
+        PairingServices s;
+        s.now = [this] { return now; };
+        s.isFolderExcluded = [](const std::string& folder) {
+            return folder.rfind("/home/u/.local/share/Trash/", 0) == 0;
+        };
+        s.isWatchedFile = [](const std::string& path) {
+            return os::EndsWithNoCase(path, ".jpg") || os::EndsWithNoCase(path, ".lnk");
+        };
+        s.shortcutAdded = [this](const std::string& p) { shortcuts.push_back(p); };
+        s.writeJournal = [this](const std::vector<std::string>& lines) {
+            if (!writable) return false;
+            written.insert(written.end(), lines.begin(), lines.end());
+            return true;
+        };
+        s.broadcast = [this] { ++broadcasts; };
+        return s;
+    }
+    std::vector<RenamePair> Pairs() const { return pairing.Pairs(); }
+    static RenamePair File(const std::string& a, const std::string& b) { return {a, b, WatchKind::File}; }
+    static std::vector<std::string> PathsOf(const std::vector<PendingChange>& list) {
+        std::vector<std::string> out;
+        for (const auto& c : list) out.push_back(c.path);
+        return out;
+    }
+
+    double now = kStart;
+    bool writable = true;
+    int broadcasts = 0;
+    std::vector<std::string> written, shortcuts;
+    TRenamePairing pairing;
+};
+
+TEST_F(PairingTest, RenamesAreFilteredByKindAndExclusion) {
+    struct Case {
+        const char* name;
+        bool folder;
+        const char* from;
+        const char* to;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"picture renamed in its folder", false, "/home/u/p/a.jpg", "/home/u/p/b.jpg", true},
+        {"picture moved into a sub-folder", false, "/home/u/p/a.jpg", "/home/u/p/sub/a.jpg", true},
+        {"a shortcut", false, "/home/u/p/a.JPG.lnk", "/home/u/q/a.JPG.lnk", true},
+        {"a text file", false, "/home/u/p/a.txt", "/home/u/p/b.txt", false},
+        {"both folders excluded", false, "/home/u/.local/share/Trash/files/a.jpg",
+         "/home/u/.local/share/Trash/files/b.jpg", false},
+        {"out of the trash", false, "/home/u/.local/share/Trash/files/a.jpg", "/home/u/p/a.jpg", true},
+        {"folder renamed", true, "/home/u/Trip", "/home/u/Trip 2008", true},
+        {"folder into the trash", true, "/home/u/Trip", "/home/u/.local/share/Trash/files/Trip", false},
+        {"folder out of the trash", true, "/home/u/.local/share/Trash/files/Trip", "/home/u/Trip", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = kStart;
+        TRenamePairing p(Services());
+        now = kStart + 0.01;
+        if (c.folder)
+            p.RenameFolder(c.from, c.to);
+        else
+            p.RenameFile(c.from, c.to);
+        ASSERT_EQ(p.Pairs().size(), c.kept ? 1u : 0u);
+        if (!c.kept) {
+            EXPECT_EQ(p.LastEventTime(), kStart);
+            continue;
+        }
+        EXPECT_EQ(p.LastEventTime(), kStart + 0.01);
+        const std::string from = c.folder ? os::WithSlash(c.from) : c.from,
+                          to = c.folder ? os::WithSlash(c.to) : c.to;
+        EXPECT_EQ(p.Pairs()[0], (RenamePair{from, to, c.folder ? WatchKind::Folder : WatchKind::File}));
+        EXPECT_EQ(p.Memo(), (std::vector<std::string>{"RENAMED: " + from + " TO: " + to}));
+    }
+}
+
+TEST_F(PairingTest, RemovalsAndAdditionsPairOnlyAcrossFileSystems) {
+    struct Event {
+        char what;  // 'r' removed, 'a' added, 'R' folder removed, 'A' folder added
+        const char* path;
+        std::uint64_t device;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<RenamePair> pairs;
+        std::vector<std::string> removals, additions;
+    };
+    const std::vector<Case> cases = {
+        {"card to home, removal first",
+         {{'r', "/media/card/DCIM/IMG_1.JPG", kCard}, {'a', "/home/u/p/IMG_1.JPG", kHome}},
+         {File("/media/card/DCIM/IMG_1.JPG", "/home/u/p/IMG_1.JPG")},
+         {},
+         {}},
+        {"card to home, addition first",
+         {{'a', "/home/u/p/IMG_1.JPG", kHome}, {'r', "/media/card/DCIM/IMG_1.JPG", kCard}},
+         {File("/media/card/DCIM/IMG_1.JPG", "/home/u/p/IMG_1.JPG")},
+         {},
+         {}},
+        {"same name, same file system: deleted here, another saved there",
+         {{'r', "/home/u/p/IMG_1.JPG", kHome}, {'a', "/home/u/q/IMG_1.JPG", kHome}},
+         {},
+         {"/home/u/p/IMG_1.JPG"},
+         {"/home/u/q/IMG_1.JPG"}},
+        {"deleted and re-created at one path",
+         {{'r', "/home/u/p/a.jpg", kHome}, {'a', "/home/u/p/a.jpg", kHome}},
+         {},
+         {},
+         {"/home/u/p/a.jpg"}},
+        {"an addition at the removal's path is dropped, the removal kept",
+         {{'a', "/home/u/p/a.jpg", kHome}, {'r', "/home/u/p/a.jpg", kHome}},
+         {},
+         {"/home/u/p/a.jpg"},
+         {}},
+        {"names compare exactly",
+         {{'r', "/media/card/a.jpg", kCard}, {'a', "/home/u/A.jpg", kHome}},
+         {},
+         {"/media/card/a.jpg"},
+         {"/home/u/A.jpg"}},
+        {"the newest addition pairs",
+         {{'a', "/home/u/old/a.jpg", kHome},
+          {'a', "/home/u/new/a.jpg", kHome},
+          {'r', "/media/card/a.jpg", kCard}},
+         {File("/media/card/a.jpg", "/home/u/new/a.jpg")},
+         {},
+         {"/home/u/old/a.jpg"}},
+        {"a same-system entry is passed over for an older one on another",
+         {{'r', "/media/card/a.jpg", kCard},
+          {'r', "/home/u/x/a.jpg", kHome},
+          {'a', "/home/u/p/a.jpg", kHome}},
+         {File("/media/card/a.jpg", "/home/u/p/a.jpg")},
+         {"/home/u/x/a.jpg"},
+         {}},
+        {"a text file is ignored",
+         {{'r', "/media/card/a.txt", kCard}, {'a', "/home/u/a.txt", kHome}},
+         {},
+         {},
+         {}},
+        {"a folder moved across",
+         {{'R', "/media/card/Trip", kCard}, {'A', "/home/u/Trip", kHome}},
+         {{"/media/card/Trip/", "/home/u/Trip/", WatchKind::Folder}},
+         {},
+         {}},
+        {"a folder does not pair with a file",
+         {{'R', "/media/card/Trip.jpg", kCard}, {'a', "/home/u/Trip.jpg", kHome}},
+         {},
+         {"/media/card/Trip.jpg"},
+         {"/home/u/Trip.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRenamePairing p(Services());
+        for (const Event& e : c.events) {
+            now += 0.0001;
+            switch (e.what) {
+                case 'r':
+                    p.RemovedFile(e.path, e.device);
+                    break;
+                case 'a':
+                    p.AddedFile(e.path, false, e.device);
+                    break;
+                case 'R':
+                    p.RemovedFolder(e.path, e.device);
+                    break;
+                case 'A':
+                    p.AddedFolder(e.path, e.device);
+                    break;
+            }
+        }
+        EXPECT_EQ(p.Pairs(), c.pairs);
+        EXPECT_EQ(PathsOf(p.Removals()), c.removals);
+        EXPECT_EQ(PathsOf(p.Additions()), c.additions);
+    }
+}
+
+TEST_F(PairingTest, TheModificationAfterAnAdditionIsIgnoredAndShortcutsAreRead) {
+    pairing.AddedFile("/home/u/p/a.jpg", false, kHome);
+    pairing.AddedFile("/home/u/p/a.jpg", true, kHome);  // its modification
+    EXPECT_EQ(PathsOf(pairing.Additions()), (std::vector<std::string>{"/home/u/p/a.jpg"}));
+    // A removal clears the last addition: a modification after it is offered again.
+    pairing.RemovedFile("/media/card/b.jpg", kCard);
+    EXPECT_EQ(pairing.LastAddedPath(), "");
+    pairing.AddedFile("/home/u/p/b.jpg", false, kHome);  // pairs with the card's removal
+    ASSERT_EQ(pairing.Pairs().size(), 1u);
+    pairing.AddedFile("/home/u/p/b.jpg", true, kHome);  // moved, then modified: offered again
+    EXPECT_EQ(PathsOf(pairing.Additions()), (std::vector<std::string>{"/home/u/p/a.jpg", "/home/u/p/b.jpg"}));
+    pairing.AddedFile("/home/u/p/a.JPG.lnk", false, kHome);
+    EXPECT_EQ(shortcuts, (std::vector<std::string>{"/home/u/p/a.JPG.lnk"}));
+}
+
+TEST_F(PairingTest, OldHalvesAreNotPairedAndCleanUpKeepsTheListsShort) {
+    pairing.RemovedFile("/media/card/a.jpg", kCard);
+    now += 1.0 + 1e-6;  // a day and a bit later
+    pairing.AddedFile("/home/u/a.jpg", false, kHome);
+    EXPECT_TRUE(pairing.Pairs().empty());
+    pairing.CleanUp();
+    EXPECT_EQ(PathsOf(pairing.Removals()), std::vector<std::string>{});
+    EXPECT_EQ(PathsOf(pairing.Additions()), (std::vector<std::string>{"/home/u/a.jpg"}));
+
+    struct Cap {
+        std::size_t entries, after;
+    };
+    for (const Cap& c : {Cap{1000, 1000}, Cap{1001, 501}, Cap{1500, 1000}}) {
+        SCOPED_TRACE(c.entries);
+        TRenamePairing p(Services());
+        for (std::size_t i = 0; i < c.entries; ++i)
+            p.RemovedFile("/media/card/" + std::to_string(i) + ".jpg", kCard);
+        p.CleanUp();
+        ASSERT_EQ(p.Removals().size(), c.after);
+        EXPECT_EQ(p.Removals().back().path,
+                  "/media/card/" + std::to_string(c.entries - 1) + ".jpg");  // the newest stay
+    }
+    for (const Cap& c : {Cap{2000, 2000}, Cap{2001, 1001}}) {
+        SCOPED_TRACE(c.entries);
+        TRenamePairing p(Services());
+        for (std::size_t i = 0; i < c.entries; ++i) p.Notify("Added", "/x/" + std::to_string(i));
+        p.CleanUp();
+        ASSERT_EQ(p.Memo().size(), c.after);
+        EXPECT_EQ(p.Memo().back(), "[12:00:00] Added:\t/x/" + std::to_string(c.entries - 1));
+    }
+}
+
+TEST_F(PairingTest, AFlushWritesThePairsInEventOrderThenBroadcasts) {
+    pairing.RenameFile("/home/u/p/a.jpg", "/home/u/p/b.jpg");
+    pairing.RenameFile("/home/u/p/c.jpg", "/home/u/q/c.jpg");
+    pairing.RenameFolder("/home/u/Trip", "/home/u/Trip 2008");
+    now += 0.5 / 86400;  // two renames within a second: one flush takes both
+    pairing.RenameFile("/home/u/p/d.jpg", "/home/u/p/e.jpg");
+    EXPECT_FALSE(pairing.FlushDue());
+    now += 0.9 / 86400;
+    EXPECT_FALSE(pairing.FlushDue());  // a second after the last one
+    now += 0.2 / 86400;
+    EXPECT_TRUE(pairing.FlushDue());
+    ASSERT_TRUE(pairing.FlushData());
+    EXPECT_EQ(written,
+              (std::vector<std::string>{
+                  "FILE:*R*/home/u/p/a.jpg*/home/u/p/b.jpg", "FILE:*R*/home/u/p/c.jpg*/home/u/q/c.jpg",
+                  "FOLDER:*R*/home/u/Trip/*/home/u/Trip 2008/", "FILE:*R*/home/u/p/d.jpg*/home/u/p/e.jpg"}));
+    EXPECT_EQ(broadcasts, 1);
+    EXPECT_TRUE(pairing.Pairs().empty());
+    EXPECT_FALSE(pairing.FlushData());  // nothing waits: nothing is written or broadcast
+    EXPECT_EQ(broadcasts, 1);
+}
+
+TEST_F(PairingTest, AnUnwritableJournalKeepsThePairsAndBroadcastsNothing) {
+    writable = false;
+    pairing.RenameFile("/home/u/p/a.jpg", "/home/u/p/b.jpg");
+    EXPECT_FALSE(pairing.FlushData());
+    EXPECT_EQ(broadcasts, 0);
+    EXPECT_EQ(pairing.Pairs().size(), 1u);
+    pairing.RenameFile("/home/u/p/c.jpg", "/home/u/p/d.jpg");
+    writable = true;
+    EXPECT_TRUE(pairing.FlushData());
+    EXPECT_EQ(written.size(), 2u);
+    EXPECT_EQ(broadcasts, 1);
+}
+
+TEST_F(PairingTest, NotifyLinesCarryTheTimeTheActionAndThePath) {
+    now = kStart + (3600.0 * 1 + 60 * 2 + 3) / 86400;  // 13:02:03
+    pairing.Notify("Renamed (new name)", "/home/u/p/b.jpg");
+    EXPECT_EQ(pairing.Memo(), (std::vector<std::string>{"[13:02:03] Renamed (new name):\t/home/u/p/b.jpg"}));
+    pairing.ClearMemo();
+    EXPECT_TRUE(pairing.Memo().empty());
+}
+
+}  // namespace
+}  // namespace monitor

@@ -1,0 +1,71 @@
+// watch_roots.cpp — the watched roots and the mount-table watcher.
+#include "monitor/pairing/watch_roots.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <algorithm>
+
+#include "platform/os/path_tools.h"
+
+namespace monitor {
+
+std::vector<std::string> WatchRoots(const std::vector<os::Drive>& drives, const RootFacts& facts) {
+    std::vector<std::string> roots;
+    for (const os::Drive& d : drives) {
+        if (d.root.empty()) continue;  // a device without a medium
+        if (d.kind != os::DriveKind::Removable && d.kind != os::DriveKind::Fixed &&
+            d.kind != os::DriveKind::Remote)
+            continue;
+        if (facts.ready && !facts.ready(d)) continue;
+        const std::string root = d.root == "/" ? os::WithSlash(facts.home) : os::WithSlash(d.root);
+        if (root.empty() || root == "/") continue;
+        if (facts.writable && !facts.writable(root)) continue;
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    }
+    return roots;
+}
+
+RootChanges CompareRoots(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    RootChanges changes;
+    for (const auto& r : after)
+        if (std::find(before.begin(), before.end(), r) == before.end()) changes.added.push_back(r);
+    for (const auto& r : before)
+        if (std::find(after.begin(), after.end(), r) == after.end()) changes.removed.push_back(r);
+    return changes;
+}
+
+MountTableWatcher::MountTableWatcher(std::function<std::vector<std::string>()> readRoots,
+                                     std::function<void(const RootChanges&)> onChange)
+    : readRoots_(std::move(readRoots)), onChange_(std::move(onChange)) {}
+
+MountTableWatcher::~MountTableWatcher() {
+    notifier_.reset();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool MountTableWatcher::Start(const std::string& path) {
+    roots_ = readRoots_ ? readRoots_() : std::vector<std::string>{};
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    // The kernel flags a change of the table with POLLPRI, which Qt reports as an exception.
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Exception);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Check(); });
+    return true;
+}
+
+void MountTableWatcher::Check() {
+    // The change stays flagged until the table is read again through this descriptor.
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0) {
+        char buf[4096];
+        while (::read(fd_, buf, sizeof buf) > 0) {
+        }
+    }
+    std::vector<std::string> now = readRoots_ ? readRoots_() : std::vector<std::string>{};
+    const RootChanges changes = CompareRoots(roots_, now);
+    roots_ = std::move(now);
+    if (!changes.Empty() && onChange_) onChange_(changes);
+}
+
+}  // namespace monitor
