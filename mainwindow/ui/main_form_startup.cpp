@@ -19,6 +19,7 @@
 #include "core/base/program_globals.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/folder_lists.h"
+#include "core/files/rename_monitor_slots.h"
 #include "core/settings/program_key.h"
 #include "core/ui/check_list_box.h"
 #include "mainwindow/model/main_messages.h"
@@ -265,6 +266,7 @@ void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {
 }
 
 void TFZarnell1::AppIdle(TObject* sender, bool& done) {
+    core::CheckPendingRenames(false);  // the journal's own rule keeps this to once in 10 seconds
     PromoteSecondCopy();
     if (previousIdle_) previousIdle_(sender, done);
 }
