@@ -16,6 +16,7 @@
 #include "core/desktop/display_metrics.h"
 #include "core/files/folder_commands.h"
 #include "core/ui/question_dialog.h"
+#include "core/ui/tool_window_guard.h"
 #include "core/ui/window_controls.h"
 #include "core/ui/window_helpers.h"
 #include "editing/colour/adjust_order.h"
@@ -32,6 +33,7 @@
 namespace editing {
 
 TColorAdjustPlacement ColorAdjustPlacement;
+TFColorAdjust* FColorAdjust = nullptr;
 TColor RememberedBalanceColor = static_cast<TColor>(0xFFFFFF);
 
 namespace {
@@ -1072,6 +1074,23 @@ void TFColorAdjust::FullClick() {
     }
     Repaint();
     RenderOnce();
+}
+
+// ---- Entry point ----------------------------------------------------------------------------------
+
+TColorAdjustResult ShowColorAdjust(const TColorAdjustRequest& request, TBitmap* result) {
+    TColorAdjustResult answer;
+    if (!request.picture || !core::CreateToolWindowOnce("TFColorAdjust", FColorAdjust)) return answer;
+    TFColorAdjust* form = FColorAdjust;
+    answer.opened = true;
+    form->AlreadyColorAdjusted = request.alreadyColorAdjusted;
+    form->LoadImage(*request.picture, request.singleImage, request.startFolder);
+    answer.modalResult = form->ShowModal();
+    answer.imageChanged = form->WasImageChanged();
+    answer.defaultSettings = form->HasDefaultSettings();
+    if (answer.imageChanged && result) result->Assign(&form->ZoomResult());
+    delete form;  // clears FColorAdjust
+    return answer;
 }
 
 }  // namespace editing

@@ -237,4 +237,24 @@ private:
     bool overZoom_ = false;
 };
 
+// The one open editor (CreateToolWindowOnce keeps it so), nullptr when none.
+extern TFColorAdjust* FColorAdjust;
+
+// What a caller hands the editor and what it gets back.
+struct TColorAdjustRequest {
+    const TBitmap* picture = nullptr;
+    int singleImage = 1;  // 1 a single picture of the viewer; 0 batch or print layout
+    std::string startFolder;
+    bool alreadyColorAdjusted = false;  // the picture's edit flags say it was colour-adjusted
+};
+struct TColorAdjustResult {
+    bool opened = false;  // false: another editor was open (the user was told)
+    int modalResult = 0;
+    bool imageChanged = false;
+    bool defaultSettings = true;
+};
+// The editor's entry point: opens it once, loads the picture and shows it modally; when an
+// adjustment was applied the result picture is copied into `result`.
+TColorAdjustResult ShowColorAdjust(const TColorAdjustRequest& request, TBitmap* result);
+
 }  // namespace editing

@@ -203,6 +203,39 @@ TEST_F(Editor, ForcedRequestDropsQueuedOnes) {
     EXPECT_TRUE(ColorPass.StopRequested);
 }
 
+TEST(EditorEntry, OpensOnceShowsModallyAndFreesItself) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    auto photo = Picture(40, 30);
+    responder.Answer("TFColorAdjust", mrCancel, [](TForm& f) {
+        auto& editor = static_cast<TFColorAdjust&>(f);
+        EXPECT_EQ(editor.WorkingCopy().Width(), 40);
+        EXPECT_TRUE(editor.AlreadyColorAdjusted);
+    });
+    TBitmap result;
+    TColorAdjustRequest request;
+    request.picture = photo.get();
+    request.alreadyColorAdjusted = true;
+    const TColorAdjustResult r = ShowColorAdjust(request, &result);
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.modalResult, mrCancel);
+    EXPECT_FALSE(r.imageChanged);
+    EXPECT_TRUE(r.defaultSettings);
+    EXPECT_EQ(result.Width(), 0);  // nothing applied, nothing copied back
+    EXPECT_EQ(FColorAdjust, nullptr);
+
+    // A second editor while one is open is refused with the guard's message.
+    auto* open = new TFColorAdjust(nullptr);
+    open->AfterConstruction();
+    FColorAdjust = open;
+    responder.Answer("TMultiAskMenu", mrOk);
+    request.alreadyColorAdjusted = false;
+    EXPECT_FALSE(ShowColorAdjust(request, &result).opened);
+    EXPECT_EQ(responder.Pending(), 0u);
+    FColorAdjust = nullptr;
+    delete open;
+}
+
 TEST(PresetToggle, Table) {
     struct Case {
         int shape;
