@@ -44,6 +44,12 @@ class TFColorPicker;
 class TFZarnellAdjustOrder;
 class TFZarnellColorTone;
 
+// The window's minimum client size (the small-preview layout), its roomy full-size layout, and
+// the small preview's box.
+inline constexpr int kMinClientWidth = 765, kMinClientHeight = 540;
+inline constexpr int kFullClientWidth = 1000, kFullClientHeight = 740;
+inline constexpr int kSmallBoxWidth = 256, kSmallBoxHeight = 171;
+
 inline constexpr UINT WM_COLOR_RENDER = WM_USER + 1;
 inline constexpr UINT WM_COLOR_FORCED_RENDER = WM_USER + 2;
 inline constexpr UINT WM_COLOR_SHOWN = WM_USER + 4;
@@ -102,7 +108,10 @@ public:
     const TBitmap& ZoomSource() const { return *zoomSource_; }
     const TBitmap& ZoomResult() const { return *zoomResult_; }
     const std::string& UndoBaseName() const { return undoBase_; }
-    std::string RevertFileName() const { return undoBase_ + "_revert.bmp"; }
+    // "" when the editor could not reserve its undo base name.
+    std::string RevertFileName() const {
+        return undoBase_.empty() ? std::string() : undoBase_ + "_revert.bmp";
+    }
     double ZoomFactor() const { return zoomFactor_; }
     bool Patient() const { return patient_; }
     int PassCount() const { return passCount_; }
