@@ -151,6 +151,36 @@ TEST_F(Editor, SliderMovedDuringAFullSizeRenderStopsItAndRendersTheNewValue) {
     EXPECT_EQ(PostedMessageCount(form, WM_COLOR_RENDER), 0u);  // a running pass is stopped, not queued
 }
 
+TEST_F(Editor, MarkedSmallPreviewRendersTwiceAndClipMarksAskForMinusOne) {
+    form->LoadImage(*Picture(60, 40), 1, "/tmp/");
+    form->CBDeteriorate->SetItemIndex(1);
+    passes.clear();
+    form->CTBBright->SetctbPosition(70);
+    Render();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].MarkMode, 1);
+    EXPECT_EQ(passes[0].PreviewTarget, &form->SmallPreview());
+    // The clean copy for the histogram goes elsewhere, uninterrupted and without marks.
+    EXPECT_EQ(passes[1].MarkMode, 0);
+    EXPECT_EQ(passes[1].Mode, pmUninterrupted);
+    EXPECT_NE(passes[1].PreviewTarget, &form->SmallPreview());
+
+    passes.clear();
+    double marked = 0;
+    form->RenderPreview(true, true, marked);
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].MarkMode, -1);
+
+    // The full-size preview is never marked.
+    form->CBFull->SetChecked(true);
+    passes.clear();
+    form->CTBBright->SetctbPosition(60);
+    Render();
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].MarkMode, 0);
+    EXPECT_FALSE(form->LDeterioration->Enabled());
+}
+
 TEST_F(Editor, ThreeRestartsWithinOneTickSwitchToPatientMode) {
     form->LoadImage(*Picture(60, 40), 1, "/tmp/");
     form->CBFull->SetChecked(true);
