@@ -1,0 +1,269 @@
+// colour_adjust_form.h — TFColorAdjust, "Color Adjustments": the colour editor's window core.
+// It loads a picture into its working copy, shows a small fitted preview or a full-size
+// zoomable one, renders the colour pass whenever a control changes (stopping a running pass
+// and repeating with the newest values, or waiting patiently when changes come too fast),
+// draws the histogram, and offers the twelve preset toggles, the step-order display and the
+// zoom levels.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/ui/snap_form.h"
+#include "editing/analysis/colour_analysis.h"
+#include "editing/colour/tone_curve.h"
+#include "editing/colour_editor/colour_adjust_rules.h"
+#include "editing/colour_pass/colour_pass.h"
+#include "editing/regions/region_geometry.h"
+#include "platform/vcl/base/message_numbers.h"
+
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TImage;
+class TLabel;
+class TPanel;
+class TScrollBoxTiled;
+class TSpeedButton;
+class TTimer;
+class TZoomImage;
+
+namespace controls {
+class TxpCoolTrackBar;
+class TxpStatusBar;
+}  // namespace controls
+namespace core {
+class SmoothProgressBar;
+}
+
+namespace editing {
+
+class TFColorPicker;
+class TFZarnellAdjustOrder;
+class TFZarnellColorTone;
+
+// The window's minimum client size (the small-preview layout), its roomy full-size layout, and
+// the small preview's box.
+inline constexpr int kMinClientWidth = 765, kMinClientHeight = 540;
+inline constexpr int kFullClientWidth = 1000, kFullClientHeight = 740;
+inline constexpr int kSmallBoxWidth = 256, kSmallBoxHeight = 171;
+
+inline constexpr UINT WM_COLOR_RENDER = WM_USER + 1;
+inline constexpr UINT WM_COLOR_FORCED_RENDER = WM_USER + 2;
+inline constexpr UINT WM_COLOR_SHOWN = WM_USER + 4;
+
+// Program-wide memory of the full-size layout and the window's place (-1 until remembered).
+struct TColorAdjustPlacement {
+    int clientHeight = -1, clientWidth = -1, top = -1, left = -1;
+};
+extern TColorAdjustPlacement ColorAdjustPlacement;
+// The balance colour last picked, given to the next editor.
+extern TColor RememberedBalanceColor;
+
+class TFColorAdjust : public core::TSnapForm {
+public:
+    using TPassRunner = std::function<void(const TColorPassInput&, TColorPassOutput&)>;
+
+    explicit TFColorAdjust(TComponent* AOwner);
+    ~TFColorAdjust() override;
+
+    void LoadImage(const TBitmap& picture, int singleImage, const std::string& startFolder);
+    bool WasImageChanged() const { return imageChanged_; }
+    bool HasDefaultSettings() const;
+    void SetWholeImageOnly() { wholeImageOnly_ = true; }
+    bool WholeImageOnly() const { return wholeImageOnly_; }
+
+    void RenderPreview(bool force, bool clipMarks, double& markedPercent);
+    void RequestRender();
+    void RequestForcedRender();
+    void ResetToDefaults(bool resetBalance);
+    void ShowStepOrder();
+    // The controls against the settings kept by RememberSettings.
+    bool SettingsEqualRemembered() const;
+    void RememberSettings();
+    bool RegionModifiersOff() const { return !region_.FloodFill && !region_.ReverseRegion; }
+    bool RegionApplyPending() const;
+    void CheckRegionVisible();
+    void MoveRegionToUpperLeft();
+    void ShowProgress(int percent);
+
+    // The tick of TimerHandles, the rapid-change detector.
+    void HandlesTick();
+    // A preset button's click (1..12).
+    void PresetClick(int shape);
+    // The zoom slider at `position`; fromSlider as when the user moved it.
+    void SetZoomLevel(int position, bool fromSlider);
+    void FullClick();
+
+    // The values the controls hold now, and setting them (the change handlers run).
+    TAdjustControls Controls() const;
+    void SetControls(const TAdjustControls& c);
+
+    // What the window holds, for callers and tests.
+    const TBitmap& WorkingCopy() const { return *working_; }
+    const TBitmap& SmallSource() const { return *smallSource_; }
+    const TBitmap& SmallPreview() const;
+    const TBitmap& ZoomSource() const { return *zoomSource_; }
+    const TBitmap& ZoomResult() const { return *zoomResult_; }
+    const std::string& UndoBaseName() const { return undoBase_; }
+    // "" when the editor could not reserve its undo base name.
+    std::string RevertFileName() const {
+        return undoBase_.empty() ? std::string() : undoBase_ + "_revert.bmp";
+    }
+    double ZoomFactor() const { return zoomFactor_; }
+    bool Patient() const { return patient_; }
+    int PassCount() const { return passCount_; }
+    int RenderDepth() const { return renderDepth_; }
+    double MarkedPercent() const { return markedPercent_; }
+    const THistogramAnalysis& Histogram() const { return histogram_; }
+    TRegionState& Region() { return region_; }
+    bool AlreadyColorAdjusted = false;
+
+    // The colour pass (ApplyColorAdjustments unless a test puts a fake in).
+    TPassRunner RunPass;
+
+    // Components (published names).
+    TPanel* PPreviewSmall = nullptr;
+    TPanel* Panel2 = nullptr;
+    TImage* ImagePreview = nullptr;
+    TPanel* PPreviewFull = nullptr;
+    TPanel* PZoomBar = nullptr;
+    TScrollBoxTiled* ScrollBoxTiled1 = nullptr;
+    TZoomImage* ZoomImage1 = nullptr;
+    TLabel* LZoom = nullptr;
+    TLabel* LXY = nullptr;
+    TLabel* LRGB = nullptr;
+    TLabel* LARGB = nullptr;
+    controls::TxpCoolTrackBar* CTBZoom1 = nullptr;
+    TCheckBox* CBFull = nullptr;
+    TPanel* PBottom = nullptr;
+    controls::TxpCoolTrackBar* CTBHue = nullptr;
+    controls::TxpCoolTrackBar* CTBSaturation = nullptr;
+    controls::TxpCoolTrackBar* CTBGamma = nullptr;
+    controls::TxpCoolTrackBar* CTBBright = nullptr;
+    controls::TxpCoolTrackBar* CTBContrast = nullptr;
+    controls::TxpCoolTrackBar* CTBFilter = nullptr;
+    controls::TxpCoolTrackBar* CTBCShadow = nullptr;
+    controls::TxpCoolTrackBar* CTBCMidTone = nullptr;
+    controls::TxpCoolTrackBar* CTBCHighLight = nullptr;
+    controls::TxpCoolTrackBar* CTBMLRed = nullptr;
+    controls::TxpCoolTrackBar* CTBMLGreen = nullptr;
+    controls::TxpCoolTrackBar* CTBMLBlue = nullptr;
+    controls::TxpCoolTrackBar* CTBLMColorSensitive = nullptr;
+    controls::TxpCoolTrackBar* CTBLMShadeSensitive = nullptr;
+    TLabel *LGamma = nullptr, *LContrast = nullptr, *LHighLight = nullptr, *LCShadow = nullptr,
+           *LCMidTone = nullptr, *LCHighLight = nullptr, *LSaturation = nullptr, *LHue = nullptr,
+           *LFilter = nullptr, *LMLRed = nullptr, *LMLGreen = nullptr, *LMLBlue = nullptr,
+           *LColorSensitive = nullptr, *LShadeSensitive = nullptr;
+    TPanel* PFilter = nullptr;
+    TButton* BColBalance = nullptr;
+    TButton* BShadows = nullptr;
+    TButton* BHighLights = nullptr;
+    TComboBox* CBBrightness = nullptr;
+    TComboBox* CBContrast = nullptr;
+    TComboBox* CBGamma = nullptr;
+    TComboBox* CBRGBColorSwap = nullptr;
+    TComboBox* CBRegionType = nullptr;
+    TCheckBox* CBMLStrength = nullptr;
+    TCheckBox* CBInvert = nullptr;
+    TCheckBox* CBGray = nullptr;
+    TCheckBox* CBSepia = nullptr;
+    TCheckBox* CBColorRange = nullptr;
+    TPanel* PColorRange = nullptr;
+    TSpeedButton* SBColorRangeXOR = nullptr;
+    TButton* BAuto = nullptr;
+    TButton* BColorBalance = nullptr;
+    TCheckBox* CBAuto = nullptr;
+    TCheckBox* CBAutoTint = nullptr;
+    TPanel* PHist = nullptr;
+    TLabel* LHistogram = nullptr;
+    TImage* ImageHist = nullptr;
+    TLabel *LOverBlack = nullptr, *LUENum = nullptr, *LOverWhite = nullptr, *LOENum = nullptr,
+           *LDeterioration = nullptr;
+    TPanel* PDeteriorate = nullptr;
+    TComboBox* CBDeteriorate = nullptr;
+    std::array<TPanel*, kPresetCount> Shapes{};
+    TButton* BDefault = nullptr;
+    TButton* BPrevious = nullptr;
+    TButton* BApply = nullptr;
+    TButton* BRevert = nullptr;
+    TPanel* POrder1 = nullptr;
+    TPanel* POrder2 = nullptr;
+    std::array<TLabel*, 14> LO{};
+    controls::TxpStatusBar* StatusBar1 = nullptr;
+    core::SmoothProgressBar* ProgressBar1 = nullptr;
+    TTimer* TimerHandles = nullptr;
+    TTimer* TimerRegion = nullptr;
+    TFColorPicker* ColorPicker = nullptr;
+    TFZarnellAdjustOrder* OrderDialog = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildAdjustControls();
+    void BuildPreviews();
+    void UpdateHistogram(const TBitmap* cleanCopy = nullptr);
+    void UpdateValueLabels();
+    int UpdatePresetColours();
+    TColorPassInput PassInput(int mode, int markMode) const;
+    void RunOnePass(const TColorPassInput& in, TColorPassOutput& out);
+    void RebuildSmallSource();
+    void RenderOnce();
+    void ScaleInto(const TBitmap& source, TBitmap& target, int width, int height);
+    void OpenOrderDialog();
+    void OpenToneWindow();
+    void PickBalanceColour();
+
+    std::unique_ptr<TBitmap> working_, smallSource_, zoomSource_, zoomResult_;
+    TToneCurve tone_;
+    TRegionState region_;
+    THistogramAnalysis histogram_;
+    TAdjustControls lastRender_;
+    bool lastRenderValid_ = false;
+    TPresetMemory presets_;
+    TColorSettings remembered_{};
+    TStepOrder stepOrder_ = DefaultStepOrder();
+    std::string undoBase_;
+    std::string startFolder_;
+    int singleImage_ = 1;
+    bool imageChanged_ = false;
+    bool wholeImageOnly_ = false;
+    int requestSuppress_ = 0;
+    int loading_ = 0;
+    int renderDepth_ = 0;
+    int passCount_ = 0;
+    bool patient_ = false;
+    double markedPercent_ = 0;
+    int zoomCode_ = 26;
+    double zoomFactor_ = 0.001;
+    int zoomPosition_ = 1;
+    int savedHintHidePause_ = 0;
+    bool overZoom_ = false;
+};
+
+// The one open editor (CreateToolWindowOnce keeps it so), nullptr when none.
+extern TFColorAdjust* FColorAdjust;
+
+// What a caller hands the editor and what it gets back.
+struct TColorAdjustRequest {
+    const TBitmap* picture = nullptr;
+    int singleImage = 1;  // 1 a single picture of the viewer; 0 batch or print layout
+    std::string startFolder;
+    bool alreadyColorAdjusted = false;  // the picture's edit flags say it was colour-adjusted
+};
+struct TColorAdjustResult {
+    bool opened = false;  // false: another editor was open (the user was told)
+    int modalResult = 0;
+    bool imageChanged = false;
+    bool defaultSettings = true;
+};
+// The editor's entry point: opens it once, loads the picture and shows it modally; when an
+// adjustment was applied the result picture is copied into `result`.
+TColorAdjustResult ShowColorAdjust(const TColorAdjustRequest& request, TBitmap* result);
+
+}  // namespace editing
