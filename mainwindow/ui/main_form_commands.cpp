@@ -39,6 +39,8 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterSlideShowCommands();  // main_form_slideshow.cpp
     RegisterFolderCommands();     // main_form_folders_refresh.cpp
     RegisterSelectionCommands();  // main_form_selection.cpp
+    RegisterBarCommands();        // main_form_bars.cpp
+    RegisterCommentCommands();    // main_form_comments.cpp
     RefreshCommandStates();
 }
 
@@ -183,7 +185,6 @@ void TFZarnell1::RefreshCommandStates() {
 // ---- The tool bar ----
 
 void TFZarnell1::BuildToolBar() {
-    PSButtonBar = SPButtonBar;
     ToolBar1 = NewControl<TToolBar>(this, PSButtonBar, "ToolBar1", 0, 0, PSButtonBar->Width(), 22);
     ToolBar1->SetAlign(alTop);
     // The bar's light colour hides the style's disabled text: disabled buttons are grey.
@@ -266,7 +267,12 @@ void TFZarnell1::RebuildToolBar() {
         if (entry != ToolButtonEntries().end()) toolButtons_.emplace(std::string(entry->name), button);
     }
     const int rows = ToolBar1->Arrange();
-    PButtonBar->SetHeight(std::max(ButtonBarModel.scrollerHeight, rows * ButtonBarModel.buttonHeight + 4));
+    const int height = std::max(ButtonBarModel.scrollerHeight, rows * ButtonBarModel.buttonHeight + 4);
+    // A collapsed bar keeps its expanded height for later.
+    if (ButtonBarCollapsed())
+        PButtonBar->SetTag(height);
+    else
+        PButtonBar->SetHeight(height);
 }
 
 // ---- Menus opening and command messages ----
