@@ -139,7 +139,8 @@ void TxpStatusBar::DrawPanel(TCanvas& c, TStatusPanel* panel, const TRect& r) {
     }
     c.Font().Assign(Font());
     c.Brush().SetStyle(bsClear);
-    unsigned flags = DT_SINGLELINE | DT_VCENTER;
+    // Panel texts are plain text: file names and hints show their "&" as it stands.
+    unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     TRect tr = r;
     switch (panel->Alignment()) {
         case taLeftJustify:

@@ -21,7 +21,10 @@
 #include "mainwindow/media/movie_player.h"
 #include "mainwindow/model/command_dispatch.h"
 #include "mainwindow/model/commands_view.h"
+#include "mainwindow/model/auto_hide.h"
 #include "mainwindow/model/hand_over_receive.h"
+#include "mainwindow/model/panel_layout.h"
+#include "mainwindow/model/text_comments.h"
 #include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/main_start.h"
 #include "mainwindow/model/picture_load.h"
@@ -144,7 +147,7 @@ public:
     browser::TCoolListView* CoolListView1 = nullptr;
     controls::TMySplitter* Splitter3 = nullptr;
     TPanel* PButtonBar = nullptr;
-    TPanel* SPButtonBar = nullptr;
+    controls::TxpPanel* SPButtonBar = nullptr;  // the 10-pixel strip of the collapsed bar
     TPanel* PLists = nullptr;
     TPanel* PFolders = nullptr;
     TLabel* LFolder = nullptr;
@@ -523,7 +526,7 @@ public:
     void ArrangeToolBarRows(bool twoRows);
     core::ButtonBar ButtonBarModel;
     TToolBar* ToolBar1 = nullptr;
-    TPanel* PSButtonBar = nullptr;  // the page scroller of the tool bar (SPButtonBar)
+    TPanel* PSButtonBar = nullptr;  // the page scroller of the tool bar
     controls::TxpCoolTrackBar* CTBZoom1 = nullptr;
     TLabel* LMagnify = nullptr;
     TPopupMenu* PopupMenuImageContext = nullptr;
@@ -764,6 +767,114 @@ public:
     void DeleteDragTemps();
     int listViewSelectionAtStart_ = -1;
     bool listViewDropReady_ = false;
+    // ---- Bars and panel layout, comments (main_form_bars.cpp, main_form_layout.cpp,
+    //      main_form_comments.cpp) ----
+    // The main menu: attached and detached by the auto-hide rules.
+    MenuAutoHide MenuRules;
+    ButtonBarAutoHide BarRules;
+    CursorIdle CursorRules;
+    UpdatingProgress Updating;
+    ResizeBurst Resizes;
+    TTimer* Timer3 = nullptr;        // 250 ms: the button bar's auto-hide and the cursor
+    TTimer* TimerGlimpse = nullptr;  // 3,000 ms once: the menu's start-up glimpse
+    // Pointer moves reach the window only over the few controls that track the mouse, so the
+    // pointer rules also run from a 50 ms look at the pointer while the window shows.
+    TTimer* TimerPointer = nullptr;
+    // The size-move loop: the window system has none, so a loop ends 200 ms after the last resize.
+    TTimer* TimerSizeMove = nullptr;
+    // The button-bar options (loaded with the bar, saved when changed).
+    bool ButtonBarTwoRows = false, ButtonBarLarge = false, ButtonBarCaptions = true, ButtonBarAutoHideOn = false;
+    // The tick count of the menu rules (tests give their own).
+    std::function<long long()> MenuClock;
+    // Whether the program is the active application (tests give their own).
+    std::function<bool()> ApplicationActive;
+    void BuildBarParts();
+    void RegisterBarCommands();
+    // Set menu shown / apply menu state / the end of start-up / the glimpse.
+    void SetMenuShown(bool shown);
+    void ApplyMenuState(bool shown);
+    bool MenuAttached() const;
+    void FinishMenuStartup();
+    void TimerGlimpseTimer();
+    void MEnableDisableAutoHideMenuClick();
+    // The hook's share: the pointer rules for the position and the hide after 199 ms.
+    void MenuPointerRules(const TPoint& screen);
+    void MenuMessagePassed();
+    void AltPressed();
+    void MenuLoopEntered();
+    void MenuLoopLeft();
+    // The button bar: collapse or expand, the strip, Timer3.
+    void CollapseOrExpandButtonBar(bool expand);
+    bool ButtonBarCollapsed() const;
+    void Timer3Timer();
+    void ShowMouseCursor();
+    void PSButtonBarScroll();
+    void ButtonBarSettingClick(const std::string& item);
+    void MButtonBarShowClick();
+    void ViewHidePanels1Click();
+    // The status bar.
+    void ShowStatusBar(bool visible, bool force, bool keepLayout);
+    void ShowStatusBar(bool visible, bool force) { ShowStatusBar(visible, force, false); }
+    void ShowStatusBar(bool visible) { ShowStatusBar(visible, true, true); }
+    bool StatusBarShown() const;
+    void SetStatusText(const std::string& text);
+    void WMStatusBar(WPARAM wParam, LPARAM lParam);  // 0x422
+    // The RAW load panels: the number of panels less one.
+    int AddRawLoadPanels();
+    void RemoveRawLoadPanels();
+    // The rename journal's progress line: N = 0 shows, -2 holds, -3 releases, -1 hides.
+    void ShowUpdatingProgress(const std::string& text, int n);
+
+    // Panel layout (main_form_layout.cpp).
+    void BuildLayoutHandlers();
+    void ShowFilesList1Click();
+    void CommentAtBottom1Click();
+    void ViewALLSidePanels1Click();
+    void HideALLSidePanels1Click();
+    void PlaceUnderThumbnails();
+    void FitFilesList();
+    void Splitter1Moved();
+    void Splitter2Moved();
+    void Splitter3Moved();
+    void PListsResize();
+    void PFoldersResize();
+    void FormResize();
+    void SizeMoveEnded();
+    void FitWithFreshScale(bool force);
+    void CoolListView1Enter();
+    void CoolListView1clvOnClicked();
+    void LBFileNamesMouseDown(int x, int y);
+    void LBFileNamesMouseUp();
+    void LBFileNamesMouseMove(int x, int y, bool primaryDown);
+    void WMTagHint();  // 0x425
+    // The session manager asks to end the session: an edit pending is offered for saving.
+    void SessionEnding();
+    // A tiled bitmap of the texture for the wanted size (errors give an empty bitmap).
+    static void MakeTiledBackground(TPicture& texture, int width, int height, TBitmap& result);
+    bool statusBarForLoad_ = false;  // the load showed the status bar for its gauge
+    TPoint FilesListPressPoint;
+    bool FilesListPressed = false;
+
+    // Text comments (main_form_comments.cpp).
+    void BuildCommentHandlers();
+    void RegisterCommentCommands();
+    void SubCaptionMemo1Save();
+    void SubCaptionMemo1Enter();
+    void SubCaptionMemo1MyLarge();
+    void SubCaptionMemo1MyWSize();
+    void ShowEmptyCommentHint();
+    void CommentSave1Click();
+    void CommentSearch1Click();
+    void RequestCommentSearch();
+    void WMCommentSearch();                               // 0x40D
+    void MImportCommentsDescriptionsClick();
+    void MExportCommentsDescriptionsClick();
+    // Where the comment commands ask the user (tests give their own answers).
+    std::function<bool(std::string& file)> AskCommentImportFile;
+    std::function<bool(std::string& file)> AskCommentExportFile;
+    // The field assignment of a comments CSV (header and first lines); false is Cancel.
+    std::function<bool(const std::vector<std::string>& lines, CommentCsvMapping& mapping)> AskCommentFields;
+
 
 public:
     // ---- Messages, hand-over, list selection and tags, closing (main_form_messages.cpp,

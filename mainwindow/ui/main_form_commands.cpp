@@ -42,6 +42,8 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterPlayListCommands();   // main_form_playlists.cpp
     RegisterFileCommands();       // main_form_fileops.cpp
     RegisterTreeCommands();       // main_form_tree_events.cpp
+    RegisterBarCommands();        // main_form_bars.cpp
+    RegisterCommentCommands();    // main_form_comments.cpp
     RefreshCommandStates();
 }
 
@@ -186,7 +188,6 @@ void TFZarnell1::RefreshCommandStates() {
 // ---- The tool bar ----
 
 void TFZarnell1::BuildToolBar() {
-    PSButtonBar = SPButtonBar;
     ToolBar1 = NewControl<TToolBar>(this, PSButtonBar, "ToolBar1", 0, 0, PSButtonBar->Width(), 22);
     ToolBar1->SetAlign(alTop);
     // The bar's light colour hides the style's disabled text: disabled buttons are grey.
@@ -269,7 +270,12 @@ void TFZarnell1::RebuildToolBar() {
         if (entry != ToolButtonEntries().end()) toolButtons_.emplace(std::string(entry->name), button);
     }
     const int rows = ToolBar1->Arrange();
-    PButtonBar->SetHeight(std::max(ButtonBarModel.scrollerHeight, rows * ButtonBarModel.buttonHeight + 4));
+    const int height = std::max(ButtonBarModel.scrollerHeight, rows * ButtonBarModel.buttonHeight + 4);
+    // A collapsed bar keeps its expanded height for later.
+    if (ButtonBarCollapsed())
+        PButtonBar->SetTag(height);
+    else
+        PButtonBar->SetHeight(height);
 }
 
 // ---- Menus opening and command messages ----

@@ -84,8 +84,8 @@ void TFZarnell1::BuildComponents() {
                          "Drag this to make the Thumbnails window bigger or smaller");
     Splitter3->SetTop(150);
     PButtonBar = Panel(this, this, "PButtonBar", 0, 158, 1000, 44, alTop);
-    SPButtonBar = Panel(this, PButtonBar, "SPButtonBar", 0, 0, 1000, 44, alClient);
-    SPButtonBar->SetColor(TColor(0x00F0D0C0));
+    PSButtonBar = Panel(this, PButtonBar, "PSButtonBar", 0, 0, 1000, 44, alClient);
+    PSButtonBar->SetColor(TColor(0x00F0D0C0));
 
     // Right: folders over files.
     PLists = Panel(this, this, "PLists", 742, 202, 258, 479, alRight);
@@ -153,6 +153,7 @@ void TFZarnell1::BuildComponents() {
     Timer1->SetInterval(100);
     Timer1->SetEnabled(false);
     BuildMenus();
+    BuildBarParts();
 }
 
 void TFZarnell1::BuildMenus() {

@@ -63,8 +63,9 @@ void TFZarnell1::InstallKeys() {
     ImageSourceLoaded->OnClick = [this](TObject*) { PictureClick(); };
 }
 
-void TFZarnell1::FormKeyDown(Word&, TShiftState) {
-    // Alt keeps the menu bar shown: the menu bar's auto-hide is not built yet.
+void TFZarnell1::FormKeyDown(Word& key, TShiftState) {
+    // Alt shows the menu bar and keeps it.
+    if (key == VK_MENU) AltPressed();
 }
 
 void TFZarnell1::FormKeyUp(Word& key, TShiftState shift) {
@@ -98,11 +99,14 @@ void TFZarnell1::FormKeyPress(char& key) {
 
 void TFZarnell1::EscapePressed() {
     if (InFullScreen && InFullScreen()) {
+        Timer3->SetEnabled(false);
+        ShowMouseCursor();
         Screen->SetCursor(crDefault);
         if (core::AskMessageDlg("Do you wish to return to normal viewing mode?", core::mtConfirmation,
                                 core::mbYes | core::mbNo) == mrYes &&
             LeaveFullScreen)
             LeaveFullScreen();
+        Timer3->SetEnabled(true);
         return;
     }
     if (core::ShowMultiAsk("Closing program...", "Do you wish to close K7 - Tolvaro?", "",

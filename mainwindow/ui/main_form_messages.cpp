@@ -147,7 +147,10 @@ void TFZarnell1::AppMessageHook(TMsg& m, bool& handled) {
     // 6. Pointer moves.
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
         const TPoint p = CursorPos ? CursorPos() : TPoint(-1, -1);
-        if (p.X != LastCursorPos.X || p.Y != LastCursorPos.Y) LastCursorPos = p;
+        if (p.X != LastCursorPos.X || p.Y != LastCursorPos.Y) {
+            LastCursorPos = p;
+            MenuPointerRules(p);
+        }
         if (!IsWithin(m.hwnd, CoolListView1) && !IsWithin(m.hwnd, LBFileNames)) CoolListView1->CancelHint();
         if (m.hwnd != this && !IsWithin(m.hwnd, ScrollBox1) && FZarnell2 && !IsWithin(m.hwnd, FZarnell2) &&
             FZarnell2->Visible())
@@ -160,6 +163,8 @@ void TFZarnell1::AppMessageHook(TMsg& m, bool& handled) {
             LFolder->Font().SetColor(TColor(0x0000E0E0));  // RGB(224, 224, 0)
         }
     }
+    // 7. An armed hide of the menu runs out.
+    MenuMessagePassed();
     // 8. The handler that was there before.
     if (previousOnMessage_) previousOnMessage_(m, handled);
 }

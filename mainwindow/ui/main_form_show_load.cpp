@@ -175,6 +175,11 @@ void TFZarnell1::PictureLoadProgress(int stage, const std::string& text, bool ab
     if (ProgressThrottle.Accept(stage, NowMs())) {
         switch (stage) {
             case 0:
+                // The gauge needs the status bar: shown for the load, without a new layout.
+                if (!StatusBarShown()) {
+                    ShowStatusBar(true);
+                    statusBarForLoad_ = true;
+                }
                 GRaw->SetVisible(true);
                 SBAbortRAW->SetVisible(true);
                 break;
@@ -187,6 +192,8 @@ void TFZarnell1::PictureLoadProgress(int stage, const std::string& text, bool ab
             default:
                 GRaw->SetVisible(false);
                 SBAbortRAW->SetVisible(false);
+                if (statusBarForLoad_) ShowStatusBar(false, true, true);
+                statusBarForLoad_ = false;
                 break;
         }
     }
@@ -282,7 +289,7 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
         // 7. The picture itself.
         try {
             auto watch = std::make_unique<LoadInputWatch>(
-                std::vector<QWidget*>{SPButtonBar, TVFolders, LBFileNames, CoolListView1}, SBAbortRAW);
+                std::vector<QWidget*>{PSButtonBar, TVFolders, LBFileNames, CoolListView1}, SBAbortRAW);
             inputWatch_ = std::shared_ptr<QObject>(std::move(watch));
             struct WatchEnd {
                 TFZarnell1& f;

@@ -183,7 +183,7 @@ void TFZarnell1::ShowLoadingQualityHint(bool pcd) {
 }
 
 TRect TFZarnell1::AnimatedGifPlacement(int panelWidth, int panelHeight) const {
-    const TControl* anchor = SPButtonBar;
+    const TControl* anchor = PButtonBar;
     if (!anchor || anchor->Height() <= 16) anchor = Splitter3;
     const int frame = std::max(0, frameGeometry().height() - geometry().height());
     const int h = ClientHeight() - anchor->Top() + anchor->Height();

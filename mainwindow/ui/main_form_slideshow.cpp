@@ -260,26 +260,29 @@ bool TFZarnell1::IsFullScreen() const {
 
 void TFZarnell1::FullScreenShow(bool start) {
     if (start) {
-        autoHideMenuBefore_ = Settings.AutoHideMenu != 0;
-        Settings.AutoHideMenu = 1;
+        // The show runs with the menu's auto-hide on (Tag 0) and without side panels.
+        autoHideMenuBefore_ = MenuRules.autoHideOn;
+        if (!MenuRules.autoHideOn) MEnableDisableAutoHideMenuClick();
+        Timer3->SetEnabled(false);
         SetWindowLayout(-1, -1, true);
-        if (FilesListShown) ViewHideFilesListClick();
-        if (ThumbnailsShown) ViewHideThumbnailsClick();
+        HideALLSidePanels1Click();
+        SetMenuShown(false);
         MStartFullScreenZarnell->SetCaption(kStopFullScreen);
         RefitImage();
         if (FZarnell2 && FZarnell2->Visible()) PlaceButtonBar(BarHorizontal, BarVertical);
         core::AskMessageDlg(
             "Full Screen Slide Show is about to begin...\r\rWhen you are finished, press the ESCape key.",
             core::mtInformation, core::mbOK);
+        Timer3->SetEnabled(true);
         Play1Click();
     } else {
-        if (!autoHideMenuBefore_) Settings.AutoHideMenu = 0;
+        if (!autoHideMenuBefore_ && MenuRules.autoHideOn) MEnableDisableAutoHideMenuClick();
+        ShowMouseCursor();
         const WindowRequest r = WindowRequestForStyle(Settings.WindowStyle == 0 ? 1 : Settings.WindowStyle,
                                                       Settings.WindowWidth, Settings.WindowHeight);
         SetWindowLayout(r.width, r.height, false);
         MSizableMovable->SetChecked(true);
-        if (!FilesListShown) ViewHideFilesListClick();
-        if (!ThumbnailsShown) ViewHideThumbnailsClick();
+        ViewALLSidePanels1Click();
         MStartFullScreenZarnell->SetCaption(kStartFullScreen);
         RefitImage();
         if (FZarnell2 && FZarnell2->Visible()) PlaceButtonBar(BarHorizontal, BarVertical);

@@ -244,6 +244,7 @@ void TFZarnell1::WMDeferredStartup() {
     OfferFolderPlayLists(true);
     if (SecondCopy) DatabaseCommandsEnabled = false;
     Startup.StartupInProgress = false;
+    FinishMenuStartup();
     StagesRun.push_back(StartupStage::DeferredStartupDone);
 }
 
@@ -390,7 +391,10 @@ void TFZarnell1::ToggleCommentsAtBottom() {
     item->SetChecked(!item->Checked());
     ProgramOptions().SetCommentsAtBottom(item->Checked());
     item->SetCaption(item->Checked() ? "HIDE Comments At Bottom" : "VIEW Comments At Bottom");
+    if (FZarnell2 && FZarnell2->Visible()) FZarnell2->Hide();
     PComment->SetVisible(item->Checked());
+    Viewer.FittedFileName.clear();
+    if (Startup.ShowHandlerDone) RefitImage();
 }
 
 void TFZarnell1::ApplyCommentFont(const std::string& name) {

@@ -42,6 +42,30 @@ TEST(XpStatusBar, PanelsShowTheBlendedFace) {
     EXPECT_EQ(Pixel(given, r.Left + 5, r.Top), clBlue);
 }
 
+// The rightmost column of the panel that holds text ink (darker than the face).
+int RightmostInk(TxpStatusBar* bar) {
+    const QImage img = bar->grab().toImage();
+    const TRect r = bar->PanelRect(0);
+    for (int x = r.Right - 1; x >= r.Left; --x)
+        for (int y = r.Top; y < r.Bottom; ++y)
+            if (img.pixelColor(x, y).lightness() < 80) return x;
+    return -1;
+}
+
+TEST(XpStatusBar, AmpersandsShowAsTheyStand) {
+    TForm form(nullptr);
+    auto* bar = NewControl<TxpStatusBar>(&form, &form, "SB", 0, 0, 400, 20);
+    bar->SetColor(RGB(255, 255, 225));
+    bar->Panels().Add()->SetWidth(400);
+    // As an accelerator text "&&&&&&&&" would draw four of them, like "&&&&" drawn plain.
+    bar->Panels()[0]->SetText("&&&&");
+    const int four = RightmostInk(bar);
+    bar->Panels()[0]->SetText("&&&&&&&&");
+    const int eight = RightmostInk(bar);
+    ASSERT_GT(four, 0);
+    EXPECT_GT(eight, four + 8);
+}
+
 TEST(XpStatusBar, DisabledBarIsFlatAndRangesAreKept) {
     TForm form(nullptr);
     auto* bar = NewControl<TxpStatusBar>(&form, &form, "SB", 0, 0, 300, 20);
