@@ -181,8 +181,10 @@ void WireRenameRoad(TProgram& program) {
     r.RenameFilesInPlayLists = [](bool, const journal::Paths& items) {
         mainwindow::RenameFilesInPlayLists(items);
     };
-    NoteEmptySlot("RenameRoadHooks.ShowUpdatingProgress",
-                  "filled by the viewer's status-bar progress (ShowUpdatingProgress) when it is built");
+    // The viewer's status bar shows the progress of an apply.
+    r.ShowUpdatingProgress = [](const std::string& text, int percent) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->ShowUpdatingProgress(text, percent);
+    };
     NoteEmptySlot("RenameRoadHooks.Log", "empty on purpose: the road's messages go to standard error");
 }
 
