@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <typeinfo>
 
 #include "core/base/bitmap_helpers.h"
 #include "core/base/program_globals.h"
@@ -390,6 +391,33 @@ bool LoadBitmapFile(const std::string& file, TPicture& picture, std::string& cau
     }
 }
 
+// The picture gets a copy of `pixels`. A bitmap it already holds takes the copy into its own
+// memory (a show's pictures are mostly of one size, so nothing new is allocated); any other
+// graphic is replaced by a new bitmap.
+void ServeCopy(const TBitmap& pixels, TPicture& picture) {
+    TGraphic* held = picture.Graphic();
+    if (held && typeid(*held) == typeid(TBitmap)) {
+        static_cast<TBitmap*>(held)->Assign(&pixels);
+        return;
+    }
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->Assign(&pixels);
+    picture.TakeGraphic(std::move(bitmap));
+}
+
+// What tells a bitmap file from a rewritten or cut one; zeros when it cannot be read.
+std::array<std::int64_t, 4> BitmapFileIdentity(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+std::int64_t PixelBytes(const TBitmap& bitmap) {
+    return static_cast<std::int64_t>(bitmap.BytesPerLine()) * bitmap.Height();
+}
+
 bool SaveBitmapFile(TBitmap& bitmap, const std::string& file, std::string& cause) {
     try {
         bitmap.SaveToFile(file);
@@ -402,6 +430,39 @@ bool SaveBitmapFile(TBitmap& bitmap, const std::string& file, std::string& cause
 }
 
 }  // namespace
+
+void TCacheFile::KeepInMemory(TCacheEntry& entry, std::shared_ptr<const TBitmap> pixels) {
+    entry.Pixels = std::move(pixels);
+    entry.PixelsOf = BitmapFileIdentity(entry.BitmapFile);
+    const std::int64_t budget = static_cast<std::int64_t>(std::max(MemoryMB, 0)) * 1'048'576;
+    std::int64_t used = 0;
+    for (auto& e : entries_) {
+        if (!e->Pixels) continue;
+        used += PixelBytes(*e->Pixels);
+        if (used > budget) e->Pixels.reset();
+    }
+}
+
+bool TCacheFile::LoadEntry(TCacheEntry& entry, TPicture& picture, std::string& cause) {
+    if (entry.Pixels) {
+        const auto now = BitmapFileIdentity(entry.BitmapFile);
+        if (now != std::array<std::int64_t, 4>{} && now == entry.PixelsOf) {
+            ServeCopy(*entry.Pixels, picture);
+            return true;
+        }
+        entry.Pixels.reset();  // the file was changed behind the cache's back: it counts
+    }
+    if (!LoadBitmapFile(entry.BitmapFile, picture, cause)) return false;
+    if (MemoryMB > 0) {
+        if (const auto* loaded = dynamic_cast<const TBitmap*>(picture.Graphic());
+            loaded && PixelBytes(*loaded) <= static_cast<std::int64_t>(MemoryMB) * 1'048'576) {
+            auto kept = std::make_shared<TBitmap>();
+            kept->Assign(loaded);
+            KeepInMemory(entry, std::move(kept));
+        }
+    }
+    return true;
+}
 
 bool TCacheFile::Decode(Request& rq, TPicture& picture) {
     const auto start = std::chrono::steady_clock::now();
@@ -558,7 +619,7 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
     TCacheEntry* entry = Lookup(rq, w, h, rq.Variants.Variant);
     if (entry) {
         std::string cause;
-        if (LoadBitmapFile(entry->BitmapFile, picture, cause)) {
+        if (LoadEntry(*entry, picture, cause)) {
             fromCache = true;
             rq.SizeOut = {entry->PictureWidth, entry->PictureHeight};
             options.WasPcd = entry->WasPcd;
@@ -576,7 +637,7 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
     if (!fromCache) {
         TCacheEntry* full = (!fullSize && Enabled) ? TryFullSizeVariants(rq) : nullptr;
         std::string cause;
-        if (full && LoadBitmapFile(full->BitmapFile, picture, cause)) {
+        if (full && LoadEntry(*full, picture, cause)) {
             rq.FitBoxWidth = w;
             rq.FitBoxHeight = h;
             FitBoxToOrientation(rq, picture.Width(), picture.Height());
@@ -603,36 +664,43 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
             std::string writeCause;
             bool written = false;
             const int pw = picture.Width(), ph = std::abs(picture.Height());
+            std::shared_ptr<TBitmap> kept;  // what was written, kept in memory too
             if (w >= 0.75 * pw && h >= 0.75 * ph) {
-                TBitmap bitmap;
-                written = core::PictureToBitmap24(picture, bitmap, false) &&
-                          SaveBitmapFile(bitmap, fresh->BitmapFile, writeCause);
+                auto bitmap = std::make_shared<TBitmap>();
+                written = core::PictureToBitmap24(picture, *bitmap, false) &&
+                          SaveBitmapFile(*bitmap, fresh->BitmapFile, writeCause);
+                kept = std::move(bitmap);
             } else {
                 std::uint32_t nw = 0, nh = 0;
                 core::FitSizeKeepAspect(static_cast<std::uint32_t>(pw), static_cast<std::uint32_t>(ph),
                                         static_cast<std::uint32_t>(rq.FitBoxWidth),
                                         static_cast<std::uint32_t>(rq.FitBoxHeight), nw, nh);
-                TBitmap source;
-                if (core::PictureToBitmap24(picture, source, false)) {
+                auto source = std::make_shared<TBitmap>();
+                if (core::PictureToBitmap24(picture, *source, false)) {
                     auto reduced =
                         std::make_unique<TBitmap>(static_cast<int>(nw), static_cast<int>(nh), pf24bit);
                     formats::PaletteTable palette{};
                     const TRect rect(0, 0, static_cast<int>(nw), static_cast<int>(nh));
-                    if (formats::AreaAverageScale(source, *reduced, rect, palette) == 0) {
+                    if (formats::AreaAverageScale(*source, *reduced, rect, palette) == 0) {
                         written = SaveBitmapFile(*reduced, fresh->BitmapFile, writeCause);
+                        kept = std::make_shared<TBitmap>();
+                        kept->Assign(reduced.get());
                         picture.TakeGraphic(std::move(reduced));
                     } else {
-                        written = SaveBitmapFile(source, fresh->BitmapFile, writeCause);
+                        written = SaveBitmapFile(*source, fresh->BitmapFile, writeCause);
+                        kept = std::move(source);
                     }
                 } else {
                     writeCause = "The picture of " + fileName + " cannot be made a 24-bit bitmap";
                 }
             }
             // A bitmap that was not written leaves its entry to be dropped by the next look-up.
-            if (written)
+            if (written) {
                 OpenReadHandle(*fresh);
-            else
+                if (kept && MemoryMB > 0) KeepInMemory(*fresh, std::move(kept));
+            } else {
                 ::unlink(fresh->BitmapFile.c_str());
+            }
         }
     }
     if (result && make24Bit && !core::ConvertPictureTo24Bit(picture)) {

@@ -24,6 +24,7 @@
 #include "platform/vcl/base/exceptions.h"
 #include "platform/vcl/graphics/geometry.h"
 
+class TBitmap;
 class TPicture;
 
 namespace browser {
@@ -66,6 +67,11 @@ struct TCacheEntry {
     std::uint8_t WasPcd = 0, WasRaw = 0, WasJpeg = 0;
     formats::TExifBlock Exif;
     formats::TExifSummary Summary;
+    // The pixels of BitmapFile while the entry is among the most recently used that fit into
+    // TCacheFile::MemoryMB, and the file as it was when they were taken (device, inode, size,
+    // modification time); a hit copies them instead of reading the file while it is unchanged.
+    std::shared_ptr<const TBitmap> Pixels;
+    std::array<std::int64_t, 4> PixelsOf{};
 };
 
 // The variant texts of a request (the choices that change the decoded result).
@@ -155,6 +161,9 @@ public:
     // Set from outside to abort the decode in progress.
     bool AbortRequested = false;
     formats::TRawSettingsEvent OnRawSettings;
+    // The most MiB of cached bitmaps also kept in memory (the most recently used ones); the
+    // files stay the store. 0 keeps none.
+    int MemoryMB = 160;
     // The free-space query of the cache drive (statvfs; a stand-in in tests).
     os::DiskSpaceCall DiskSpace = os::StatvfsDiskSpace;
 
@@ -167,6 +176,12 @@ private:
     TCacheEntry* Add(Request& rq, std::int32_t pictureWidth, std::int32_t pictureHeight);
     bool MakeBitmapFile(std::string& name);
     void OpenReadHandle(TCacheEntry& entry);
+    // Keeps `pixels` as the entry's in-memory copy and drops the copies of the least recently
+    // used entries past MemoryMB.
+    void KeepInMemory(TCacheEntry& entry, std::shared_ptr<const TBitmap> pixels);
+    // The entry's bitmap into `picture`: from memory when kept there, else from its file
+    // (then kept). False (with the cause) when the file is unreadable or damaged.
+    bool LoadEntry(TCacheEntry& entry, TPicture& picture, std::string& cause);
     void DropAt(std::size_t index);
     void DeleteAll();
     std::int64_t FreeDiskMB() const;

@@ -8,7 +8,6 @@
 #include <exception>
 #include <vector>
 
-
 namespace core {
 
 namespace {
@@ -51,14 +50,19 @@ void RebuildAsBitmap(TPicture& picture, TPixelFormat format, bool fresh) {
     TGraphic* graphic = picture.Graphic();
     const int width = graphic ? std::abs(graphic->Width()) : 0;
     const int height = graphic ? std::abs(graphic->Height()) : 0;
-    TBitmap temp(width, height, pf24bit);  // raises EOutOfResources past the pixel limit
+    auto drawn =
+        std::make_unique<TBitmap>(width, height, pf24bit);  // raises EOutOfResources past the pixel limit
+    TBitmap& temp = *drawn;
     if (graphic && !graphic->Empty()) DrawCopy(temp.Canvas(), 0, 0, graphic);
     if (format != pf24bit) temp.SetPixelFormat(format);
 
     TBitmap* bitmap = HeldBitmap(picture);
     if (!bitmap) {
-        picture.InstallGraphic(std::make_unique<TBitmap>(), true);
-        bitmap = HeldBitmap(picture);
+        // Nothing of another graphic is kept: the drawn bitmap itself becomes the picture's
+        // (the rows a new bitmap would copy from it are the same).
+        picture.InstallGraphic(std::move(drawn), true);
+        HeldBitmap(picture)->Changed();
+        return;
     }
     bitmap->SetWidth(temp.Width());
     if (fresh) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace formats {
@@ -43,6 +45,96 @@ ShareList MakeShares(int i, int len, int n, int span) {
     if (static_cast<int>(list.shares.size()) > room)
         list.shares.resize(static_cast<std::size_t>(std::max(room, 1)));
     return list;
+}
+
+// The plain (keyless) weighted scale of target rows [rowBegin, rowEnd): for each target row the
+// source rows under it are added up one after another, each over all target columns, from
+// column tables laid out flat. The sums are those of the general loop, taken in another
+// order: integer sums, so every byte comes out the same. They stay inside 32 bits by the
+// choice of the weight table (see PercentWeightedScale).
+struct FlatColumns {
+    std::vector<int> first;            // first source column of each target column
+    std::vector<std::uint32_t> begin;  // where its shares start in `shares` (one more entry at the end)
+    std::vector<std::uint8_t> shares;
+};
+
+void PlainWeightedRows(int rowBegin, int rowEnd, int H, int dh, int yspan, int dw, const FlatColumns& columns,
+                       const std::vector<std::uint32_t>& weights, TBitmap& target, const TBitmap& source) {
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(dw) * 4);
+    for (int j = rowBegin; j < rowEnd; ++j) {
+        const ShareList vertical = MakeShares(j, H, dh, yspan);
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (std::size_t v = 0; v < vertical.shares.size(); ++v) {
+            const std::uint8_t* srow = source.ScanLine(vertical.first + static_cast<int>(v));
+            const std::uint32_t* wrow = &weights[static_cast<std::size_t>(vertical.shares[v]) * 128];
+            std::uint32_t* sum = sums.data();
+            for (int i = 0; i < dw; ++i, sum += 4) {
+                const std::uint8_t* p = srow + 3 * columns.first[static_cast<std::size_t>(i)];
+                const std::uint8_t* share =
+                    columns.shares.data() + columns.begin[static_cast<std::size_t>(i)];
+                const std::uint8_t* end =
+                    columns.shares.data() + columns.begin[static_cast<std::size_t>(i) + 1];
+                std::uint32_t total = 0, b = 0, g = 0, r = 0;
+                for (; share != end; ++share, p += 3) {
+                    const std::uint32_t w = wrow[*share];
+                    total += w;
+                    b += w * p[0];
+                    g += w * p[1];
+                    r += w * p[2];
+                }
+                sum[0] += total, sum[1] += b, sum[2] += g, sum[3] += r;
+            }
+        }
+        std::uint8_t* out = target.ScanLine(j);
+        const std::uint32_t* sum = sums.data();
+        for (int i = 0; i < dw; ++i, sum += 4, out += 3) {
+            const std::uint64_t total = sum[0];
+            out[0] = static_cast<std::uint8_t>((sum[1] + total / 2) / total);
+            out[1] = static_cast<std::uint8_t>((sum[2] + total / 2) / total);
+            out[2] = static_cast<std::uint8_t>((sum[3] + total / 2) / total);
+        }
+    }
+}
+
+// Target rows in bands on a few threads when the picture is big enough to be worth it; each
+// band writes its own rows only.
+void PlainWeightedScale(int H, int dh, int yspan, int dw, const std::vector<ShareList>& columnLists,
+                        const std::vector<std::uint32_t>& weights, TBitmap& target, const TBitmap& source) {
+    FlatColumns columns;
+    columns.first.reserve(columnLists.size());
+    columns.begin.reserve(columnLists.size() + 1);
+    for (const ShareList& list : columnLists) {
+        columns.first.push_back(list.first);
+        columns.begin.push_back(static_cast<std::uint32_t>(columns.shares.size()));
+        columns.shares.insert(columns.shares.end(), list.shares.begin(), list.shares.end());
+    }
+    columns.begin.push_back(static_cast<std::uint32_t>(columns.shares.size()));
+    // Work in source pixels read: about a megapixel a band at least.
+    const std::int64_t work = static_cast<std::int64_t>(columns.shares.size()) * dh * (yspan / 100 + 2);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int bands = static_cast<int>(std::clamp<std::int64_t>(work / 1'000'000, 1, std::min(cores, 4)));
+    if (bands <= 1) {
+        PlainWeightedRows(0, dh, H, dh, yspan, dw, columns, weights, target, source);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    const int rowsPerBand = (dh + bands - 1) / bands;
+    try {
+        for (int b = 1; b < bands; ++b) {
+            const int begin = b * rowsPerBand, end = std::min(dh, begin + rowsPerBand);
+            if (begin >= end) break;
+            helpers.emplace_back([=, &columns, &weights, &target, &source] {
+                PlainWeightedRows(begin, end, H, dh, yspan, dw, columns, weights, target, source);
+            });
+        }
+    } catch (const std::system_error&) {
+        // No thread to be had: the rows of the bands that did not start are done here.
+        const int started = static_cast<int>(helpers.size());
+        PlainWeightedRows((started + 1) * rowsPerBand, dh, H, dh, yspan, dw, columns, weights, target,
+                          source);
+    }
+    PlainWeightedRows(0, std::min(dh, rowsPerBand), H, dh, yspan, dw, columns, weights, target, source);
+    for (auto& t : helpers) t.join();
 }
 
 }  // namespace
@@ -159,6 +251,12 @@ std::uint8_t PercentWeightedScale(KeyMode mode, TColor keyColour, int pass1, con
 
     std::vector<ShareList> columns(static_cast<std::size_t>(dw));
     for (int i = 0; i < dw; ++i) columns[static_cast<std::size_t>(i)] = MakeShares(i, W, dw, xspan);
+
+    if (mode == KeyMode::Plain) {
+        PlainWeightedScale(H, dh, yspan, dw, columns, weights, target, source);
+        target.Changed();
+        return kScaleOk;
+    }
 
     const int keyR = GetRValue(keyColour), keyG = GetGValue(keyColour), keyB = GetBValue(keyColour);
     // Mode 2: the colour test's answer per difference triple (-32..31 each); INT_MIN = not asked yet.

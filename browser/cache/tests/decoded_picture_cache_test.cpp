@@ -402,3 +402,54 @@ TEST(DecodedCacheStartUp, ProgramWideCacheComesFromTheSlot) {
     }
     core::SetImageCacheFactory({});
 }
+
+// The most recently used bitmaps are kept in memory too: a hit gives the same pixels as the
+// file, follows a file changed behind the cache's back, and the memory stays within MemoryMB.
+TEST_F(DecodedCache, HitsFromMemoryAreTheFilesPixels) {
+    const std::string f = MakeJpeg("m.jpg", 320, 200);
+    auto pixels = [&](int w, int h) {
+        TPicture picture;
+        std::array<std::int32_t, 2> size{};
+        TCacheLoadOptions options;
+        bool aborted = false;
+        formats::TExifBlock exif;
+        cache->GetPicture(w, h, size, false, options, f, picture, aborted, false, exif, true, true, false);
+        const TBitmap& b = picture.Bitmap();
+        std::vector<std::uint8_t> out;
+        for (int y = 0; y < b.Height(); ++y)
+            out.insert(out.end(), b.ScanLine(y), b.ScanLine(y) + b.BytesPerLine());
+        return out;
+    };
+    const auto decoded = pixels(0, 0);
+    ASSERT_NE(Find(f), nullptr);
+    EXPECT_NE(Find(f)->Pixels, nullptr);
+    TBitmap file;
+    file.LoadFromFile(Find(f)->BitmapFile);
+    std::vector<std::uint8_t> stored;
+    for (int y = 0; y < file.Height(); ++y)
+        stored.insert(stored.end(), file.ScanLine(y), file.ScanLine(y) + file.BytesPerLine());
+    EXPECT_EQ(decoded, stored);
+    EXPECT_EQ(pixels(0, 0), stored);  // from memory
+    Mark(*Find(f), 77);               // the file rewritten: the hit reads it
+    EXPECT_EQ(Get(f, 0, 0).red, 77);
+    EXPECT_EQ(Get(f, 0, 0).red, 77);
+
+    // A budget of 1 MiB holds one 600 x 400 bitmap (720,000 bytes), not two, and none of 800 x 600.
+    cache->MemoryMB = 1;
+    const std::string a = MakeBmp("a.bmp", 1200, 800, 1), b = MakeBmp("b.bmp", 1200, 800, 2),
+                      big = MakeBmp("big.bmp", 1600, 1200, 3);
+    Get(a, 600, 600);
+    EXPECT_NE(Find(a)->Pixels, nullptr);
+    Get(b, 600, 600);
+    EXPECT_NE(Find(b)->Pixels, nullptr);
+    EXPECT_EQ(Find(a)->Pixels, nullptr);
+    EXPECT_EQ(Get(a, 600, 600).red, 1);  // read back from its file, and kept again
+    EXPECT_NE(Find(a)->Pixels, nullptr);
+    EXPECT_EQ(Find(b)->Pixels, nullptr);
+    EXPECT_EQ(Get(big, 800, 800).width, 800);
+    EXPECT_EQ(Get(big, 800, 800).red, 3);
+    EXPECT_EQ(Find(big)->Pixels, nullptr);
+    cache->MemoryMB = 0;
+    EXPECT_EQ(Get(b, 600, 600).red, 2);
+    EXPECT_EQ(Find(b)->Pixels, nullptr);
+}

@@ -2,6 +2,7 @@
 // percent-weighted scaler and its two key-colour modes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "formats/raster/smooth_scalers.h"
@@ -192,4 +193,40 @@ TEST(PercentWeightedScale, ZeroSizesAndUnusableBitmaps) {
               kScaleNoScanLines);
     EXPECT_EQ(PercentWeightedScale(KeyMode::SecondBitmap, 0, 0, Rect(0, 0, 3, 3), dst, src, nullptr, {}, 0),
               kScaleNoScanLines);
+}
+
+// The keyless mode runs its own loop (in bands on several threads for big pictures); a colour
+// test that never finds the key takes the general loop, so both must agree byte for byte.
+TEST(PercentWeightedScale, PlainModeEqualsTheGeneralLoop) {
+    struct Case {
+        int sw, sh, dw, dh;
+    };
+    for (const Case c : {Case{2000, 1500, 640, 480}, Case{999, 333, 100, 50}, Case{37, 23, 101, 77},
+                         Case{640, 480, 639, 481}, Case{5, 5000, 3, 17}}) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.dw) + "x" +
+                     std::to_string(c.dh));
+        TBitmap src(c.sw, c.sh, pf24bit);
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < c.sh; ++y) {
+            std::uint8_t* row = src.ScanLine(y);
+            for (int x = 0; x < 3 * c.sw; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = static_cast<std::uint8_t>((x / 3 + y) * 3 + (seed >> 28));
+            }
+        }
+        TBitmap plain(c.dw, c.dh, pf24bit), general(c.dw, c.dh, pf24bit);
+        const TRect rect = Rect(0, 0, c.dw, c.dh);
+        ASSERT_EQ(PercentWeightedScale(KeyMode::Plain, RGB(1, 2, 3), 0, rect, plain, src, nullptr, {}, 0),
+                  kScaleOk);
+        const TColourTest never = [](std::uint8_t, std::uint8_t, std::uint8_t, TColor, int, int) {
+            return 1000;
+        };
+        ASSERT_EQ(
+            PercentWeightedScale(KeyMode::ColourTest, RGB(1, 2, 3), 0, rect, general, src, nullptr, never, 0),
+            kScaleOk);
+        for (int y = 0; y < c.dh; ++y)
+            ASSERT_EQ(std::memcmp(plain.ScanLine(y), general.ScanLine(y), static_cast<std::size_t>(3 * c.dw)),
+                      0)
+                << "row " << y;
+    }
 }

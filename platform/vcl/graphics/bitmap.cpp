@@ -2,9 +2,12 @@
 // transparency, copying, and the Qt image boundary.
 #include "platform/vcl/graphics/bitmap.h"
 
+#include <sys/mman.h>
+
 #include <QImage>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "platform/vcl/graphics/bmp_codec.h"
@@ -209,6 +212,35 @@ TPalette DefaultPalette(int bitsPerPixel) {
         default:
             return {};
     }
+}
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+std::size_t LargeMappingBytes(std::size_t bytes) {
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+}  // namespace
+
+void* AllocateLargePixelBuffer(std::size_t bytes) {
+    // Mapped one huge page larger than needed, then trimmed to a huge-page boundary, so the
+    // whole buffer can be backed by huge pages.
+    const std::size_t size = LargeMappingBytes(bytes);
+    void* mapped =
+        ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    auto* base = static_cast<std::uint8_t*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(base);
+    const std::size_t lead = (kHugePage - (address & (kHugePage - 1))) & (kHugePage - 1);
+    if (lead) ::munmap(base, lead);
+    if (kHugePage - lead) ::munmap(base + lead + size, kHugePage - lead);
+#ifdef MADV_HUGEPAGE
+    ::madvise(base + lead, size, MADV_HUGEPAGE);  // a hint: without huge pages it is plain memory
+#endif
+    return base + lead;
+}
+
+void FreeLargePixelBuffer(void* buffer, std::size_t bytes) noexcept {
+    if (buffer) ::munmap(buffer, LargeMappingBytes(bytes));
 }
 
 TBitmap::TBitmap() = default;
@@ -507,10 +539,49 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
                          Transparent() ? TransparentColor() : clNone);
 }
 
+namespace {
+
+// The rows of bitmap files are moved in pieces of about this size.
+constexpr std::size_t kRowChunkBytes = std::size_t(1) << 20;
+
+// A file of the plain layout this class writes (and most programs do): the 14-byte file
+// header, a BITMAPINFOHEADER, uncompressed 24 or 32 bits, no colour table, the pixels right
+// behind, all there. Such a file is read straight into the rows; any other goes through the
+// full reader.
+struct PlainBmpFile {
+    int width = 0, height = 0;  // height as its absolute value
+    bool topDown = false;
+    TPixelFormat format = pf24bit;
+    std::int64_t stride = 0;
+};
+
+bool IsPlainBmpFile(const std::uint8_t* b, std::int64_t remaining, PlainBmpFile& plain) {
+    auto u16 = [b](int at) { return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8)); };
+    auto u32 = [u16](int at) { return u16(at) | (u16(at + 2) << 16); };
+    if (b[0] != 'B' || b[1] != 'M' || u32(10) != 54 || u32(14) != 40) return false;
+    const auto width = static_cast<std::int32_t>(u32(18));
+    const auto height = static_cast<std::int32_t>(u32(22));
+    const std::uint32_t bits = u16(28);
+    if (width <= 0 || height == 0 || height == INT32_MIN || (bits != 24 && bits != 32) || u32(30) != 0 ||
+        u32(46) != 0)
+        return false;
+    const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(rows) > kMaxBitmapPixels) return false;
+    plain.width = width;
+    plain.height = static_cast<int>(rows);
+    plain.topDown = height < 0;
+    plain.format = bits == 24 ? pf24bit : pf32bit;
+    plain.stride = BytesPerScanLine(width, static_cast<int>(bits));
+    return plain.stride * rows <= remaining - 54;
+}
+
+}  // namespace
+
 void TBitmap::LoadFromStream(TStream& stream) {
     const std::int64_t start = stream.Position();
     const std::int64_t remaining = stream.Size() - start;
     if (remaining < 14 || remaining > 0x7FFFFFFF) throw EInvalidGraphic(kBitmapNotValid);
+    if (remaining >= 54 && LoadPlainBmpFile(stream, start, remaining)) return;
     // Every byte is read over, so the buffer is not cleared first.
     const auto size = static_cast<std::size_t>(remaining);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
@@ -536,10 +607,64 @@ void TBitmap::LoadFromStream(TStream& stream) {
     Changed();
 }
 
+bool TBitmap::LoadPlainBmpFile(TStream& stream, std::int64_t start, std::int64_t remaining) {
+    std::uint8_t head[54];
+    stream.ReadBuffer(head, sizeof head);
+    PlainBmpFile plain;
+    if (!IsPlainBmpFile(head, remaining, plain)) {
+        stream.SetPosition(start);
+        return false;
+    }
+    // The rows go into uncleared pixels: every byte of them is read over, padding included.
+    TBitmap decoded;
+    decoded.Allocate(plain.width, plain.height, plain.format, false);
+    const auto stride = static_cast<std::size_t>(plain.stride);
+    const int perChunk = static_cast<int>(std::max<std::size_t>(1, kRowChunkBytes / stride));
+    std::vector<std::uint8_t> chunk;
+    for (int row = 0; row < plain.height; row += perChunk) {
+        const int n = std::min(perChunk, plain.height - row);
+        if (plain.topDown) {
+            stream.ReadBuffer(decoded.ScanLine(row), static_cast<std::int32_t>(stride * n));
+            continue;
+        }
+        // Bottom-up: file row r is bitmap row height - 1 - r.
+        chunk.resize(stride * static_cast<std::size_t>(n));
+        stream.ReadBuffer(chunk.data(), static_cast<std::int32_t>(chunk.size()));
+        for (int i = 0; i < n; ++i)
+            std::memcpy(decoded.ScanLine(plain.height - 1 - (row + i)), chunk.data() + stride * i, stride);
+    }
+    width_ = decoded.width_;
+    height_ = decoded.height_;
+    format_ = decoded.format_;
+    stride_ = decoded.stride_;
+    pixels_ = std::move(decoded.pixels_);
+    palette_.clear();
+    alphaFormat_ = afIgnored;
+    // As the full reader: the file's own size, when it can be right, says where it ends.
+    const std::uint32_t declared =
+        head[2] | (head[3] << 8) | (head[4] << 16) | (std::uint32_t(head[5]) << 24);
+    stream.SetPosition(start + ((declared >= 14 + 12 && declared <= remaining) ? declared : remaining));
+    Changed();
+    return true;
+}
+
 void TBitmap::SaveToStream(TStream& stream) {
-    const std::vector<std::uint8_t> bytes = EncodeBmpFile(*this);
-    if (bytes.size() > 0x7FFFFFFF) throw EInvalidGraphic("Bitmap is too large to save");
-    stream.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    // The headers, then the rows bottom-up in pieces: no copy of the whole file is made.
+    const std::vector<std::uint8_t> head = EncodeBmpHeaders(*this);
+    const auto stride = static_cast<std::size_t>(stride_);
+    if (head.size() + stride * static_cast<std::size_t>(height_) > 0x7FFFFFFF)
+        throw EInvalidGraphic("Bitmap is too large to save");
+    stream.WriteBuffer(head.data(), static_cast<std::int32_t>(head.size()));
+    if (stride == 0) return;
+    const int perChunk = static_cast<int>(std::max<std::size_t>(1, kRowChunkBytes / stride));
+    std::vector<std::uint8_t> chunk;
+    for (int row = 0; row < height_; row += perChunk) {
+        const int n = std::min(perChunk, height_ - row);
+        chunk.resize(stride * static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            std::memcpy(chunk.data() + stride * i, ScanLine(height_ - 1 - (row + i)), stride);
+        stream.WriteBuffer(chunk.data(), static_cast<std::int32_t>(chunk.size()));
+    }
 }
 
 void TBitmap::LoadFromClipboardFormat(TClipboardFormat format, const TBitmap& data, const TPalette&) {

@@ -50,6 +50,14 @@ TPalette DefaultPalette(int bitsPerPixel);
 // The entry of `palette` nearest to `color` (squared RGB distance, lowest index on ties).
 int NearestPaletteIndex(const TPalette& palette, TColor color);
 
+// Pixel buffers of kLargePixelBufferBytes or more are mapped on their own and asked to be
+// backed by huge pages: a 24-megapixel picture then costs a few dozen page faults instead of
+// some eighteen thousand, which is most of the time of making, copying or loading one.
+// AllocateLargePixelBuffer raises std::bad_alloc when there is no memory.
+inline constexpr std::size_t kLargePixelBufferBytes = std::size_t(4) << 20;
+void* AllocateLargePixelBuffer(std::size_t bytes);
+void FreeLargePixelBuffer(void* buffer, std::size_t bytes) noexcept;
+
 class TBitmap : public TGraphic {
 public:
     TOLVARO_GRAPHIC_CLASS(TBitmap)
@@ -155,6 +163,18 @@ private:
             using other = OverwriteAllocator<U>;
         };
         using std::allocator<T>::allocator;
+        // Large buffers are mapped on their own (see AllocateLargePixelBuffer).
+        T* allocate(std::size_t n) {
+            if (n * sizeof(T) >= kLargePixelBufferBytes)
+                return static_cast<T*>(AllocateLargePixelBuffer(n * sizeof(T)));
+            return std::allocator<T>::allocate(n);
+        }
+        void deallocate(T* p, std::size_t n) noexcept {
+            if (n * sizeof(T) >= kLargePixelBufferBytes)
+                FreeLargePixelBuffer(p, n * sizeof(T));
+            else
+                std::allocator<T>::deallocate(p, n);
+        }
         template <typename U>
         void construct(U* p) noexcept {
             ::new (static_cast<void*>(p)) U;
@@ -169,6 +189,9 @@ private:
     friend std::size_t DecodeDib(const std::uint8_t*, std::size_t, std::size_t, bool, TBitmap&);
 
     void Reallocate(int width, int height, TPixelFormat format, bool keepPixels);
+    // The plain bitmap files (see bitmap.cpp) read straight into the rows; false (the stream
+    // back at `start`) for any other file.
+    bool LoadPlainBmpFile(TStream& stream, std::int64_t start, std::int64_t remaining);
     // As the sized constructor; without `clear` the pixel bytes are left unset, for a caller
     // that writes every one of them.
     void Allocate(int width, int height, TPixelFormat format, bool clear);

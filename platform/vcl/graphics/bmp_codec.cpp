@@ -326,6 +326,17 @@ void DecodeBmpFile(const std::uint8_t* data, std::size_t size, TBitmap& bitmap) 
 }
 
 std::vector<std::uint8_t> EncodeBmpFile(const TBitmap& bitmap) {
+    std::vector<std::uint8_t> out = EncodeBmpHeaders(bitmap);
+    const std::int64_t stride = bitmap.BytesPerLine();
+    out.reserve(out.size() + static_cast<std::size_t>(stride) * static_cast<std::size_t>(bitmap.Height()));
+    for (int y = bitmap.Height() - 1; y >= 0; --y) {
+        const std::uint8_t* row = bitmap.ScanLine(y);
+        out.insert(out.end(), row, row + stride);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeBmpHeaders(const TBitmap& bitmap) {
     const int w = bitmap.Width(), h = bitmap.Height();
     TPixelFormat format = bitmap.PixelFormat();
     const int bits = BitsPerPixelOf(format);
@@ -336,7 +347,7 @@ std::vector<std::uint8_t> EncodeBmpFile(const TBitmap& bitmap) {
     const std::int64_t stride = bitmap.BytesPerLine();
     const std::uint64_t imageSize = static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(h);
     std::vector<std::uint8_t> out;
-    out.reserve(offBits + imageSize);
+    out.reserve(offBits);
     out.push_back('B');
     out.push_back('M');
     Put32(out, static_cast<std::uint32_t>(offBits + imageSize));
@@ -363,10 +374,6 @@ std::vector<std::uint8_t> EncodeBmpFile(const TBitmap& bitmap) {
         out.push_back(static_cast<std::uint8_t>(GetGValue(c)));
         out.push_back(static_cast<std::uint8_t>(GetRValue(c)));
         out.push_back(0);
-    }
-    for (int y = h - 1; y >= 0; --y) {
-        const std::uint8_t* row = bitmap.ScanLine(y);
-        out.insert(out.end(), row, row + stride);
     }
     return out;
 }

@@ -29,3 +29,5 @@ std::size_t DecodeDib(const std::uint8_t* data, std::size_t size, std::size_t bi
 
 // The file bytes of `bitmap` as a BMP file.
 std::vector<std::uint8_t> EncodeBmpFile(const TBitmap& bitmap);
+// The part of those bytes before the pixel rows: the headers and the colour table.
+std::vector<std::uint8_t> EncodeBmpHeaders(const TBitmap& bitmap);

@@ -9,6 +9,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -447,11 +448,25 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
                           (sf == pf24bit || sf == pf32bit);
         const TPalette targetPalette = target.Palette();
         std::unordered_map<TColor, int> nearest;
+        // An unstretched, unmirrored copy between bitmaps of one depth moves whole runs of
+        // bytes (the pixels the loop below would copy one by one).
+        const bool runs = fast && tf == sf && !stretched && !mirrorX;
+        const int shift = d.Left - sr.Left;  // destination column of source column 0
+        const int runLeft = std::max(todo.Left, shift),
+                  runRight = std::min(todo.Right, shift + bitmap.Width());
         for (int y = todo.Top; y < todo.Bottom; ++y) {
             const int sy = rows[y - d.Top];
             if (sy < 0) continue;
             std::uint8_t* drow = target.ScanLine(y);
             const std::uint8_t* srow = bitmap.ScanLine(sy);
+            if (runs) {
+                const int pixel = tf == pf24bit ? 3 : 4;
+                if (runRight > runLeft)
+                    std::memcpy(drow + static_cast<std::size_t>(pixel) * runLeft,
+                                srow + static_cast<std::size_t>(pixel) * (runLeft - shift),
+                                static_cast<std::size_t>(pixel) * (runRight - runLeft));
+                continue;
+            }
             for (int x = todo.Left; x < todo.Right; ++x) {
                 const int sx = cols[x - d.Left];
                 if (sx < 0) continue;

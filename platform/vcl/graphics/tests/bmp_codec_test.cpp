@@ -400,3 +400,88 @@ TEST(BmpRead, MutatedFilesNeverCrash) {
     }
     EXPECT_GT(decoded, 0);
 }
+
+// Loading from a stream reads plain files (24 or 32 bits, uncompressed, no colour table)
+// straight into the rows; it must give what the full reader gives for every such file, damaged
+// ones included, and leave the stream where the full reader would.
+TEST(BmpRead, StreamLoadOfPlainFilesEqualsTheFullReader) {
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (TPixelFormat f : {pf24bit, pf32bit}) {
+        // 701 x 1600 at 24 bits spans several of the pieces the rows are read in.
+        for (auto [w, h] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{701, 1600}}) {
+            TBitmap b(w, h, f);
+            std::mt19937 rng(static_cast<unsigned>(w * 7 + f));
+            for (int y = 0; y < h; ++y) {
+                auto* row = b.ScanLine(y);
+                for (int i = 0; i < b.BytesPerLine(); ++i) row[i] = static_cast<std::uint8_t>(rng());
+            }
+            TMemoryStream s;
+            b.SaveToStream(s);
+            auto bytes = s.Bytes();
+            EXPECT_EQ(bytes, EncodeBmpFile(b));
+            seeds.push_back(bytes);
+            // The same rows top-down (negative height, rows in order).
+            auto topDown = bytes;
+            const std::int32_t negative = -h;
+            std::memcpy(&topDown[22], &negative, 4);
+            const std::size_t stride = static_cast<std::size_t>(b.BytesPerLine());
+            for (int y = 0; y < h; ++y) std::memcpy(&topDown[54 + stride * y], b.ScanLine(y), stride);
+            seeds.push_back(topDown);
+        }
+    }
+    auto same = [](const std::vector<std::uint8_t>& file, std::size_t tail) {
+        // The stream holds the file and `tail` bytes more, and the full reader is given the same.
+        std::vector<std::uint8_t> bytes = file;
+        bytes.insert(bytes.end(), tail, 0xAB);
+        TBitmap full;
+        bool fullOk = true;
+        try {
+            DecodeBmpFile(bytes.data(), bytes.size(), full);
+        } catch (const EInvalidGraphic&) {
+            fullOk = false;
+        }
+        TMemoryStream s;
+        s.WriteBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        s.SetPosition(0);
+        TBitmap streamed;
+        bool streamOk = true;
+        try {
+            streamed.LoadFromStream(s);
+        } catch (const EInvalidGraphic&) {
+            streamOk = false;
+        }
+        if (fullOk != streamOk) return false;
+        if (!fullOk) return true;
+        if (streamed.Width() != full.Width() || streamed.Height() != full.Height() ||
+            streamed.PixelFormat() != full.PixelFormat() || streamed.Palette() != full.Palette())
+            return false;
+        for (int y = 0; y < full.Height(); ++y)
+            if (std::memcmp(streamed.ScanLine(y), full.ScanLine(y),
+                            static_cast<std::size_t>(full.BytesPerLine())))
+                return false;
+        // Behind a file of a right size the stream stops at its end.
+        const std::uint32_t declared =
+            file[2] | (file[3] << 8) | (file[4] << 16) | (std::uint32_t(file[5]) << 24);
+        if (tail && declared == file.size() && s.Position() != static_cast<std::int64_t>(file.size()))
+            return false;
+        return true;
+    };
+    for (const auto& seed : seeds) {
+        EXPECT_TRUE(same(seed, 0));
+        EXPECT_TRUE(same(seed, 9));
+        const std::vector<std::uint8_t> cut(seed.begin(), seed.end() - 1);
+        EXPECT_TRUE(same(cut, 0));
+    }
+    std::mt19937 rng(99);
+    for (int round = 0; round < 1500; ++round) {
+        constexpr std::size_t kSmall[] = {0, 1, 2, 3, 6, 7, 8, 9};  // the 1 x 1 and 5 x 3 files
+        auto f = seeds[kSmall[round % 8]];
+        const int changes = 1 + static_cast<int>(rng() % 3);
+        for (int i = 0; i < changes; ++i) {
+            const std::size_t at = rng() % std::min<std::size_t>(f.size(), 60);  // mostly the headers
+            f[at] = static_cast<std::uint8_t>(rng() % 3 == 0 ? 0xFF : rng());
+        }
+        if (rng() % 6 == 0) f.resize(14 + rng() % (f.size() - 14));
+        ASSERT_TRUE(same(f, rng() % 2 ? 5 : 0)) << "round " << round;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstring>
+#include <tuple>
 
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/canvas.h"
@@ -236,4 +238,40 @@ TEST(CanvasText, BackgroundFollowsTheBrush) {
     c.Canvas().TextOut(0, 0, "x");
     EXPECT_EQ(c.PixelColor(0, 0), clWhite);
     EXPECT_EQ(c.Canvas().PenPos().X, c.Canvas().TextWidth("x"));
+}
+
+// An unstretched draw between bitmaps of one depth copies whole runs of bytes: every pixel
+// lands at its place, what lies outside the source or the target (or the clip) is untouched,
+// and 32-bit pixels keep their fourth byte.
+TEST(CanvasStretch, UnstretchedDrawsCopyEachPixelToItsPlace) {
+    for (TPixelFormat format : {pf24bit, pf32bit}) {
+        const int bytes = format == pf24bit ? 3 : 4;
+        TBitmap src(7, 5, format);
+        for (int y = 0; y < 5; ++y)
+            for (int i = 0; i < 7 * bytes; ++i)
+                src.ScanLine(y)[i] = static_cast<std::uint8_t>(y * 50 + i * 7 + 1);
+        for (auto [ox, oy, clipped] :
+             {std::tuple{0, 0, false}, std::tuple{-2, -1, false}, std::tuple{3, 2, false},
+              std::tuple{-8, 0, false}, std::tuple{1, 1, true}}) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes at " + std::to_string(ox) + "," +
+                         std::to_string(oy));
+            TBitmap dst(6, 6, format);
+            for (int y = 0; y < 6; ++y)
+                std::memset(dst.ScanLine(y), 0xEE, static_cast<std::size_t>(6 * bytes));
+            const TRect clip = Rect(2, 0, 5, 4);
+            if (clipped) dst.Canvas().SetClipRect(clip);
+            dst.Canvas().Draw(ox, oy, &src);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 6; ++x) {
+                    const int sx = x - ox, sy = y - oy;
+                    const bool inside =
+                        sx >= 0 && sx < 7 && sy >= 0 && sy < 5 &&
+                        (!clipped || (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom));
+                    for (int k = 0; k < bytes; ++k)
+                        ASSERT_EQ(dst.ScanLine(y)[bytes * x + k],
+                                  inside ? src.ScanLine(sy)[bytes * sx + k] : 0xEE)
+                            << x << "," << y << " byte " << k;
+                }
+        }
+    }
 }
