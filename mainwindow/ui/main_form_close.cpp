@@ -41,6 +41,8 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
     // 2. and 3.
     AskSaveEditedImage();
     AskDatabaseBackup();
+    // 4. Without a home folder: whether the current folder becomes it.
+    if (std::string home; !core::ReadHomeFolder(home)) AskHomeFolder(true);
     // 8. The [General] record.
     const ClosingWindowRecord window = WindowRecordForClose(WindowState() == wsMaximized, Width(), Height());
     Settings.WindowStyle = window.windowStyle;
