@@ -33,7 +33,7 @@ constexpr MenuEntry kMainMenu[] = {
     {1, "MRevert", "Reload /Revert Image", C::Revert, {}, 7, "Load the photo again from its file"},
     {1, "MFilterFileTypesDisplayed1", "Filter File Types Displayed", C::FilterFileTypes, {}, 8},
     {1, "MExplore", "Explore current folder in tree mode", C::Explore},
-    {1, "MStartupFolder1", "Home Folder", C::HomeFolder, {}, 9},
+    {1, "MStartupFolder1", "Home Folder (Load Or Set Start-Up folder)", C::HomeFolder, {}, 9},
     {1, "", "-"},
     {1, "mNewFolder", "Create new folder in current folder", C::NewFolder},
     {1, "RefreshFilesList1", "&Refresh Files List (Reload Current Folder)", C::RefreshFilesList, {}, 10},

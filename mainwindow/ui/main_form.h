@@ -21,6 +21,7 @@
 #include "mainwindow/media/movie_player.h"
 #include "mainwindow/model/command_dispatch.h"
 #include "mainwindow/model/commands_view.h"
+#include "mainwindow/model/context_menus.h"
 #include "mainwindow/model/auto_hide.h"
 #include "mainwindow/model/hand_over_receive.h"
 #include "mainwindow/model/panel_layout.h"
@@ -874,6 +875,34 @@ public:
     std::function<bool(std::string& file)> AskCommentExportFile;
     // The field assignment of a comments CSV (header and first lines); false is Cancel.
     std::function<bool(const std::vector<std::string>& lines, CommentCsvMapping& mapping)> AskCommentFields;
+
+    // Favourites and the home folder (main_form_favourites.cpp).
+    void RegisterFavoriteCommands();
+    // Rebuilds the sub-menu of MFavorites or MFavoritesBrowse after its last separator.
+    void MFavoritesClick(TMenuItem* sender);
+    void OpenFavorite(TMenuItem* item);
+    void MFavoritesAddClick();
+    void MFavoritesOrganizeClick();
+    void AskHomeFolder(bool onlySet);
+    void SBFolderHelpClick();
+    // The shortcut files of the favourites menus last built (an item's Tag is its index).
+    std::vector<std::string> FavoriteLinks;
+    // The favourites folder ("" = the settings folder's "Favorites/"; tests give their own).
+    std::string FavoritesFolderPath;
+    std::string FavoritesFolder() const;
+
+    // Context menus (main_form_context_menus.cpp).
+    void BuildContextMenus();
+    void BuildListPopup(TPopupMenu* menu, bool forThumbnails);
+    void PopupMenuFoldersPopup();
+    void PopupMenuImageContextPopup();
+    void PopupMenuScannerPopup();
+    void PopupMenuDataBasePopup();
+    void PopupMenuButtonBarPopup();
+    // The pop-up emptied and filled with copies of the sub-items of the main-menu item.
+    void RefillPopupFrom(const std::string& popup, const std::string& source);
+    // The copies of one composition appended to `items` from position `at` (-1 at the end).
+    void AppendContextEntries(TMenuItem* items, const std::vector<ContextEntry>& entries, int at);
 
 
 public:

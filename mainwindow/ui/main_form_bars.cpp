@@ -120,6 +120,7 @@ void TFZarnell1::BuildBarParts() {
     StatusBar1->SetVisible(false);
     BuildLayoutHandlers();
     BuildCommentHandlers();
+    BuildContextMenus();
 }
 
 void TFZarnell1::RegisterBarCommands() {

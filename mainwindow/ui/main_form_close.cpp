@@ -42,6 +42,8 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
     // 2. and 3.
     AskSaveEditedImage();
     AskDatabaseBackup();
+    // 4. Without a home folder: whether the current folder becomes it.
+    if (std::string home; !core::ReadHomeFolder(home)) AskHomeFolder(true);
     // The temporary files of drops go with the window: a drop still copying them must end first.
     if (!DragTemps.Files().empty())
         core::ShowMultiAsk(

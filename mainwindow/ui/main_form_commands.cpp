@@ -44,6 +44,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterTreeCommands();       // main_form_tree_events.cpp
     RegisterBarCommands();        // main_form_bars.cpp
     RegisterCommentCommands();    // main_form_comments.cpp
+    RegisterFavoriteCommands();   // main_form_favourites.cpp
     RefreshCommandStates();
 }
 
@@ -269,6 +270,10 @@ void TFZarnell1::RebuildToolBar() {
                          [&](const ToolButtonEntry& t) { return !divider && t.caption == b.caption; });
         if (entry != ToolButtonEntries().end()) toolButtons_.emplace(std::string(entry->name), button);
     }
+    // Right clicks on the scanner and database buttons open their copied menus.
+    for (auto [button, popup] :
+         {std::pair{"TBScanner", "PopupMenuScanner"}, std::pair{"TBDataBase", "PopupMenuDataBase"}})
+        if (TToolButton* b = ToolButton(button)) b->SetPopupMenu(Popup(popup));
     const int rows = ToolBar1->Arrange();
     const int height = std::max(ButtonBarModel.scrollerHeight, rows * ButtonBarModel.buttonHeight + 4);
     // A collapsed bar keeps its expanded height for later.
@@ -297,6 +302,8 @@ void TFZarnell1::TopMenuOpened(const std::string& name) {
             TMenuItem* last = nullptr;
             core::CopySubMenuItems(to, MenuItem(source), last, 1);
         }
+    } else if (name == "MFavorites") {
+        MFavoritesClick(MenuItem(name));
     } else if (name == "MZarnell1") {
         TMenuItem* item = MenuItem("MStartFullScreenZarnell");
         const bool full = InFullScreen && InFullScreen();
@@ -306,6 +313,7 @@ void TFZarnell1::TopMenuOpened(const std::string& name) {
 }
 
 void TFZarnell1::RebuildBrowseSubMenu() {
+    MFavoritesClick(MenuItem("MFavoritesBrowse"));
     core::ClearSubMenuItems(MBrowse, false);
     const TMenuItem* source = PopupMenuBrowse->Items();
     for (int i = 0; i < source->Count(); ++i) {

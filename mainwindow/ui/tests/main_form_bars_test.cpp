@@ -14,6 +14,7 @@
 #include "database/panel/sub_caption.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/tests/folder_fixture.h"
 #include "mainwindow/ui/tests/form_test_support.h"
 #include "mainwindow/ui/windows/comment_search.h"
 #include "platform/vcl/base/atomic_file.h"
@@ -26,14 +27,6 @@
 using namespace mainwindow;
 
 namespace {
-
-std::string MakeFolder(const std::string& name, const std::vector<std::string>& files) {
-    const std::string folder = QDir::tempPath().toStdString() + "/" + name + "/";
-    QDir(QString::fromStdString(folder)).removeRecursively();
-    QDir().mkpath(QString::fromStdString(folder));
-    for (const std::string& f : files) std::ofstream(folder + f) << "x";
-    return folder;
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

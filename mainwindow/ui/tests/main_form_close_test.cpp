@@ -52,6 +52,8 @@ struct MainFormClose : ::testing::Test {
     }
     void Create(const std::string& name, bool runStages = true) {
         folder = MakeFolder(name);
+        // With a home folder the close asks nothing about it.
+        core::WriteHomeFolder(folder);
         form = CreateMainForm({.parameters = {folder}, .settingsFolder = folder});
         form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
         if (!runStages) return;

@@ -1,0 +1,136 @@
+// main_form_favourites.cpp — the favourites of the main window: the Favorites menu and the
+// browse menu's "Favorites" rebuilt from the favourites folder each time they open, opening a
+// favourite, adding one and organising them, and the home folder: set, load, and asked for when
+// the window closes without one.
+#include <QFileInfo>
+
+#include "browser/favourites/favourites_files.h"
+#include "browser/favourites/ui/favourites_window.h"
+#include "controls/help/help_tips_window.h"
+#include "core/base/shell_links.h"
+#include "core/settings/program_key.h"
+#include "core/ui/question_dialog.h"
+#include "mainwindow/ui/main_form.h"
+#include "platform/os/shortcuts.h"
+#include "platform/vcl/forms/menus.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr int kFavoriteFolderImage = 93;
+constexpr int kFavoriteItemImage = 94;
+
+bool FolderExists(const std::string& path) {
+    return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir();
+}
+
+}  // namespace
+
+std::string TFZarnell1::FavoritesFolder() const {
+    return FavoritesFolderPath.empty() ? browser::FavoritesFolder() : FavoritesFolderPath;
+}
+
+void TFZarnell1::RegisterFavoriteCommands() {
+    Commands.Register({
+        {Command::FavoritesAdd, [this] { MFavoritesAddClick(); }},
+        {Command::FavoritesOrganize, [this] { MFavoritesOrganizeClick(); }},
+        {Command::HomeFolder, [this] { AskHomeFolder(false); }},
+        {Command::HomeButton, [this] { AskHomeFolder(false); }},
+    });
+}
+
+void TFZarnell1::MFavoritesClick(TMenuItem* sender) {
+    if (!sender) return;
+    if (sender == MenuItem("MFavorites")) {
+        PauseShow();
+        ShowStatusBar(true, false);
+        BrowseMenuFiller = [this](core::TPopupDataInfo& context) { FillBrowseContext(context); };
+    }
+    browser::TFZarnellFavorites favorites(nullptr);
+    favorites.SetFavoritesFolder(FavoritesFolder(), kFavoriteFolderImage, kFavoriteItemImage);
+    favorites.LoadFavorites();
+    // The generated items follow the last separator; the fixed ones above it stay.
+    int separator = -1;
+    for (int i = sender->Count() - 1; i >= 0; --i)
+        if (sender->Items(i)->IsLine()) {
+            separator = i;
+            break;
+        }
+    while (sender->Count() > separator + 1) sender->Delete(sender->Count() - 1);
+    favorites.FillFavoritesMenu(sender, kFavoriteItemImage, kFavoriteFolderImage, FavoriteLinks,
+                                [this](TObject* s) { OpenFavorite(dynamic_cast<TMenuItem*>(s)); });
+    // The fixed items keep the menu usable when no favourite exists.
+    sender->SetEnabled(true);
+}
+
+void TFZarnell1::OpenFavorite(TMenuItem* item) {
+    if (!item) return;
+    const auto index = static_cast<std::size_t>(item->Tag());
+    if (index >= FavoriteLinks.size()) return;
+    const std::string link = FavoriteLinks[index];
+    std::string target = link, description, stored;
+    int status = 0;
+    bool readable = true;
+    // A bookmark names its folder itself; a favourite is a shortcut to one.
+    if (os::IsShortcutPath(link) || !FolderExists(link)) {
+        TCursor saved = Screen->Cursor();
+        Screen->SetCursor(crHourGlass);
+        readable = core::ResolveShortcut(link, target, description, status, stored, false, 3);
+        Screen->SetCursor(saved);
+        if (readable && target.empty()) target = stored;
+    }
+    if (!readable || !FolderExists(target)) {
+        core::ShowMultiAsk("Favorites...", "Could not find the Favorites folder.",
+                           MissingFavoriteText(readable ? target : link), core::mtWarning, 1, "-&Ok");
+        return;
+    }
+    LoadBrowsedFolder(target);
+}
+
+void TFZarnell1::MFavoritesAddClick() {
+    PauseShow();
+    PlayProgramSound("Sound1");
+    ShowStatusBar(true, false);
+    browser::TFZarnellFavorites favorites(nullptr);
+    favorites.SetFavoritesFolder(FavoritesFolder(), kFavoriteFolderImage, kFavoriteItemImage);
+    favorites.LoadFavorites();
+    favorites.AddFavorite(Startup.CurrentFolder);
+}
+
+void TFZarnell1::MFavoritesOrganizeClick() {
+    // Modal: one instance at a time.
+    browser::TFZarnellFavorites favorites(this);
+    favorites.SetFavoritesFolder(FavoritesFolder(), kFavoriteFolderImage, kFavoriteItemImage);
+    favorites.LoadFavorites();
+    favorites.ShowModal();
+}
+
+void TFZarnell1::AskHomeFolder(bool onlySet) {
+    const HomeFolderQuestion q = AskHomeFolderTexts(onlySet);
+    const int button = core::ShowMultiAsk(q.caption, q.shortText, q.longText, core::mtInformation,
+                                          static_cast<int>(q.buttons.size()), q.buttons[0], q.buttons[1],
+                                          q.buttons.size() > 2 ? q.buttons[2] : std::string());
+    switch (HomeFolderAnswerOf(onlySet, button)) {
+        case HomeFolderAnswer::Set:
+            core::WriteHomeFolder(Startup.CurrentFolder);
+            break;
+        case HomeFolderAnswer::Load: {
+            std::string home;
+            if (core::ReadHomeFolder(home) && FolderExists(home))
+                LoadBrowsedFolder(home);
+            else
+                core::AskMessageDlg("You do not currently have a HOME FOLDER set.", core::mtInformation,
+                                    core::mbOK);
+            break;
+        }
+        case HomeFolderAnswer::Cancel:
+            break;
+    }
+}
+
+void TFZarnell1::SBFolderHelpClick() {
+    controls::ShowHelpTip(false, "folderoptions");
+}
+
+}  // namespace mainwindow
