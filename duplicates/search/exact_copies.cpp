@@ -8,9 +8,9 @@
 
 namespace duplicates {
 
-namespace {
+namespace {}  // namespace
 
-const TQuickSignatures& SignaturesOf(const TExactCandidate& file) {
+const TQuickSignatures& EnsureQuickSignatures(const TExactCandidate& file) {
     TQuickSignatures& s = *file.Signatures;
     if (!s.Computed) {
         s.Full = database::ComputeQuickFileSignature(*file.Path, 1, s.Less1, s.Less2);
@@ -18,8 +18,6 @@ const TQuickSignatures& SignaturesOf(const TExactCandidate& file) {
     }
     return s;
 }
-
-}  // namespace
 
 bool IsExactJpegName(const std::string& path) {
     const std::string ext = UpperCase(ExtractFileExt(path));
@@ -41,8 +39,8 @@ bool ExactCopyPrecheck(const TExactCandidate& first, const TExactCandidate& seco
         const std::string b = second.UpperName ? *second.UpperName : ExactCompareName(*second.Path);
         if (a != b) return false;
     }
-    const TQuickSignatures& a = SignaturesOf(first);
-    const TQuickSignatures& b = SignaturesOf(second);
+    const TQuickSignatures& a = EnsureQuickSignatures(first);
+    const TQuickSignatures& b = EnsureQuickSignatures(second);
     std::int32_t longer = a.Full, shorter = b.Full;
     if (difference != 0) {
         const TQuickSignatures& l = difference > 0 ? a : b;

@@ -35,6 +35,9 @@ struct TExactCopyOptions {
     bool DatesMayDiffer = true;  // "Time stamps can be different"
 };
 
+// Reads the file's quick signatures unless they are already known.
+const TQuickSignatures& EnsureQuickSignatures(const TExactCandidate& file);
+
 // May the two files be copies? The sizes may differ by 2 bytes when the first file is a JPEG by its
 // name (".JPG", ".JFIF", ".JPEG"), else not at all; the DOS dates and the upper-cased names (no
 // folder) must be equal unless allowed to differ; the quick signatures must agree, the longer

@@ -2,8 +2,10 @@
 // pass, the comparison pass through the pair file, grouping, regrouping, ranking and the report.
 #include "duplicates/search/fingerprint_search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <memory>
 
 #include "core/base/path_helpers.h"
@@ -332,7 +334,7 @@ bool TSearchRun::FingerprintPass() {
                 s.HasBlock = true;
             } else {
                 TFileFingerprint made;
-                if (haveDb && ReuseStoredFingerprint(*db_, file, !exact_, made)) {
+                if (haveDb && ReuseStoredFingerprint(*db_, file, !exact_, s.Date, s.Size, made)) {
                     if (ProgressDue())
                         Status("Loading FingerPrint " + core::IntToText(count - i) + " for " +
                                core::SafeExtractFileName(file));
@@ -393,10 +395,58 @@ bool TSearchRun::ComparePass() {
     std::vector<std::int32_t> all;
     for (std::int32_t k = 0; k < count; ++k)
         if (state_[k].HasBlock) all.push_back(k);
-    const std::vector<std::int32_t>& candidates = options_.CompareTagged ? tagged : all;
+    const std::vector<std::int32_t>& listed = options_.CompareTagged ? tagged : all;
+    // The exact search never passes a pair whose sizes differ by more than 2 bytes or whose quick
+    // signatures disagree: its candidates are looked up by size and signature (in list order), so
+    // the pass costs the likely copies and not every pair. The signatures are read only for files
+    // with another file of about their size, as the pre-check would read them.
+    using TSignatureKey = std::pair<std::int64_t, std::int32_t>;
+    std::map<TSignatureKey, std::vector<std::int32_t>> byFull, byLess1, byLess2;
+    if (exact_) {
+        std::map<std::int64_t, int> sizes;
+        for (const std::int32_t k : all) ++sizes[state_[k].Size];
+        for (const std::int32_t k : all) {
+            int around = 0;
+            for (auto it = sizes.lower_bound(state_[k].Size - 2);
+                 it != sizes.end() && it->first <= state_[k].Size + 2; ++it)
+                around += it->second;
+            if (around > 1) EnsureQuickSignatures(ExactCandidate(k));
+        }
+        for (const std::int32_t k : listed) {
+            const TQuickSignatures& q = state_[k].Signatures;
+            if (!q.Computed || q.Full == -1) continue;
+            byFull[{state_[k].Size, q.Full}].push_back(k);
+            if (q.Less1 != -1) byLess1[{state_[k].Size - 1, q.Less1}].push_back(k);
+            if (q.Less2 != -1) byLess2[{state_[k].Size - 2, q.Less2}].push_back(k);
+        }
+    }
+    auto gather = [](const std::map<TSignatureKey, std::vector<std::int32_t>>& index,
+                     const TSignatureKey& key, std::vector<std::int32_t>& into) {
+        const auto it = index.find(key);
+        if (it != index.end()) into.insert(into.end(), it->second.begin(), it->second.end());
+    };
+    std::vector<std::int32_t> near;
     for (const std::int32_t i : all) {
         const TReferenceFingerprints copies = MakeReferenceFingerprints(flags_, state_[i].Fingerprint);
         bool matched = false;
+        if (exact_) {
+            near.clear();
+            const TQuickSignatures& q = state_[i].Signatures;
+            const std::int64_t size = state_[i].Size;
+            if (q.Computed && q.Full != -1) {
+                gather(byFull, {size, q.Full}, near);
+                if (state_[i].JpegName) {
+                    // Shorter files whose whole signature is this one's as if shortened, and
+                    // longer ones whose shortened signature is this one's whole.
+                    gather(byFull, {size - 1, q.Less1}, near);
+                    gather(byFull, {size - 2, q.Less2}, near);
+                    gather(byLess1, {size, q.Full}, near);
+                    gather(byLess2, {size, q.Full}, near);
+                    std::sort(near.begin(), near.end());
+                }
+            }
+        }
+        const std::vector<std::int32_t>& candidates = exact_ ? near : listed;
         for (const std::int32_t k : candidates) {
             if (k == i || (!options_.CompareTagged && state_[k].Done)) continue;
             std::uint16_t sum = 0;
