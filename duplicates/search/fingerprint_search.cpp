@@ -411,6 +411,9 @@ bool TSearchRun::ComparePass() {
                  it != sizes.end() && it->first <= state_[k].Size + 2; ++it)
                 around += it->second;
             if (around > 1) EnsureQuickSignatures(ExactCandidate(k));
+            if (SparseProgressDue())
+                Status("Comparing FingerPrints: Pass(" + core::IntToText(count - k) + ")");
+            if (Cancelled()) return false;
         }
         for (const std::int32_t k : listed) {
             const TQuickSignatures& q = state_[k].Signatures;
@@ -462,6 +465,8 @@ bool TSearchRun::ComparePass() {
             if (Cancelled()) return false;
         }
         if (!matched) state_[i].Done = true;
+        // References with no candidate left still give the progress window its turn.
+        if (SparseProgressDue()) Status("Comparing FingerPrints: Pass(" + core::IntToText(count - i) + ")");
         if (Cancelled()) return false;
     }
     return true;
