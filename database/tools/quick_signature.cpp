@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -23,6 +24,25 @@ std::vector<QuickSignaturePiece> PlanQuickSignature(std::int64_t size) {
     const std::int64_t q = size / 4;
     return {{0, 250, 0}, {q, 250, 250}, {2 * q, 250, 500}, {3 * q, 250, 750}};
 }
+
+namespace {
+
+// Mode 1 reads files up to this size whole, once, instead of sampling them three times.
+constexpr std::int64_t kWholeReadBytes = 64 * 1024;
+
+// QuickSignatureForSize over the first `length` bytes of a file held in memory: what a read
+// beyond them would not find stays zero.
+std::int32_t QuickSignatureOfBytes(const std::uint8_t* data, std::int64_t length, std::int64_t size) {
+    std::array<std::uint8_t, kQuickSignatureBytes> buffer{};
+    for (const QuickSignaturePiece& piece : PlanQuickSignature(size)) {
+        const std::int64_t from = std::clamp<std::int64_t>(piece.offset, 0, length);
+        const std::int64_t to = std::clamp<std::int64_t>(piece.offset + piece.length, 0, length);
+        if (to > from) std::copy(data + from, data + to, buffer.data() + piece.bufferOffset);
+    }
+    return static_cast<std::int32_t>(core::WeightedByteSum(buffer.data(), buffer.size()));
+}
+
+}  // namespace
 
 std::int32_t QuickSignatureForSize(int fd, std::int64_t size) {
     std::array<std::uint8_t, kQuickSignatureBytes> buffer{};
@@ -54,6 +74,24 @@ std::int32_t ComputeQuickFileSignature(const std::string& fileName, int mode, st
     os::UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (mode == 1 && size > 0 && size <= kWholeReadBytes) {
+        // A small file is read once; the three signatures are taken from the same bytes.
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        std::int64_t got = 0;
+        while (got < size) {
+            const ssize_t r =
+                ::pread(fd.Get(), bytes.data() + got, static_cast<std::size_t>(size - got), got);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return -1;
+            }
+            if (r == 0) break;
+            got += r;
+        }
+        signatureLess1 = QuickSignatureOfBytes(bytes.data(), got, size - 1);
+        signatureLess2 = QuickSignatureOfBytes(bytes.data(), got, size - 2);
+        return QuickSignatureOfBytes(bytes.data(), got, size);
+    }
     const std::int32_t signature = QuickSignatureForSize(fd.Get(), size);
     if (signature == -1 || mode != 1) return signature;
     const std::int32_t less1 = QuickSignatureForSize(fd.Get(), size - 1);

@@ -85,9 +85,12 @@ bool LoadReduced(const std::string& file, int boxW, int boxH, TReducedPicture& o
     return out.Bitmap != nullptr && !out.Bitmap->Empty();
 }
 
-std::int32_t FileSizeOf(const std::string& file) {
-    const std::int64_t size = core::GetFileSizeByName(file);
+std::int32_t StoredSize(std::int64_t size) {
     return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
+}
+
+std::int32_t FileSizeOf(const std::string& file) {
+    return StoredSize(core::GetFileSizeByName(file));
 }
 
 std::int32_t StoredSide(std::int32_t side) {
@@ -189,13 +192,19 @@ void FillFingerprintEntry(database::TNotesRecord& record, const std::string& fil
 
 bool ReuseStoredFingerprint(database::TNotesDatabase& db, const std::string& file, bool checkSignature,
                             TFileFingerprint& out) {
+    return ReuseStoredFingerprint(db, file, checkSignature, core::FileAge(file),
+                                  core::GetFileSizeByName(file), out);
+}
+
+bool ReuseStoredFingerprint(database::TNotesDatabase& db, const std::string& file, bool checkSignature,
+                            std::int32_t fileDate, std::int64_t fileSize, TFileFingerprint& out) {
     database::TNotesRecord record;
     std::string folder, errorText;
     std::uint16_t result = database::kNotesFailed;
     database::MakeNotesKey(folder, record, file);
     database::ReadNotesRecord(db, record, folder, errorText, result);
     if (result != database::kNotesOk || !(record.Flags() & database::kNotesLive)) return false;
-    if (record.FileModifiedDate() != core::FileAge(file) || record.FingerPrintFileSize() != FileSizeOf(file))
+    if (record.FileModifiedDate() != fileDate || record.FingerPrintFileSize() != StoredSize(fileSize))
         return false;
     if (record.ResX() == 0 || record.ResY() == 0 || record.FingerPrintValid() != 1) return false;
     if (checkSignature) {

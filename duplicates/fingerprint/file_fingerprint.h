@@ -81,6 +81,9 @@ void FillFingerprintEntry(database::TNotesRecord& record, const std::string& fil
 // one) the quick signature unchanged.
 bool ReuseStoredFingerprint(database::TNotesDatabase& db, const std::string& file, bool checkSignature,
                             TFileFingerprint& out);
+// The same with the file's present DOS date and size already known (a search reads them anyway).
+bool ReuseStoredFingerprint(database::TNotesDatabase& db, const std::string& file, bool checkSignature,
+                            std::int32_t fileDate, std::int64_t fileSize, TFileFingerprint& out);
 
 enum class TFingerprintStore {
     Stored,

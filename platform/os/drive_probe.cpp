@@ -44,6 +44,10 @@ struct DriveProbe::Shared {
     std::condition_variable changed;
     std::map<std::string, std::shared_ptr<Probe>> running;  // by mount point
     std::map<std::string, Answer> answers;
+    // The mount table, read again at most once a second like the answers: every guarded file
+    // query comes here, and parsing the table each time would cost more than the query.
+    std::vector<MountEntry> mounts;
+    Clock::time_point mountsReadAt;
 };
 
 bool StatvfsDiskSpace(const std::string& path, DiskSpace& space) {
@@ -71,12 +75,14 @@ std::optional<DiskSpace> DriveProbe::Query(const std::string& path) {
     // The mount is found in the table by the written path: resolving links could itself
     // hang on the mount in question. statvfs, on the worker, follows them.
     const std::string absolute = AbsolutePath(path);
-    const auto mounts = ReadMountTable();
-    const MountEntry* mount = FindMountHolding(mounts, absolute);
-    const std::string key = mount ? mount->mountPoint : absolute;
-
     auto& s = *shared_;
     std::unique_lock lock(s.mutex);
+    if (s.mounts.empty() || asked - s.mountsReadAt >= kKeepAnswer) {
+        s.mounts = ReadMountTable();
+        s.mountsReadAt = asked;
+    }
+    const MountEntry* mount = FindMountHolding(s.mounts, absolute);
+    const std::string key = mount ? mount->mountPoint : absolute;
     if (auto it = s.answers.find(key); it != s.answers.end() && asked - it->second.when < kKeepAnswer)
         return it->second.ok ? std::optional<DiskSpace>(it->second.space) : std::nullopt;
 

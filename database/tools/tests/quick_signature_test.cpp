@@ -74,6 +74,23 @@ TEST(QuickSignature, ModeOneSamplesTheTwoShorterSizes) {
     EXPECT_NE(less2, whole);
 }
 
+TEST(QuickSignature, ModeOneGivesTheSampledSignaturesAtEverySize) {
+    // Small files are read once whole, larger ones sampled; both must give the sampled values.
+    TempDir dir;
+    for (const std::size_t size : {2u, 3u, 999u, 1000u, 1002u, 4003u, 65535u, 65536u, 65537u, 200001u}) {
+        SCOPED_TRACE(size);
+        const std::string content = Bytes(size);
+        const std::string path = dir.Write("m" + std::to_string(size), content);
+        std::int32_t less1 = 0, less2 = 0, unused1 = 0, unused2 = 0;
+        const std::int32_t whole = ComputeQuickFileSignature(path, 1, less1, less2);
+        EXPECT_EQ(whole, ComputeQuickFileSignature(path, 0, unused1, unused2));
+        const std::string p1 = dir.Write("m1_" + std::to_string(size), content.substr(0, size - 1));
+        const std::string p2 = dir.Write("m2_" + std::to_string(size), content.substr(0, size - 2));
+        EXPECT_EQ(less1, ComputeQuickFileSignature(p1, 0, unused1, unused2));
+        EXPECT_EQ(less2, ComputeQuickFileSignature(p2, 0, unused1, unused2));
+    }
+}
+
 TEST(QuickSignature, UnreadableFilesHaveNone) {
     TempDir dir;
     for (int mode : {0, 1}) {
