@@ -21,7 +21,7 @@ namespace {
 constexpr int kFavoriteFolderImage = 93;
 constexpr int kFavoriteItemImage = 94;
 
-bool FolderExists(const std::string& path) {
+bool IsExistingFolder(const std::string& path) {
     return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir();
 }
 
@@ -73,14 +73,14 @@ void TFZarnell1::OpenFavorite(TMenuItem* item) {
     int status = 0;
     bool readable = true;
     // A bookmark names its folder itself; a favourite is a shortcut to one.
-    if (os::IsShortcutPath(link) || !FolderExists(link)) {
+    if (os::IsShortcutPath(link) || !IsExistingFolder(link)) {
         TCursor saved = Screen->Cursor();
         Screen->SetCursor(crHourGlass);
         readable = core::ResolveShortcut(link, target, description, status, stored, false, 3);
         Screen->SetCursor(saved);
         if (readable && target.empty()) target = stored;
     }
-    if (!readable || !FolderExists(target)) {
+    if (!readable || !IsExistingFolder(target)) {
         core::ShowMultiAsk("Favorites...", "Could not find the Favorites folder.",
                            MissingFavoriteText(readable ? target : link), core::mtWarning, 1, "-&Ok");
         return;
@@ -117,7 +117,7 @@ void TFZarnell1::AskHomeFolder(bool onlySet) {
             break;
         case HomeFolderAnswer::Load: {
             std::string home;
-            if (core::ReadHomeFolder(home) && FolderExists(home))
+            if (core::ReadHomeFolder(home) && IsExistingFolder(home))
                 LoadBrowsedFolder(home);
             else
                 core::AskMessageDlg("You do not currently have a HOME FOLDER set.", core::mtInformation,
