@@ -105,8 +105,9 @@ TEST_F(Resolver, SkipAnswersSteerTheScan) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
-        TOrphanResolver r(db->db, temp->db,
-                          {Orphan("/x/f1.jpg"), Orphan("/x/f2.jpg"), Orphan("/x/f3.jpg"), Orphan("/x/f4.jpg")});
+        TOrphanResolver r(
+            db->db, temp->db,
+            {Orphan("/x/f1.jpg"), Orphan("/x/f2.jpg"), Orphan("/x/f3.jpg"), Orphan("/x/f4.jpg")});
         std::vector<std::string> offered;
         r.OnMatch = [&](int, const std::string& path, bool) {
             offered.push_back(path.substr(dir.Path().size()));
