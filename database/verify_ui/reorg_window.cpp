@@ -1,6 +1,8 @@
 // reorg_window.cpp — the maintenance window.
 #include "database/verify_ui/reorg_window.h"
 
+#include <algorithm>
+
 #include "controls/help/help_tips_window.h"
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_group_box.h"
@@ -26,6 +28,7 @@ TLabel* NewLabel(TREorgMenu* form, TWinControl* parent, const char* name, int le
                  const std::string& text, bool bold = false) {
     TLabel* l = NewControl<TLabel>(form, parent, name, left, top, width, 16);
     l->SetAutoSize(false);
+    l->SetBounds(left, top, width, 16);  // an empty caption shrank the auto-sized label
     l->SetTransparent(true);
     l->SetCaption(text);
     if (bold) l->Font().SetStyle(fsBold);
@@ -110,7 +113,7 @@ void TREorgMenu::ResetPanel() {
     LRemoved->SetCaption("N/A");
     LAdded->SetCaption("N/A");
     LReLinked->SetCaption("N/A");
-    LTotal->SetCaption(std::to_string(GetNotesRecordCount(SharedNotesDatabase())));
+    LTotal->SetCaption(std::to_string(std::max(0, GetNotesRecordCount(SharedNotesDatabase()))));
     BStartStop->SetCaption("&Start");
     BStartStop->SetHint("Start the selected operation");
     Button2->SetEnabled(false);
@@ -121,7 +124,7 @@ void TREorgMenu::ResetPanel() {
 void TREorgMenu::RGFunctionClick() {
     LLTotal->SetEnabled(true);
     LLNumber->SetEnabled(true);
-    LTotal->SetCaption(std::to_string(GetNotesRecordCount(SharedNotesDatabase())));
+    LTotal->SetCaption(std::to_string(std::max(0, GetNotesRecordCount(SharedNotesDatabase()))));
     const bool compact = RGFunction->ItemIndex() != kReorgVerify;
     for (TLabel* l : {LRecordsRemoved, LRemoved, LRecordsKept, LAdded, LRecordsReLinked, LReLinked})
         l->SetEnabled(compact);

@@ -4,6 +4,9 @@
 // go; the resolve windows linking an orphan and skipping all.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "database/verify_ui/reorg_window.h"
 #include "database/verify_ui/resolve_windows.h"
 #include "platform/os/file_queries.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -200,6 +204,39 @@ TEST_F(Resolve, SkipAllThenRemoveTheRestAtClose) {
     EXPECT_EQ(asked, (std::vector<std::string>{"Skip ALL ORPHANS...", "Orphans Un-Linked:"}));
     EXPECT_TRUE(resolution.Orphans.empty());
     EXPECT_TRUE(resolution.TakenCareOf.empty()) << "dropped: their removed-list lines stay";
+}
+
+}  // namespace
+
+namespace {
+
+// Not a test: shows the windows for a look under a real X server
+// (--gtest_also_run_disabled_tests --gtest_filter=*Look*; LOOK=menu or LOOK=resolve picks one).
+TEST(ReorgWindowLook, DISABLED_ShowsTheWindows) {
+    testing_support::TempDir dir;
+    DatabasePath = dir / "QX_Database";
+    const std::string found = dir.Write("found/IMG_0001.jpg", "x");
+    TREorgMenu menu(nullptr);
+    const std::string look = std::getenv("LOOK") ? std::getenv("LOOK") : "";
+    if (look == "menu") menu.Show();
+    notes_test::TestDb db(dir / "R"), temp(dir / "R_TMP");
+    TOrphanResolution resolution{&db.db,
+                                 &temp.db,
+                                 {{"/home/me/Pictures/Trip/IMG_0001.jpg", 1, 1, -1, false},
+                                  {"/home/me/Pictures/Trip/IMG_0002.jpg", 1, 1, -1, false}}};
+    TFZarnellResolve resolve(nullptr);
+    resolve.Setup(resolution);
+    if (look == "resolve") resolve.Show();
+    TOrphanResolver resolver(db.db, temp.db, resolution.Orphans);
+    TFZarnellResolve2 options(nullptr);
+    options.Setup(resolution.Orphans[0].Key, found, resolver, true);
+    if (look.empty()) options.Show();
+    for (int i = 0; i < 800; ++i) {
+        Application->ProcessMessages();
+        ::usleep(50000);
+    }
+    CloseSharedNotesDatabase();
+    DatabasePath = "KVNOTES";
 }
 
 }  // namespace
