@@ -220,10 +220,11 @@ TEST(ReorgWindowLook, DISABLED_ShowsTheWindows) {
     const std::string look = std::getenv("LOOK") ? std::getenv("LOOK") : "";
     if (look == "menu") menu.Show();
     notes_test::TestDb db(dir / "R"), temp(dir / "R_TMP");
-    TOrphanResolution resolution{&db.db,
-                                 &temp.db,
-                                 {{"/home/me/Pictures/Trip/IMG_0001.jpg", 1, 1, -1, false},
-                                  {"/home/me/Pictures/Trip/IMG_0002.jpg", 1, 1, -1, false}}};
+    TOrphanResolution resolution;
+    resolution.Db = &db.db;
+    resolution.Temp = &temp.db;
+    resolution.Orphans = {{"/home/me/Pictures/Trip/IMG_0001.jpg", 1, 1, -1, false},
+                          {"/home/me/Pictures/Trip/IMG_0002.jpg", 1, 1, -1, false}};
     TFZarnellResolve resolve(nullptr);
     resolve.Setup(resolution);
     if (look == "resolve") resolve.Show();
