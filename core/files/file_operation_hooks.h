@@ -80,6 +80,8 @@ struct MainWindowServices {
     std::function<TStrings*()> MainFileNameList;
     // Status panel 0 of the owner form during a transfer.
     std::function<void(const std::string& text)> SetStatusText;
+    // Loads the file's folder in the main window and selects the file (when it exists).
+    std::function<void(const std::string& path)> ShowFileInFolder;
 };
 extern MainWindowServices MainWindowHooks;
 

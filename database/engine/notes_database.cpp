@@ -995,6 +995,26 @@ void ReadNotesRecordAt(bool byIndex, std::int32_t position, TNotesDatabase& db, 
     if (!IsNotesHeaderRecord(record)) folder = NotesKeyFolder(record.KeyView());
 }
 
+void ReadNotesDataRecord(TNotesDatabase& db, std::int32_t recordNumber, std::uint16_t& result,
+                         TNotesRecord& record) {
+    ClearNotesRecord(record);
+    if (!db.BlocksAllocated) {
+        result = kNotesFailed;
+        return;
+    }
+    if (recordNumber < 0 || recordNumber >= db.DataRecordCount()) {
+        result = kNotesOutOfRange;
+        return;
+    }
+    bool corrupted = false;
+    if (!ReadCheckedAt(db.State(), recordNumber, record, nullptr, corrupted)) {
+        ClearNotesRecord(record);
+        result = kNotesReadError;
+        return;
+    }
+    result = corrupted ? kNotesCorrupted : kNotesOk;
+}
+
 void ReadFirstNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result, std::int32_t& recordNumber,
                           std::string& folder, TNotesRecord& record) {
     ReadNotesRecordAt(byIndex, 0, db, result, recordNumber, folder, record);

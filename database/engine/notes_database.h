@@ -249,6 +249,11 @@ void ReadPreviousNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& re
                              std::int32_t& recordNumber, std::string& folder, TNotesRecord& record);
 void ReadLastNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result, std::int32_t& recordNumber,
                          std::string& folder, TNotesRecord& record);
+// Reads ".NAM" record `recordNumber` (0 .. DataRecordCount() - 1) whether or not an index entry
+// names it (a maintenance read of the whole data file): 0, 5 for a damaged record (its bytes are
+// returned), 2 outside the data file, 3 for a read error.
+void ReadNotesDataRecord(TNotesDatabase& db, std::int32_t recordNumber, std::uint16_t& result,
+                         TNotesRecord& record);
 // Entry count - 1.
 std::int32_t GetNotesRecordCount(const TNotesDatabase& db);
 // One-based current position, and setting it.
