@@ -6,6 +6,8 @@
 #include "database/engine/notes_database.h"
 #include "database/engine/notes_record.h"
 #include "database/engine/shared_notes_database.h"
+#include "database/hold_ui/attention_windows.h"
+#include "database/records_ui/batch_record_commands.h"
 #include "database/tools_ui/database_tool_hooks.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
@@ -47,7 +49,7 @@ std::vector<std::string> NotesDatabaseFileList() {
 
 void WireDatabase(TProgram& program) {
     auto& h = core::PhotoDatabaseHooks;
-    NoteEmptySlot("ShowProblemRecordsHook", "filled by the records-needing-attention window");
+    database::InstallProblemRecordsWindow();  // ShowProblemRecordsHook
     // Whatever the mode, the switch answers the second-copy flag.
     h.DatabaseTurnedOff = [] { return core::SecondCopyRunning != 0; };
     if (program.wiringMode == WiringMode::SecondCopy) {
@@ -93,6 +95,7 @@ void EmptyDatabaseSlots(TProgram& program) {
 void UnwireDatabase(TProgram& program) {
     EmptyDatabaseSlots(program);
     core::PhotoDatabaseHooks.DatabaseTurnedOff = nullptr;
+    database::ShowProblemRecordsHook = nullptr;
 }
 
 }  // namespace app
