@@ -647,6 +647,8 @@ public:
 
     // File operations: delete, copy, move, rename, rotating files, turning the shown picture.
     void RegisterFileCommands();
+    // "&Save File As..." and "WM_SAVE": the shown picture through the save-image window.
+    void RegisterSaveCommands();  // main_form_save.cpp
     void SBDeleteClick();
     // Deletes the files with their companions into the trash after the questions; firstIndex is the
     // files-list position of the first file confirmed (-1 when none), deleted the files confirmed.

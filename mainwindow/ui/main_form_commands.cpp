@@ -41,6 +41,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterSelectionCommands();  // main_form_selection.cpp
     RegisterPlayListCommands();   // main_form_playlists.cpp
     RegisterFileCommands();       // main_form_fileops.cpp
+    RegisterSaveCommands();       // main_form_save.cpp
     RegisterTreeCommands();       // main_form_tree_events.cpp
     RegisterBarCommands();        // main_form_bars.cpp
     RegisterCommentCommands();    // main_form_comments.cpp
