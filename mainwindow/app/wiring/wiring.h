@@ -55,6 +55,9 @@ void UnwireMonitor(TProgram& program);
 // wire_rename_road.cpp: the stores the rename journal is applied to (journal::RenameRoadHooks)
 void WireRenameRoad(TProgram& program);
 void UnwireRenameRoad();
+// wire_publishing.cpp: the picture print and the fitted text
+void WirePublishing(TProgram& program);
+void UnwirePublishing(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);
