@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/printers/printers.h"
 #include "publishing/printer/printer_output.h"
 

@@ -3,6 +3,7 @@
 #include "core/pictures/picture_display.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/publishing_slots.h"
+#include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/printer/printer_output.h"
 
