@@ -30,7 +30,6 @@ void WireMainWindow(TProgram&) {
                              "FolderListServices.ShowNoviceHint",
                              "MultiAskMoreLessHook",
                              "PictureDisplayHooks.RefreshAllListViews",
-                             "PictureDisplayHooks.DrawTextFitted",
                              "PictureDisplayHooks.LoadBitmapResource",
                              "PictureDisplayHooks.ListViewFiles",
                              "PictureDisplayHooks.AskToThumbnailMovies",

@@ -54,6 +54,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireUninstall(program);
     WireFileTools(program);
     WireMonitor(program);
+    WirePublishing(program);
     WireMainWindow(program);
     program.wired = true;
     if (mode == WiringMode::SecondCopy) WireSecondCopy(program);
@@ -69,6 +70,7 @@ void WireSecondCopy(TProgram& program) {
 void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
     UnwireMainWindow(program);
+    UnwirePublishing(program);
     UnwireMonitor(program);
     UnwireFileTools(program);
     UnwireDatabase(program);

@@ -58,6 +58,9 @@ void WireRenameRoad(TProgram& program);
 void UnwireRenameRoad();
 // wire_monitor_watching.cpp: what the monitor's watching needs while monitor mode runs
 monitor::WatchingServices MonitorWatchingServices();
+// wire_publishing.cpp: the picture print and the fitted text
+void WirePublishing(TProgram& program);
+void UnwirePublishing(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);

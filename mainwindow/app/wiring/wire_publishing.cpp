@@ -1,0 +1,43 @@
+// wire_publishing.cpp — printing's part of the wiring: the main window's picture print and the
+// fitted text the picture display draws its notices with.
+#include "core/pictures/picture_display.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/ui/publishing_slots.h"
+#include "platform/vcl/graphics/bitmap.h"
+#include "platform/vcl/graphics/graphic.h"
+#include "publishing/printer/printer_output.h"
+
+namespace app {
+
+void WirePublishing(TProgram&) {
+    mainwindow::PublishingHooks.PrintPicture = [](const TBitmap& picture, const std::string& title) {
+        TPicture copy;
+        copy.SetGraphic(&picture);
+        publishing::TPrintPlacement placement;
+        publishing::PrintPicture(copy, title, placement);
+    };
+    core::PictureDisplayHooks.DrawTextFitted = [](bool drawCross, int, TCanvas& canvas,
+                                                  const std::string& text, const TRect& rect) {
+        if (drawCross) {
+            // A red cross-hatched ellipse behind the text.
+            const TBrushStyle style = canvas.Brush().Style();
+            const TColor colour = canvas.Brush().Color();
+            const TColor pen = canvas.Pen().Color();
+            canvas.Brush().SetStyle(bsDiagCross);
+            canvas.Brush().SetColor(clRed);
+            canvas.Pen().SetColor(clRed);
+            canvas.Ellipse(rect);
+            canvas.Brush().SetStyle(style);
+            canvas.Brush().SetColor(colour);
+            canvas.Pen().SetColor(pen);
+        }
+        publishing::DrawTextFitted(canvas, rect, text);
+    };
+}
+
+void UnwirePublishing(TProgram&) {
+    mainwindow::PublishingHooks.PrintPicture = nullptr;
+    core::PictureDisplayHooks.DrawTextFitted = nullptr;
+}
+
+}  // namespace app
