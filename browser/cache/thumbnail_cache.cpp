@@ -133,6 +133,7 @@ TCache_Thumbs::~TCache_Thumbs() {
     try {
         Save(true, true);
     } catch (...) {
+        // A destructor must not throw: a failed save loses only the thumbnails added since the last one.
     }
 }
 
@@ -612,6 +613,7 @@ bool TCache_Thumbs::Contains(const std::string& fileName, bool alsoCD) {
         try {
             if (Hooks.CDCacheContains(fileName)) return true;
         } catch (...) {
+            // A disc cache that cannot be asked does not hold the file; the main cache decides.
         }
     }
     return index_.count(fileName) != 0;

@@ -558,6 +558,7 @@ void TTIFFGraphic::LoadPage(TStream& Stream, int ImageIndex) {
     } catch (const EAbort&) {
         // Stopped by the progress handler: the rows decoded so far stay.
     } catch (...) {
+        // Closes the progress stage for the caller's window, then hands the failure on.
         EndStage();
         throw;
     }
@@ -776,6 +777,8 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
             if (d) try {
                     d->DecodeEnd();
                 } catch (...) {
+                    // A destructor must not throw: a decoder that fails while ending has nothing more to
+                    // give.
                 }
         }
     } decoderEnd{decoder.get()};

@@ -74,6 +74,7 @@ void TGIFGraphic::LoadFromFile(const std::string& fileName) {
             ok = reader.DecodeStill(fileName, *fresh);
         }
     } catch (...) {
+        // A GIF that cannot be decoded loads nothing; the caller reports the picture as bad.
         ok = false;
     }
     if (!ok) throw EInvalidGraphic("Cannot load a GIF File");
@@ -188,6 +189,7 @@ void TGIFGraphic::SaveGif(TStream& stream) {
         writer.ColourCount = static_cast<std::uint16_t>(count);
         writer.WriteGif(stream, *bitmap_);
     } catch (...) {
+        // Any failure of the writer is the one save error of the format.
         throw EInvalidGraphic("Cannot save a GIF File");
     }
 }
@@ -203,6 +205,7 @@ void TGIFGraphic::SaveToFile(const std::string& fileName) {
     } catch (const EInvalidGraphic&) {
         throw;
     } catch (...) {
+        // Any failure of the file write is the one save error of the format.
         throw EInvalidGraphic("Cannot save a GIF File");
     }
 }

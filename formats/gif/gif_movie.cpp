@@ -76,6 +76,7 @@ bool TGIFMovie::LoadMovie(const std::string& fileName) {
         loaded_ = false;
         throw;
     } catch (...) {
+        // Any other failure of a frame is the movie's one load error.
         throw EInvalidGraphic("Cannot load the GIF Movie");
     }
     return true;

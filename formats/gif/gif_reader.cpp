@@ -134,6 +134,7 @@ bool TGifGraphics::BeginDecode() {
         ResetControl();
         return ReadHeader();
     } catch (...) {
+        // A file whose header cannot be read is refused: the reader answers false and stops.
         abort_ = true;
         return false;
     }
@@ -453,6 +454,7 @@ bool TGifGraphics::ProcessImage(bool& firstCall, bool& finished, std::uint16_t& 
             finished = true;
         return !abort_;
     } catch (...) {
+        // A damaged frame leaves a 1 x 1 picture and stops the reader; the caller shows it as bad.
         if (target_ && mode_ != kGifScan) {
             target_->SetSize(1, 1);
             target_->SetPixelFormat(pf8bit);

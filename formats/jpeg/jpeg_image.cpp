@@ -121,6 +121,8 @@ public:
         } catch (const EAbort&) {
             return false;
         } catch (...) {
+            // The decoder's C interface cannot carry exceptions: the failure is kept, the decode stops, and
+            // it is raised again once control is back.
             error_ = std::current_exception();
             return false;
         }
@@ -653,6 +655,7 @@ void TJPEGImage::Decode() {
         finished = true;
         ReportProgress(psEnding, 100, false, TRect{0, 0, 0, 0});
     } catch (...) {
+        // Ends the progress report for the caller's window, then hands the failure on.
         if (!finished) ReportProgress(psEnding, 0, false, TRect{0, 0, 0, 0});
         throw;
     }

@@ -360,6 +360,8 @@ int ResamplePicture(TPicture& picture, TBitmap& bitmap, bool copyBack, const TRe
         }
         return kResampleOk;
     } catch (...) {
+        // Any failure (memory, the temporary file) is the resample's failure result; the picture stays as it
+        // was.
         return kResampleFailed;
     }
 }

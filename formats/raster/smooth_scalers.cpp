@@ -300,6 +300,7 @@ std::uint8_t PercentWeightedScale(KeyMode mode, TColor keyColour, int pass1, con
                                                                      pass1, pass2)
                                                         : INT_MAX;
                                 } catch (...) {
+                                    // A colour test that fails ends the scale with its own result code.
                                     return kScaleColourTestFailed;
                                 }
                                 if (answer == INT_MIN) answer = INT_MIN + 1;

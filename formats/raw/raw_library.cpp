@@ -206,6 +206,7 @@ TRawFileHandle* RawFileOpen(const char* fileName, const char* mode) {
         // The library owns the handle until it closes it.
         return handle.release();
     } catch (...) {
+        // The library's C interface cannot carry exceptions: a file that cannot be opened is a null handle.
         return nullptr;
     }
 }
@@ -292,6 +293,7 @@ std::int32_t CallWithCameraText(const std::string& fileName, TRawQuery& query, C
     try {
         result = call(name.c_str(), make, model, date, &abortFlag);
     } catch (...) {
+        // Restores the floating-point state of the program, then hands the failure on.
         LeaveRawLibraryFloatingPoint();
         throw;
     }

@@ -271,6 +271,7 @@ void PickRecentEntry(TFZarnell1* form, TMenuItem* item, TMenuItem* list, Load lo
         try {
             load(context, caption);
         } catch (...) {
+            // A folder that cannot be loaded counts as missing: the history offers to drop it.
             failed = true;
         }
     }

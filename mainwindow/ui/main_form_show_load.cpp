@@ -241,6 +241,7 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
             }
         }
     } catch (...) {
+        // The movie panel and the zoom hint are decoration of the load: the picture is shown either way.
     }
 
     // 3. Unsaved comment changes.
@@ -345,12 +346,14 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
                 }
             }
         } catch (...) {
+            // A picture that cannot be decoded shows the bad-file picture.
             CopyPictureToImage(ImageBadFile, image);
         }
         // 8. The text comment.
         try {
             core::LoadTextComment(resolved, commentLines, commentFont, commentSize);
         } catch (...) {
+            // An unreadable comment file shows no comment; the picture is shown all the same.
         }
     }
 
@@ -400,6 +403,7 @@ void TFZarnell1::StoreViewThumbnail(const std::string& file, TPicture& picture, 
     try {
         hooks.StoreThumbnail(file, picture, info);
     } catch (...) {
+        // Storing the thumbnail is an extra: a failure leaves the cache without it.
     }
 }
 

@@ -216,6 +216,7 @@ void TFZarnell1::LoadSelectedTreeFolder(TTreeNode* node, const std::string& file
             else
                 LoadFolderFromTree(TVFolders, fromCollapse ? 0 : 1, file);
         } catch (...) {
+            // Gives the drop state back, then hands the failure on.
             PopDropState();
             throw;
         }
@@ -352,6 +353,7 @@ bool TFZarnell1::ShellCopyMove(const std::string& source, bool, bool isMoving, T
         int answer = 0;
         return MergeFolder(from, target, isMoving, answer);
     } catch (...) {
+        // Any failure of the copy or move is reported as not done; the caller says so.
         return false;
     }
 }
