@@ -9,12 +9,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace bench_support {
+
+// A fresh folder for one benchmark's files under $TMPDIR (or /tmp), ending with "/".
+inline std::string MakeBenchFolder(const std::string& name) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "_XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const char* made = mkdtemp(buf.data());
+    return std::string(made ? made : "/tmp/" + name) + "/";
+}
 
 // The program's exit code; -1 when it could not be started or did not end normally. With `quiet`
 // its standard output goes to /dev/null.

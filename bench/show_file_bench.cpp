@@ -32,14 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string& Root() {
-    static std::string root = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/show_file_bench_XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        const char* made = mkdtemp(buf.data());
-        return std::string(made ? made : "/tmp/show_file_bench") + "/";
-    }();
+    static std::string root = bench_support::MakeBenchFolder("show_file_bench");
     return root;
 }
 

@@ -3,7 +3,9 @@
 // and saving, each in caches of 1,000, 10,000 and 100,000 entries; plus storing and fetching
 // 10,000 thumbnails in a row. Everything lives in a folder under $TMPDIR, removed at the end.
 #include <benchmark/benchmark.h>
+
 #include <stdlib.h>
+#include "bench/reference_program.h"
 
 #include <QGuiApplication>
 #include <cmath>
@@ -30,14 +32,7 @@ using browser::TclvImageInfo;
 constexpr int kBox = 225;
 
 std::string& Root() {
-    static std::string root = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/thumbcache_bench_XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        const char* made = mkdtemp(buf.data());
-        return std::string(made ? made : "/tmp/thumbcache_bench") + "/";
-    }();
+    static std::string root = bench_support::MakeBenchFolder("thumbcache_bench");
     return root;
 }
 
