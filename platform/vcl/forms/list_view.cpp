@@ -1,4 +1,4 @@
-// comctrls.cpp — TListView over a QListView. The item geometry is our own grid (Grid below):
+// list_view.cpp — TListView over a QListView. The item geometry is our own grid (Grid below):
 // every rectangle, hit test, scroll range and key move is computed from the item count, the
 // cell size and the control's size, so it is exact and the same whether the control is shown
 // or not. QListView's own layout is never run; the model holds only the count.
