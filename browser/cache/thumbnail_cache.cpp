@@ -245,7 +245,9 @@ void TCache_Thumbs::FinishInterruptedCommit() {
     }
     if (PathExists(ThmFile() + kClone)) ReplaceFile(ThmFile() + kClone, ThmFile());
     if (PathExists(DatFile() + kClone)) ReplaceFile(DatFile() + kClone, DatFile());
+    // The name list goes last: while its clone exists, the set is finished at the next open.
     ReplaceFile(dirClone, DirFile());
+    FlushFolder(folder_);
 }
 
 bool TCache_Thumbs::CommitIndexFiles(bool withBlobClone) {

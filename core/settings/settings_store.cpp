@@ -66,8 +66,8 @@ void TellNotSaved(const std::string& path, const std::string& reason) {
     }
 }
 
-// Writes a group of keys all or nothing: `write` works on a copy of the file made beside it,
-// and the copy replaces the file only when every write went in. The copy keeps the file's
+// Writes a group of keys all or nothing: `write` works on an in-memory copy of the file, and the
+// copy replaces the file in one atomic replace only when every write went in. The file keeps its
 // permission bits; a symbolic link is followed and its target replaced.
 template <class Write>
 bool SaveAllOrNothing(const std::string& fileName, Write&& write) {
@@ -81,65 +81,29 @@ bool SaveAllOrNothing(const std::string& fileName, Write&& write) {
         }
         target = real.string();
     }
-    std::string old;
-    mode_t mode = 0666;
-    const FileState state = StateOf(target);
-    if (state == FileState::Unreadable) {
+    if (StateOf(target) == FileState::Unreadable) {
         // Never replace a file whose content we could not keep.
         TellNotSaved(fileName, "The existing settings file cannot be read.");
         return false;
     }
-    if (state == FileState::Readable) {
-        struct stat st {};
-        if (!os::ReadWholeFile(target, old, std::numeric_limits<std::uint64_t>::max()) ||
-            ::stat(target.c_str(), &st) != 0) {
+    std::string reason;
+    try {
+        TMemIniFile ini(target);
+        if (ini.ReadFailed()) {
             TellNotSaved(fileName, "The existing settings file cannot be read.");
             return false;
         }
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    std::string temp = target + ".~saveXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        TellNotSaved(fileName, SystemErrorText(errno));
-        return false;
-    }
-    ::close(fd);
-    std::string reason;
-    bool ok = true;
-    try {
-        WriteFileAtomically(temp, old);
-        if (::chmod(temp.c_str(), mode) != 0) throw EWriteError(SystemErrorText(errno));
-        TIniFile ini(temp);
         write(ini);
-        // The rename step of the one atomic replace (the copy itself was written through it).
-        if (ReplaceStepFails(ReplaceStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0)
-            throw EWriteError(SystemErrorText(errno));
+        ini.UpdateFile();
+        return true;
     } catch (const std::exception& e) {
-        ok = false;
         reason = e.what();
     } catch (...) {
         // Any other failure is reported like a failed write; the old file stays.
-        ok = false;
         reason = "Unknown error.";
     }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        TellNotSaved(fileName, reason);
-        return false;
-    }
-    const std::string dir = ExtractFilePath(target);
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    TellNotSaved(fileName, reason);
+    return false;
 }
 
 // The first `count` characters (code points) of a UTF-8 text.
@@ -159,7 +123,7 @@ void ReadFolderPreview(const TIniFile& ini, bool& showPreview, std::int32_t& thu
     thumbnails = ini.ReadInteger(kFolderPreview, "ShowThumbnails", 0);
 }
 
-void WriteFolderPreview(TIniFile& ini, bool showPreview, std::int32_t thumbnails) {
+void WriteFolderPreview(TMemIniFile& ini, bool showPreview, std::int32_t thumbnails) {
     ini.WriteBool(kFolderPreview, "HidePreview", !showPreview);
     ini.WriteInteger(kFolderPreview, "ShowThumbnails", thumbnails);
 }
@@ -199,7 +163,7 @@ struct IniFieldReader {
 
 // Writes the fields a visit names; the defaults it is handed go unused.
 struct IniFieldWriter {
-    TIniFile& ini;
+    TMemIniFile& ini;
     const std::string& section;
 
     void Bool(const char* key, bool field, bool) { ini.WriteBool(section, key, field); }
@@ -304,7 +268,7 @@ bool SaveGeneralSettings(const std::string& folder, const TGeneralSettings& sett
         // The hook may set flags in `settings` (the main window's own record): read them after it.
         if (ReportShownNoviceHintsHook) ReportShownNoviceHintsHook();
         const TGeneralSettings s = settings;
-        return SaveAllOrNothing(FileIn(folder, kSettingsFileName), [&](TIniFile& ini) {
+        return SaveAllOrNothing(FileIn(folder, kSettingsFileName), [&](TMemIniFile& ini) {
             WriteFolderPreview(ini, s.FolderPreviewShow, s.FolderPreviewThumbnails);
             const std::string section = kGeneral;
             IniFieldWriter writer{ini, section};
@@ -359,7 +323,7 @@ bool ReadFolderPreviewSettings(const std::string& folder, bool& showPreview, std
 bool WriteFolderPreviewSettings(const std::string& folder, bool showPreview, std::int32_t thumbnails) {
     try {
         return SaveAllOrNothing(FileIn(folder, kSettingsFileName),
-                                [&](TIniFile& ini) { WriteFolderPreview(ini, showPreview, thumbnails); });
+                                [&](TMemIniFile& ini) { WriteFolderPreview(ini, showPreview, thumbnails); });
     } catch (...) {
         // A settings file that cannot be written is reported as false; the old file stays.
         return false;
@@ -500,7 +464,7 @@ bool LoadRawSettings(const std::string& folder, const std::string& cameraKey, TR
 bool SaveRawSettings(const std::string& folder, const std::string& cameraKey, const TRawSettings& s) {
     try {
         const std::string sec = RawSettingsSection(cameraKey);
-        return SaveAllOrNothing(FileIn(folder, kRawSettingsFileName), [&](TIniFile& ini) {
+        return SaveAllOrNothing(FileIn(folder, kRawSettingsFileName), [&](TMemIniFile& ini) {
             IniFieldWriter writer{ini, sec};
             VisitRawFields(writer, s);
         });

@@ -57,6 +57,12 @@ TCheckListBoxFix::TCheckListBoxFix(TComponent* AOwner) : TListBox(AOwner) {
 
 TCheckListBoxFix::~TCheckListBoxFix() {
     hintTimer_->stop();
+    // The filter calls into this box: it goes now, before the base classes take the Qt list
+    // (whose viewport and scroll bar still send events while they are destroyed) down.
+    QtList()->viewport()->removeEventFilter(filter_);
+    QtList()->verticalScrollBar()->removeEventFilter(filter_);
+    delete filter_;
+    filter_ = nullptr;
 }
 
 bool TCheckListBoxFix::Checked(int index) const {

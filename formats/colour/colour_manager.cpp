@@ -19,6 +19,33 @@ bool IsOneOf(ColorScheme s, std::initializer_list<ColorScheme> list) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
+// The samples a pixel a scheme is made of: the conversion routines read (or write) that many per
+// pixel, so a side set to fewer would be read or written past its row.
+int SamplesOfScheme(ColorScheme s) {
+    using CS = ColorScheme;
+    switch (s) {
+        case CS::Indexed:
+        case CS::Gray:
+            return 1;
+        case CS::GrayAlpha:
+            return 2;
+        case CS::RGB:
+        case CS::BGR:
+        case CS::CMY:
+        case CS::CIELab:
+        case CS::YCbCr:
+        case CS::PhotoYCC:
+            return 3;
+        case CS::RGBA:
+        case CS::BGRA:
+        case CS::CMYK:
+            return 4;
+        case CS::Unknown:
+            break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 TColorManager::TColorManager() {
@@ -103,6 +130,11 @@ void TColorManager::TranslateRow(std::span<const void* const> source, void* targ
 void TColorManager::SelectRowConversion() {
     using CS = ColorScheme;
     routine_ = nullptr;
+    if (settings_.sourceCount < SamplesOfScheme(sourceScheme_) ||
+        settings_.targetCount < SamplesOfScheme(targetScheme_)) {
+        changed_ = false;
+        throw EColorConversionError(kBadCount);
+    }
     const bool sourceIndexed = IsOneOf(sourceScheme_, {CS::Indexed, CS::Gray, CS::GrayAlpha});
     const bool targetIndexed = IsOneOf(targetScheme_, {CS::Indexed, CS::Gray});
     if (sourceIndexed != targetIndexed) {

@@ -110,6 +110,9 @@ void TPSDGraphic::LoadFromStream(TStream& Stream) {
         if (version != 1 || channels == 0) RaiseInvalidGraphic(extended_text::kInvalidFormat, {kPSDName});
         CheckPixelCap(BE32(h + 18), BE32(h + 14), kPSDName);
         const std::uint32_t width = std::uint32_t(p.Width), height = std::uint32_t(p.Height);
+        // A side of 0 is no picture, and would let the other side through the pixel count alone
+        // (row buffers as wide as the width claims, or a loop over as many rows as the height does).
+        if (width == 0 || height == 0) RaiseInvalidGraphic(extended_text::kInvalidFormat, {kPSDName});
         const ColorScheme scheme = p.Scheme;
         if (scheme != ColorScheme::Unknown &&
             !(bits == 8 || bits == 16 || (bits == 1 && scheme == ColorScheme::Gray)))

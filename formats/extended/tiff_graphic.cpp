@@ -249,9 +249,23 @@ public:
     std::uint32_t Integer(std::uint16_t tag, std::uint32_t missing) const {
         const auto* e = Find(tag);
         if (!e || e->count == 0) return missing;
-        // Only the first value is wanted: read it without fetching a long list.
+        // Only the first value is wanted: read it without fetching a long list. Only the integer
+        // types answer; a rational or a double (8 bytes a value) is no integer and is never read.
+        switch (e->type) {
+            case 1:
+            case 3:
+            case 4:
+            case 6:
+            case 7:
+            case 8:
+            case 9:
+            case 13:
+                break;
+            default:
+                return missing;
+        }
         const int size = TypeSize(e->type);
-        std::uint8_t buf[4] = {};
+        std::uint8_t buf[4] = {};  // the integer types are at most 4 bytes a value
         const std::uint8_t* p = e->value;
         if (std::uint64_t(e->count) * std::uint64_t(size) > 4) {
             if (!file_.Read(file_.U32(e->value), buf, static_cast<std::size_t>(size))) return missing;
@@ -656,6 +670,39 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     const std::uint64_t pixels = std::uint64_t(std::uint32_t(p.Width)) * std::uint32_t(p.Height);
     if (pixels > kMaxBitmapPixels)
         RaiseInvalidGraphic(extended_text::kNotSupported, {"The image size is", kFormatName});
+    {
+        // The file must be able to hold the picture before it is made: its bytes times the best
+        // ratio the compression reaches (a whole run in one code) against the picture's own
+        // bytes. A few hundred bytes that claim the size limit are refused here instead of
+        // allocating for rows that can never arrive. Uncompressed data may be cut short (the
+        // rows it has are shown with a warning), but not to less than half of the picture.
+        std::uint64_t bestRatio = 16384;  // fax and ThunderScan: a row of one colour in a few bits
+        switch (p.Compression) {
+            case ctNone:
+                bestRatio = 2;
+                break;
+            case ctPackedBits:
+                bestRatio = 64;  // two bytes for a run of 128
+                break;
+            case ctLZW:
+                bestRatio = 2731;  // a 12-bit code for a string of 4096 bytes
+                break;
+            case ctLZ77:
+                bestRatio = 1032;  // deflate's longest match in the fewest bits
+                break;
+            case ctJPEG:
+                bestRatio = 1536;  // a flat 8 x 8 block of three samples in about one bit
+                break;
+            default:
+                break;
+        }
+        const std::uint64_t pictureBytes =
+            (std::uint64_t(std::uint32_t(p.Width)) * std::uint64_t(bits) * std::uint64_t(spp) + 7) / 8 *
+            std::uint32_t(p.Height);
+        const std::uint64_t fileBytes = std::uint64_t(std::max<std::int64_t>(fileSize_, 0));
+        if (pictureBytes > fileBytes * bestRatio + 65536)
+            RaiseInvalidGraphic(extended_text::kInvalidFormat, {kFormatName});
+    }
 
     // Layout of the data.
     L.tiled = (p.Options & ioTiled) != 0;
@@ -840,7 +887,9 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                 if (got < count) AddWarning("The file is cut short; part of the picture is missing.");
                 if (p.Options & ioReversed) ReverseBitsInPlace(packed.data(), got);
                 if (!decoder) {
-                    std::memcpy(dest, packed.data(), std::min(got, segBytes));
+                    // An empty strip has no data to copy (and no buffer: data() may be null).
+                    if (const std::size_t n = std::min(got, segBytes); n != 0)
+                        std::memcpy(dest, packed.data(), n);
                 } else {
                     p.CurrentRow = top;
                     if (jpegDecoder)

@@ -327,6 +327,19 @@ void TGifGraphics::ApplyPaletteToBitmap() {
     if (target_->PixelFormat() == pf8bit) SetBitmapPalette256(*target_, palette_);
 }
 
+bool TGifGraphics::FileCanHoldPicture() {
+    // A byte holds at most four codes (of 2 bits, the shortest), and a code stands for at most
+    // 4096 pixels (the longest string of the table): an image, or a screen much larger than one
+    // megapixel, that the rest of the file cannot reach is refused before the screen is made.
+    const std::int64_t rest = std::max<std::int64_t>(reader_->GetSize() - reader_->GetPosition(), 0);
+    const std::uint64_t reach = std::uint64_t(rest) * 4 * 4096;
+    const std::uint64_t image = std::uint64_t(imageWidth_) * imageHeight_;
+    const std::uint64_t screen =
+        std::uint64_t(std::max<std::uint32_t>(screenWidth_, std::uint32_t(imageLeft_) + imageWidth_)) *
+        std::max<std::uint32_t>(screenHeight_, std::uint32_t(imageTop_) + imageHeight_);
+    return image <= reach && screen <= reach + (std::uint64_t(1) << 20);
+}
+
 bool TGifGraphics::SetupScreen() {
     const std::uint32_t atLeastW = std::max<std::uint32_t>(screenWidth_, imageWidth_);
     const std::uint32_t atLeastH = std::max<std::uint32_t>(screenHeight_, imageHeight_);
@@ -391,6 +404,11 @@ bool TGifGraphics::ProcessImage(bool& firstCall, bool& finished, std::uint16_t& 
         if (std::uint64_t(imageWidth_) * imageHeight_ > kMaxBitmapPixels) {
             refused_ = true;
             Damage(kGifTooLarge);
+            finished = true;
+            return false;
+        }
+        if (mode_ != kGifScan && !FileCanHoldPicture()) {
+            Damage(kGifCorrupted);
             finished = true;
             return false;
         }

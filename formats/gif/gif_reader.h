@@ -126,6 +126,8 @@ private:
     void ReadExtension();
     void SkipSubBlocks();
     void Damage(const char* text);
+    // Whether the rest of the file can hold the coming image and the screen it is drawn on.
+    bool FileCanHoldPicture();
     bool SetupScreen();
     void ApplyPaletteToBitmap();
     void SetTransparentKey();

@@ -328,7 +328,22 @@ void ReadPass(Decompressor* d, std::uint8_t* const* rows, JSAMPLE* cmykRow) {
 }
 
 // Decompresses into the rows (one pointer per output row, sized by the caller).
-int RunDecompress(Decompressor* d, std::uint8_t* const* rows, JSAMPLE* cmykRow, bool* colormapReady) {
+// The quantised colours of a decompression that has not been finished yet (finishing frees them);
+// empty when the colours were not quantised.
+void CopyColormap(const jpeg_decompress_struct& c, TPalette& palette) {
+    palette.clear();
+    if (!c.quantize_colors || !c.colormap) return;
+    palette.resize(static_cast<std::size_t>(std::max(c.actual_number_of_colors, 0)));
+    for (int i = 0; i < c.actual_number_of_colors; ++i) {
+        const int r = c.colormap[0][i];
+        const int g = c.out_color_components > 1 ? c.colormap[1][i] : r;
+        const int b = c.out_color_components > 2 ? c.colormap[2][i] : r;
+        palette[static_cast<std::size_t>(i)] = RGB(r, g, b);
+    }
+}
+
+// `colormap` receives the quantised colours (read before jpeg_finish_decompress, which frees them).
+int RunDecompress(Decompressor* d, std::uint8_t* const* rows, JSAMPLE* cmykRow, TPalette* colormap) {
     if (setjmp(d->err.jump)) return d->err.aborted ? kAborted : kFailed;
     jpeg_decompress_struct& c = d->cinfo;
     jpeg_start_decompress(&c);
@@ -340,7 +355,6 @@ int RunDecompress(Decompressor* d, std::uint8_t* const* rows, JSAMPLE* cmykRow, 
                 status = jpeg_consume_input(&c);
             } while (status != JPEG_SUSPENDED && status != JPEG_REACHED_EOI && status != JPEG_REACHED_SOS);
             jpeg_start_output(&c, c.input_scan_number);
-            *colormapReady = true;
             ReadPass(d, rows, cmykRow);
             jpeg_finish_output(&c);
             if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED) break;
@@ -352,9 +366,9 @@ int RunDecompress(Decompressor* d, std::uint8_t* const* rows, JSAMPLE* cmykRow, 
         ReadPass(d, rows, cmykRow);
         jpeg_finish_output(&c);
     } else {
-        *colormapReady = true;
         ReadPass(d, rows, cmykRow);
     }
+    CopyColormap(c, *colormap);
     jpeg_finish_decompress(&c);
     return kOk;
 }
@@ -629,21 +643,16 @@ void TJPEGImage::Decode() {
         for (JDIMENSION y = 0; y < c.output_height; ++y) rows[y] = bitmap->ScanLine(static_cast<int>(y));
         std::vector<JSAMPLE> cmykRow(d->cmyk ? std::size_t(c.output_width) * 4 : 0);
 
-        bool colormapReady = false;
-        const int rc = RunDecompress(d.get(), rows.data(), cmykRow.data(), &colormapReady);
+        TPalette colormap;
+        const int rc = RunDecompress(d.get(), rows.data(), cmykRow.data(), &colormap);
         if (rc == kFailed) RaiseJpegError(d->err.code);
         if (sink.Error()) std::rethrow_exception(sink.Error());
+        // An aborted read was not finished: its colours are still there.
+        if (rc == kAborted) CopyColormap(c, colormap);
 
         if (eightBit) {
-            if (c.quantize_colors && c.colormap && colormapReady) {
-                TPalette p(static_cast<std::size_t>(c.actual_number_of_colors));
-                for (int i = 0; i < c.actual_number_of_colors; ++i) {
-                    const int r = c.colormap[0][i];
-                    const int g = c.out_color_components > 1 ? c.colormap[1][i] : r;
-                    const int b = c.out_color_components > 2 ? c.colormap[2][i] : r;
-                    p[static_cast<std::size_t>(i)] = RGB(r, g, b);
-                }
-                bitmap->SetPalette(p);
+            if (c.quantize_colors && !colormap.empty()) {
+                bitmap->SetPalette(colormap);
             } else if (!c.quantize_colors) {
                 bitmap->SetPalette(GrayPalette());
             }

@@ -260,6 +260,19 @@ bool TChunkIHDR::ReadFromStream(TStream& stream, const ChunkName& type, std::uin
     const bool known = ImageBitsPerPixel(record_.colorType, record_.bitDepth) != 0;
     if (known && !ValidColorTypeAndDepth(record_.colorType, record_.bitDepth))
         throw EPngInvalidIHDR(pnglang::kPNGInvalidIHDR);
+    // The rest of the file must be able to hold the picture at deflate's best ratio (about 1032
+    // to 1) before the image is made: a few bytes that claim the size limit are refused here
+    // instead of allocating hundreds of megabytes for rows that can never arrive.
+    if (known) {
+        constexpr std::uint64_t kBestDeflateRatio = 1032;
+        const std::uint64_t raw =
+            std::uint64_t(record_.height) *
+            (std::uint64_t(ComputeRowLayout(record_.colorType, record_.bitDepth, record_.width).rowBytes) +
+             1);
+        const std::int64_t rest = stream.Size() - stream.Position();
+        if (std::uint64_t(std::max<std::int64_t>(rest, 0)) * kBestDeflateRatio < raw)
+            throw EPngUnexpectedEnd(pnglang::kPNGUnexpectedEnd);
+    }
     Owner().InterlaceMode = record_.interlaceMethod;
     if (!PrepareImage()) throw EPNGUnknownInterlace(pnglang::kPNGUnknownInterlace);
     return true;

@@ -241,7 +241,11 @@ bool TTGAGraphics::ReadTGA(const std::string& fileName, TBitmap& target) {
                     for (std::size_t x = 0; x < w; ++x) {
                         const std::uint8_t* p = &fileRow[x * pixelBytes];
                         std::uint8_t* q = row + (mirrored ? w - 1 - x : x) * 3;
-                        if (pixelBytes == 2) {
+                        if (pixelBytes == 2 && (ImageType == 3 || ImageType == 11)) {
+                            // A grey picture of 16 bits a pixel is 8 bits grey and 8 bits alpha;
+                            // the alpha goes as it does for the 32-bit pictures.
+                            q[0] = q[1] = q[2] = p[0];
+                        } else if (pixelBytes == 2) {
                             const int v = Word(p);
                             q[0] = Scale5To8(v & 31);
                             q[1] = Scale5To8((v >> 5) & 31);

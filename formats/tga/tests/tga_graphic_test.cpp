@@ -179,6 +179,38 @@ TEST(TgaReader, PacketsAndPixelForms) {
     }
 }
 
+TEST(TgaReader, GreyWithAlphaOfSixteenBitsIsGreyInEveryOrientationAndPacked) {
+    TempDir dir;
+    // A 2 x 2 grey picture of 8 bits grey and 8 bits alpha a pixel, stored rows A B / C D; the
+    // alpha bytes (0x80, 0xFF …) must not change the grey, as a 5-5-5 reading would.
+    struct Case {
+        int descriptor;
+        int topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {0x00, 30, 40, 10, 20},
+        {0x20, 10, 20, 30, 40},
+        {0x10, 40, 30, 20, 10},
+        {0x30, 20, 10, 40, 30},
+    };
+    for (bool rle : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.descriptor + (rle ? 1000 : 0));
+            auto d = Header(rle ? 11 : 3, 16, 2, 2, c.descriptor);
+            if (rle)
+                AppendBytes(d, {0x01, 10, 0x80, 20, 0xFF, 0x01, 30, 0x00, 40, 0x7F});
+            else
+                AppendBytes(d, {10, 0x80, 20, 0xFF, 30, 0x00, 40, 0x7F});
+            const auto b = Decode(dir, d);
+            const auto grey = [](int v) { return RGB(v, v, v); };
+            EXPECT_EQ(b->PixelColor(0, 0), grey(c.topLeft));
+            EXPECT_EQ(b->PixelColor(1, 0), grey(c.topRight));
+            EXPECT_EQ(b->PixelColor(0, 1), grey(c.bottomLeft));
+            EXPECT_EQ(b->PixelColor(1, 1), grey(c.bottomRight));
+        }
+    }
+}
+
 TEST(TgaWriter, BothKindsRoundTripAndImageMagickReadsThem) {
     TempDir dir;
     struct Case {

@@ -170,6 +170,10 @@ void ReplaceFileAtomically(const std::string& path, const std::function<void(int
         throw EReplaceError(ReplaceStep::Rename);
     }
     // Make the rename itself durable.
-    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FlushFolder(folder);
+}
+
+void FlushFolder(const std::string& folder) {
+    const UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Valid()) ::fsync(dir.Get());
 }

@@ -58,6 +58,11 @@ public:
 void ReplaceFileAtomically(const std::string& path, const std::function<void(int fd)>& writeContent,
                            const ReplaceOptions& options = {});
 
+// Flushes a folder's entries to disk, so that a rename or a new name in it lasts a crash (for
+// writers whose last step is a rename of their own, as a multi-file commit). Failures are ignored:
+// some file systems cannot flush a folder, and the data itself is already on disk.
+void FlushFolder(const std::string& folder);
+
 // Writes all of `size` bytes to `fd`; raises EReplaceError(Write) when the system refuses.
 void WriteAllToFd(int fd, const void* data, std::size_t size);
 

@@ -144,7 +144,8 @@ bool SetKeyLine(std::vector<std::string>& lines, std::string_view section, std::
     } else {
         // After the section's last non-blank line, so a blank line before the next section stays.
         int insertAt = span->end;
-        while (insertAt > span->header + 1 && TrimBlanks(lines[static_cast<std::size_t>(insertAt - 1)]).empty())
+        while (insertAt > span->header + 1 &&
+               TrimBlanks(lines[static_cast<std::size_t>(insertAt - 1)]).empty())
             --insertAt;
         lines.insert(lines.begin() + insertAt, line);
     }
@@ -250,7 +251,8 @@ TDateTime TIniFile::ReadDateTime(std::string_view section, std::string_view key,
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     auto lines = LoadLines(fileName_);
-    if (!lines || !SetKeyLine(*lines, section, key, value)) throw EIniFileException("Unable to write to " + fileName_);
+    if (!lines || !SetKeyLine(*lines, section, key, value))
+        throw EIniFileException("Unable to write to " + fileName_);
     SaveLines(fileName_, *lines);
 }
 
@@ -358,14 +360,16 @@ TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) 
     }
 }
 
-std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
     const auto span = FindSection(lines_, section);
     std::string value;
     if (!span || FindKey(lines_, *span, key, &value) < 0) return std::string(def);
     return value;
 }
 
-std::int32_t TMemIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
+std::int32_t TMemIniFile::ReadInteger(std::string_view section, std::string_view key,
+                                      std::int32_t def) const {
     return StrToIntDef(ReadString(section, key, ""), def);
 }
 
@@ -381,6 +385,14 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
 
 void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
     WriteString(section, key, IntToStr(value));
+}
+
+void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TMemIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
+    WriteString(section, key, FloatToStr(value));
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {

@@ -83,6 +83,8 @@ public:
     bool ValueExists(std::string_view section, std::string_view key) const;
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);     // "1" / "0"
+    void WriteFloat(std::string_view section, std::string_view key, double value);  // FloatToStr
     void EraseSection(std::string_view section);
     void UpdateFile();
 

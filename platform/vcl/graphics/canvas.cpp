@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -36,23 +38,56 @@ inline std::uint32_t Packed(TColor c) {
     return static_cast<std::uint32_t>(c) & 0xFFFFFF;
 }
 
+// The part of a painter's logical coordinates that can reach its device: the device's rectangle
+// through the inverse of the painter's transform, within its clip. Anything outside it is never
+// drawn, so drawing code walks only this much of a shape whatever coordinates it was given.
+QRect VisibleArea(const QPainter& p) {
+    const QPaintDevice* dev = p.device();
+    if (!dev) return {};
+    QRect area(0, 0, dev->width(), dev->height());
+    bool invertible = false;
+    const QTransform back = p.combinedTransform().inverted(&invertible);
+    if (!invertible) return {};
+    area = back.mapRect(area).adjusted(-1, -1, 1, 1);
+    if (p.hasClipping()) area &= p.clipBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    return area;
+}
+
 // The pixels of a line from (x1, y1) towards (x2, y2), the end pixel left out, stepping
-// along the major axis as the system's line drawing does.
-std::vector<QPoint> LinePixels(int x1, int y1, int x2, int y2) {
+// along the major axis as the system's line drawing does; only those inside `visible` are
+// produced, and only the steps whose major-axis position lies inside it are walked, so a line
+// with far-away ends costs no more than one across the visible area. The arithmetic is 64-bit:
+// the ends may be any int.
+std::vector<QPoint> LinePixels(int x1, int y1, int x2, int y2, const QRect& visible) {
     std::vector<QPoint> pts;
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
-    const int n = std::max(dx, dy);
-    pts.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        // The minor-axis position rounded to the nearest pixel, halves toward the start.
-        if (dx >= dy) {
-            const int y = y1 + sy * ((2 * i * dy + dx - 1) / (2 * dx));
-            pts.emplace_back(x1 + sx * i, y);
+    if (visible.isEmpty()) return pts;
+    const std::int64_t dx = std::abs(std::int64_t(x2) - x1), dy = std::abs(std::int64_t(y2) - y1);
+    const std::int64_t sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+    const std::int64_t n = std::max(dx, dy);
+    const bool xMajor = dx >= dy;
+    // The steps i in [0, n) whose major-axis position start + step * i lies in [lo, hi].
+    const std::int64_t start = xMajor ? x1 : y1, step = xMajor ? sx : sy;
+    const std::int64_t lo = xMajor ? visible.left() : visible.top();
+    const std::int64_t hi = xMajor ? visible.right() : visible.bottom();
+    std::int64_t first = step > 0 ? lo - start : start - hi;
+    std::int64_t last = step > 0 ? hi - start : start - lo;
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min<std::int64_t>(last, n - 1);
+    if (first > last) return pts;
+    pts.reserve(static_cast<std::size_t>(last - first + 1));
+    for (std::int64_t i = first; i <= last; ++i) {
+        // The minor-axis position rounded to the nearest pixel, halves toward the start. With
+        // |i| < 2^32 and the deltas below 2^33 the products stay far inside 64 bits.
+        std::int64_t x, y;
+        if (xMajor) {
+            x = x1 + sx * i;
+            y = y1 + sy * ((2 * i * dy + dx - 1) / (2 * dx));
         } else {
-            const int x = x1 + sx * ((2 * i * dx + dy - 1) / (2 * dy));
-            pts.emplace_back(x, y1 + sy * i);
+            x = x1 + sx * ((2 * i * dx + dy - 1) / (2 * dy));
+            y = y1 + sy * i;
         }
+        if (x < visible.left() || x > visible.right() || y < visible.top() || y > visible.bottom()) continue;
+        pts.emplace_back(static_cast<int>(x), static_cast<int>(y));
     }
     return pts;
 }
@@ -143,7 +178,7 @@ std::optional<QPainter::CompositionMode> QtRasterOp(TCopyMode rop) {
 // Source coordinate for destination offset i (0-based) of a run of `dst` pixels
 // sampling `src` pixels: the source pixel under the destination pixel's centre.
 inline int SampleIndex(int i, int src, int dst) {
-    return static_cast<int>((static_cast<std::int64_t>(2 * i + 1) * src) /
+    return static_cast<int>(((2 * static_cast<std::int64_t>(i) + 1) * src) /
                             (2 * static_cast<std::int64_t>(dst)));
 }
 
@@ -321,8 +356,10 @@ void TCanvas::Polyline(const TPoint* points, int count) {
     if (pen_.Style() == psClear) return;
     if (pen_.Width() <= 1 && pen_.Style() == psSolid) {
         QPolygon pts;
+        const QRect visible = VisibleArea(p);
         for (int i = 1; i < count; ++i)
-            for (const QPoint& q : LinePixels(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y))
+            for (const QPoint& q :
+                 LinePixels(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, visible))
                 pts << q;
         p.setPen(QPen(ToQColor(pen_.Color()), 0));
         p.drawPoints(pts);
@@ -405,6 +442,13 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& src) {
 
 void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& src, TCopyMode rop,
                             bool transparent, TColor transparentColor) {
+    // Sizes from outside (a metafile's record) may be any int: a rectangle wider or taller than an
+    // int can count is never drawn, rather than overflowing the arithmetic below.
+    const auto span = [](int from, int to) { return std::int64_t(to) - from; };
+    const auto fits = [](std::int64_t v) { return v >= -INT_MAX && v <= INT_MAX; };
+    if (!fits(span(dest.Left, dest.Right)) || !fits(span(dest.Top, dest.Bottom)) ||
+        !fits(span(src.Left, src.Right)) || !fits(span(src.Top, src.Bottom)))
+        return;
     const int dw = dest.Width(), dh = dest.Height();
     const int sw = src.Width(), sh = src.Height();
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
@@ -425,24 +469,38 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
         return;
     }
 
-    // Column and row of the source for each destination column and row (-1: outside the source).
-    std::vector<int> cols(static_cast<std::size_t>(adw)), rows(static_cast<std::size_t>(adh));
-    for (int i = 0; i < adw; ++i) {
-        int sx = sr.Left + SampleIndex(mirrorX ? adw - 1 - i : i, asw, adw);
-        cols[i] = (sx >= 0 && sx < bitmap.Width()) ? sx : -1;
+    // The part of the destination that can show: only its columns and rows are sampled, so the
+    // tables stay the size of the surface whatever size the destination claims.
+    TRect vis;
+    if (bitmap_ != nullptr) {
+        TRect area = Rect(0, 0, bitmap_->Width(), bitmap_->Height());
+        if (clipSet_) IntersectRect(area, area, clip_);
+        if (!IntersectRect(vis, area, d)) return;
+    } else {
+        CanvasSurface probe(*this);
+        if (!probe.painter()) return;
+        const QRect v = VisibleArea(*probe.painter());
+        if (!IntersectRect(vis, Rect(v.left(), v.top(), v.right() + 1, v.bottom() + 1), d)) return;
     }
-    for (int j = 0; j < adh; ++j) {
-        int sy = sr.Top + SampleIndex(mirrorY ? adh - 1 - j : j, ash, adh);
-        rows[j] = (sy >= 0 && sy < bitmap.Height()) ? sy : -1;
+    // Column and row of the source for each visible destination column and row (-1: outside the
+    // source); index 0 is vis.Left (vis.Top).
+    std::vector<int> cols(static_cast<std::size_t>(vis.Width())),
+        rows(static_cast<std::size_t>(vis.Height()));
+    for (int x = vis.Left; x < vis.Right; ++x) {
+        const int i = x - d.Left;
+        const int sx = sr.Left + SampleIndex(mirrorX ? adw - 1 - i : i, asw, adw);
+        cols[x - vis.Left] = (sx >= 0 && sx < bitmap.Width()) ? sx : -1;
+    }
+    for (int y = vis.Top; y < vis.Bottom; ++y) {
+        const int j = y - d.Top;
+        const int sy = sr.Top + SampleIndex(mirrorY ? adh - 1 - j : j, ash, adh);
+        rows[y - vis.Top] = (sy >= 0 && sy < bitmap.Height()) ? sy : -1;
     }
 
     if (bitmap_ != nullptr) {
         // Straight into the bitmap's bytes.
         TBitmap& target = *bitmap_;
-        TRect area = Rect(0, 0, target.Width(), target.Height());
-        if (clipSet_) IntersectRect(area, area, clip_);
-        TRect todo;
-        if (!IntersectRect(todo, area, d)) return;
+        const TRect todo = vis;
         const TPixelFormat tf = target.PixelFormat(), sf = bitmap.PixelFormat();
         const bool fast = rop == cmSrcCopy && !transparent && (tf == pf24bit || tf == pf32bit) &&
                           (sf == pf24bit || sf == pf32bit);
@@ -455,7 +513,7 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
         const int runLeft = std::max(todo.Left, shift),
                   runRight = std::min(todo.Right, shift + bitmap.Width());
         for (int y = todo.Top; y < todo.Bottom; ++y) {
-            const int sy = rows[y - d.Top];
+            const int sy = rows[y - vis.Top];
             if (sy < 0) continue;
             std::uint8_t* drow = target.ScanLine(y);
             const std::uint8_t* srow = bitmap.ScanLine(sy);
@@ -468,7 +526,7 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
                 continue;
             }
             for (int x = todo.Left; x < todo.Right; ++x) {
-                const int sx = cols[x - d.Left];
+                const int sx = cols[x - vis.Left];
                 if (sx < 0) continue;
                 if (fast) {
                     const int sb = sf == pf24bit ? 3 : 4, db = tf == pf24bit ? 3 : 4;
@@ -499,9 +557,10 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
     }
 
     // A painter surface: the sampled block as an image, composed by the raster operation.
-    QImage block(adw, adh, QImage::Format_ARGB32);
+    const int bw = vis.Width(), bh = vis.Height();
+    QImage block(bw, bh, QImage::Format_ARGB32);
     block.fill(Qt::transparent);
-    for (int j = 0; j < adh; ++j) {
+    for (int j = 0; j < bh; ++j) {
         if (rows[j] < 0) continue;
         auto* line = reinterpret_cast<QRgb*>(block.scanLine(j));
         const TPixelFormat sf = bitmap.PixelFormat();
@@ -509,14 +568,14 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
             // The common case of showing a photo: straight from the rows.
             const std::uint8_t* srow = bitmap.ScanLine(rows[j]);
             const int sb = sf == pf24bit ? 3 : 4;
-            for (int i = 0; i < adw; ++i) {
+            for (int i = 0; i < bw; ++i) {
                 if (cols[i] < 0) continue;
                 const std::uint8_t* px = srow + sb * cols[i];
                 line[i] = qRgb(px[2], px[1], px[0]);
             }
             continue;
         }
-        for (int i = 0; i < adw; ++i) {
+        for (int i = 0; i < bw; ++i) {
             if (cols[i] < 0) continue;
             const TColor c = bitmap.PixelColor(cols[i], rows[j]);
             if (transparent && c == key) continue;
@@ -535,7 +594,7 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
     } else if (auto mode = QtRasterOp(rop)) {
         p.setCompositionMode(*mode);
     }
-    p.drawImage(d.Left, d.Top, block);
+    p.drawImage(vis.Left, vis.Top, block);
 }
 
 void TCanvas::DrawImage(const TRect& dest, const QImage& image) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -167,6 +168,10 @@ public:
     // A length along x or y in canvas pixels.
     double LenX(double v) const { return std::fabs(DevX(v) - DevX(0)); }
     double LenY(double v) const { return std::fabs(DevY(v) - DevY(0)); }
+
+    static int Clamped(std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, -1000000000, 1000000000));
+    }
 
     static int Round(double v) {
         if (!(v > -1e9)) return -1000000000;
@@ -329,8 +334,10 @@ public:
         const bool bottomUp =
             bottomUpSource && size >= 12 &&
             static_cast<std::int32_t>(data[8] | (data[9] << 8) | (data[10] << 16) | (data[11] << 24)) > 0;
-        const int top = bottomUp ? bitmap.Height() - ySrc - hSrc : ySrc;
-        const TRect src(xSrc, top, xSrc + wSrc, top + hSrc);
+        // The record's integers may be anything: the sums are taken in 64 bits and held to the
+        // range the canvas coordinates keep (as Round does for the destination).
+        const std::int64_t top = bottomUp ? std::int64_t(bitmap.Height()) - ySrc - hSrc : ySrc;
+        const TRect src(Clamped(xSrc), Clamped(top), Clamped(std::int64_t(xSrc) + wSrc), Clamped(top + hSrc));
         const TPoint a = Pt(xDst, yDst), b = Pt(xDst + wDst, yDst + hDst);
         canvas_.StretchBitmap(TRect(a.X, a.Y, b.X, b.Y), bitmap, src, rop == 0 ? cmSrcCopy : rop);
     }
