@@ -26,9 +26,10 @@
 
 namespace {
 
-// The picture classes to register, with the outside RAW library loaded when it is there.
+// The picture classes to register, with the outside RAW library loaded when it is there: beside
+// this program as beside zarnell, else the one the build made.
 std::vector<TGraphicClass> PictureClasses() {
-    formats::LoadRawLibrary();
+    if (!formats::LoadRawLibrary()) formats::LoadRawLibraryFrom(TOLVARO_RAW_LIBRARY_FILE);
     return formats::AllPictureClasses();
 }
 

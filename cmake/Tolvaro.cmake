@@ -57,6 +57,14 @@ function(tolvaro_tests)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} ${_main})
   tolvaro_set_tier(${T_NAME} ${T_TIER})
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TOLVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # The tests of the plain libraries that every file from outside goes through (platform, core,
+  # formats, the browser's cache and items, the database engine) carry the label "sanitized": the
+  # sanitizer run builds and runs them alone.
+  set(_properties ENVIRONMENT "TOLVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${T_DIR})
+  if(T_TIER LESS 2 AND _rel MATCHES "^(platform|core|formats|browser|database)/")
+    list(APPEND _properties LABELS sanitized)
+    set_property(GLOBAL APPEND PROPERTY TOLVARO_SANITIZED_TESTS ${T_NAME})
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
 endfunction()

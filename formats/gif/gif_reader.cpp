@@ -352,6 +352,12 @@ bool TGifGraphics::SetupScreen() {
         Damage(kGifTooLarge);
         return false;
     }
+    if (!FileCanHoldPicture()) {
+        // Refused like a screen above the cap: there is no picture to show of it.
+        refused_ = true;
+        Damage(kGifCorrupted);
+        return false;
+    }
     screenWidth_ = static_cast<std::uint16_t>(width);
     screenHeight_ = static_cast<std::uint16_t>(height);
 
@@ -404,11 +410,6 @@ bool TGifGraphics::ProcessImage(bool& firstCall, bool& finished, std::uint16_t& 
         if (std::uint64_t(imageWidth_) * imageHeight_ > kMaxBitmapPixels) {
             refused_ = true;
             Damage(kGifTooLarge);
-            finished = true;
-            return false;
-        }
-        if (mode_ != kGifScan && !FileCanHoldPicture()) {
-            Damage(kGifCorrupted);
             finished = true;
             return false;
         }

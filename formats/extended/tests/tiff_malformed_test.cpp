@@ -74,6 +74,45 @@ TEST(TiffMalformed, SoundFileLoads) {
     EXPECT_EQ(tiff.Warnings(), "");
 }
 
+TEST(TiffMalformed, StripOneByteShortOfItsRowsShowsWhatItHas) {
+    // The strip says 7 bytes where its two rows need 8: the 7 are shown, the last pixel stays
+    // empty, and nothing is read past the strip.
+    TiffBuilder b;
+    b.Set(279, 4, 1, 7);
+    TTIFFGraphic tiff;
+    auto s = StreamOf(b.Build());
+    tiff.LoadFromStream(*s);
+    ASSERT_EQ(tiff.Width(), 4);
+    ASSERT_EQ(tiff.Height(), 2);
+    EXPECT_EQ(tiff.PixelColor(0, 0), RGB(10, 10, 10));
+    EXPECT_EQ(tiff.PixelColor(2, 1), RGB(190, 190, 190));
+    EXPECT_NE(tiff.PixelColor(3, 1), RGB(220, 220, 220));
+}
+
+TEST(TiffMalformed, TinyFileClaimingTheSizeLimitIsRefusedBeforeAllocating) {
+    // A couple of hundred bytes that say 16384 x 16384: refused at once, not 800 MB made for rows
+    // that cannot be in the file. The same size with the data there would be taken.
+    struct Case {
+        std::uint32_t compression;
+        const char* name;
+    };
+    const Case cases[] = {{1, "none"}, {5, "LZW"}, {32773, "PackBits"}, {8, "deflate"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffBuilder b;
+        b.Set(256, 4, 1, 16384);
+        b.Set(257, 4, 1, 16384);
+        b.Set(259, 3, 1, c.compression);
+        b.Set(278, 4, 1, 16384);
+        b.Set(279, 4, 1, 8);
+        const auto bytes = b.Build();
+        ASSERT_LT(bytes.size(), 250u);
+        TTIFFGraphic tiff;
+        auto s = StreamOf(bytes);
+        EXPECT_THROW(tiff.LoadFromStream(*s), EInvalidGraphic);
+    }
+}
+
 TEST(TiffMalformed, DirectoryLoopEnds) {
     TiffBuilder b;
     b.nextIsSelf = true;

@@ -344,6 +344,19 @@ TEST(GifReader, RefusesScreensAboveThePixelCap) {
     EXPECT_EQ(movie.DamageText(), kGifClippedText);
 }
 
+TEST(GifReader, ScreenTheFileCannotReachIsRefusedBeforeItIsMade) {
+    // A few dozen bytes that declare a screen of 16000 x 16000 (under the cap): no code stream of
+    // that length can fill it, so it is refused as damaged instead of made at 256 megapixels.
+    TempDir dir;
+    const GifFile claim = FourColourGif(16000, 16000, {SolidFrame(2, 2, 1)});
+    const std::string path = WriteGif(dir, "claim.gif", claim);
+    TGifGraphics reader;
+    TBitmap bitmap;
+    EXPECT_FALSE(reader.DecodeStill(path, bitmap));
+    EXPECT_EQ(reader.ErrorText, kGifCorrupted);
+    EXPECT_LE(std::uint64_t(bitmap.Width()) * std::uint64_t(bitmap.Height()), 640u * 480u);
+}
+
 TEST(GifReader, DamagedFilesNeverBreakTheReader) {
     // Every byte of a small animation changed in turn, and random cuts: the reader must
     // end each run cleanly with a bitmap of a sane size.

@@ -1,4 +1,4 @@
-// damaged_files_test.cpp — damaged and hostile picture files kept in tests/fuzz/regressions/:
+// damaged_files_test.cpp — damaged and hostile picture files kept in tests/fuzz/regressions/ (a folder a reader):
 // each loads or fails alone with its reader's error, through the registered picture classes, and
 // within the pixel cap. Before their faults were mended they read or wrote past their buffers,
 // allocated gigabytes or looped for minutes.
@@ -33,9 +33,10 @@ protected:
 
 std::vector<std::filesystem::path> RegressionFiles() {
     std::vector<std::filesystem::path> files;
-    for (const auto& e :
-         std::filesystem::directory_iterator(testing_support::SourceDir() + "tests/fuzz/regressions"))
-        if (e.is_regular_file()) files.push_back(e.path());
+    for (const char* reader : {"metafile", "eps", "psd", "tiff"})
+        for (const auto& e : std::filesystem::directory_iterator(testing_support::SourceDir() +
+                                                                 "tests/fuzz/regressions/" + reader))
+            if (e.is_regular_file()) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -60,21 +61,22 @@ TEST_F(DamagedFiles, EachLoadsOrFailsAloneWithinThePixelCap) {
 // The refusals that keep to their reader's own message (the picture cannot be shown at all).
 TEST_F(DamagedFiles, ClaimsTheDataCannotBackAreRefused) {
     struct Case {
+        const char* dir;
         const char* file;
         const char* says;
     };
     const Case cases[] = {
-        {"psd-height-zero.psd", "PSD"},
-        {"psd-width-zero-endless.psd", "PSD"},
-        {"tiff-rgb-too-few-samples.tif", "Sample count per pixel"},
-        {"tiff-rgb16-too-few-samples.tif", "Sample count per pixel"},
-        {"tiff-cmyk-too-few-samples.tif", "Sample count per pixel"},
+        {"psd", "psd-height-zero.psd", "PSD"},
+        {"psd", "psd-width-zero-endless.psd", "PSD"},
+        {"tiff", "tiff-rgb-too-few-samples.tif", "Sample count per pixel"},
+        {"tiff", "tiff-rgb16-too-few-samples.tif", "Sample count per pixel"},
+        {"tiff", "tiff-cmyk-too-few-samples.tif", "Sample count per pixel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         TPicture p;
         try {
-            p.LoadFromFile(testing_support::SourceDir() + "tests/fuzz/regressions/" + c.file);
+            p.LoadFromFile(testing_support::SourceDir() + "tests/fuzz/regressions/" + c.dir + "/" + c.file);
             ADD_FAILURE() << "loaded";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();

@@ -111,6 +111,20 @@ TEST(PngChunks, PixelCapRefusesHugeHeadersBeforeAllocating) {
     }
 }
 
+// Under the cap, a header the rest of the file cannot fill even at deflate's best ratio is
+// refused before the image is made; one the file can hold is not.
+TEST(PngChunks, TinyFileClaimingAHugePictureIsRefusedBeforeAllocating) {
+    {
+        TPNGObject png;
+        const Bytes tiny = PngBuilder().Header(16384, 12000, 8, 6).Chunk("IDAT", Bytes(8, 0)).End().bytes();
+        ASSERT_LT(tiny.size(), 80u);
+        EXPECT_THROW(Load(png, tiny), EPngUnexpectedEnd);
+    }
+    TPNGObject small;
+    Load(small, PngBuilder().Header(4, 4, 8, 2).ImageData(Bytes(4 * 13, 0)).End().bytes());
+    EXPECT_EQ(small.Width(), 4);
+}
+
 TEST(PngChunks, BytesAfterTheEndAreIgnored) {
     Bytes file = GrayPicture();
     file.insert(file.end(), {'j', 'u', 'n', 'k', 0, 0, 0});

@@ -75,15 +75,18 @@ std::vector<QPoint> LinePixels(int x1, int y1, int x2, int y2, const QRect& visi
     last = std::min<std::int64_t>(last, n - 1);
     if (first > last) return pts;
     pts.reserve(static_cast<std::size_t>(last - first + 1));
+    // The minor-axis offset of step i, rounded to the nearest pixel, halves toward the start. The
+    // product 2 * i * delta reaches 2^65 for ends at both limits of int: it is taken in 128 bits.
+    const auto minorOffset = [](std::int64_t i, std::int64_t major, std::int64_t minor) {
+        return static_cast<std::int64_t>((__int128(2) * i * minor + major - 1) / (__int128(2) * major));
+    };
     for (std::int64_t i = first; i <= last; ++i) {
-        // The minor-axis position rounded to the nearest pixel, halves toward the start. With
-        // |i| < 2^32 and the deltas below 2^33 the products stay far inside 64 bits.
         std::int64_t x, y;
         if (xMajor) {
             x = x1 + sx * i;
-            y = y1 + sy * ((2 * i * dy + dx - 1) / (2 * dx));
+            y = y1 + sy * minorOffset(i, dx, dy);
         } else {
-            x = x1 + sx * ((2 * i * dx + dy - 1) / (2 * dy));
+            x = x1 + sx * minorOffset(i, dy, dx);
             y = y1 + sy * i;
         }
         if (x < visible.left() || x > visible.right() || y < visible.top() || y > visible.bottom()) continue;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstring>
+#include <limits>
 #include <tuple>
 
 #include "platform/vcl/graphics/bitmap.h"
@@ -103,6 +104,39 @@ TEST(CanvasLines, LineToLeavesOutTheLastPixel) {
         EXPECT_EQ(Picture(b, clBlack), k.picture);
         EXPECT_EQ(b.Canvas().PenPos(), TPoint(k.x2, k.y2));
     }
+}
+
+TEST(CanvasLines, EndsFarOutsideAreClippedBeforeTheLineIsWalked) {
+    // Ends anywhere in the int range (a metafile's records say what they like): only the part
+    // over the bitmap is walked and drawn, the same pixels as a short line would give.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int x1, y1, x2, y2;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {kMin, 2, kMax, 2, ".....|.....|#####|....."},
+        {kMax, 1, kMin, 1, ".....|#####|.....|....."},
+        {3, kMin, 3, kMax, "...#.|...#.|...#.|...#."},
+        {kMin, kMin, kMax, kMax, "#....|.#...|..#..|...#."},
+        {kMin, 0, kMin, kMax, ".....|.....|.....|....."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.picture);
+        TBitmap b;
+        White(b, 5, 4);
+        b.Canvas().MoveTo(k.x1, k.y1);
+        b.Canvas().LineTo(k.x2, k.y2);
+        EXPECT_EQ(Picture(b, clBlack), k.picture);
+    }
+    // A line across the whole range of x rising by 100 passes the middle at y 50.
+    TBitmap tall;
+    White(tall, 5, 60);
+    tall.Canvas().MoveTo(kMin, 0);
+    tall.Canvas().LineTo(kMax, 100);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(tall.PixelColor(x, y), y == 50 ? clBlack : clWhite) << x << "," << y;
 }
 
 TEST(CanvasPixels, ReadAndWriteSinglePixels) {
