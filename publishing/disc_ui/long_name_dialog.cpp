@@ -49,7 +49,7 @@ TFXPBurnMainLFN::TFXPBurnMainLFN(TComponent* AOwner) : TSnapForm(AOwner) {
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
     SetClientWidth(600);
-    SetClientHeight(372);
+    SetClientHeight(346);
 
     GroupBox1 = NewControl<controls::TxpGroupBox>(this, this, "GroupBox1", 8, 6, 584, 214);
     Label2 = WrappedLabel(this, GroupBox1, "Label2", 12, 22, 560, 34);
@@ -66,21 +66,21 @@ TFXPBurnMainLFN::TFXPBurnMainLFN(TComponent* AOwner) : TSnapForm(AOwner) {
     BRevert = Button(this, GroupBox1, "BRevert", 172, 166, 220, "Revert to Original Filename",
                      "Click to reset filename to the original filename");
 
-    GroupBox2 = NewControl<controls::TxpGroupBox>(this, this, "GroupBox2", 8, 226, 584, 92);
+    GroupBox2 = NewControl<controls::TxpGroupBox>(this, this, "GroupBox2", 8, 226, 584, 68);
     GroupBox2->SetCaption("Valid Names");
-    Label1 = WrappedLabel(this, GroupBox2, "Label1", 12, 22, 560, 62);
+    Label1 = WrappedLabel(this, GroupBox2, "Label1", 12, 22, 560, 40);
 
-    BChange = Button(this, this, "BChange", 8, 330, 140, "Accept Change", "Accept the new shorter filename");
-    BChangeAll = Button(this, this, "BChangeAll", 156, 330, 140, "Auto Rename All",
+    BChange = Button(this, this, "BChange", 8, 306, 140, "Accept Change", "Accept the new shorter filename");
+    BChangeAll = Button(this, this, "BChangeAll", 156, 306, 140, "Auto Rename All",
                         "Auto fix any other long file name problems.");
-    bRemove = Button(this, this, "bRemove", 304, 330, 140, "Remove",
+    bRemove = Button(this, this, "bRemove", 304, 306, 140, "Remove",
                      "Remove the File/Folder from the list of files to be burned");
     bRemoveAll =
-        Button(this, this, "bRemoveAll", 452, 330, 140, "Remove All",
+        Button(this, this, "bRemoveAll", 452, 306, 140, "Remove All",
                "Remove all Files/Folders with LONG name problems from the list of files to be burned");
-    BCancel = Button(this, this, "BCancel", 304, 330, 140, "Cancel File",
+    BCancel = Button(this, this, "BCancel", 304, 306, 140, "Cancel File",
                      "Don't change the file and keep the long name");
-    BCancelAll = Button(this, this, "BCancelAll", 452, 330, 140, "Cancel All",
+    BCancelAll = Button(this, this, "BCancelAll", 452, 306, 140, "Cancel All",
                         "Don't change any further files with long name problems");
     BCancel->SetVisible(false);
     BCancelAll->SetVisible(false);
@@ -99,6 +99,8 @@ TFXPBurnMainLFN::TFXPBurnMainLFN(TComponent* AOwner) : TSnapForm(AOwner) {
         if (key == VK_ESCAPE) key = 0;
     };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = IsAnswer(ModalResult()); };
+    // The new name is what the user works on: the caret starts there.
+    SetActiveControl(ENewName);
     OnShow = [this](TObject*) { ApplyKindTexts(); };
     ApplyKindTexts();
 }
