@@ -232,8 +232,10 @@ TDiscImageResult TDiscImage::WriteToFile(const std::string& path, const TDiscIma
                 // Holes at the end still count to the file's size.
                 if (::ftruncate(fd, static_cast<off_t>(done)) != 0)
                     throw ImageWriteFailure("The disc image could not be written: " + SystemErrorText(errno));
+                // libisofs fills what it could not read with zeros and goes on; such an image is
+                // not the user's files.
                 const std::string problems = TakeImageProblems();
-                if (!problems.empty()) throw ImageWriteFailure(problems);
+                if (!problems.empty()) throw ImageWriteFailure("The disc image was not written: " + problems);
             },
             replace);
         result.ok = true;

@@ -242,6 +242,20 @@ TEST_F(DiscImage, ASourceGoneBeforeWritingFailsAndKeepsTheOldImage) {
     EXPECT_EQ(ReadText(iso), "the old image");
 }
 
+TEST_F(DiscImage, ASourceThatChangedSizeFailsTheImage) {
+    for (const std::size_t now : {std::size_t(100), std::size_t(30000)}) {
+        SCOPED_TRACE(now);
+        lines.clear();
+        const std::string source = Add("a.jpg", std::string(10000, 'a'));
+        auto image = Image("V");
+        ASSERT_TRUE(image);
+        testing_support::WriteBytes(source, std::string(now, 'b'));
+        const TDiscImageResult written = image->WriteToFile(dir / "disc.iso");
+        EXPECT_FALSE(written.ok);
+        EXPECT_NE(written.error.find(source), std::string::npos) << written.error;
+    }
+}
+
 TEST_F(DiscImage, CancelAndAFullDiskLeaveNoImage) {
     Add("a.bin", std::string(300000, 'a'));
     auto image = Image("V");
