@@ -219,7 +219,9 @@ TDiscImageResult TDiscImage::WriteToFile(const std::string& path, const TDiscIma
                 while (done < total) {
                     const int want = static_cast<int>(std::min<std::int64_t>(kChunk, total - done));
                     const int n = source->read_xt(source.get(), buffer.data(), want);
-                    if (n < 0) throw ImageWriteFailure("The disc image could not be produced.");
+                    if (n < 0)
+                        throw ImageWriteFailure("The disc image could not be produced. " +
+                                                TakeImageProblems());
                     if (n == 0) throw ImageWriteFailure("The disc image ended before its size.");
                     WriteSparse(fd, buffer.data(), static_cast<std::size_t>(n));
                     done += n;
