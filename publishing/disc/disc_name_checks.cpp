@@ -1,7 +1,6 @@
 // disc_name_checks.cpp — the file, comment and folder passes over the burner's list.
 #include "publishing/disc/disc_name_checks.h"
 
-#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
