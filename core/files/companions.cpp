@@ -133,21 +133,6 @@ void LoadTextComment(const std::string& fileIn, TStrings& lines, std::string& fo
 
 // ---- Voice memos ----
 
-std::string GetVoiceMemoName(const std::string& file, int style) {
-    const std::string folder = SafeExtractFilePath(file);
-    const std::string base = SafeExtractBaseName(file);
-    switch (style) {
-        case 1:
-            return file + ".WAV";
-        case 2:
-            return folder + base + ".WAV";
-        case 3:
-            return folder + "SND_" + (base.size() > 4 ? base.substr(4, 4) : std::string()) + ".WAV";
-        default:
-            return {};
-    }
-}
-
 void GetVoiceMemoNames(const std::string& file, std::string& name1, std::string& name2, std::string& name3) {
     name1 = GetVoiceMemoName(file, 1);
     name2 = GetVoiceMemoName(file, 2);
@@ -284,14 +269,6 @@ int FolderListingCacheListings() {
 }
 
 // ---- Folder music ----
-
-bool IsProgramSoundFileName(const std::string& file) {
-    if (UpperCase(SafeExtractFileExt(file)) != ".WAV") return false;
-    const std::string base = SafeExtractBaseName(file);
-    if (base.empty() || base.back() < '1' || base.back() > '9') return false;
-    const std::string templ = SafeExtractBaseName(kProgramSoundTemplate);
-    return UpperCase(base.substr(0, base.size() - 1)) == UpperCase(templ.substr(0, templ.size() - 1));
-}
 
 std::string MakeNumberedFileName(const std::string& templateName, const std::string& folder, int n) {
     const std::string base = SafeExtractBaseName(templateName);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/services/file_kinds.h"
+
 class TStrings;
 
 namespace core {
@@ -24,9 +26,7 @@ void LoadTextComment(const std::string& file, TStrings& lines, std::string& font
 std::string FindTextCommentFile(const std::string& file);
 
 // ---- Voice memos ----
-// Style 1: file + ".WAV"; 2: folder + base name + ".WAV"; 3: folder + "SND_" + characters 5 to 8
-// of the base name + ".WAV". Any other style gives an empty text.
-std::string GetVoiceMemoName(const std::string& file, int style);
+// The names of the three styles: GetVoiceMemoName (file_kinds.h).
 void GetVoiceMemoNames(const std::string& file, std::string& name1, std::string& name2, std::string& name3);
 // The first style whose memo exists (as really named); when none: the style-1 name with
 // useStyle1WhenNone, else empty.
@@ -62,8 +62,7 @@ void RenameInFolderListingCache(const std::string& oldName, const std::string& n
 int FolderListingCacheListings();
 
 // ---- Folder music ----
-inline constexpr const char* kProgramSoundTemplate = "Zarnell1.Wav";
-bool IsProgramSoundFileName(const std::string& file);
+// The names of the numbered music files: kProgramSoundTemplate, IsProgramSoundFileName (file_kinds.h).
 std::string MakeNumberedFileName(const std::string& templateName, const std::string& folder, int n);
 int NumberOfNumberedFile(const std::string& file);
 std::int64_t TotalSizeOfNumberedFiles(const std::string& folder, const std::string& templateName);

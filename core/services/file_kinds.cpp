@@ -160,6 +160,29 @@ std::string RemoveFileExtension(std::string_view path) {
     return SafeExtractBaseName(path);
 }
 
+std::string GetVoiceMemoName(const std::string& file, int style) {
+    const std::string folder = SafeExtractFilePath(file);
+    const std::string base = SafeExtractBaseName(file);
+    switch (style) {
+        case 1:
+            return file + ".WAV";
+        case 2:
+            return folder + base + ".WAV";
+        case 3:
+            return folder + "SND_" + (base.size() > 4 ? base.substr(4, 4) : std::string()) + ".WAV";
+        default:
+            return {};
+    }
+}
+
+bool IsProgramSoundFileName(const std::string& file) {
+    if (UpperCase(SafeExtractFileExt(file)) != ".WAV") return false;
+    const std::string base = SafeExtractBaseName(file);
+    if (base.empty() || base.back() < '1' || base.back() > '9') return false;
+    const std::string templ = SafeExtractBaseName(kProgramSoundTemplate);
+    return UpperCase(base.substr(0, base.size() - 1)) == UpperCase(templ.substr(0, templ.size() - 1));
+}
+
 std::string ReplaceUnsafeNameChars(std::string_view text) {
     static constexpr std::string_view kSafe = "!$&(),-.@[]^_{}";
     std::string out(text);

@@ -50,6 +50,13 @@ void SetRawExtensionList(const std::string& masks);
 // ---- Names ----
 // The file-name part without folder and extension.
 std::string RemoveFileExtension(std::string_view path);
+// The voice memo of a photo by naming style. 1: file + ".WAV"; 2: folder + base name + ".WAV";
+// 3: folder + "SND_" + characters 5 to 8 of the base name + ".WAV" (a camera's sound memo:
+// DSCN1234.JPG gives SND_1234.WAV). Any other style gives an empty text.
+std::string GetVoiceMemoName(const std::string& file, int style);
+// The numbered folder-music files: the template's name with a last digit 1..9.
+inline constexpr const char* kProgramSoundTemplate = "Zarnell1.Wav";
+bool IsProgramSoundFileName(const std::string& file);
 // Every character other than A..Z, a..z, 0..9 and ! $ & ( ) , - . @ [ ] ^ _ { } becomes a blank.
 std::string ReplaceUnsafeNameChars(std::string_view text);
 
