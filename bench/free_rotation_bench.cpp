@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ namespace {
 constexpr int kWidth = 6000, kHeight = 4000;
 
 const TBitmap& Photo() {
-    static TBitmap photo = [] {
-        TBitmap b(kWidth, kHeight);
+    static const std::unique_ptr<TBitmap> photo = [] {
+        auto made = std::make_unique<TBitmap>(kWidth, kHeight);
+        TBitmap& b = *made;
         std::uint32_t noise = 99;
         for (int y = 0; y < kHeight; ++y) {
             std::uint8_t* row = b.ScanLine(y);
@@ -33,9 +35,9 @@ const TBitmap& Photo() {
                 row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) / 11) & 0xFF);
             }
         }
-        return b;
+        return made;
     }();
-    return photo;
+    return *photo;
 }
 
 void BM_RotateBitmapWithGrid(benchmark::State& state) {

@@ -96,6 +96,7 @@ void TFZarnellCrop::BuildControls() {
         "full sized image");
     LRect2 = NewControl<TLabel>(this, PBottom, "LRect2", 240, 40, 300, 34);
     LRect2->SetAutoSize(false);
+    LRect2->SetBounds(244, 40, 360, 36);
     Button2 = NewControl<TButton>(this, PBottom, "Button2", 624, 8, 88, 26);
     Button2->SetCaption("&Accept");
     GiveHint(Button2, "Crop image, but save later from main screen");

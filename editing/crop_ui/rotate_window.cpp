@@ -60,8 +60,9 @@ void GiveHint(TControl* c, const char* text) {
 TFZarnellRotate2::TFZarnellRotate2(TComponent* AOwner) : TSnapForm(AOwner) {
     SetName("FZarnellRotate2");
     SetCaption("Rotate by ANY Angle");
-    SetClientWidth(560);
-    SetClientHeight(520);
+    // The view holds the preview (at most 400 x 400) at every angle.
+    SetClientWidth(600);
+    SetClientHeight(690);
     SetConstraints({kRotateMinWidth, kRotateMinHeight, 0, 0});
     SetKeyPreview(true);
     BuildControls();
@@ -80,10 +81,10 @@ TFZarnellRotate2::TFZarnellRotate2(TComponent* AOwner) : TSnapForm(AOwner) {
 TFZarnellRotate2::~TFZarnellRotate2() = default;
 
 void TFZarnellRotate2::BuildControls() {
-    auto* bottom = NewControl<TPanel>(this, this, "PBottom", 0, 0, 560, 104);
+    auto* bottom = NewControl<TPanel>(this, this, "PBottom", 0, 0, 600, 104);
     bottom->SetAlign(alBottom);
     bottom->SetBevelOuter(bvNone);
-    PView = NewControl<TPanel>(this, this, "PView", 0, 0, 560, 416);
+    PView = NewControl<TPanel>(this, this, "PView", 0, 0, 600, 586);
     PView->SetAlign(alClient);
     PView->SetBevelOuter(bvNone);
     PView->SetColor(clBlack);
@@ -98,7 +99,7 @@ void TFZarnellRotate2::BuildControls() {
     RotateImage1->SetColor(clBlack);
     GiveHint(RotateImage1, "Drag to rotate image");
 
-    ctbRotate = NewControl<controls::TxpCoolTrackBar>(this, bottom, "ctbRotate", 8, 4, 544, 26);
+    ctbRotate = NewControl<controls::TxpCoolTrackBar>(this, bottom, "ctbRotate", 8, 4, 584, 26);
     ctbRotate->SetctbMin(kRotateSliderMin);
     ctbRotate->SetctbMax(kRotateSliderMax);
     ctbRotate->SetctbFrequency(100);
@@ -124,16 +125,16 @@ void TFZarnellRotate2::BuildControls() {
     GiveHint(PBackground, "CLICK to change Background color (filler area not part of photo), usually black");
     LBackGround = NewControl<TLabel>(this, bottom, "LBackGround", 44, 70, 110, 18);
     LBackGround->SetCaption("Background Color");
-    BPrevious = NewControl<TButton>(this, bottom, "BPrevious", 160, 66, 120, 26);
+    BPrevious = NewControl<TButton>(this, bottom, "BPrevious", 200, 66, 120, 26);
     BPrevious->SetCaption("&Previous Settings");
     GiveHint(BPrevious, "Use the last ACCEPTED SETTINGS");
-    BOk = NewControl<TButton>(this, bottom, "BOk", 300, 66, 76, 26);
+    BOk = NewControl<TButton>(this, bottom, "BOk", 340, 66, 76, 26);
     BOk->SetCaption("Apply");
     GiveHint(BOk, "Accept rotation");
-    BCancel = NewControl<TButton>(this, bottom, "BCancel", 384, 66, 76, 26);
+    BCancel = NewControl<TButton>(this, bottom, "BCancel", 424, 66, 76, 26);
     BCancel->SetCaption("Cancel");
     GiveHint(BCancel, "Cancel and don't rotate image");
-    SBHelpSmooth = NewControl<TSpeedButton>(this, bottom, "SBHelpSmooth", 468, 66, 76, 26);
+    SBHelpSmooth = NewControl<TSpeedButton>(this, bottom, "SBHelpSmooth", 508, 66, 76, 26);
     SBHelpSmooth->SetCaption("Help");
     for (TControl* c : std::initializer_list<TControl*>{BOk, BCancel, SBHelpSmooth, BPrevious})
         c->SetAnchors(akTop | akRight);

@@ -202,6 +202,7 @@ void TFZarnellRedEye::BuildBottom() {
     LHint = NewControl<TLabel>(this, PBottom, "LHint", x, 70, w, 32);
     LHint->SetAutoSize(false);
     LHint->SetWordWrap(true);
+    LHint->SetBounds(x, 70, w, 32);
     PColor = NewControl<TPanel>(this, PBottom, "PColor", x, 106, 100, 26);
     PColor->SetCaption("Eye Color");
     PColor->SetBevelOuter(bvRaised);
@@ -318,6 +319,7 @@ void TFZarnellRedEye::SelectClick(int cx, int cy) {
     RefreshViews();
     const TRect crop = session_.CropRect();
     const auto centre = [](TScrollBox* box, double px, double py, double scale) {
+        box->UpdateScrollRange();  // the view may have grown with the new crop
         box->SetHorzScrollPosition(CentreScrollPosition(px, scale, box->ClientWidth()));
         box->SetVertScrollPosition(CentreScrollPosition(py, scale, box->ClientHeight()));
     };
@@ -502,6 +504,7 @@ void TFZarnellRedEye::CentreOnOutline(TScrollBox* box, TZoomImage* view, bool ac
         h += static_cast<int>(std::nearbyint(scale * session_.CropRect().Left));
         v += static_cast<int>(std::nearbyint(scale * session_.CropRect().Top));
     }
+    box->UpdateScrollRange();
     box->SetHorzScrollPosition(h);
     box->SetVertScrollPosition(v);
 }
