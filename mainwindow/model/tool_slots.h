@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TPicture;
+
 namespace mainwindow {
 
 // The choices of "Image Rotation Options" (the rotate-files options window).
@@ -32,6 +34,13 @@ struct EditingToolSlots {
     // "Make Dropped photos smaller..." over the files of a drop: true on OK, with the settings filled.
     std::function<bool(const std::vector<std::string>& files, DropSmallerSettings& settings)>
         AskDropSmallerSettings;
+    // "Cropping [ name ]" over the picture: true when it was cropped (the picture replaced).
+    std::function<bool(TPicture& picture, const std::string& fileName)> CropPicture;
+    // "Rotate by ANY Angle" over the picture, told whether it was turned before: true when
+    // "Apply" turned it, with the angle in tenths of a degree (0 when nothing turned).
+    std::function<bool(TPicture& picture, bool alreadyRotated, int& angle)> RotatePictureByAnyAngle;
+    // "Red-Eye / Green Eye Removal" over the picture: true when fixes were applied to it.
+    std::function<bool(TPicture& picture, const std::string& fileName)> RemoveRedEye;
 };
 
 // The program-wide slots.

@@ -645,6 +645,12 @@ public:
     std::function<bool(const std::string& folder)> FolderExists;
     std::function<bool(const std::string& path)> DriveReady;
 
+    // The editing windows over the shown picture (main_form_edit_tools.cpp): crop, free rotation,
+    // red-eye; each command is live once the editing subsystem filled its slot.
+    void RegisterEditingToolCommands();
+    void MCropClick();
+    void Rotatesmallincrements1Click();
+    void RedEyeGreenEyeReduction1Click();
     // File operations: delete, copy, move, rename, rotating files, turning the shown picture.
     void RegisterFileCommands();
     // "&Save File As..." and "WM_SAVE": the shown picture through the save-image window.

@@ -50,7 +50,11 @@ const char* const kFilledByWiring[] = {"TPicture::FileLoader",
                                        "PhotoDatabaseHooks.ReadNotesForFile",
                                        "PhotoDatabaseHooks.DatabaseTurnedOff",
                                        "UninstallServices.databaseFiles",
-                                       "UninstallServices.thumbnailCacheFiles"};
+                                       "UninstallServices.thumbnailCacheFiles",
+                                       "EditingTools.CropPicture",
+                                       "EditingTools.RotatePictureByAnyAngle",
+                                       "EditingTools.AskRotateFilesOptions",
+                                       "EditingTools.RemoveRedEye"};
 
 class WiringTest : public ::testing::Test {
 protected:

@@ -23,6 +23,7 @@
 #include "core/ui/shared_images.h"
 #include "core/ui/tool_window_guard.h"
 #include "database/records_ui/batch_record_commands.h"
+#include "mainwindow/model/tool_slots.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -227,6 +228,10 @@ std::vector<Probe> Probes() {
         {"RenameRoadHooks.UpdateFavoritesAfterFolderRename", Is(rr.UpdateFavoritesAfterFolderRename)},
         {"RenameRoadHooks.RenameFilesInPlayLists", Is(rr.RenameFilesInPlayLists)},
         {"RenameRoadHooks.Log", Is(rr.Log)},
+        {"EditingTools.CropPicture", Is(mainwindow::EditingTools().CropPicture)},
+        {"EditingTools.RotatePictureByAnyAngle", Is(mainwindow::EditingTools().RotatePictureByAnyAngle)},
+        {"EditingTools.AskRotateFilesOptions", Is(mainwindow::EditingTools().AskRotateFilesOptions)},
+        {"EditingTools.RemoveRedEye", Is(mainwindow::EditingTools().RemoveRedEye)},
     };
 }
 

@@ -61,6 +61,9 @@ monitor::WatchingServices MonitorWatchingServices();
 // wire_publishing.cpp: the picture print and the fitted text
 void WirePublishing(TProgram& program);
 void UnwirePublishing(TProgram& program);
+// wire_editing.cpp: the editing windows behind mainwindow::EditingTools()
+void WireEditing(TProgram& program);
+void UnwireEditing(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);

@@ -1,0 +1,59 @@
+// wire_editing.cpp — the editing windows the main window's commands open: crop, free rotation,
+// the rotate-files options and red-eye removal, each behind its slot in EditingTools().
+#include "core/ui/tool_window_guard.h"
+#include "editing/crop_ui/crop_window.h"
+#include "editing/crop_ui/rotate_files_window.h"
+#include "editing/crop_ui/rotate_window.h"
+#include "editing/redeye_ui/redeye_window.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/model/tool_slots.h"
+
+namespace app {
+
+namespace {
+editing::TFZarnellCrop* FZarnellCrop = nullptr;
+}
+
+void WireEditing(TProgram&) {
+    mainwindow::EditingToolSlots& tools = mainwindow::EditingTools();
+    tools.CropPicture = [](TPicture& picture, const std::string& fileName) {
+        if (!core::CreateToolWindowOnce("TFZarnellCrop", FZarnellCrop)) return false;
+        editing::TFZarnellCrop* form = FZarnellCrop;
+        const bool cropped = form->Execute(picture, fileName) == 1;
+        delete form;  // clears FZarnellCrop
+        return cropped;
+    };
+    tools.RotatePictureByAnyAngle = [](TPicture& picture, bool alreadyRotated, int& angle) {
+        editing::TRotateSettings settings;
+        const int result =
+            editing::ShowRotateWindow(editing::FZarnellRotate2, picture, settings, alreadyRotated);
+        angle = result == 1 ? settings.Angle : 0;
+        return result == 1;
+    };
+    tools.AskRotateFilesOptions = [](mainwindow::RotateFilesChoice& choice) {
+        const auto asked = editing::AskRotateFilesOptions();
+        if (!asked) return false;
+        choice.Direction = asked->Direction;
+        choice.Manipulation = asked->Manipulation;
+        choice.SaveMethod = asked->SaveMethod;
+        return true;
+    };
+    tools.RemoveRedEye = [](TPicture& picture, const std::string& fileName) {
+        if (!core::CreateToolWindowOnce("TFZarnellRedEye", editing::FZarnellRedEye)) return false;
+        editing::TFZarnellRedEye* form = editing::FZarnellRedEye;
+        std::string resultText;
+        const bool fixed = form->Execute(picture, resultText, fileName) == 1;
+        delete form;  // clears FZarnellRedEye
+        return fixed;
+    };
+}
+
+void UnwireEditing(TProgram&) {
+    mainwindow::EditingToolSlots& tools = mainwindow::EditingTools();
+    tools.CropPicture = nullptr;
+    tools.RotatePictureByAnyAngle = nullptr;
+    tools.AskRotateFilesOptions = nullptr;
+    tools.RemoveRedEye = nullptr;
+}
+
+}  // namespace app

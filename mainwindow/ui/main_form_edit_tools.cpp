@@ -1,0 +1,55 @@
+// main_form_edit_tools.cpp — the editing windows opened on the shown picture: crop, free rotation
+// and red-eye removal. Each runs through its slot (filled by the editing subsystem at start-up);
+// an accepted edit changes the loaded picture in memory, records its edit kind and redraws.
+#include "core/files/edit_kinds.h"
+#include "mainwindow/model/tool_slots.h"
+#include "mainwindow/ui/main_form.h"
+#include "platform/vcl/forms/extctrls.h"
+
+namespace mainwindow {
+
+namespace {
+constexpr std::uint8_t kEditAngle = 8, kEditCropping = 10, kEditRedEye = 11;
+}
+
+void TFZarnell1::RegisterEditingToolCommands() {
+    const EditingToolSlots& tools = EditingTools();
+    if (tools.CropPicture) Commands.Register(Command::Crop, [this] { MCropClick(); });
+    if (tools.RotatePictureByAnyAngle)
+        Commands.Register(Command::RotateByAnyAngle, [this] { Rotatesmallincrements1Click(); });
+    if (tools.RemoveRedEye) Commands.Register(Command::RedEye, [this] { RedEyeGreenEyeReduction1Click(); });
+}
+
+void TFZarnell1::MCropClick() {
+    PauseShow();
+    TPicture& picture = ImageSourceLoaded->Picture();
+    const auto& crop = EditingTools().CropPicture;
+    if (!crop || !picture.Graphic() || picture.Width() == 0) return;
+    if (!crop(picture, Viewer.CurrentFile)) return;
+    EditKinds.SetEditFlag(kEditCropping, true);
+    RedrawTurnedPicture(true);
+}
+
+void TFZarnell1::Rotatesmallincrements1Click() {
+    PauseShow();
+    TPicture& picture = ImageSourceLoaded->Picture();
+    const auto& rotate = EditingTools().RotatePictureByAnyAngle;
+    if (!rotate || !picture.Graphic() || picture.Width() == 0) return;
+    int angle = 0;
+    // Only a turn that was applied marks the picture; a cancelled window leaves an earlier
+    // turn's mark in place, so the question before leaving an edited picture still comes.
+    if (rotate(picture, EditKinds.Angle != 0, angle) && angle != 0) EditKinds.SetEditFlag(kEditAngle, true);
+    RedrawTurnedPicture(true);
+}
+
+void TFZarnell1::RedEyeGreenEyeReduction1Click() {
+    PauseShow();
+    TPicture& picture = ImageSourceLoaded->Picture();
+    const auto& fix = EditingTools().RemoveRedEye;
+    if (!fix || !picture.Graphic() || picture.Width() == 0) return;
+    if (!fix(picture, Viewer.CurrentFile)) return;
+    EditKinds.SetEditFlag(kEditRedEye, true);
+    RedrawTurnedPicture(true);
+}
+
+}  // namespace mainwindow
