@@ -291,10 +291,16 @@ void TFZarnellOnHold::AddFiles(TWinControl* callerWindow, const std::vector<std:
             gauge->Hide();
             SetEnabled(true);
             for (const std::string& f : files) incoming.Names.AddTag(f, 0);
+            const bool wasEmpty = CoolListView1->GetListData().Count() == 0;
             {
                 ScreenCursor filling(crHourGlass);
                 CoolListView1->LoadFileList(incoming, false, false);
             }
+            // A list filled from one folder takes that folder's stored records, tags included;
+            // photos new on hold come untagged, since the window forgets its list when it closes.
+            if (wasEmpty)
+                for (browser::TclvFileData& record : CoolListView1->GetListData().Data)
+                    record.State.Checked = 0;
             // The first file given becomes the selected one (names compare exactly, as paths do).
             const TStringList& names = CoolListView1->GetListData().Names;
             int dataIndex = -1;

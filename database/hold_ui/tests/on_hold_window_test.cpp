@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "browser/list/cool_list_view.h"
+#include "controls/hints/novice_hints.h"
 #include "controls/xp/fancy_button.h"
 #include "controls/xp/xp_panel.h"
 #include "controls/xp/xp_status_bar.h"
@@ -111,6 +112,11 @@ TEST_F(OnHold, WindowHasItsListSettingsAndStartsNormal) {
     ExpectNormal();
     EXPECT_TRUE(w->KeepEnabledWithOwner);
     EXPECT_TRUE(w->KeepInFrontWithOwner);
+    // The first-use hint comes after the window appeared.
+    EXPECT_EQ(controls::FindNoviceHint(68), nullptr);
+    Application->ProcessMessages();
+    EXPECT_NE(controls::FindNoviceHint(68), nullptr);
+    controls::CloseAllNoviceHints();
 }
 
 TEST_F(OnHold, AdditionsShowTheMeterOnlyAboveOneThousandFiles) {
@@ -424,6 +430,16 @@ TEST_F(OnHold, DatabaseEditorPreviewTipsAndDragOut) {
     ExpectNormal();
 }
 
+TEST_F(OnHold, PhotosComeOnHoldUntaggedInEveryNewWindow) {
+    w->AddFiles(nullptr, Names(3, "/again/"));
+    w->TBTagsOnClick();
+    w.reset();  // closed with its list
+    w = std::make_unique<TFZarnellOnHold>(nullptr);
+    w->AddFiles(nullptr, Names(3, "/again/"));
+    EXPECT_EQ(w->TaggedCount(), 0);
+    EXPECT_FALSE(Tagged(0));
+}
+
 TEST(OnHoldWindow, OneAtATimeAndForgottenWhenClosed) {
     ASSERT_EQ(FZarnellOnHold, nullptr);
     TFZarnellOnHold* first = ShowOnHoldWindow();
@@ -440,6 +456,7 @@ TEST(OnHoldWindow, OneAtATimeAndForgottenWhenClosed) {
 // Shows the window with a few photos for a look (run with --gtest_also_run_disabled_tests
 // --gtest_filter=*Look* under a display).
 TEST(OnHoldWindowLook, DISABLED_ShowsTheWindow) {
+    formats::RegisterPictureFormats(formats::AllPictureClasses());
     testing_support::TempDir dir;
     std::vector<std::string> files;
     const char* colours[] = {"red", "orange", "gold", "green", "teal", "navy"};
