@@ -441,6 +441,8 @@ TEST_F(OnHold, PhotosComeOnHoldUntaggedInEveryNewWindow) {
 }
 
 TEST(OnHoldWindow, OneAtATimeAndForgottenWhenClosed) {
+    // The first form the application makes is its main form, whose close ends the program.
+    if (!Application->MainForm()) Application->CreateForm<TForm>();
     ASSERT_EQ(FZarnellOnHold, nullptr);
     TFZarnellOnHold* first = ShowOnHoldWindow();
     ASSERT_NE(first, nullptr);
