@@ -360,6 +360,14 @@ TEST_F(OnHold, CopyAndMoveHandTheTaggedFilesOnAndMovedOnesStayHeld) {
     EXPECT_EQ(calls[1].participle + calls[1].operation + calls[1].caption, "movedMoveMoving files...");
     EXPECT_EQ(Listed()[1], "/moved/IMG_0001.jpg");
     ExpectNormal();
+
+    // A copy that fails part way leaves the window and its list as they were.
+    w->TransferFileList = [&](TForm*, const TStrings&, int, TStrings&, const std::string&, const std::string&,
+                              const std::string&) -> bool { throw std::runtime_error("disk full"); };
+    w->TBTagsCopyClick();
+    EXPECT_EQ(Listed().size(), 3u);
+    EXPECT_EQ(w->TaggedCount(), 1);
+    ExpectNormal();
 }
 
 TEST_F(OnHold, RemoveKeepsTheFilesOnDiskAndClearAsksFirst) {
