@@ -520,6 +520,11 @@ public:
     void WMCommandMessage(int number);
     void WMCommonTools();
     void WMFolderPreview();
+    // "Open ON-HOLD Container": the current file, or every tagged file, into the photos-on-hold window.
+    void MOnHoldClick();
+    // The photos-on-hold window's slots this window fills (delete, drag out), and their removal.
+    void InstallOnHoldHooks();
+    void UninstallOnHoldHooks();
     // The action link of a novice hint box ("OpenProgramOptions" …); false for an unknown name.
     bool RunHintCallback(const std::string& name);
     // The tool bar from the button-bar model (LayoutButtonBar applied).

@@ -6,6 +6,7 @@
 #include "core/settings/program_key.h"
 #include "core/ui/question_dialog.h"
 #include "database/engine/shared_notes_database.h"
+#include "database/hold_ui/on_hold_window.h"
 #include "database/tools/backup_sets.h"
 #include "database/tools_ui/database_commands.h"
 #include "mainwindow/model/backup_reminder.h"
@@ -53,6 +54,16 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
             "The temporary files made for your drops (shortcuts and smaller copies of photos) are "
             "deleted when K7 - Tolvaro closes. A drop that is still copying them would then fail.",
             core::mtWarning, 1, "-&Ok");
+    // 6. The photos on hold are forgotten with their window: it may keep the program open.
+    if (database::FZarnellOnHold) {
+        bool holdMayClose = true;
+        database::FZarnellOnHold->FormCloseQuery(holdMayClose);
+        if (!holdMayClose) {
+            canClose = false;
+            CloseRefused = true;
+            return;
+        }
+    }
     // 8. The [General] record.
     const ClosingWindowRecord window = WindowRecordForClose(WindowState() == wsMaximized, Width(), Height());
     Settings.WindowStyle = window.windowStyle;

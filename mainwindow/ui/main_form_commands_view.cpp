@@ -62,6 +62,7 @@ void TFZarnell1::RegisterViewCommands() {
         {Command::ToggleZoomFit, [this] { ViewtoggleActualFit1Click(); }},
         {Command::QuickTools, [this] { WMCommonTools(); }},
         {Command::FolderPreview, [this] { WMFolderPreview(); }},
+        {Command::OnHold, [this] { MOnHoldClick(); }},
         {Command::ButtonBarMenu,
          [this] {
              const TPoint at = TMouse::Instance().CursorPos();

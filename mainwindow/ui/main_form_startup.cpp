@@ -293,6 +293,7 @@ void TFZarnell1::InstallHooks() {
     };
     InstallFolderHint();
     InstallShowHooks();
+    InstallOnHoldHooks();
 }
 
 void TFZarnell1::InstallFolderHint() {
@@ -304,6 +305,7 @@ void TFZarnell1::InstallFolderHint() {
 }
 
 void TFZarnell1::UninstallHooks() {
+    UninstallOnHoldHooks();
     UninstallShowHooks();
     browser::RemoveFolderTreeHooks(TVFolders);
     core::FolderListServices().ShowNoviceHint = nullptr;

@@ -22,6 +22,7 @@
 #include "core/ui/question_dialog.h"
 #include "core/ui/shared_images.h"
 #include "core/ui/tool_window_guard.h"
+#include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
 #include "mainwindow/model/tool_slots.h"
 #include "monitor/journal/rename_road.h"
@@ -119,6 +120,11 @@ std::vector<Probe> Probes() {
         {"PhotoDatabaseHooks.ReadNotesForFile", Is(db.ReadNotesForFile)},
         {"PhotoDatabaseHooks.DatabaseTurnedOff", Is(db.DatabaseTurnedOff)},
         {"ShowProblemRecordsHook", Is(database::ShowProblemRecordsHook)},
+        {"OnHoldHooks.DeleteFileList", Is(database::OnHoldHooks.DeleteFileList)},
+        {"OnHoldHooks.ShowImagePreview", Is(database::OnHoldHooks.ShowImagePreview)},
+        {"OnHoldHooks.PrepareThumbnailDragOut", Is(database::OnHoldHooks.PrepareThumbnailDragOut)},
+        {"OnHoldHooks.PrintFileList", Is(database::OnHoldHooks.PrintFileList)},
+        {"OnHoldHooks.BatchDatabaseEdit", Is(database::OnHoldHooks.BatchDatabaseEdit)},
         {"UninstallServices.removeFileAssociations",
          [] { return static_cast<bool>(ReadUninstallServices().removeFileAssociations); }},
         {"UninstallServices.deleteMonitorShortcut",

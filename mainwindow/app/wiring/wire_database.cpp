@@ -7,6 +7,7 @@
 #include "database/engine/notes_record.h"
 #include "database/engine/shared_notes_database.h"
 #include "database/hold_ui/attention_windows.h"
+#include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
 #include "database/tools_ui/database_tool_hooks.h"
 #include "mainwindow/app/wiring/hook_census.h"
@@ -50,6 +51,10 @@ std::vector<std::string> NotesDatabaseFileList() {
 void WireDatabase(TProgram& program) {
     auto& h = core::PhotoDatabaseHooks;
     database::InstallProblemRecordsWindow();  // ShowProblemRecordsHook
+    // The photos-on-hold window's services of windows still to come; their commands stay disabled.
+    NoteEmptySlot("OnHoldHooks.ShowImagePreview", "the preview windows fill it");
+    NoteEmptySlot("OnHoldHooks.PrintFileList", "the print layout window fills it");
+    NoteEmptySlot("OnHoldHooks.BatchDatabaseEdit", "the batch database editor fills it");
     // Whatever the mode, the switch answers the second-copy flag.
     h.DatabaseTurnedOff = [] { return core::SecondCopyRunning != 0; };
     if (program.wiringMode == WiringMode::SecondCopy) {
@@ -96,6 +101,7 @@ void UnwireDatabase(TProgram& program) {
     EmptyDatabaseSlots(program);
     core::PhotoDatabaseHooks.DatabaseTurnedOff = nullptr;
     database::ShowProblemRecordsHook = nullptr;
+    database::OnHoldHooks = {};
 }
 
 }  // namespace app

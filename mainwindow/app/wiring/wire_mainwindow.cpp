@@ -36,6 +36,8 @@ void WireMainWindow(TProgram&) {
                              "PictureDisplayHooks.ShowMovieThumbnailer",
                              "PictureDisplayHooks.ViewHasMoviesWithoutThumbnails",
                              "OnNoviceHintClosed",
+                             "OnHoldHooks.DeleteFileList",
+                             "OnHoldHooks.PrepareThumbnailDragOut",
                              "DefaultRawSettingsHandler",
                              "MediaPlayer"})
         NoteEmptySlot(slot, kReason);
