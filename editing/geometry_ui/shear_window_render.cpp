@@ -106,10 +106,19 @@ void TFZarnellShear::SetPicture(TPicture& picture) {
     working_->SetPixelFormat(pf24bit);
     working_->SetHeight(static_cast<int>(fh));
     working_->SetWidth(static_cast<int>(fw));
-    if (picture.Graphic())
-        formats::SmoothDrawPicture(true, false, working_.get(), picture.Bitmap(), nullptr,
+    if (TGraphic* graphic = picture.Graphic()) {
+        // Drawn from the caller's bitmap itself, or from a 24-bit copy of another kind of graphic:
+        // the caller's picture keeps its own graphic.
+        auto* bitmap = dynamic_cast<TBitmap*>(graphic);
+        TBitmap copy;
+        if (!bitmap) {
+            formats::DrawPictureTo24Bit(*graphic, copy);
+            bitmap = &copy;
+        }
+        formats::SmoothDrawPicture(true, false, working_.get(), *bitmap, nullptr,
                                    TRect(0, 0, static_cast<int>(fw), static_cast<int>(fh)),
                                    formats::kDrawSmoothAlways);
+    }
     SetSizeRanges(working_->Width(), working_->Height(), false);
     // Each position handler once: labels and depths; the perspective comes back to neutral.
     for (controls::TxpCoolTrackBar* s : {CTBFishEyeAmount, CTBEffects, CTBFishEyeX, CTBFishEyeY, CTB2, CTB3})

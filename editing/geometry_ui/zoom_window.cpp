@@ -51,7 +51,7 @@ TFZarnellZoom::TFZarnellZoom(TComponent* AOwner) : TSnapForm(AOwner) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(440);
-    SetClientHeight(430);
+    SetClientHeight(444);
     SetKeyPreview(true);
     ScreenSize = [this](int& w, int& h) {
         w = core::GetWorkAreaWidth(this, true);
@@ -120,19 +120,19 @@ void TFZarnellZoom::BuildControls() {
     RGOption->SetItemIndex(0);
     RGOption->SetVisible(false);
 
-    Memo1 = NewControl<TMemo>(this, this, "Memo1", 8, 288, 424, 96);
+    Memo1 = NewControl<TMemo>(this, this, "Memo1", 8, 288, 424, 110);
     Memo1->SetReadOnly(true);
     Memo1->Lines().SetText(kAdvice);
 
-    BOk = NewControl<TButton>(this, this, "BOk", 176, 394, 80, 28);
+    BOk = NewControl<TButton>(this, this, "BOk", 176, 408, 80, 28);
     BOk->SetCaption("&Ok");
     BOk->SetModalResult(mrOk);
     BOk->SetDefault(true);
-    Button2 = NewControl<TButton>(this, this, "Button2", 264, 394, 80, 28);
+    Button2 = NewControl<TButton>(this, this, "Button2", 264, 408, 80, 28);
     Button2->SetCaption("&Cancel");
     Button2->SetModalResult(mrCancel);
     Button2->SetCancel(true);
-    SBHelpCrop = NewControl<TSpeedButton>(this, this, "SBHelpCrop", 352, 394, 80, 28);
+    SBHelpCrop = NewControl<TSpeedButton>(this, this, "SBHelpCrop", 352, 408, 80, 28);
     SBHelpCrop->SetCaption("Help");
 
     EWidth->OnChange = [this](TObject*) { EWidthChange(); };

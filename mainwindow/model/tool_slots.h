@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TPicture;
+
 namespace mainwindow {
 
 // The choices of "Image Rotation Options" (the rotate-files options window).
@@ -32,6 +34,11 @@ struct EditingToolSlots {
     // "Make Dropped photos smaller..." over the files of a drop: true on OK, with the settings filled.
     std::function<bool(const std::vector<std::string>& files, DropSmallerSettings& settings)>
         AskDropSmallerSettings;
+    // "Select ZOOMing options" on the shown picture: true when it was resized (a failure is
+    // reported by the window and leaves the picture as it was).
+    std::function<bool(TPicture& picture)> ResizePicture;
+    // The 3D / shear window on the shown picture: true when it was applied.
+    std::function<bool(TPicture& picture)> ShearPicture;
 };
 
 // The program-wide slots.

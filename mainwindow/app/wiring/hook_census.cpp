@@ -23,6 +23,7 @@
 #include "core/ui/shared_images.h"
 #include "core/ui/tool_window_guard.h"
 #include "database/records_ui/batch_record_commands.h"
+#include "mainwindow/model/tool_slots.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -145,6 +146,8 @@ std::vector<Probe> Probes() {
         {"MainWindowHooks.MainFileNameList", Is(mw.MainFileNameList)},
         {"MainWindowHooks.SetStatusText", Is(mw.SetStatusText)},
         {"CopyMoveOneFileHook", Is(CopyMoveOneFileHook)},
+        {"EditingTools.ResizePicture", Is(mainwindow::EditingTools().ResizePicture)},
+        {"EditingTools.ShearPicture", Is(mainwindow::EditingTools().ShearPicture)},
         {"FileToolHooks.ShortCutsWindow", Is(FileToolHooks.ShortCutsWindow)},
         {"FileToolHooks.RenameWindow", Is(FileToolHooks.RenameWindow)},
         {"FileToolOperationHooks.GetProgramExePath", Is(ft.GetProgramExePath)},

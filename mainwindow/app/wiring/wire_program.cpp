@@ -55,6 +55,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireFileTools(program);
     WireMonitor(program);
     WirePublishing(program);
+    WireGeometryEditing(program);
     WireMainWindow(program);
     program.wired = true;
     if (mode == WiringMode::SecondCopy) WireSecondCopy(program);
@@ -70,6 +71,7 @@ void WireSecondCopy(TProgram& program) {
 void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
     UnwireMainWindow(program);
+    UnwireGeometryEditing(program);
     UnwirePublishing(program);
     UnwireMonitor(program);
     UnwireFileTools(program);

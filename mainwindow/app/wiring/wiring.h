@@ -61,6 +61,9 @@ monitor::WatchingServices MonitorWatchingServices();
 // wire_publishing.cpp: the picture print and the fitted text
 void WirePublishing(TProgram& program);
 void UnwirePublishing(TProgram& program);
+// wire_editing_geometry.cpp: the resize and 3D / shear windows the main window opens
+void WireGeometryEditing(TProgram& program);
+void UnwireGeometryEditing(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);
