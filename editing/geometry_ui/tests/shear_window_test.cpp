@@ -179,6 +179,18 @@ TEST_F(ShearWindow, EscClosesWithCancelAndLeavesThePicture) {
     EXPECT_EQ(picture.Width(), 700);
 }
 
+TEST_F(ShearWindow, TheBackgroundColourFillsWhatThePictureLeaves) {
+    responder.Answer("ColorDialog", TModalAnswer(mrOk, {}, {"$0000FF"}));
+    form->BackgroundClick();
+    EXPECT_EQ(form->PBackground->Color(), 0x0000FF);
+    responder.Answer("ColorDialog", TModalAnswer(mrCancel, {}, {"$00FF00"}));
+    form->BackgroundClick();
+    EXPECT_EQ(form->PBackground->Color(), 0x0000FF);
+    form->PageControl1->SetActivePage(form->TSShear);
+    form->CTB6->SetctbPosition(300);
+    EXPECT_EQ(form->Destination().PixelColor(1, 1), clRed);  // above the sheared picture's left edge
+}
+
 TEST_F(ShearWindow, GridArrowsMoveThePhases) {
     form->Show();
     form->CBGrid->SetChecked(true);
