@@ -1,7 +1,10 @@
 // geometry_edits_bench.cpp — the resize roads and the full-quality perspective and fish-eye on a
 // 6000 x 4000 photo-like picture, each beside a single-threaded outside reference on the same
 // picture (whole program runs: start, read, work, write): `vips resize` with VIPS_CONCURRENCY=1
-// and ImageMagick's `convert-im6.q16 -limit thread 1 ... -distort`.
+// and ImageMagick's `convert-im6.q16 -limit thread 1 ... -distort`. Goals: the shrink to 1920 x 1280
+// with full smoothing at most 1.0 times `vips resize ... 0.32`; the "Reed" enlargement of 3000 x 2000
+// to 6000 x 4000 at most 1.5 times `vips resize ... 2 --kernel lanczos3`; the full-quality
+// perspective and fish-eye at most 1.0 times `-distort Perspective` and `-distort Barrel`.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
