@@ -46,7 +46,8 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterBarCommands();        // main_form_bars.cpp
     RegisterCommentCommands();    // main_form_comments.cpp
     RegisterFavoriteCommands();   // main_form_favourites.cpp
-    RegisterGeometryEditCommands();  // main_form_geometry_edits.cpp
+    // The resize and 3D / shear windows: main_form_geometry_edits.cpp.
+    RegisterGeometryEditCommands();
     RefreshCommandStates();
 }
 
