@@ -191,6 +191,23 @@ TEST_F(ShearWindow, TheBackgroundColourFillsWhatThePictureLeaves) {
     EXPECT_EQ(form->Destination().PixelColor(1, 1), clRed);  // above the sheared picture's left edge
 }
 
+TEST_F(ShearWindow, TheFishEyeFindsItsZoomUntilTheZoomSliderIsMoved) {
+    form->PageControl1->SetActivePage(form->TSFishEye);
+    form->UpdatePreview();
+    const int found = form->CTBFishEyeZoom->ctbPosition();
+    EXPECT_NE(found, 41);
+    char label[16];
+    std::snprintf(label, sizeof label, "%4.2f", found / 100.0);
+    EXPECT_EQ(form->Label8->Caption(), label);
+    EXPECT_EQ(form->LFishSize->Caption().rfind("Final Image Dimension: ", 0), 0u);
+    form->CTBFishEyeZoom->SetctbPosition(found + 50);
+    EXPECT_EQ(form->CTBFishEyeZoom->ctbPosition(), found + 50);
+    TShearSettings s;
+    form->GetSettings(s);
+    EXPECT_EQ(s.RenderMode, 0);
+    EXPECT_EQ(s.Page, 2);
+}
+
 TEST_F(ShearWindow, GridArrowsMoveThePhases) {
     form->Show();
     form->CBGrid->SetChecked(true);
