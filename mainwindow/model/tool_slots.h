@@ -41,6 +41,11 @@ struct EditingToolSlots {
     std::function<bool(TPicture& picture, bool alreadyRotated, int& angle)> RotatePictureByAnyAngle;
     // "Red-Eye / Green Eye Removal" over the picture: true when fixes were applied to it.
     std::function<bool(TPicture& picture, const std::string& fileName)> RemoveRedEye;
+    // "Select ZOOMing options" on the shown picture: true when it was resized (a failure is
+    // reported by the window and leaves the picture as it was).
+    std::function<bool(TPicture& picture)> ResizePicture;
+    // The 3D / shear window on the shown picture: true when it was applied.
+    std::function<bool(TPicture& picture)> ShearPicture;
 };
 
 // The program-wide slots.

@@ -689,6 +689,10 @@ public:
     void FlipShownPicture(bool mirror);
     // After a turn: the image-too-large message when it failed, then the view drawn again.
     void RedrawTurnedPicture(bool done);
+    // The resize and 3D / shear windows on the shown picture (main_form_geometry_edits.cpp).
+    void RegisterGeometryEditCommands();
+    void ResizeShownPicture();
+    void ShearShownPicture();
     // The reload after a delete or move, and the select-file message with the position to show.
     void ReloadAndReselect(int position, const std::string& pickedName);
     // The trash call of a delete (names separated by '\0'; 0 done); tests count it.

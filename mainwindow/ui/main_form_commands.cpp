@@ -47,6 +47,8 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterCommentCommands();    // main_form_comments.cpp
     RegisterFavoriteCommands();   // main_form_favourites.cpp
     RegisterEditingToolCommands();  // main_form_edit_tools.cpp
+    // The resize and 3D / shear windows: main_form_geometry_edits.cpp.
+    RegisterGeometryEditCommands();
     RefreshCommandStates();
 }
 

@@ -152,6 +152,8 @@ std::vector<Probe> Probes() {
         {"MainWindowHooks.MainFileNameList", Is(mw.MainFileNameList)},
         {"MainWindowHooks.SetStatusText", Is(mw.SetStatusText)},
         {"CopyMoveOneFileHook", Is(CopyMoveOneFileHook)},
+        {"EditingTools.ResizePicture", Is(mainwindow::EditingTools().ResizePicture)},
+        {"EditingTools.ShearPicture", Is(mainwindow::EditingTools().ShearPicture)},
         {"FileToolHooks.ShortCutsWindow", Is(FileToolHooks.ShortCutsWindow)},
         {"FileToolHooks.RenameWindow", Is(FileToolHooks.RenameWindow)},
         {"FileToolOperationHooks.GetProgramExePath", Is(ft.GetProgramExePath)},

@@ -1,9 +1,11 @@
 // wire_editing.cpp — the editing windows the main window's commands open: crop, free rotation,
-// the rotate-files options and red-eye removal, each behind its slot in EditingTools().
+// the rotate-files options, red-eye removal, resizing and the 3D / shear window, each behind its
+// slot in EditingTools().
 #include "core/ui/tool_window_guard.h"
 #include "editing/crop_ui/crop_window.h"
 #include "editing/crop_ui/rotate_files_window.h"
 #include "editing/crop_ui/rotate_window.h"
+#include "editing/geometry_ui/geometry_commands.h"
 #include "editing/redeye_ui/redeye_window.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
@@ -46,6 +48,8 @@ void WireEditing(TProgram&) {
         delete form;  // clears FZarnellRedEye
         return fixed;
     };
+    tools.ResizePicture = editing::RunResizeWindow;
+    tools.ShearPicture = editing::RunShearWindow;
 }
 
 void UnwireEditing(TProgram&) {
@@ -54,6 +58,8 @@ void UnwireEditing(TProgram&) {
     tools.RotatePictureByAnyAngle = nullptr;
     tools.AskRotateFilesOptions = nullptr;
     tools.RemoveRedEye = nullptr;
+    tools.ResizePicture = nullptr;
+    tools.ShearPicture = nullptr;
 }
 
 }  // namespace app
