@@ -150,17 +150,19 @@ TFileAssociations::TFileAssociations(Setup setup) : setup_(std::move(setup)) {}
 void TFileAssociations::FillTypeList(std::string_view supportedMask) {
     Entries.clear();
     TypeNames.clear();
-    for (const std::string& extension : TypeListFromMask(supportedMask)) {
-        if (Entries.size() >= kTypeNamesRoom) break;
-        TAssocEntry e;
-        e.extension = extension;
-        e.mimeType = MimeTypeOfExtension(extension);
-        // An extension the MIME database does not know takes the type of the one it merges
-        // with (".JFIF" is a ".JPG").
-        if (e.mimeType.empty()) e.mimeType = MimeTypeOfExtension(MergedTypeName(extension));
-        if (e.mimeType.empty()) continue;
-        Entries.push_back(std::move(e));
-        TypeNames.push_back(MergedTypeName(extension));
+    std::vector<std::string> extensions = TypeListFromMask(supportedMask);
+    if (extensions.size() > kTypeNamesRoom) extensions.resize(kTypeNamesRoom);
+    std::vector<std::string> types;
+    for (const std::string& extension : extensions) types.push_back(MimeTypeOfExtension(extension));
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        const std::string name = MergedTypeName(extensions[i]);
+        // An extension the MIME database does not know takes the type of one it merges with
+        // (".JFIF" is a ".JPG", ".PDD" a ".PSD").
+        for (std::size_t j = 0; types[i].empty() && j < extensions.size(); ++j)
+            if (MergedTypeName(extensions[j]) == name) types[i] = types[j];
+        if (types[i].empty()) continue;
+        Entries.push_back({extensions[i], types[i]});
+        TypeNames.push_back(name);
     }
 }
 

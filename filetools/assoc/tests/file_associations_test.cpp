@@ -136,12 +136,14 @@ TEST(TypeNames, ExtensionsOfOneMimeTypeAreOneType) {
     EXPECT_EQ(MimeTypeOfExtension("JPG"), "");
 
     TFileAssociations m({TXdgPlaces::FromEnvironment(), "/usr/bin/zarnell", 5});
-    m.FillTypeList("*.BMP;*.JFIF;*.JPG;*.QQQZ;*.JPEG");
-    ASSERT_EQ(m.Entries.size(), 4u);  // nothing the desktop could associate is offered
-    EXPECT_EQ(m.TypeNames, (std::vector<std::string>{".BMP", ".JPG", ".JPG", ".JPG"}));
+    m.FillTypeList("*.BMP;*.JFIF;*.JPG;*.PDD;*.PSD;*.QQQZ;*.JPEG");
+    ASSERT_EQ(m.Entries.size(), 6u);  // nothing the desktop could associate is offered
+    EXPECT_EQ(m.TypeNames, (std::vector<std::string>{".BMP", ".JPG", ".JPG", ".PDD", ".PDD", ".JPG"}));
     m.ReadAssociations();
     // A ".JFIF" is a JPEG picture even where the MIME database has no name for it.
-    EXPECT_EQ(m.TypeNames, (std::vector<std::string>{"image/bmp", "image/jpeg", "image/jpeg", "image/jpeg"}));
+    EXPECT_EQ(m.TypeNames,
+              (std::vector<std::string>{"image/bmp", "image/jpeg", "image/jpeg", "image/vnd.adobe.photoshop",
+                                        "image/vnd.adobe.photoshop", "image/jpeg"}));
 }
 
 TEST_F(Associations, TickingMakesUsTheDefaultAndKeepsTheOldOne) {
