@@ -12,8 +12,8 @@ std::string ReadRecordedProgramExePath() {
     try {
         TRegistry reg;
         reg.RootKey = HKEY_CURRENT_USER;
-        if (!reg.OpenKeyReadOnly(kProgramKey)) return {};
-        std::string path = reg.ReadString("ProgramEXE");
+        if (!reg.OpenKeyReadOnly(std::string(kProgramKey) + "\\ProgramEXE")) return {};
+        std::string path = reg.ReadString("");
         reg.CloseKey();
         return path;
     } catch (...) {
@@ -59,8 +59,16 @@ void ShowFileProperties(TForm* owner, const std::string& file, const std::string
 bool IsDefaultViewer() {
     return FileToolOperationHooks.IsDefaultViewer && FileToolOperationHooks.IsDefaultViewer();
 }
-void AskToBecomeDefaultViewer() {
-    if (FileToolOperationHooks.AskToBecomeDefaultViewer) FileToolOperationHooks.AskToBecomeDefaultViewer();
+bool AskToBecomeDefaultViewer(bool& madeDefault) {
+    madeDefault = false;
+    auto& h = FileToolOperationHooks;
+    return h.AskToBecomeDefaultViewer ? h.AskToBecomeDefaultViewer(madeDefault) : true;
+}
+bool ShowFileAssociations() {
+    return FileToolOperationHooks.ShowFileAssociations && FileToolOperationHooks.ShowFileAssociations();
+}
+void SetProgramExePath(const std::string& path) {
+    if (FileToolOperationHooks.SetProgramExePath) FileToolOperationHooks.SetProgramExePath(path);
 }
 void ShowPuzzles(const std::string& file) {
     if (FileToolOperationHooks.ShowPuzzles) FileToolOperationHooks.ShowPuzzles(file);

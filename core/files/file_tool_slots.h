@@ -18,7 +18,7 @@ class TPicture;
 namespace core {
 
 struct FileToolOperations {
-    // The executable path that an installed copy recorded. Empty slot: ProgramEXE of the
+    // The executable path that an installed copy recorded. Empty slot: the ProgramEXE key of the
     // product key in the registry store (ReadRecordedProgramExePath).
     std::function<std::string()> GetProgramExePath;
     // Runs external editor `editorNumber` on the file and waits; notConfigured is set when that
@@ -40,7 +40,14 @@ struct FileToolOperations {
         ShowFileProperties;
     // The default-viewer test and prompt. Empty slots: not the default viewer; no prompt.
     std::function<bool()> IsDefaultViewer;
-    std::function<void()> AskToBecomeDefaultViewer;
+    // The prompt: madeDefault set when the user made the program the default viewer; the result
+    // is whether the check should run again at the next start. Empty slot: true, nothing made.
+    std::function<bool(bool& madeDefault)> AskToBecomeDefaultViewer;
+    // The "Setup File Types" window shown modally; true when its changes were applied. Empty
+    // slot: false.
+    std::function<bool()> ShowFileAssociations;
+    // Records the running executable's path as the installed copy's. Empty slot: nothing.
+    std::function<void(const std::string& path)> SetProgramExePath;
     // The picture puzzles on a file.
     std::function<void(const std::string& file)> ShowPuzzles;
     // The wallpaper window on the picture shown.
@@ -52,7 +59,8 @@ extern FileToolOperations FileToolOperationHooks;
 
 // The calls, each through its slot or with the slot's default.
 std::string GetProgramExePath();
-// ProgramEXE of the product key; empty when none (or the store cannot be read).
+// The default value of the ProgramEXE key under the product key; empty when none (or the store
+// cannot be read).
 std::string ReadRecordedProgramExePath();
 bool EditWithEditor(TForm* owner, const std::string& file, int editorNumber, bool& notConfigured);
 bool SaveImageExecute(TForm* owner, TPicture& picture, int flag, const formats::TExifBlock& exif,
@@ -63,7 +71,9 @@ void DismissFolderProperties();
 void ShowFileProperties(TForm* owner, const std::string& file, const std::string& description,
                         const std::string& exifText, int height, int width);
 bool IsDefaultViewer();
-void AskToBecomeDefaultViewer();
+bool AskToBecomeDefaultViewer(bool& madeDefault);
+bool ShowFileAssociations();
+void SetProgramExePath(const std::string& path);
 void ShowPuzzles(const std::string& file);
 void SetWallPaperPicture(TPicture& picture);
 void TouchLocalMachineRegistry();

@@ -660,6 +660,8 @@ public:
     void RegisterFileCommands();
     // "&Save File As..." and "WM_SAVE": the shown picture through the save-image window.
     void RegisterSaveCommands();  // main_form_save.cpp
+    // "Setup File Type Associations": the file-types window.
+    void RegisterAssocCommands();  // main_form_associations.cpp
     void SBDeleteClick();
     // Deletes the files with their companions into the trash after the questions; firstIndex is the
     // files-list position of the first file confirmed (-1 when none), deleted the files confirmed.

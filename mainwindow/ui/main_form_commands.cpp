@@ -42,6 +42,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterPlayListCommands();   // main_form_playlists.cpp
     RegisterFileCommands();       // main_form_fileops.cpp
     RegisterSaveCommands();       // main_form_save.cpp
+    RegisterAssocCommands();      // main_form_associations.cpp
     RegisterTreeCommands();       // main_form_tree_events.cpp
     RegisterBarCommands();        // main_form_bars.cpp
     RegisterCommentCommands();    // main_form_comments.cpp

@@ -18,6 +18,7 @@
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/program_globals.h"
 #include "core/files/file_operation_hooks.h"
+#include "core/files/file_tool_slots.h"
 #include "core/files/folder_lists.h"
 #include "core/files/rename_monitor_slots.h"
 #include "core/settings/program_key.h"
@@ -245,6 +246,8 @@ void TFZarnell1::WMDeferredStartup() {
     if (SecondCopy) DatabaseCommandsEnabled = false;
     Startup.StartupInProgress = false;
     FinishMenuStartup();
+    // A copy that was installed (not one on a CD) records where it lives.
+    core::SetProgramExePath(TApplication::Instance().ExeName());
     StagesRun.push_back(StartupStage::DeferredStartupDone);
 }
 

@@ -165,6 +165,8 @@ std::vector<Probe> Probes() {
         {"FileToolOperationHooks.ShowFileProperties", Is(ft.ShowFileProperties)},
         {"FileToolOperationHooks.IsDefaultViewer", Is(ft.IsDefaultViewer)},
         {"FileToolOperationHooks.AskToBecomeDefaultViewer", Is(ft.AskToBecomeDefaultViewer)},
+        {"FileToolOperationHooks.ShowFileAssociations", Is(ft.ShowFileAssociations)},
+        {"FileToolOperationHooks.SetProgramExePath", Is(ft.SetProgramExePath)},
         {"FileToolOperationHooks.ShowPuzzles", Is(ft.ShowPuzzles)},
         {"FileToolOperationHooks.SetWallPaperPicture", Is(ft.SetWallPaperPicture)},
         {"FileToolOperationHooks.TouchLocalMachineRegistry", Is(ft.TouchLocalMachineRegistry)},

@@ -62,8 +62,6 @@ void WireUninstall(TProgram&) {
     services.databaseFiles = NotesDatabaseFileList;
     services.thumbnailCacheFiles = ThumbnailCacheFileList;
     core::SetUninstallServices(std::move(services));
-    NoteEmptySlot("UninstallServices.removeFileAssociations",
-                  "filled by the file-type associations of the file tools");
     NoteEmptySlot("UninstallServices.deleteMonitorShortcut",
                   "filled by the rename monitor (its autostart entry)");
 }

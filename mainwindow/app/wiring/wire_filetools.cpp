@@ -1,9 +1,12 @@
 // wire_filetools.cpp — the file tools' part of the wiring: the rename window and the shortcuts-or-
-// real-files window fill core's driver slots, the save-image window its operation slot. The tools not built
-// yet leave their slots empty, with the defaults stated in file_tool_slots.h and file_operation_hooks.h
-// (GetProgramExePath reads ProgramEXE of the registry store itself).
+// real-files window fill core's driver slots, the save-image window and the file-type associations
+// their operation slots (with the uninstall's removal of the associations). The tools not built yet
+// leave their slots empty, with the defaults stated in file_tool_slots.h and file_operation_hooks.h.
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_tool_slots.h"
+#include "core/settings/first_run.h"
+#include "filetools/assoc/program_path.h"
+#include "filetools/assoc_ui/assoc_window.h"
 #include "filetools/rename_ui/rename_window.h"
 #include "filetools/rename_ui/shortcut_window.h"
 #include "filetools/save_ui/save_window.h"
@@ -15,22 +18,35 @@ namespace app {
 void WireFileTools(TProgram&) {
     core::FileToolHooks.RenameWindow = filetools::RunRenameWindow;
     core::FileToolHooks.ShortCutsWindow = filetools::RunShortCutsWindow;
-    core::FileToolOperationHooks.SaveImageExecute = filetools::RunSaveImageWindow;
+    auto& ft = core::FileToolOperationHooks;
+    ft.SaveImageExecute = filetools::RunSaveImageWindow;
+    ft.IsDefaultViewer = [] { return filetools::IsDefaultViewer(); };
+    ft.AskToBecomeDefaultViewer = [](bool& madeDefault) {
+        return filetools::AskToBecomeDefaultViewer(madeDefault);
+    };
+    ft.ShowFileAssociations = [] { return filetools::RunFileAssociationsWindow(); };
+    ft.GetProgramExePath = [] { return filetools::GetProgramExePath(); };
+    ft.SetProgramExePath = [](const std::string& path) { filetools::SetProgramExePath(path); };
+
+    core::UninstallServices uninstall = core::SetUninstallServices({});
+    uninstall.removeFileAssociations = [] { filetools::RemoveFileAssociations(); };
+    core::SetUninstallServices(std::move(uninstall));
+
     constexpr const char* kReason = "filled by the file tools";
     for (const char* slot :
          {"FileToolOperationHooks.EditWithEditor", "FileToolOperationHooks.ShowFolderProperties",
           "FileToolOperationHooks.CloseFolderProperties", "FileToolOperationHooks.DismissFolderProperties",
-          "FileToolOperationHooks.ShowFileProperties", "FileToolOperationHooks.IsDefaultViewer",
-          "FileToolOperationHooks.AskToBecomeDefaultViewer", "FileToolOperationHooks.ShowPuzzles",
+          "FileToolOperationHooks.ShowFileProperties", "FileToolOperationHooks.ShowPuzzles",
           "FileToolOperationHooks.SetWallPaperPicture", "FileToolOperationHooks.TouchLocalMachineRegistry"})
         NoteEmptySlot(slot, kReason);
-    NoteEmptySlot("FileToolOperationHooks.GetProgramExePath",
-                  "empty on purpose: the default reads ProgramEXE of the registry store");
 }
 
 void UnwireFileTools(TProgram&) {
     core::FileToolHooks = {};
     core::FileToolOperationHooks = {};
+    core::UninstallServices uninstall = core::SetUninstallServices({});
+    uninstall.removeFileAssociations = nullptr;
+    core::SetUninstallServices(std::move(uninstall));
 }
 
 }  // namespace app

@@ -28,7 +28,7 @@
 //     hint callbacks, MultiAskMoreLessHook, the drawing and movie slots of
 //     PictureDisplayHooks                                                          (wire_mainwindow)
 //   - the file tools: FileToolHooks, FileToolOperationHooks,
-//     UninstallServices.removeFileAssociations                          (wire_filetools, wire_core)
+//     UninstallServices.removeFileAssociations                                     (wire_filetools)
 //   - the rename monitor: NotifyRenamedItemsHook, ResetRenameNotifierHook, RenameMonitorHooks,
 //     UninstallServices.deleteMonitorShortcut                            (wire_monitor, wire_core)
 //   - the database's backup module: PhotoDatabaseHooks.MoveNotesDatabaseFolder, and its share
