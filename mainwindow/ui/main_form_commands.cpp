@@ -46,6 +46,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterBarCommands();        // main_form_bars.cpp
     RegisterCommentCommands();    // main_form_comments.cpp
     RegisterFavoriteCommands();   // main_form_favourites.cpp
+    RegisterToolWindowCommands(); // main_form_tool_windows.cpp
     RefreshCommandStates();
 }
 

@@ -54,7 +54,7 @@ TFZarnellRecord::TFZarnellRecord(TComponent* AOwner) : TSnapForm(AOwner) {
     SetBorderIcons(biSystemMenu);
     SetPosition(poScreenCenter);
     SetClientWidth(560);
-    SetClientHeight(420);
+    SetClientHeight(440);
     SetKeyPreview(true);
     Recorder = MakeQtVoiceRecorder();
     Player = MakeQtVoicePlayer();
@@ -159,23 +159,18 @@ void TFZarnellRecord::BuildControls() {
                          "DELETE the voice comment and exit to the main program window");
     SBHelpCrop = Speed(this, "SBHelpCrop", 490, 8, 60, "Help", "Help");
 
-    Memo1 = NewControl<TMemo>(this, this, "Memo1", 8, 234, 542, 178);
+    Memo1 = NewControl<TMemo>(this, this, "Memo1", 8, 234, 542, 198);
     Memo1->SetReadOnly(true);
     Memo1->SetColor(clBlue);
     Memo1->Font().SetColor(clWhite);
     Memo1->SetCaption(
         "To record a voice comment for this photo:|  1. Choose the quality you want (higher quality makes "
-        "bigger files).|  2. Click \"New Voice File\".|  3. Click the red \"Rec\" button and speak.|  4. "
-        "Click "
-        "\"Stop\" when you are done.|  5. Click \"Save Voice File & Exit To Main Program\".||To add more to "
-        "a "
-        "recording, move the slider (or use the blue arrow buttons |< and >|) to where the new part should "
-        "go and "
-        "record again: it is inserted there.|To cut a part out, hold Shift while you move the slider over "
-        "it, "
-        "release Shift, then click \"Delete Selected\".||Trouble-shooting: when nothing is recorded, check "
-        "that "
-        "a microphone is plugged in and not muted in the system's sound settings.");
+        "bigger files).|  2. Click \"New Voice File\".|  3. Click the red \"Rec\" button and speak.|  4. Click "
+        "\"Stop\" when you are done.|  5. Click \"Save Voice File & Exit To Main Program\".||To add to a "
+        "recording, move the slider (or use the buttons at either end of the player) to where the new part "
+        "should go and record again: it is inserted there. To cut a part out, hold Shift while you move the "
+        "slider over it, release Shift, then click \"Delete Selected\".||Nothing recorded? Check that a "
+        "microphone is plugged in and not muted in the system's sound settings.");
     core::MemoBarsToLineBreaks(Memo1);
 
     Timer1 = new TTimer(this);
