@@ -98,8 +98,7 @@ void TFZarnell1::ShowQuickToolsPalette(bool show) {
     for (const QuickToolButton& b : QuickToolButtons()) {
         const Command command = b.command;
         palette->SetHandler(b.message, [this, command](TObject*) { RunCommand(command); });
-        if (TSpeedButton* button = palette->Button(b.name); button && b.name != "SBPreview")
-            button->SetEnabled(Commands.Has(command));
+        if (b.name != "SBPreview") palette->SetButtonEnabled(b.name, Commands.Has(command));
     }
     SetQuickToolsPreviewEnabled(Commands.Has(Command::Preview));
     palette->SetOnKeyDown([this](TObject* s, Word& key, TShiftState shift) {

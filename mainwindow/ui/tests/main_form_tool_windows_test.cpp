@@ -7,6 +7,8 @@
 #include <QDir>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "controls/xp/xp_check_radio.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
@@ -96,6 +98,22 @@ TEST_F(ToolWindows, TheQuickToolsCheckBoxOpensAndClosesThePalette) {
     form->CBPFeatures->SetChecked(true);
     CloseQuickTools();
     EXPECT_FALSE(form->CBPFeatures->Checked());
+}
+
+}  // namespace
+
+namespace {
+
+// Not a test: shows the main window with the Quick Tools palette beside its files list for a look
+// under a real X server (--gtest_also_run_disabled_tests --gtest_filter=*Look*).
+TEST_F(ToolWindows, DISABLED_LookQuickToolsBesideTheFilesList) {
+    form->Show();
+    for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
+    form->CBPFeatures->SetChecked(true);
+    for (int i = 0; i < 100; ++i) {
+        Application->ProcessMessages();
+        ::usleep(50000);
+    }
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ void TFZarnellFeaturesAll::BuildButtons() {
     SBHelp->SetCaption("Help");
     SBHelp->OnClick = [](TObject*) { controls::ShowHelpTip(false, "features"); };
     SetClientHeight(top + 30);
-    if (TSpeedButton* preview = Button("SBPreview")) preview->SetEnabled(PreviewAvailable);
+    SetButtonEnabled("SBPreview", PreviewAvailable);
 }
 
 void TFZarnellFeaturesAll::SetOwnerWindow(TWinControl* owner, controls::TxpCheckBox* checkBox) {
@@ -141,7 +141,7 @@ void TFZarnellFeaturesAll::SetHandler(int message, TNotifyEvent handler) {
 
 void TFZarnellFeaturesAll::SetOnPreview(TNotifyEvent h) {
     SetHandler(0x04, std::move(h));
-    if (TSpeedButton* preview = Button("SBPreview")) preview->SetEnabled(PreviewAvailable);
+    SetButtonEnabled("SBPreview", PreviewAvailable);
 }
 
 void TFZarnellFeaturesAll::RunButton(int message) {
@@ -154,6 +154,13 @@ TSpeedButton* TFZarnellFeaturesAll::Button(std::string_view name) const {
     for (TSpeedButton* b : buttons_)
         if (b && b->Name() == name) return b;
     return nullptr;
+}
+
+void TFZarnellFeaturesAll::SetButtonEnabled(std::string_view name, bool enabled) {
+    TSpeedButton* b = Button(name);
+    if (!b) return;
+    b->SetEnabled(enabled);
+    b->Font().SetColor(enabled ? clBlack : clGray);
 }
 
 bool TFZarnellFeaturesAll::eventFilter(QObject* watched, QEvent* event) {
@@ -215,8 +222,7 @@ TFZarnellFeaturesAll* ShowQuickTools(TWinControl* owner, controls::TxpCheckBox* 
 
 void SetQuickToolsPreviewEnabled(bool enabled) {
     PreviewAvailable = enabled;
-    if (ThePalette)
-        if (TSpeedButton* preview = ThePalette->Button("SBPreview")) preview->SetEnabled(enabled);
+    if (ThePalette) ThePalette->SetButtonEnabled("SBPreview", enabled);
 }
 
 bool QuickToolsPreviewEnabled() {

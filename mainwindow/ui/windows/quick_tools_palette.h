@@ -36,6 +36,8 @@ public:
     // The message handler: calls the slot with the button as sender; nothing for an empty slot.
     void RunButton(int message);
     TSpeedButton* Button(std::string_view name) const;
+    // Enables or disables a button (its mark greyed while disabled).
+    void SetButtonEnabled(std::string_view name, bool enabled);
 
     void SetOnSave(TNotifyEvent h) { SetHandler(0x01, std::move(h)); }
     void SetOnEdit(TNotifyEvent h) { SetHandler(0x02, std::move(h)); }

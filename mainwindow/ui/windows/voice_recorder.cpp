@@ -165,7 +165,8 @@ void TFZarnellRecord::BuildControls() {
     Memo1->Font().SetColor(clWhite);
     Memo1->SetCaption(
         "To record a voice comment for this photo:|  1. Choose the quality you want (higher quality makes "
-        "bigger files).|  2. Click \"New Voice File\".|  3. Click the red \"Rec\" button and speak.|  4. Click "
+        "bigger files).|  2. Click \"New Voice File\".|  3. Click the red \"Rec\" button and speak.|  4. "
+        "Click "
         "\"Stop\" when you are done.|  5. Click \"Save Voice File & Exit To Main Program\".||To add to a "
         "recording, move the slider (or use the buttons at either end of the player) to where the new part "
         "should go and record again: it is inserted there. To cut a part out, hold Shift while you move the "
