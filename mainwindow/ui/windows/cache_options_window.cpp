@@ -87,6 +87,12 @@ TFZarnellCacheForm::TFZarnellCacheForm(TComponent* AOwner) : TSnapForm(AOwner) {
     SetClientHeight(452);
     SetKeyPreview(true);
     Cache = core::ImageCache;
+    // Asked through the drive probe: a network drive that does not answer holds nothing up.
+    DiskSpace = [](const std::string& path, os::DiskSpace& space) {
+        const auto answer = os::SharedDriveProbe().Query(path);
+        if (answer) space = *answer;
+        return answer.has_value();
+    };
     ListDrives = FixedAndNetworkDrives;
     NowMs = SteadyMs;
     TempFolder = core::GetTempFolder();

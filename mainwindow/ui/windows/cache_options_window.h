@@ -39,7 +39,7 @@ public:
 
     // What the window works on; the defaults are the program's. Load() reads them again.
     std::shared_ptr<browser::TCacheFile> Cache;
-    os::DiskSpaceCall DiskSpace = os::StatvfsDiskSpace;
+    os::DiskSpaceCall DiskSpace;
     std::function<std::vector<std::string>()> ListDrives;  // fixed and network drives, with "/"
     std::function<std::int64_t()> NowMs;
     std::string TempFolder;
