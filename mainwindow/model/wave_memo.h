@@ -98,6 +98,8 @@ public:
     // Ends the recording and hands over what was recorded.
     virtual std::vector<std::uint8_t> Stop() = 0;
     virtual bool Recording() const = 0;
+    // Bytes recorded so far (for the running display).
+    virtual std::int64_t RecordedBytes() const { return 0; }
 };
 
 // Plays a memo from a sample on.

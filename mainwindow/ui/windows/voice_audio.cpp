@@ -56,6 +56,7 @@ public:
         return out;
     }
     bool Recording() const override { return source_ != nullptr; }
+    std::int64_t RecordedBytes() const override { return bytes_.size(); }
 
 private:
     QByteArray bytes_;

@@ -248,10 +248,17 @@ void TFZarnellRecord::StartNewFile() {
 
 void TFZarnellRecord::TimerTick() {
     ++timerUpdate_;
-    if (mode_ == Mode::Playing || mode_ == Mode::Paused)
-        position_ = std::min(memo_.LengthSamples(), playStart_ + Player->PlayedSamples());
+    std::int64_t length = memo_.LengthSamples();
+    if (mode_ == Mode::Playing || mode_ == Mode::Paused) {
+        position_ = std::min(length, playStart_ + Player->PlayedSamples());
+    } else if (mode_ == Mode::Recording && memo_.Format().BlockAlign() > 0) {
+        // The recording grows at the position it started from.
+        const std::int64_t recorded = Recorder->RecordedBytes() / memo_.Format().BlockAlign();
+        length += recorded;
+        position_ = recordAt_ + recorded;
+    }
     TrackBar1->setValue(SliderFromSamples(position_, rate_));
-    LLength->SetCaption(SecondsText(memo_.LengthSamples(), rate_));
+    LLength->SetCaption(SecondsText(length, rate_));
     LPosition->SetCaption(SecondsText(position_, rate_));
     --timerUpdate_;
 }

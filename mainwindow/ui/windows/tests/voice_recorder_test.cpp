@@ -38,6 +38,9 @@ struct FakeRecorder : VoiceRecorderPort {
         return std::exchange(next, {});
     }
     bool Recording() const override { return recording; }
+    std::int64_t RecordedBytes() const override {
+        return recording ? static_cast<std::int64_t>(next.size()) : 0;
+    }
 };
 
 struct FakePlayer : VoicePlayerPort {
@@ -108,7 +111,12 @@ TEST_F(Recorder, ANewMemoUsesTheRememberedQualityAndRecordingInsertsAtThePositio
     EXPECT_EQ(window->Memo().Format().sampleRate, 22050);
     EXPECT_EQ(window->Memo().Format().bitsPerSample, 16);
     EXPECT_EQ(window->CBRate->ItemIndex(), 1);
-    Record(22050, 1);  // 1 s
+    mic->next = Samples(22050, 2, 1);  // 1 s
+    window->RecordClick();
+    window->TimerTick();  // the display runs along while recording
+    EXPECT_EQ(window->LLength->Caption(), "1.00 Sec");
+    EXPECT_EQ(window->LPosition->Caption(), "1.00 Sec");
+    window->StopClick();
     EXPECT_TRUE(window->Changed());
     EXPECT_EQ(mic->format.sampleRate, 22050);
     EXPECT_EQ(window->Position(), 22050);
