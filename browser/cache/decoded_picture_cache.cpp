@@ -170,6 +170,7 @@ TCacheFile::~TCacheFile() {
 }
 
 void TCacheFile::SetCacheFolder(const std::string& folder) {
+    chosenFolder_ = folder;
     baseFolder_ = folder.empty() ? WithSlash(systemTempFolder_) : WithSlash(folder) + "Temp/";
 }
 

@@ -98,6 +98,8 @@ public:
 
     // Folder + "/Temp/" (or the system temporary folder when empty) holds the cache sub-folder.
     void SetCacheFolder(const std::string& folder);
+    // The folder last given to SetCacheFolder ("" while the system temporary folder is used).
+    const std::string& ChosenFolder() const { return chosenFolder_; }
     // BaseFolder + SubFolder + "/".
     std::string CacheFolder() const;
     // The first character of BaseFolder, "?" when it is empty.
@@ -188,6 +190,7 @@ private:
 
     std::string systemTempFolder_;
     std::string baseFolder_;
+    std::string chosenFolder_;
     std::uint32_t nextNumber_ = 0;
     std::vector<std::unique_ptr<TCacheEntry>> entries_;
 };

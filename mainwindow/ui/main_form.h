@@ -505,6 +505,14 @@ public:
     // items and buttons whose command has a handler.
     void RegisterAllCommands();
     void RegisterViewCommands();  // main_form_commands_view.cpp
+    // The caching options, the button-bar configuration, the Quick Tools palette and the voice
+    // recorder (main_form_tool_windows.cpp).
+    void RegisterToolWindowCommands();
+    void MCacheClick();
+    void MButtonBarConfigureClick();
+    // Opens the Quick Tools palette beside the files list with this window's handlers (or
+    // brings it back to the front), or closes it.
+    void ShowQuickToolsPalette(bool show);
     // Enables what has a handler; what has none is disabled with a hint that says so.
     void RefreshCommandStates();
     // Runs a command; false when it has no handler (nothing runs).

@@ -23,6 +23,7 @@
 #include "core/ui/window_controls.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/windows/tool_bar_images.h"
 #include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -115,6 +116,9 @@ void TFZarnell1::BuildBarParts() {
         MenuItem(name)->SetChecked(on);
     ButtonBarModel.showCaptions = ButtonBarCaptions;
     ButtonBarModel.buttonHeight = ButtonBarLarge ? 38 : 22;
+    if (ToolBar1)
+        SetupMainToolBarImages(ButtonBarModel, ButtonBarTwoRows, ButtonBarCaptions, ButtonBarLarge,
+                               ToolBar1->Color());
     MenuItem("MEnableDisableAutoHideMenu")->SetTag(MenuRules.AutoHideTag());
     // The status bar shows only while it is needed.
     StatusBar1->SetVisible(false);
@@ -367,6 +371,10 @@ void TFZarnell1::ButtonBarSettingClick(const std::string& name) {
         ButtonBarModel.showCaptions = on;
     }
     core::SaveButtonBarOptions(ButtonBarTwoRows, ButtonBarLarge, ButtonBarCaptions, ButtonBarAutoHideOn);
+    // The bar's derived image lists follow its size.
+    if (name != "MButtonBarAutoHide")
+        SetupMainToolBarImages(ButtonBarModel, ButtonBarTwoRows, ButtonBarCaptions, ButtonBarLarge,
+                               ToolBar1->Color());
     RebuildToolBar();
     if (name != "MButtonBarAutoHide" && !ProgramOptions().ZoomMode) RefitImage();
 }

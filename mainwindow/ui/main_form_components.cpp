@@ -159,7 +159,7 @@ void TFZarnell1::BuildComponents() {
 void TFZarnell1::BuildMenus() {
     // The menus, pop-ups and tool bar come from the command table (main_form_commands.cpp).
     BuildCommandMenus();
-    CBPFeatures->OnClick = [this](TObject*) { PostMessage(this, 0x421, 0, -1); };
+    // CBPFeatures's click opens the Quick Tools palette (main_form_tool_windows.cpp).
     PFeatures->OnMouseEnter = [this](TObject*) { PostMessage(this, 0x421, 0, 1); };
     PFeatures->OnMouseExit = [this](TObject*) { PostMessage(this, 0x421, 0, 0); };
 }

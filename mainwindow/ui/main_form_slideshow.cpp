@@ -245,15 +245,6 @@ void TFZarnell1::Pause1Click() {
         PauseShow();
 }
 
-void TFZarnell1::RecordVoiceMemo1Click() {
-    if (Viewer.CurrentFile.empty()) {
-        core::ShowSelectFileFirstMessage();
-        return;
-    }
-    core::StopAllSounds();
-    PlayVoiceMemoOrMusic(Viewer.CurrentFile);
-}
-
 bool TFZarnell1::IsFullScreen() const {
     return !FilesListShown && !ThumbnailsShown;
 }

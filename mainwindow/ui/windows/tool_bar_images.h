@@ -1,0 +1,31 @@
+// tool_bar_images.h — the derived image lists of the main window's button bar: the pictures at
+// normal size or enlarged by half, for the normal state (resampled, the mask made hard) and for
+// the hot state (smoothly scaled, lightened by a checkerboard, nothing transparent).
+#pragma once
+
+#include "core/settings/button_bar_layout.h"
+#include "mainwindow/model/button_bar_edit.h"
+#include "platform/vcl/graphics/color.h"
+
+class TImageList;
+
+namespace mainwindow {
+
+// Fills `target` from every picture of `source`, each scaled by 1.5 when `large`; `barColour`
+// lies behind the pictures.
+void BuildToolBarImageList(TColor barColour, const TImageList& source, TImageList& target, bool large,
+                           bool hot);
+
+// Rebuilds the normal and hot lists when the size differs from the one `size` last built for,
+// then sets the bar's captions and lays it out in one or two rows. True when the lists were
+// rebuilt.
+bool SetupToolBarImages(const TImageList& source, TImageList& normalList, TImageList& hotList, bool twoRows,
+                        bool showCaptions, bool large, core::ButtonBar& bar, TColor barColour,
+                        ToolBarImageSize& size);
+
+// The same for the main window's bar with the program's shared lists (nothing before they exist)
+// and the program-wide record of the size they were built for.
+bool SetupMainToolBarImages(core::ButtonBar& bar, bool twoRows, bool showCaptions, bool large,
+                            TColor barColour);
+
+}  // namespace mainwindow
