@@ -30,11 +30,6 @@ AutoLoadServices& LoadServices() {
     return services;
 }
 
-std::string WithEndSlash(std::string path) {
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
-}
-
 bool IsInstanceLoaded(const char* mutexName, const char* windowClass, bool activate) {
     os::NamedMutex mutex(mutexName);
     core::InstanceWindow window;
@@ -71,7 +66,7 @@ MonitorAction DecodeMonitorCommand(UINT msg, WPARAM wParam, LPARAM lParam, UINT 
 }
 
 std::string FormatDriveReply(std::vector<std::string> roots) {
-    for (auto& r : roots) r = WithEndSlash(std::move(r));
+    for (auto& r : roots) r = os::WithSlash(r);
     std::sort(roots.begin(), roots.end());
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     std::string text;
@@ -93,11 +88,8 @@ std::vector<std::string> ParseDriveReply(const std::string& reply) {
 }
 
 bool PathIsBelowRoots(const std::string& path, const std::vector<std::string>& roots) {
-    const std::string p = WithEndSlash(path);
-    return std::any_of(roots.begin(), roots.end(), [&](const std::string& root) {
-        const std::string r = WithEndSlash(root);
-        return p.compare(0, r.size(), r) == 0;
-    });
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const std::string& root) { return os::PathIsWithin(path, root); });
 }
 
 int PostToAllInstances(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -144,6 +144,7 @@ bool SetUninstallCommand(const std::string& keyName, const std::string& programP
         reg.CloseKey();
         return true;
     } catch (...) {
+        // Boundary: a registry store that cannot be read or written is the "not changed" answer.
         return false;
     }
 }

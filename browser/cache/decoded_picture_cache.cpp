@@ -25,6 +25,7 @@
 #include "formats/png/png_object.h"
 #include "formats/png/png_text_chunks.h"
 #include "formats/raster/smooth_scalers.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/run_temp_folder.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -35,17 +36,6 @@ namespace {
 
 constexpr const char* kFailPrefix = "Cache File Load Failed. ";
 
-std::string UpperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string WithSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
 // Makes the folder and its parents; the last one is made (or set) private to this user.
 bool MakePrivateFolder(const std::string& folder) {
     std::error_code ec;
@@ -55,13 +45,6 @@ bool MakePrivateFolder(const std::string& folder) {
     if (st.st_uid != ::getuid()) return false;  // someone else's folder: never write there
     if ((st.st_mode & 0777) != 0700) ::chmod(folder.c_str(), 0700);
     return true;
-}
-
-std::string ExtensionOf(const std::string& fileName) {
-    auto slash = fileName.find_last_of('/');
-    auto dot = fileName.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return fileName.substr(dot);
 }
 
 std::string Truncated(const std::string& s, std::size_t n) {
@@ -161,8 +144,8 @@ struct TCacheFile::Request {
 
 TCacheFile::TCacheFile() {
     systemTempFolder_ = core::GetTempFolder();
-    if (systemTempFolder_ == "?") systemTempFolder_ = WithSlash(os::SystemTempBase());
-    baseFolder_ = WithSlash(systemTempFolder_);
+    if (systemTempFolder_ == "?") systemTempFolder_ = os::WithSlash(os::SystemTempBase());
+    baseFolder_ = os::WithSlash(systemTempFolder_);
 }
 
 TCacheFile::~TCacheFile() {
@@ -171,7 +154,7 @@ TCacheFile::~TCacheFile() {
 
 void TCacheFile::SetCacheFolder(const std::string& folder) {
     chosenFolder_ = folder;
-    baseFolder_ = folder.empty() ? WithSlash(systemTempFolder_) : WithSlash(folder) + "Temp/";
+    baseFolder_ = folder.empty() ? os::WithSlash(systemTempFolder_) : os::WithSlash(folder) + "Temp/";
 }
 
 std::string TCacheFile::CacheFolder() const {
@@ -240,13 +223,13 @@ void TCacheFile::RemoveFile(const std::string& fileName) {
 
 void TCacheFile::InvalidateCamera(const std::string& extensions, const std::string& make,
                                   const std::string& model) {
-    const std::string list = UpperAscii(extensions) + "*.JPG;*.TIF;*.TIFF;*.JPEG;";
-    const std::string umake = UpperAscii(make), umodel = UpperAscii(model);
+    const std::string list = os::AsciiUpper(extensions) + "*.JPG;*.TIF;*.TIFF;*.JPEG;";
+    const std::string umake = os::AsciiUpper(make), umodel = os::AsciiUpper(model);
     for (std::size_t i = entries_.size(); i-- > 0;) {
         const auto& e = *entries_[i];
-        const std::string ext = UpperAscii(ExtensionOf(e.Key.FileName));
+        const std::string ext = os::AsciiUpper(os::ExtensionOf(e.Key.FileName));
         if (ext.empty() || list.find("*" + ext + ";") == std::string::npos) continue;
-        if (UpperAscii(e.Summary.Make) == umake && UpperAscii(e.Summary.Model) == umodel) DropAt(i);
+        if (os::AsciiUpper(e.Summary.Make) == umake && os::AsciiUpper(e.Summary.Model) == umodel) DropAt(i);
     }
 }
 
@@ -606,7 +589,7 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
     rq.WantExif = wantExif;
     rq.Options = &options;
     rq.IsJpegData = IsJpegData(fileName);
-    rq.IsPcd = UpperAscii(ExtensionOf(fileName)) == ".PCD";
+    rq.IsPcd = os::AsciiUpper(os::ExtensionOf(fileName)) == ".PCD";
     rq.TakesRawPath = core::IsRawFileName(fileName) || options.ForceRawVariant != 0 ||
                       (core::IsJpegFileName(fileName) && !StartsWithJpegSignature(fileName));
     const bool fullSize = w == kNoLimit;
@@ -653,8 +636,8 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
             result = Decode(rq, picture);
         }
         bool store = result && Enabled && rq.StoreIt && !noStore && folderReady;
-        const bool bmpAsIs = UpperAscii(ExtensionOf(fileName)) == ".BMP" && w > 0.75 * picture.Width() &&
-                             h > 0.75 * picture.Height();
+        const bool bmpAsIs = os::AsciiUpper(os::ExtensionOf(fileName)) == ".BMP" &&
+                             w > 0.75 * picture.Width() && h > 0.75 * picture.Height();
         if (store && bmpAsIs) {
             if (wantExif) formats::ExifBlockCopy(rq.Exif, exifBlock);
             sizeOut = rq.SizeOut;

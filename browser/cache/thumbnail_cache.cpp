@@ -32,6 +32,7 @@
 #include "formats/raster/picture_drawing.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/mounts.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/classes.h"
@@ -54,12 +55,6 @@ void Report(const TThumbCacheProgress& progress, int percent) {
 
 int RoundPercent(double value) {
     return static_cast<int>(std::nearbyint(value));
-}
-
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 std::string FolderPart(const std::string& name) {
@@ -97,7 +92,7 @@ std::string DriveOf(const std::vector<os::MountEntry>& mounts, const std::string
 // The file whose date and size an entry was stored with: a "*.lnk" shortcut (a symbolic link
 // here) stands for its target.
 std::string DateCheckTarget(const std::string& fileName) {
-    if (fileName.size() > 4 && UpperAscii(fileName.substr(fileName.size() - 4)) == ".LNK") {
+    if (fileName.size() > 4 && os::AsciiUpper(fileName.substr(fileName.size() - 4)) == ".LNK") {
         std::error_code ec;
         const auto target = std::filesystem::canonical(fileName, ec);
         if (!ec) return target.string();
@@ -640,17 +635,18 @@ void TCache_Thumbs::RemoveFolder(const std::string& folder) {
 
 void TCache_Thumbs::RemoveCamera(const std::string& extensions, const std::string& make,
                                  const std::string& model) {
-    const std::string masks = UpperAscii(extensions), wantMake = UpperAscii(make),
-                      wantModel = UpperAscii(model);
+    const std::string masks = os::AsciiUpper(extensions), wantMake = os::AsciiUpper(make),
+                      wantModel = os::AsciiUpper(model);
     for (auto it = index_.begin(); it != index_.end();) {
         const std::string& name = it->first;
         const auto slash = name.rfind('/');
         const auto dot = name.rfind('.');
         bool drop = false;
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-            const std::string mask = "*" + UpperAscii(name.substr(dot)) + ";";
-            drop = masks.find(mask) != std::string::npos && UpperAscii(it->second.Exif.Make) == wantMake &&
-                   UpperAscii(it->second.Exif.Model) == wantModel;
+            const std::string mask = "*" + os::AsciiUpper(name.substr(dot)) + ";";
+            drop = masks.find(mask) != std::string::npos &&
+                   os::AsciiUpper(it->second.Exif.Make) == wantMake &&
+                   os::AsciiUpper(it->second.Exif.Model) == wantModel;
         }
         it = drop ? index_.erase(it) : std::next(it);
     }

@@ -12,6 +12,7 @@
 #include "core/base/drive_guard.h"
 #include "core/base/text_helpers.h"
 #include "platform/os/path_tools.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace core {
 
@@ -28,11 +29,8 @@ enum class CreateResult { Made, Exists, Refused };
 
 // Creates an empty file that must not exist yet (O_EXCL), so nobody's file is ever replaced.
 CreateResult CreateExclusive(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-        ::close(fd);
+    if (UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)).Valid())
         return CreateResult::Made;
-    }
     return errno == EEXIST ? CreateResult::Exists : CreateResult::Refused;
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/base/drive_guard.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/base/exceptions.h"
 
 namespace core {
@@ -353,8 +354,7 @@ std::string SpaceAroundSlashes(std::string_view text) {
 // ---- Path texts ------------------------------------------------------------------------------
 
 std::string IncludeTrailingSlash(std::string_view path) {
-    if (path.empty() || path.back() == '/') return std::string(path);
-    return std::string(path) + "/";
+    return os::WithSlash(path);
 }
 
 std::string ExcludeTrailingSlash(std::string_view path) {

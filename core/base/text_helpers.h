@@ -100,7 +100,7 @@ std::string SpaceAroundSlashes(std::string_view text);
 // Folder texts end with "/". A backslash is an ordinary name character on this system; texts
 // that come from Windows-made files are turned to slashes (BackslashesToSlashes) when read.
 
-// Path with "/" appended unless it is empty or already ends in "/".
+// Path with one "/" at its end (os::WithSlash); an empty path stays empty.
 std::string IncludeTrailingSlash(std::string_view path);
 // Path without one trailing "/".
 std::string ExcludeTrailingSlash(std::string_view path);

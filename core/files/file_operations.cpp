@@ -274,12 +274,13 @@ int DeleteFileList(const std::string& names, bool wholeFolders, TForm* ownerWind
             affected.Add(list.front());
         else
             for (const auto& n : list) affected.Add(n);
-        bool proceed = false, currentOnly = false;
-        int checkedCount = -1, lastChecked = -1, itemIndex = -1;
-        const std::string folder = wholeFolders ? AddTrailingBackslash(list.front()) : std::string();
-        CloseViewersBeforeFileOperation(wholeFolders, folder, false, {}, nullptr, !wholeFolders, &affected,
-                                        checkedCount, lastChecked, itemIndex, "Delete", proceed, currentOnly);
-        if (!proceed) return 2;
+        const auto closed = CloseViewersBeforeFileOperation(
+            {.verb = "Delete",
+             .folder = wholeFolders ? AddTrailingBackslash(list.front()) : std::string(),
+             .folderMode = wholeFolders,
+             .useList = !wholeFolders,
+             .list = &affected});
+        if (!closed.proceed) return 2;
     }
     const TCursor saved = TScreen::Instance().Cursor();
     TScreen::Instance().SetCursor(crHourGlass);
@@ -361,6 +362,11 @@ void ConfirmDeleteFiles(const std::string& file, const std::string& voiceName, c
         deleteList += '\0';
     }
     if (firstIndex == -1) firstIndex = index;
+}
+
+void ConfirmDeleteFiles(const TDeleteRequest& r, TDeleteBatch& b) {
+    ConfirmDeleteFiles(r.file, r.voiceName, r.commentName, b.deleteList, b.anyToDelete, r.single, r.listText,
+                       b.firstIndex, r.index, b.answer, b.rememberedAnswer);
 }
 
 std::string OverwriteDetails(const std::string& source, const std::string& dest) {
@@ -677,13 +683,16 @@ bool RenameFileWithCompanions(const std::string& oldName, const std::string& new
 bool RenameFilesWithDialog(TForm* ownerForm, const std::string& folder, const std::string& currentName,
                            std::string& newCurrentName, TStrings& changeList, TCheckListBoxFix* checkList,
                            RenameSettingsUse settings, TStrings* fileList) {
-    bool proceed = false, currentOnly = false;
-    int checkedCount = -1, lastChecked = -1, itemIndex = -1;
     const bool wasEnabled = ownerForm ? ownerForm->Enabled() : true;
     if (ownerForm) ownerForm->SetEnabled(false);
-    CloseViewersBeforeFileOperation(false, folder, checkList != nullptr, currentName, checkList, false,
-                                    nullptr, checkedCount, lastChecked, itemIndex, "Rename", proceed,
-                                    currentOnly);
+    const auto closed = CloseViewersBeforeFileOperation({.verb = "Rename",
+                                                         .folder = folder,
+                                                         .fromCheckList = checkList != nullptr,
+                                                         .currentFile = currentName,
+                                                         .listBox = checkList});
+    const bool proceed = closed.proceed, currentOnly = closed.currentOnly;
+    const int checkedCount = closed.checkedCount, lastChecked = closed.lastChecked,
+              itemIndex = closed.itemIndex;
     if (ownerForm) ownerForm->SetEnabled(wasEnabled);
     if (!proceed || itemIndex < 0 || !FileToolHooks.RenameWindow) return false;
     std::vector<std::string> changes;

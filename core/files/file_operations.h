@@ -69,6 +69,25 @@ int ConfirmFileOperation(const std::string& operation, bool single, const std::s
 void ConfirmDeleteFiles(const std::string& file, const std::string& voiceName, const std::string& commentName,
                         std::string& deleteList, bool& anyToDelete, bool single, const std::string& listText,
                         int& firstIndex, int index, int& answer, int& rememberedAnswer);
+// The same question as a request with named fields; the list being built and the answers "for all
+// files" are carried from one file to the next in `batch`:
+//   ConfirmDeleteFiles({.file = f, .voiceName = v, .commentName = c, .listText = t, .index = i}, batch)
+struct TDeleteRequest {
+    std::string file;
+    std::string voiceName;    // the voice memo's name in the file's folder ("" for none)
+    std::string commentName;  // the text comment's name in the file's folder ("" for none)
+    std::string listText;     // the files the question names
+    bool single = false;
+    int index = 0;
+};
+struct TDeleteBatch {
+    std::string deleteList;  // items separated by '\0', as DeleteFileList takes them
+    bool anyToDelete = false;
+    int firstIndex = -1;  // the index of the first file the user let go
+    int answer = 0;
+    int rememberedAnswer = 0;
+};
+void ConfirmDeleteFiles(const TDeleteRequest& request, TDeleteBatch& batch);
 // The source and destination block of the overwrite questions.
 std::string OverwriteDetails(const std::string& source, const std::string& dest);
 

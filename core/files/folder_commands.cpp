@@ -13,16 +13,18 @@
 #include <cerrno>
 
 #include "core/base/path_helpers.h"
-#include "core/services/file_kinds.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_operations.h"
 #include "core/files/operation_preparation.h"
+#include "core/services/file_kinds.h"
 #include "core/ui/question_dialog.h"
 #include "core/ui/tool_window_guard.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/mounts.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/classes.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -34,19 +36,15 @@ namespace {
 
 const std::string kTwoBreaks = "\r\r";
 
-std::string NoSlash(const std::string& folder) {
-    return folder == "/" ? folder : RemoveTrailingBackslash(folder);
-}
-
 bool IsMountPoint(const std::string& path) {
-    const std::string p = NoSlash(path);
+    const std::string p = os::WithoutSlash(path);
     for (const auto& m : os::ReadMountTable())
         if (m.mountPoint == p) return true;
     // A bind mount or a mount the table does not show: another device than the parent.
     struct stat self {
     }, parent{};
     if (::lstat(p.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return false;
-    const std::string up = NoSlash(SafeExtractFilePath(p));
+    const std::string up = os::WithoutSlash(SafeExtractFilePath(p));
     if (::stat(up.empty() ? "/" : up.c_str(), &parent) != 0) return false;
     return self.st_dev != parent.st_dev;
 }
@@ -54,7 +52,7 @@ bool IsMountPoint(const std::string& path) {
 // The names in a folder (no "." and ".."), not entering anything.
 std::vector<std::string> ListNames(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(NoSlash(folder).c_str())) {
+    if (DIR* d = ::opendir(os::WithoutSlash(folder).c_str())) {
         while (dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
             if (n != "." && n != "..") names.push_back(n);
@@ -93,10 +91,9 @@ void EmptyFolderAt(int dirFd, const std::string& path, dev_t device, bool recurs
             continue;
         }
         if (!recurse || st.st_dev != device || depth >= kMaxFolderDepth) continue;
-        const int sub = ::openat(dirFd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub < 0) continue;
-        EmptyFolderAt(sub, path + n + "/", device, true, depth + 1);
-        ::close(sub);
+        const UniqueFd sub(::openat(dirFd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.Valid()) continue;
+        EmptyFolderAt(sub.Get(), path + n + "/", device, true, depth + 1);
         ::unlinkat(dirFd, n.c_str(), AT_REMOVEDIR);
     }
 }
@@ -149,11 +146,10 @@ bool CreateSubFolderWithPrompt(const std::string& folder) {
 }
 
 bool RenameFolderWithPrompt(const std::string& oldFolder, const std::string& newFolder) {
-    bool proceed = false, currentOnly = false;
-    int checkedCount = -1, lastChecked = -1, itemIndex = -1;
-    CloseViewersBeforeFileOperation(true, AddTrailingBackslash(oldFolder), false, {}, nullptr, false, nullptr,
-                                    checkedCount, lastChecked, itemIndex, "Rename", proceed, currentOnly);
-    if (!proceed) return false;
+    if (!CloseViewersBeforeFileOperation(
+             {.verb = "Rename", .folder = AddTrailingBackslash(oldFolder), .folderMode = true})
+             .proceed)
+        return false;
     const std::string from = RemoveTrailingBackslash(oldFolder), to = RemoveTrailingBackslash(newFolder);
     ClearFileAttributes(from);
     // Never onto an existing folder or file.
@@ -170,7 +166,7 @@ bool RenameFolderWithPrompt(const std::string& oldFolder, const std::string& new
 }
 
 bool DeleteFolderWithPrompt(const std::string& folderIn, TForm* ownerWindow) {
-    const std::string folder = NoSlash(folderIn);
+    const std::string folder = os::WithoutSlash(folderIn);
     if (AskYesNo(false, "Delete Folder?",
                  "About to Delete Folder." + kTwoBreaks + "Are you sure you want to delete the folder?",
                  folder, mtWarning) != mrYes)
@@ -210,12 +206,12 @@ bool DeleteFolderWithPrompt(const std::string& folderIn, TForm* ownerWindow) {
 }
 
 bool IsProtectedFolder(const std::string& folderIn) {
-    const std::string folder = NoSlash(folderIn);
+    const std::string folder = os::WithoutSlash(folderIn);
     if (folder.empty() || folder == "/") return true;
     char resolved[PATH_MAX];
     const std::string real = ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
     if (real == "/") return true;
-    const std::string home = NoSlash(os::HomeFolder());
+    const std::string home = os::WithoutSlash(os::HomeFolder());
     char homeResolved[PATH_MAX];
     const std::string realHome = ::realpath(home.c_str(), homeResolved) ? std::string(homeResolved) : home;
     if (folder == home || real == realHome) return true;
@@ -226,14 +222,15 @@ bool IsProtectedFolder(const std::string& folderIn) {
 
 bool DeleteFolderTree(const std::string& folderIn, bool recurse) {
     if (folderIn.empty()) return false;
-    const std::string folder = NoSlash(folderIn);
+    const std::string folder = os::WithoutSlash(folderIn);
     if (IsProtectedFolder(folder)) return false;
     // O_NOFOLLOW: a link in the folder's place is not a folder to empty.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) EmptyFolderAt(fd, folder + "/", st.st_dev, recurse, 0);
-    ::close(fd);
+    {
+        const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.Valid()) return false;
+        struct stat st {};
+        if (::fstat(fd.Get(), &st) == 0) EmptyFolderAt(fd.Get(), folder + "/", st.st_dev, recurse, 0);
+    }
     ::rmdir(folder.c_str());  // fails quietly while something is left
     return !os::DirectoryExists(folder);
 }

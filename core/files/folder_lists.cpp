@@ -239,6 +239,17 @@ void BuildFileList(bool checkDrive, const std::string& folder, bool& abort, bool
     if (hooks.PopDropState) hooks.PopDropState();
 }
 
+TFolderScanResult BuildFileList(const TFolderScanRequest& r, const TFolderScanLists& lists) {
+    auto& hooks = FolderListServices();
+    if (hooks.PushDropState) hooks.PushDropState();
+    if (hooks.SetDropAcceptance) hooks.SetDropAcceptance(false);
+    TFolderScanRequest top = r;
+    top.depth = 0;
+    const TFolderScanResult result = ScanFolderIntoLists(top, lists);
+    if (hooks.PopDropState) hooks.PopDropState();
+    return result;
+}
+
 void ListFolderEntries(std::string& folder, TStrings& names, TList& dates, bool& isRoot, std::uint16_t flags,
                        std::uint8_t folderMode, TList& sizes) {
     TStringList rejected;

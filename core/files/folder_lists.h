@@ -87,6 +87,10 @@ TFolderScanResult ScanFolderIntoLists(const TFolderScanRequest& request, const T
 void BuildFileList(bool checkDrive, const std::string& folder, bool& abort, bool& isRoot, std::uint16_t flags,
                    std::uint8_t folderMode, TStrings& rejected, TList& sizes, TList& dates, TStrings& names,
                    const TScanCallback& callback, std::uint8_t recursionMode);
+// The same as a request with named fields (request.depth is ignored: the scan starts at the top):
+//   BuildFileList({.folder = f, .flags = kListAllFiles, .checkDrive = true}, {names, dates, sizes, targets,
+//   rejected})
+TFolderScanResult BuildFileList(const TFolderScanRequest& request, const TFolderScanLists& lists);
 // One folder, drive checked, no callback; folder gets its trailing "/".
 void ListFolderEntries(std::string& folder, TStrings& names, TList& dates, bool& isRoot, std::uint16_t flags,
                        std::uint8_t folderMode, TList& sizes);

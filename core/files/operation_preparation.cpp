@@ -276,4 +276,12 @@ void CloseViewersBeforeFileOperation(bool folderMode, const std::string& folder,
     TApplication::Instance().ProcessMessages();
 }
 
+TCloseViewersResult CloseViewersBeforeFileOperation(const TCloseViewersRequest& r) {
+    TCloseViewersResult a;
+    CloseViewersBeforeFileOperation(r.folderMode, r.folder, r.fromCheckList, r.currentFile, r.listBox,
+                                    r.useList, r.list, a.checkedCount, a.lastChecked, a.itemIndex, r.verb,
+                                    a.proceed, a.currentOnly);
+    return a;
+}
+
 }  // namespace core

@@ -58,5 +58,25 @@ void CloseViewersBeforeFileOperation(bool folderMode, const std::string& folder,
                                      const TStrings* list, int& checkedCount, int& lastChecked,
                                      int& itemIndex, const std::string& verb, bool& proceed,
                                      bool& currentOnly);
+// The same as a request with named fields, the answers as a value:
+//   auto r = CloseViewersBeforeFileOperation({.verb = "Delete", .folder = f, .folderMode = true});
+struct TCloseViewersRequest {
+    std::string verb;            // the operation the questions name
+    std::string folder;          // ends with "/"
+    bool folderMode = false;     // the viewers of every file in `folder` and below
+    bool fromCheckList = false;  // the current or the checked files of `listBox`
+    std::string currentFile;     // with fromCheckList
+    TCheckListBoxFix* listBox = nullptr;
+    bool useList = false;  // the files of `list`
+    const TStrings* list = nullptr;
+};
+struct TCloseViewersResult {
+    bool proceed = false;
+    bool currentOnly = false;
+    int checkedCount = -1;
+    int lastChecked = -1;
+    int itemIndex = -1;
+};
+TCloseViewersResult CloseViewersBeforeFileOperation(const TCloseViewersRequest& request);
 
 }  // namespace core

@@ -12,6 +12,7 @@
 #include "core/files/file_operation_hooks.h"
 #include "core/services/file_kinds.h"
 #include "formats/raster/picture_drawing.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/forms/controls.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -23,14 +24,8 @@ PictureDisplayServices PictureDisplayHooks;
 
 namespace {
 
-std::string UpperExtension(const std::string& name) {
-    const auto slash = name.find_last_of('/');
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = name.substr(dot);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return ext;
+std::string UpperExtensionOf(const std::string& name) {
+    return os::AsciiUpper(os::ExtensionOf(name));
 }
 
 bool IsOneOf(const std::string& ext, std::initializer_list<const char*> list) {
@@ -40,7 +35,7 @@ bool IsOneOf(const std::string& ext, std::initializer_list<const char*> list) {
 }
 
 bool IsPlaceholderSound(const std::string& name) {
-    return IsOneOf(UpperExtension(name), {".WAV", ".MID", ".MIDI"});
+    return IsOneOf(UpperExtensionOf(name), {".WAV", ".MID", ".MIDI"});
 }
 
 // The drive of a path as a Linux user knows it: the mount point that holds it.
@@ -111,7 +106,7 @@ void RestoreBusyState(TControl& Control, const TBusyState& State) {
 // ---- Movies ----
 
 bool IsThumbnailMovieName(const std::string& fileName) {
-    return IsOneOf(UpperExtension(fileName), {".MOV", ".AVI", ".ASF", ".WMV", ".MPG", ".MPEG", ".MPE"});
+    return IsOneOf(UpperExtensionOf(fileName), {".MOV", ".AVI", ".ASF", ".WMV", ".MPG", ".MPEG", ".MPE"});
 }
 
 namespace {
@@ -177,6 +172,11 @@ void LoadPictureCached(std::int32_t MaxWidth, std::int32_t MaxHeight, TPicture& 
         // Boundary: a picture that cannot be loaded leaves Picture as it was (the caller shows
         // what it holds); the cause (a bad file, a cache error) is dropped here.
     }
+}
+
+void LoadPictureCached(const TCachedLoadRequest& r, TPicture& Picture, formats::TExifBlock& ExifBlock) {
+    LoadPictureCached(r.maxWidth, r.maxHeight, Picture, r.noStore, r.make24Bit, r.wantExif, ExifBlock,
+                      r.file);
 }
 
 bool LoadPictureScaled(const std::string& FileName, TPicture& Picture, std::int32_t MaxWidth, bool& Aborted,

@@ -112,6 +112,16 @@ T ChooseByOrientation(const TGraphic& Graphic, T A, T B) {
 void LoadPictureCached(std::int32_t MaxWidth, std::int32_t MaxHeight, TPicture& Picture, bool NoStore,
                        bool Make24Bit, bool WantExif, formats::TExifBlock& ExifBlock,
                        const std::string& FileName);
+// LoadPictureCached as a request with named fields:
+//   LoadPictureCached({.file = f, .maxWidth = w, .maxHeight = h, .noStore = true}, picture, exif)
+struct TCachedLoadRequest {
+    std::string file;
+    std::int32_t maxWidth = 0, maxHeight = 0;
+    bool noStore = false;
+    bool make24Bit = false;
+    bool wantExif = false;
+};
+void LoadPictureCached(const TCachedLoadRequest& Request, TPicture& Picture, formats::TExifBlock& ExifBlock);
 // Always true; Picture is a 1 x 1 bitmap when the file is missing or cannot be loaded.
 bool LoadPictureScaled(const std::string& FileName, TPicture& Picture, std::int32_t MaxWidth, bool& Aborted,
                        TPictureImageInfo& ImageInfo, TSize& Size, bool NoStore, bool TurnToFit,

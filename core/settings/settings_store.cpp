@@ -21,6 +21,7 @@
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/inifiles.h"
 #include "platform/vcl/base/sysutils.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/forms/application.h"
 
 namespace core {
@@ -41,11 +42,10 @@ std::string FileIn(const std::string& folder, const char* name) {
 enum class FileState { Missing, Readable, Unreadable };
 
 FileState StateOf(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
     struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
+    const bool regular = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
     return regular ? FileState::Readable : FileState::Unreadable;
 }
 

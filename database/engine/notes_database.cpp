@@ -19,6 +19,8 @@
 #include "core/base/drive_guard.h"
 #include "core/base/shell_links.h"
 #include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/base/byte_io.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace database {
 
@@ -28,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 struct NotesDatabaseState {
     std::string basePath;
-    int dataFd = -1;
+    UniqueFd dataFd;  // the data file, also holding its lock
     std::vector<std::int32_t> index;
     std::int32_t dataRecords = 0;
     // The state on disk after the last commit, to go back to when a commit fails.
@@ -111,16 +113,16 @@ off_t RecordOffset(std::int32_t recordNumber) {
 // ---- Records in ".NAM" ------------------------------------------------------------------------
 
 bool ReadRecordAt(const NotesDatabaseState& s, std::int32_t recordNumber, TNotesRecord& record) {
-    if (s.dataFd < 0 || recordNumber < 0 || recordNumber >= s.dataRecords) return false;
-    return ReadAllAt(s.dataFd, record.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
+    if (!s.dataFd.Valid() || recordNumber < 0 || recordNumber >= s.dataRecords) return false;
+    return ReadAllAt(s.dataFd.Get(), record.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
 }
 
 // The key of a record for the search; an unreadable record gives the sentinel.
 std::string_view ReadKeyAt(const NotesDatabaseState& s, std::int32_t recordNumber,
                            std::array<char, kNotesKeyFieldSize>& buffer) {
     static const std::string kSentinel(kNotesKeyMaxLength, '\xFF');
-    if (s.dataFd < 0 || recordNumber < 0 || recordNumber >= s.dataRecords ||
-        !ReadAllAt(s.dataFd, reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size(),
+    if (!s.dataFd.Valid() || recordNumber < 0 || recordNumber >= s.dataRecords ||
+        !ReadAllAt(s.dataFd.Get(), reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size(),
                    RecordOffset(recordNumber)))
         return kSentinel;
     const void* zero = std::memchr(buffer.data(), 0, buffer.size());
@@ -144,11 +146,11 @@ bool ReadCheckedAt(const NotesDatabaseState& s, std::int32_t recordNumber, TNote
 bool WriteRecordBytes(TNotesDatabase& db, std::int32_t recordNumber, const TNotesRecord& record) {
     auto& s = db.State();
     if (Fault(db, NotesWriteStep::DataWrite)) {
-        WriteAllAt(s.dataFd, record.Bytes.data(), kNotesRecordSize / 2, RecordOffset(recordNumber));
+        WriteAllAt(s.dataFd.Get(), record.Bytes.data(), kNotesRecordSize / 2, RecordOffset(recordNumber));
         errno = ENOSPC;
         return false;
     }
-    return WriteAllAt(s.dataFd, record.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
+    return WriteAllAt(s.dataFd.Get(), record.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
 }
 
 // Size and date of the photo named by a live record's key, or from the override.
@@ -194,7 +196,7 @@ bool AppendRecordRaw(TNotesDatabase& db, TNotesRecord& record, const TNotesFileI
     // The end is the last whole record: a partial record left by a crash is written over.
     recordNumber = s.dataRecords;
     if (!WriteRecordBytes(db, recordNumber, record)) {
-        while (::ftruncate(s.dataFd, RecordOffset(recordNumber)) != 0 && errno == EINTR) {
+        while (::ftruncate(s.dataFd.Get(), RecordOffset(recordNumber)) != 0 && errno == EINTR) {
         }
         s.keyCache.erase(recordNumber);
         return false;
@@ -217,7 +219,7 @@ bool RewriteRecordRaw(TNotesDatabase& db, std::int32_t recordNumber, TNotesRecor
     record.SetChecksum(ComputeNotesChecksum(record));
     if (recordNumber < s.committedDataRecords) s.undo.emplace(recordNumber, before);
     if (!WriteRecordBytes(db, recordNumber, record)) {
-        WriteAllAt(s.dataFd, before.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
+        WriteAllAt(s.dataFd.Get(), before.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
         return false;
     }
     return true;
@@ -281,11 +283,11 @@ bool WriteIndexFile(TNotesDatabase& db, std::string& why) {
 void Rollback(TNotesDatabase& db) {
     auto& s = db.State();
     for (const auto& [recordNumber, image] : s.undo)
-        WriteAllAt(s.dataFd, image.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
+        WriteAllAt(s.dataFd.Get(), image.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
     if (s.dataRecords != s.committedDataRecords)
-        while (::ftruncate(s.dataFd, RecordOffset(s.committedDataRecords)) != 0 && errno == EINTR) {
+        while (::ftruncate(s.dataFd.Get(), RecordOffset(s.committedDataRecords)) != 0 && errno == EINTR) {
         }
-    ::fdatasync(s.dataFd);
+    ::fdatasync(s.dataFd.Get());
     s.dataRecords = s.committedDataRecords;
     s.keyCache.clear();
     s.index = s.committedIndex;
@@ -306,7 +308,7 @@ bool Commit(TNotesDatabase& db, std::string& errorText) {
     std::string why;
     bool ok = true;
     std::string file = ".NAM";
-    if (Fault(db, NotesWriteStep::DataSync) || ::fdatasync(s.dataFd) != 0) {
+    if (Fault(db, NotesWriteStep::DataSync) || ::fdatasync(s.dataFd.Get()) != 0) {
         why = SystemErrorText(errno ? errno : EIO);
         ok = false;
     }
@@ -335,7 +337,7 @@ bool Commit(TNotesDatabase& db, std::string& errorText) {
         if (!ReadRecordAt(s, recordNumber, old) || !(old.Flags() & kNotesLive)) continue;
         old.SetFlags(old.Flags() & ~kNotesLive);
         old.SetChecksum(ComputeNotesChecksum(old));
-        WriteAllAt(s.dataFd, old.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
+        WriteAllAt(s.dataFd.Get(), old.Bytes.data(), kNotesRecordSize, RecordOffset(recordNumber));
     }
     s.retire.clear();
     // The next batch lists folders afresh, so no listing outlives a fraction of a second of writes.
@@ -397,8 +399,7 @@ bool AppendNotesRecord(TNotesDatabase& db, const TNotesRecord& record, std::uint
 
 void ResetState(TNotesDatabase& db) {
     auto& s = db.State();
-    if (s.dataFd >= 0) ::close(s.dataFd);  // also lets go of the lock
-    s.dataFd = -1;
+    s.dataFd.Reset();  // also lets go of the lock
     s.index.clear();
     s.index.shrink_to_fit();
     s.committedIndex.clear();
@@ -429,7 +430,7 @@ bool FileSize(const std::string& path, std::int64_t& size) {
 TNotesDatabase::TNotesDatabase() : state_(std::make_unique<NotesDatabaseState>()) {}
 
 TNotesDatabase::~TNotesDatabase() {
-    if (BlocksAllocated || state_->dataFd >= 0) {
+    if (BlocksAllocated || state_->dataFd.Valid()) {
         std::uint16_t result = 0;
         std::string text;
         CloseNotesDatabase(*this, result, text);
@@ -447,7 +448,7 @@ std::int32_t TNotesDatabase::DataRecordCount() const {
 // ---- Database files --------------------------------------------------------------------------
 
 void CreateNotesDatabase(const std::string& basePath, TNotesDatabase& db, std::uint16_t& result) {
-    if (db.BlocksAllocated || db.State().dataFd >= 0) {
+    if (db.BlocksAllocated || db.State().dataFd.Valid()) {
         std::uint16_t closeResult = 0;
         std::string text;
         CloseNotesDatabase(db, closeResult, text);
@@ -468,7 +469,7 @@ void CreateNotesDatabase(const std::string& basePath, TNotesDatabase& db, std::u
 
 void OpenNotesDatabaseFiles(const std::string& basePath, TNotesDatabase& db, std::int32_t limit,
                             std::uint16_t& result) {
-    if (db.BlocksAllocated || db.State().dataFd >= 0) {
+    if (db.BlocksAllocated || db.State().dataFd.Valid()) {
         std::uint16_t closeResult = 0;
         std::string text;
         CloseNotesDatabase(db, closeResult, text);
@@ -486,15 +487,14 @@ void OpenNotesDatabaseFiles(const std::string& basePath, TNotesDatabase& db, std
 
     const auto fail = [&](const std::string& why) {
         db.LastError = why;
-        if (s.dataFd >= 0) ::close(s.dataFd);
-        s.dataFd = -1;
+        s.dataFd.Reset();
         s.index.clear();
     };
 
     const std::string nam = NamePath(basePath);
-    const int fd = ::open(nam.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return fail("Cannot open " + nam + ": " + SystemErrorText(errno));
-    s.dataFd = fd;
+    s.dataFd.Reset(::open(nam.c_str(), O_RDWR | O_CLOEXEC));
+    if (!s.dataFd.Valid()) return fail("Cannot open " + nam + ": " + SystemErrorText(errno));
+    const int fd = s.dataFd.Get();
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail("The notes database " + nam + " is in use by another program.");
     struct stat st {};
@@ -506,28 +506,24 @@ void OpenNotesDatabaseFiles(const std::string& basePath, TNotesDatabase& db, std
     db.Version = NotesHeaderVersion(header);
 
     const std::string idx = IdxPath(basePath);
-    const int ifd = ::open(idx.c_str(), O_RDONLY | O_CLOEXEC);
+    UniqueFd indexFile(::open(idx.c_str(), O_RDONLY | O_CLOEXEC));
+    const int ifd = indexFile.Get();
     if (ifd < 0) return fail("Cannot open " + idx + ": " + SystemErrorText(errno));
     struct stat ist {};
     if (::fstat(ifd, &ist) != 0) {
-        ::close(ifd);
         return fail("Cannot read " + idx + ": " + SystemErrorText(errno));
     }
     const std::int64_t entries = ist.st_size / 4;
     if (entries > kNotesIndexCapacity) {
-        ::close(ifd);
         return fail(idx + " holds more entries than the index can take.");
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entries) * 4);
     const bool read = bytes.empty() || ReadAllAt(ifd, bytes.data(), bytes.size(), 0);
-    ::close(ifd);
+    indexFile.Reset();
     if (!read) return fail("Cannot read " + idx + ".");
     s.index.resize(static_cast<std::size_t>(entries));
     for (std::size_t i = 0; i < s.index.size(); ++i)
-        s.index[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[4 * i]) |
-                                               static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
-                                               static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 |
-                                               static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
+        s.index[i] = static_cast<std::int32_t>(GetU32LE(&bytes[4 * i]));
     // A temporary index left by a process that died while writing it (we hold the lock now).
     ::unlink(IdxTempPath(basePath).c_str());
 
@@ -572,21 +568,20 @@ void CloseNotesDatabase(TNotesDatabase& db, std::uint16_t& result, std::string& 
     errorText.clear();
     result = kNotesOk;
     if (!db.BlocksAllocated) {
-        if (s.dataFd >= 0) ::close(s.dataFd);
-        s.dataFd = -1;
+        s.dataFd.Reset();
         db.Open = false;
         result = kNotesOutOfRange;
         errorText = "Error: DataBase memory was not allocated, so close not completed!";
         return;
     }
-    if (s.dataFd >= 0) {
+    if (s.dataFd.Valid()) {
         std::string commitText;
         if (!Commit(db, commitText)) {
             result = kNotesFailed;
             errorText = "Error: Closing " + BaseName(s.basePath) + ".IDX";
         }
         // Records a re-key retired after the last commit are still to reach the disk.
-        if (::fdatasync(s.dataFd) != 0 && result == kNotesOk) {
+        if (::fdatasync(s.dataFd.Get()) != 0 && result == kNotesOk) {
             result = kNotesFailed;
             errorText = "Error: Closing " + BaseName(s.basePath) + ".NAM";
         }
@@ -605,8 +600,8 @@ void EraseNotesDatabase(TNotesDatabase& db, const std::string& basePath, std::ui
 os::UniqueFd HoldNotesDatabaseLock(const TNotesDatabase& db, const std::string& basePath, std::string& why) {
     why.clear();
     const auto& s = db.State();
-    if (s.dataFd >= 0 && s.basePath == basePath) {
-        os::UniqueFd held(::fcntl(s.dataFd, F_DUPFD_CLOEXEC, 0));
+    if (s.dataFd.Valid() && s.basePath == basePath) {
+        os::UniqueFd held(::fcntl(s.dataFd.Get(), F_DUPFD_CLOEXEC, 0));
         if (!held.Valid()) why = SystemErrorText(errno);
         return held;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/record_checksum.h"
+#include "platform/vcl/base/byte_io.h"
 
 namespace database {
 
@@ -65,15 +66,11 @@ int CompareForms(std::string_view a, std::string_view b, bool fold) {
 // ---- TNotesRecord -----------------------------------------------------------------------------
 
 std::uint32_t TNotesRecord::U32(std::size_t at) const {
-    return static_cast<std::uint32_t>(Bytes[at]) | static_cast<std::uint32_t>(Bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(Bytes[at + 2]) << 16 | static_cast<std::uint32_t>(Bytes[at + 3]) << 24;
+    return GetU32LE(&Bytes[at]);
 }
 
 void TNotesRecord::PutU32(std::size_t at, std::uint32_t v) {
-    Bytes[at] = static_cast<std::uint8_t>(v);
-    Bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    Bytes[at + 2] = static_cast<std::uint8_t>(v >> 16);
-    Bytes[at + 3] = static_cast<std::uint8_t>(v >> 24);
+    PutU32LE(&Bytes[at], v);
 }
 
 std::string TNotesRecord::ShortText(std::size_t at, std::size_t room) const {

@@ -9,7 +9,10 @@
 #include <memory>
 
 #include "formats/jpeg/jpeg_image.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/shortcuts.h"
+#include "platform/vcl/base/byte_io.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/icon.h"
 
@@ -19,18 +22,10 @@ std::string RawPictureFileName;
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
-
 // The extension of the last path item without its dot ("" when there is none).
 std::string ExtensionOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto dot = name.find_last_of('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    const std::string dotted = os::ExtensionOf(path);
+    return dotted.empty() ? dotted : dotted.substr(1);
 }
 
 constexpr PictureFormatRow kTable[] = {
@@ -125,8 +120,9 @@ void ShutdownPictureLoader() {
 }
 
 TGraphicClass DetectGraphicClassFromHeader(const std::string& fileName) {
-    const int fd = OpenForReading(fileName);
-    if (fd < 0) return nullptr;
+    const UniqueFd file(OpenForReading(fileName));
+    if (!file.Valid()) return nullptr;
+    const int fd = file.Get();
     std::uint8_t b[8] = {};
     std::size_t got = 0;
     while (got < sizeof b) {
@@ -136,12 +132,11 @@ TGraphicClass DetectGraphicClassFromHeader(const std::string& fileName) {
     }
     struct stat st {};
     const bool sized = ::fstat(fd, &st) == 0;
-    ::close(fd);
     if (!sized) return nullptr;
 
     const TFileFormatsList& registry = TFileFormatsList::Instance();
     TGraphicClass cls = nullptr;
-    const std::uint32_t bmpSize = b[2] | (b[3] << 8) | (b[4] << 16) | (std::uint32_t(b[5]) << 24);
+    const std::uint32_t bmpSize = GetU32LE(&b[2]);
     if (b[0] == 'B' && b[1] == 'M' && static_cast<std::int64_t>(bmpSize) == st.st_size)
         cls = registry.FindExt("BMP");
     if (b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8') cls = registry.FindExt("GIF");
@@ -197,7 +192,7 @@ bool ReadShortcut(const std::string& linkPath, std::string& target, std::string&
 }
 
 bool ResolveShortcutPath(std::string& path) {
-    if (Upper(ExtensionOf(path)) != "LNK") return false;
+    if (os::AsciiUpper(ExtensionOf(path)) != "LNK") return false;
     std::string target, description, stored;
     int state = 0;
     if (!ReadShortcut(path, target, description, state, stored, true)) return false;
@@ -220,9 +215,9 @@ void LoadPictureFromFile(TPicture& picture, const std::string& fileName) {
     bool loadedAsRaw = false;
     try {
         const TGraphicClass rawClass = registry.FindExt("RAW");
-        const std::string upExt = Upper(ext);
+        const std::string upExt = os::AsciiUpper(ext);
         if (rawClass) {
-            const std::string masks = Upper(registry.FileMask(rawClass));
+            const std::string masks = os::AsciiUpper(registry.FileMask(rawClass));
             const bool candidate = upExt == "JPG" || upExt == "TIF" || upExt == "TIFF" ||
                                    masks.find("*." + upExt) != std::string::npos;
             if (candidate) {
@@ -280,7 +275,8 @@ std::vector<TGraphicClass> LoaderOwnPictureClasses() {
 }
 
 std::string SupportedFileMasks() {
-    const std::string text = Upper(GraphicFileMask(GraphicClassOf<TGraphic>())) + ";" + kMovieMasks + ";";
+    const std::string text =
+        os::AsciiUpper(GraphicFileMask(GraphicClassOf<TGraphic>())) + ";" + kMovieMasks + ";";
     std::vector<std::string> items;
     std::size_t start = 0;
     while (start <= text.size()) {

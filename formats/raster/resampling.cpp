@@ -14,6 +14,7 @@
 #include "core/base/program_globals.h"
 #include "platform/vcl/base/exceptions.h"
 #include "platform/vcl/base/streams.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace formats {
 
@@ -340,9 +341,7 @@ int ResamplePicture(TPicture& picture, TBitmap& bitmap, bool copyBack, const TRe
             std::string pattern = folder + "~zmXXXXXX.tmp";
             std::vector<char> buffer(pattern.begin(), pattern.end());
             buffer.push_back('\0');
-            const int fd = ::mkstemps(buffer.data(), 4);
-            if (fd < 0) return kResampleNoTempName;
-            ::close(fd);
+            if (!UniqueFd(::mkstemps(buffer.data(), 4)).Valid()) return kResampleNoTempName;
             tempName = buffer.data();
         } else if (bitmap.Width() != newWidth || bitmap.Height() != newHeight) {
             bitmap.SetHeight(0);

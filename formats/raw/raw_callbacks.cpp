@@ -15,6 +15,7 @@
 #include "formats/raw/raw_image.h"
 #include "formats/raw/raw_library.h"
 #include "platform/vcl/base/sysutils.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace formats {
 
@@ -399,9 +400,7 @@ void RawSinkStash(TRawPixel** buffer, std::int32_t width, std::int32_t height, T
             std::string pattern = folder + "MSdcrawXXXXXX";
             std::vector<char> name(pattern.begin(), pattern.end());
             name.push_back(0);
-            const int fd = ::mkstemp(name.data());
-            if (fd >= 0) {
-                ::close(fd);
+            if (UniqueFd(::mkstemp(name.data())).Valid()) {
                 std::memset(stash->TempFileName, 0, sizeof stash->TempFileName);
                 std::memcpy(stash->TempFileName, name.data(),
                             std::min(name.size(), sizeof stash->TempFileName - 1));

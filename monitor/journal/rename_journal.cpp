@@ -13,10 +13,6 @@ namespace journal {
 
 namespace {
 
-std::string WithSlash(const std::string& path) {
-    return path.empty() || path.back() == '/' ? path : path + '/';
-}
-
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -46,11 +42,11 @@ std::string& FolderOverride() {
 std::string GetRenameJournalFolder() {
     if (!FolderOverride().empty()) {
         os::ForceDirectories(FolderOverride());
-        return WithSlash(FolderOverride());
+        return os::WithSlash(FolderOverride());
     }
     const std::string common = core::GetCommonAppFolder();
-    const std::string folder = common.size() < 3 ? WithSlash(core::ExeFolder) + "RenamedList/"
-                                                 : WithSlash(common) + "Brontel/RenamedList/";
+    const std::string folder = common.size() < 3 ? os::WithSlash(core::ExeFolder) + "RenamedList/"
+                                                 : os::WithSlash(common) + "Brontel/RenamedList/";
     os::ForceDirectories(folder);
     return folder;
 }
@@ -105,7 +101,7 @@ std::optional<JournalLine> ParseJournalLine(const std::string& text) {
 }
 
 RenameJournals::RenameJournals(std::string folder)
-    : folder_(WithSlash(folder)),
+    : folder_(os::WithSlash(folder)),
       renames_(folder_ + kRenameJournalName),
       shortCuts_(folder_ + kShortCutJournalName) {}
 
@@ -151,7 +147,7 @@ JournalStatus RenameJournals::AppendShortCutJournal(const std::vector<std::strin
             if (parsed && parsed->kind == 0) lines.push_back(Stamped(item));
         }
     } else if (withPair && !oldPath.empty() && !newPath.empty()) {
-        lines.push_back(Stamped(Entry(WithSlash(oldPath), WithSlash(newPath), 0)));
+        lines.push_back(Stamped(Entry(os::WithSlash(oldPath), os::WithSlash(newPath), 0)));
     }
     return shortCuts_.Append(lines);
 }

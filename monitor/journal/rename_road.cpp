@@ -13,6 +13,7 @@
 #include "core/settings/program_key.h"
 #include "core/ui/question_dialog.h"
 #include "platform/os/named_mutex.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/forms/menus.h"
 
 namespace journal {
@@ -102,16 +103,6 @@ void BusyCursor(bool busy) {
     if (S().SetBusyCursor) Step("The cursor", [&] { S().SetBusyCursor(busy); });
 }
 
-std::string WithSlash(const std::string& path) {
-    return path.empty() || path.back() == '/' ? path : path + '/';
-}
-
-std::string WithoutSlash(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
-}
-
 std::string Entry(const std::string& first, const std::string& second, int kind) {
     std::string entry;
     core::MakeChangeEntry(first, second, kind, entry);
@@ -194,10 +185,10 @@ void SplitRenameItems(const Paths& items, Paths& renames, Paths& others) {
 
 std::string FollowFolderRename(const std::string& path, const std::string& from, const std::string& to) {
     if (path.empty() || from.empty() || to.empty()) return {};
-    const std::string base = WithSlash(from);
-    if (WithSlash(path).compare(0, base.size(), base) != 0) return {};
-    const std::string oldRoot = WithoutSlash(from);
-    return WithoutSlash(to) + path.substr(std::min(oldRoot.size(), path.size()));
+    const std::string base = os::WithSlash(from);
+    if (os::WithSlash(path).compare(0, base.size(), base) != 0) return {};
+    const std::string oldRoot = os::WithoutSlash(from);
+    return os::WithoutSlash(to) + path.substr(std::min(oldRoot.size(), path.size()));
 }
 
 // ---- State ----
@@ -428,7 +419,7 @@ void ApplyFolderRenameItem(const std::string& oldName, const std::string& newNam
     if (oldName.empty() || (kind != 2 && newName.empty())) return;
     const bool viewer = ViewerExists();
     const RenameProgress progress = ProgressForStores();
-    const std::string from = WithSlash(oldName), to = WithSlash(newName);
+    const std::string from = os::WithSlash(oldName), to = os::WithSlash(newName);
     BusyCursor(true);
     Progress(-2);
     Progress(0);

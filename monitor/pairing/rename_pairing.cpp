@@ -24,10 +24,6 @@ std::string FolderOf(const std::string& path) {
     return os::WithSlash(os::ParentOf(p));
 }
 
-std::string WithSlash(const std::string& path) {
-    return path.empty() || path.back() == '/' ? path : path + '/';
-}
-
 // Drops the entries older than a day, then the oldest when the list is too long.
 void Shorten(std::vector<PendingChange>& list, double now) {
     std::erase_if(list, [now](const PendingChange& c) { return now - c.time > TRenamePairing::kOneDay; });
@@ -75,7 +71,7 @@ bool TRenamePairing::IsValidFileToAdd(const std::string& oldPath, const std::str
 
 bool TRenamePairing::IsValidFolderToAdd(const std::string& oldPath, const std::string& newPath) const {
     if (!s_.isFolderExcluded) return true;
-    return !s_.isFolderExcluded(WithSlash(oldPath)) && !s_.isFolderExcluded(WithSlash(newPath));
+    return !s_.isFolderExcluded(os::WithSlash(oldPath)) && !s_.isFolderExcluded(os::WithSlash(newPath));
 }
 
 void TRenamePairing::RenameFile(const std::string& oldPath, const std::string& newPath) {
@@ -87,7 +83,7 @@ void TRenamePairing::RenameFile(const std::string& oldPath, const std::string& n
 
 void TRenamePairing::RenameFolder(const std::string& oldPath, const std::string& newPath) {
     if (!IsValidFolderToAdd(oldPath, newPath)) return;
-    const std::string from = WithSlash(oldPath), to = WithSlash(newPath);
+    const std::string from = os::WithSlash(oldPath), to = os::WithSlash(newPath);
     AddMemo("RENAMED: " + from + " TO: " + to);
     pairs_.push_back({from, to, WatchKind::Folder});
     lastEvent_ = Now();

@@ -394,6 +394,27 @@ TEST_F(FileOperations, ConfirmDeleteCollectsTheCompanionsOrNothing) {
     EXPECT_EQ(remembered, kAnswerYesToAll);
 }
 
+TEST_F(FileOperations, TheDeleteRequestFormCarriesTheBatchFromFileToFile) {
+    MakePhoto("src", "a.jpg");
+    MakePhoto("src", "b.jpg", false);
+    TDeleteBatch batch;
+    responder.Answer(kAsk, kYesToAll);
+    ConfirmDeleteFiles({.file = src + "a.jpg",
+                        .voiceName = "a.jpg.wav",
+                        .commentName = "a.jpg.TXT",
+                        .listText = "a.jpg",
+                        .index = 2},
+                       batch);
+    // "Yes to all" is remembered: the second file is not asked about.
+    ConfirmDeleteFiles({.file = src + "b.jpg", .listText = "b.jpg", .index = 3}, batch);
+    EXPECT_EQ(responder.Asked().size(), 1u);
+    EXPECT_EQ(batch.deleteList, src + "a.jpg" + '\0' + src + "a.jpg.wav" + '\0' + src + "a.jpg.TXT" + '\0' +
+                                    src + "b.jpg" + '\0');
+    EXPECT_TRUE(batch.anyToDelete);
+    EXPECT_EQ(batch.firstIndex, 2);
+    EXPECT_EQ(batch.rememberedAnswer, kAnswerYesToAll);
+}
+
 TEST_F(FileOperations, DeleteGoesToTheTrashAndIsReportedOncePerBatch) {
     MakePhoto("src", "a.jpg", false);
     MakePhoto("src", "b.jpg", false);

@@ -241,6 +241,31 @@ TEST(FolderScan, BuildFileListRefusesDropsMeanwhile) {
     EXPECT_EQ(names.Count(), 5);
 }
 
+TEST(FolderScan, BuildFileListRequestRefusesDropsMeanwhile) {
+    files_test::UseTestPictureMasks();
+    TempDir t;
+    MakeTree(t);
+    std::vector<std::string> calls;
+    auto& hooks = FolderListServices();
+    hooks.PushDropState = [&] { calls.push_back("push"); };
+    hooks.SetDropAcceptance = [&](bool on) { calls.push_back(on ? "accept" : "refuse"); };
+    hooks.PopDropState = [&] { calls.push_back("pop"); };
+    Scan positional;
+    positional.Run(t.Path(), kListPictures, kNoFolders, kThisFolderOnly);
+    Scan s;
+    const auto result = BuildFileList({.folder = t.Path(),
+                                       .flags = kListPictures,
+                                       .folderMode = kNoFolders,
+                                       .recursionMode = kThisFolderOnly,
+                                       .checkDrive = true},
+                                      {s.names, s.dates, s.sizes, s.links, s.rejected});
+    hooks = FolderListHooks{};
+    EXPECT_EQ(calls, (std::vector<std::string>{"push", "refuse", "pop"}));
+    EXPECT_FALSE(result.aborted);
+    EXPECT_EQ(result.count, positional.count);
+    EXPECT_EQ(s.Listed(t.Path()), positional.Listed(t.Path()));
+}
+
 TEST(SlowDrive, TheQuestionMapsItsButtonsToChoices) {
     TModalResponder responder;
     responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };

@@ -233,6 +233,24 @@ TEST(PictureLoads, TheScaledRequestFormIsThePositionalLoad) {
     EXPECT_EQ(hooks.lastOptions.RawMode, 3);
 }
 
+TEST(PictureLoads, TheCachedRequestFormIsThePositionalLoad) {
+    TempDir dir;
+    FakeHooks hooks;
+    const std::string file = WriteBmp(dir, "p.bmp", 30, 20);
+    TPicture picture;
+    formats::TExifBlock exif;
+    LoadPictureCached({.file = file, .maxWidth = 100, .maxHeight = 80, .make24Bit = true, .wantExif = true},
+                      picture, exif);
+    ASSERT_EQ(hooks.requests.size(), 1u);
+    EXPECT_EQ(hooks.requests[0].FileName, file);
+    EXPECT_EQ(hooks.requests[0].MaxWidth, 100);
+    EXPECT_EQ(hooks.requests[0].MaxHeight, 80);
+    EXPECT_FALSE(hooks.requests[0].NoStore);
+    EXPECT_TRUE(hooks.requests[0].Make24Bit);
+    EXPECT_TRUE(hooks.requests[0].WantExif);
+    EXPECT_TRUE(hooks.requests[0].AutoRotate);
+}
+
 TEST(PictureLoads, KindIcons) {
     TempDir dir;
     FakeHooks hooks;

@@ -34,6 +34,7 @@ std::string Join(const std::vector<std::string>& names) {
 
 // The slots this build fills itself.
 const char* const kFilledByWiring[] = {"TPicture::FileLoader",
+                                       "PublishingHooks.PrintPicture",
                                        "ImageCache",
                                        "ShowMultiAskHook",
                                        "StandardPrompt",

@@ -25,6 +25,7 @@
 #include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
 #include "mainwindow/model/tool_slots.h"
+#include "mainwindow/ui/publishing_slots.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -133,6 +134,19 @@ std::vector<Probe> Probes() {
          [] { return static_cast<bool>(ReadUninstallServices().databaseFiles); }},
         {"UninstallServices.thumbnailCacheFiles",
          [] { return static_cast<bool>(ReadUninstallServices().thumbnailCacheFiles); }},
+        {"PublishingHooks.IsContactSheetWindowShown",
+         Is(mainwindow::PublishingHooks.IsContactSheetWindowShown)},
+        {"PublishingHooks.RefreshContactSheetWindow",
+         Is(mainwindow::PublishingHooks.RefreshContactSheetWindow)},
+        {"PublishingHooks.ShowContactSheetWindow", Is(mainwindow::PublishingHooks.ShowContactSheetWindow)},
+        {"PublishingHooks.ContactSheetTagsChanged", Is(mainwindow::PublishingHooks.ContactSheetTagsChanged)},
+        {"PublishingHooks.PrintPicture", Is(mainwindow::PublishingHooks.PrintPicture)},
+        {"PublishingHooks.ShowPrintLayout", Is(mainwindow::PublishingHooks.ShowPrintLayout)},
+        {"PublishingHooks.ShowWebPage", Is(mainwindow::PublishingHooks.ShowWebPage)},
+        {"PublishingHooks.ShowQuilt", Is(mainwindow::PublishingHooks.ShowQuilt)},
+        {"PublishingHooks.ShowCdBurning", Is(mainwindow::PublishingHooks.ShowCdBurning)},
+        {"PublishingHooks.GetDocumentsProductFolder",
+         Is(mainwindow::PublishingHooks.GetDocumentsProductFolder)},
         {"BrowserHooks.ThumbnailViewRenamed", Is(BrowserHooks.ThumbnailViewRenamed)},
         {"BrowserHooks.RemoveListViewEntries", Is(BrowserHooks.RemoveListViewEntries)},
         {"FolderListServices.PushDropState", Is(fl.PushDropState)},

@@ -1,6 +1,7 @@
 // wire_publishing.cpp — printing's part of the wiring: the main window's picture print and the
 // fitted text the picture display draws its notices with.
 #include "core/pictures/picture_display.h"
+#include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -33,6 +34,16 @@ void WirePublishing(TProgram&) {
         }
         publishing::DrawTextFitted(canvas, rect, text);
     };
+    for (const char* slot :
+         {"PublishingHooks.IsContactSheetWindowShown", "PublishingHooks.RefreshContactSheetWindow",
+          "PublishingHooks.ShowContactSheetWindow", "PublishingHooks.ContactSheetTagsChanged"})
+        NoteEmptySlot(slot, "filled by the contact-sheet window");
+    NoteEmptySlot("PublishingHooks.ShowPrintLayout", "filled by the print layout window");
+    NoteEmptySlot("PublishingHooks.ShowWebPage", "filled by the web-page wizard");
+    NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
+    NoteEmptySlot("PublishingHooks.ShowCdBurning", "filled by the CD burning wizard");
+    NoteEmptySlot("PublishingHooks.GetDocumentsProductFolder",
+                  "filled by the publishing tools (their documents folder)");
 }
 
 void UnwirePublishing(TProgram&) {

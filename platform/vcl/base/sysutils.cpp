@@ -773,8 +773,9 @@ std::string ExtractFileDrive(std::string_view) {
 }
 
 std::string IncludeTrailingPathDelimiter(std::string_view s) {
+    // An empty folder stays empty: "" + name is the name itself, never a name in the root.
     std::string out(s);
-    if (out.empty() || out.back() != PathDelim) out += PathDelim;
+    if (!out.empty() && out.back() != PathDelim) out += PathDelim;
     return out;
 }
 

@@ -150,7 +150,7 @@ std::string ExtractFileExt(std::string_view fileName);  // ".ext" of the name pa
 std::string ChangeFileExt(std::string_view fileName, std::string_view extension);
 // POSIX paths carry no drive: always "".
 std::string ExtractFileDrive(std::string_view fileName);
-std::string IncludeTrailingPathDelimiter(std::string_view s);
+std::string IncludeTrailingPathDelimiter(std::string_view s);  // "" stays "" (os::WithSlash alike)
 std::string ExcludeTrailingPathDelimiter(std::string_view s);  // "/" stays "/"
 
 // ---- Dates as text ----

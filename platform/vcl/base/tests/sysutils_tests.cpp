@@ -261,6 +261,7 @@ TEST(FileNames, SlashPaths) {
     EXPECT_EQ(ChangeFileExt("/p/a.jpg", ""), "/p/a");
     EXPECT_EQ(IncludeTrailingPathDelimiter("/p"), "/p/");
     EXPECT_EQ(IncludeTrailingPathDelimiter("/p/"), "/p/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter(""), "");  // never the root
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/p/"), "/p");
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), "/");
     EXPECT_EQ(ExtractFileDrive("/media/cd/x"), "");
