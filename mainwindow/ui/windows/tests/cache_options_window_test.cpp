@@ -12,6 +12,7 @@
 #include "controls/xp/cool_track_bar.h"
 #include "core/ui/question_dialog.h"
 #include "mainwindow/ui/windows/cache_options_window.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
 #include "tests/harness/fixtures.h"
@@ -30,8 +31,9 @@ struct CacheWindow : ::testing::Test {
 
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
-        driveA = dir.MakeDir("driveA") + "/";
-        driveB = dir.MakeDir("driveB") + "/";
+        // Drives as the window lists them: one "/" at the end.
+        driveA = os::WithSlash(dir.MakeDir("driveA"));
+        driveB = os::WithSlash(dir.MakeDir("driveB"));
         freeMB = {{driveA, 5000}, {driveB, 5000}};
         window = new TFZarnellCacheForm(nullptr);
         window->AfterConstruction();
