@@ -426,4 +426,18 @@ void TxpCoolTrackBar::HideHint() {
     QToolTip::hideText();
 }
 
+TxpCoolTrackBar* NewCoolTrackBar(TComponent* owner, TWinControl* parent, const std::string& name, int left,
+                                 int top, int width, int min, int max, int position,
+                                 const std::string& hint) {
+    auto* s = NewControl<TxpCoolTrackBar>(owner, parent, name, left, top, width, 26);
+    s->SetctbMin(min);
+    s->SetctbMax(max);
+    s->SetctbPosition(position);
+    if (!hint.empty()) {
+        s->SetHint(hint);
+        s->SetShowHint(true);
+    }
+    return s;
+}
+
 }  // namespace controls

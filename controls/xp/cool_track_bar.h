@@ -154,4 +154,11 @@ private:
     bool constructed_ = false;
 };
 
+// A slider of the editing windows, made the way their forms make every control: owned by
+// `owner`, placed on `parent` at (left, top), `width` wide and 26 high, with its range, position
+// and (when given) its hint shown.
+TxpCoolTrackBar* NewCoolTrackBar(TComponent* owner, TWinControl* parent, const std::string& name, int left,
+                                 int top, int width, int min, int max, int position,
+                                 const std::string& hint = {});
+
 }  // namespace controls

@@ -54,19 +54,6 @@ TLabel* NewLabel(TWinControl* parent, TComponent* owner, const char* name, const
     return label;
 }
 
-controls::TxpCoolTrackBar* Slider(TWinControl* parent, TComponent* owner, const char* name, int l, int t,
-                                  int w, int min, int max, int position, const std::string& hint = {}) {
-    auto* s = NewControl<controls::TxpCoolTrackBar>(owner, parent, name, l, t, w, 26);
-    s->SetctbMin(min);
-    s->SetctbMax(max);
-    s->SetctbPosition(position);
-    if (!hint.empty()) {
-        s->SetHint(hint);
-        s->SetShowHint(true);
-    }
-    return s;
-}
-
 TComboBox* ChannelList(TWinControl* parent, TComponent* owner, const char* name, int l, int t) {
     auto* c = NewControl<TComboBox>(owner, parent, name, l, t, 80, 22);
     c->SetStyle(csDropDownList);
@@ -232,8 +219,8 @@ void TFColorAdjust::BuildPreviews() {
     PZoomBar = NewControl<TPanel>(this, PPreviewFull, "PZoomBar", 0, 0, 480, 50);
     PZoomBar->SetAlign(alTop);
     PZoomBar->SetBevelOuter(bvNone);
-    CTBZoom1 =
-        Slider(PZoomBar, this, "CTBZoom1", 4, 2, 160, kZoomMin, kZoomMax, 1, "Select the level of Zoom");
+    CTBZoom1 = controls::NewCoolTrackBar(this, PZoomBar, "CTBZoom1", 4, 2, 160, kZoomMin, kZoomMax, 1,
+                                         "Select the level of Zoom");
     LZoom = NewLabel(PZoomBar, this, "LZoom", "Zoom 100%", 170, 8, 80);
     LXY = NewLabel(PZoomBar, this, "LXY", "Coordinates", 8, 31, 140);
     LRGB = NewLabel(PZoomBar, this, "LRGB", "RGB Values", 150, 31, 80);
@@ -285,14 +272,15 @@ void TFColorAdjust::BuildAdjustControls() {
     };
     auto build = [&](const Row& r, int x, int y) {
         NewLabel(p, this, "", r.caption, x + 22, y + 5, 82);
-        *r.slider = Slider(p, this, r.name, x + 104, y, 150, r.min, r.max, r.position, r.hint);
+        *r.slider =
+            controls::NewCoolTrackBar(this, p, r.name, x + 104, y, 150, r.min, r.max, r.position, r.hint);
         (*r.slider)->ctbOnPosition = changed;
         *r.value = NewLabel(p, this, r.valueName, "", x + 258, y + 5, 40);
     };
     for (int i = 0; i < 5; ++i) build(left[i], 4, 4 + 28 * i);
     for (int i = 0; i < 6; ++i) build(right[i], 384, 4 + 28 * i);
-    CTBCMidTone =
-        Slider(p, this, "CTBCMidTone", 0, 0, 10, -15, 15, 0, "Standard = 0.0,  How much midtone is applied.");
+    CTBCMidTone = controls::NewCoolTrackBar(this, p, "CTBCMidTone", 0, 0, 10, -15, 15, 0,
+                                            "Standard = 0.0,  How much midtone is applied.");
     CTBCMidTone->SetVisible(false);
     LCMidTone = NewLabel(p, this, "LCMidTone", "", 0, 0, 10);
     LCMidTone->SetVisible(false);
@@ -363,9 +351,9 @@ void TFColorAdjust::BuildAdjustControls() {
         "Range.\r\rBUTTON UP: Only the ares of the image that have the selected Color Range are adjusted.");
     SBColorRangeXOR->SetShowHint(true);
     SBColorRangeXOR->OnClick = changed;
-    CTBLMColorSensitive = Slider(p, this, "CTBLMColorSensitive", 406, 226, 120, 4, 80, 55);
+    CTBLMColorSensitive = controls::NewCoolTrackBar(this, p, "CTBLMColorSensitive", 406, 226, 120, 4, 80, 55);
     LColorSensitive = NewLabel(p, this, "LColorSensitive", "", 528, 231, 30);
-    CTBLMShadeSensitive = Slider(p, this, "CTBLMShadeSensitive", 560, 226, 120, 0, 50, 45);
+    CTBLMShadeSensitive = controls::NewCoolTrackBar(this, p, "CTBLMShadeSensitive", 560, 226, 120, 0, 50, 45);
     LShadeSensitive = NewLabel(p, this, "LShadeSensitive", "", 682, 231, 30);
     CTBLMColorSensitive->ctbOnPosition = CTBLMShadeSensitive->ctbOnPosition = changed;
 

@@ -24,19 +24,6 @@ TLabel* NewLabel(TComponent* owner, TWinControl* parent, const char* name, const
     return label;
 }
 
-controls::TxpCoolTrackBar* Slider(TComponent* owner, TWinControl* parent, const char* name, int l, int t,
-                                  int w, int min, int max, int position, const std::string& hint = {}) {
-    auto* s = NewControl<controls::TxpCoolTrackBar>(owner, parent, name, l, t, w, 26);
-    s->SetctbMin(min);
-    s->SetctbMax(max);
-    s->SetctbPosition(position);
-    if (!hint.empty()) {
-        s->SetHint(hint);
-        s->SetShowHint(true);
-    }
-    return s;
-}
-
 TCheckBox* Check(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int l, int t,
                  int w, bool checked, const char* hint = nullptr) {
     auto* c = NewControl<TCheckBox>(owner, parent, name, l, t, w, 20);
@@ -111,21 +98,23 @@ void TFZarnellShear::BuildPerspectivePage() {
     controls::TTabSheet* p = TSPerspective;
     NewLabel(this, p, "LPerspectiveDirection", "Perspective Direction", 8, 6, 200)->Font().SetStyle(fsBold);
     NewLabel(this, p, "LUpDown", "Up / Down", 8, 30, 80);
-    CTB4B = Slider(this, p, "CTB4B", 90, 24, 300, -200, 200, 0, "Adjust up/down perspective");
+    CTB4B =
+        controls::NewCoolTrackBar(this, p, "CTB4B", 90, 24, 300, -200, 200, 0, "Adjust up/down perspective");
     CTB4B->SetctbFrequency(15);
     LTrackBar4B = NewLabel(this, p, "LTrackBar4B", "1.00", 396, 30, 60);
     NewLabel(this, p, "LLeftRight", "Left / Right", 8, 60, 80);
-    CTB5B = Slider(this, p, "CTB5B", 90, 54, 300, -200, 200, 0, "Adjust left/right perspective");
+    CTB5B = controls::NewCoolTrackBar(this, p, "CTB5B", 90, 54, 300, -200, 200, 0,
+                                      "Adjust left/right perspective");
     CTB5B->SetctbFrequency(15);
     LTrackBar5B = NewLabel(this, p, "LTrackBar5B", "1.00", 396, 60, 60);
     NewLabel(this, p, "LPerspectiveAdjustments", "Perspective Adjustments", 8, 86, 200)
         ->Font()
         .SetStyle(fsBold);
     LHorzAdjust = NewLabel(this, p, "LHorzAdjust", "Horizontal Slide", 8, 110, 120);
-    CTB2 = Slider(this, p, "CTB2", 130, 104, 260, -100, 100, 0);
+    CTB2 = controls::NewCoolTrackBar(this, p, "CTB2", 130, 104, 260, -100, 100, 0);
     LTrackBar2 = NewLabel(this, p, "LTrackBar2", "0", 396, 110, 60);
     LVertAdjust = NewLabel(this, p, "LVertAdjust", "Vertical Squeeze", 8, 140, 120);
-    CTB3 = Slider(this, p, "CTB3", 130, 134, 260, -100, 100, 0);
+    CTB3 = controls::NewCoolTrackBar(this, p, "CTB3", 130, 134, 260, -100, 100, 0);
     LTrackBar3 = NewLabel(this, p, "LTrackBar3", "0", 396, 140, 60);
     BReset = Button(this, p, "BReset", "Reset To Center", 340, 82, 120, "Reset sliders to center positions");
     // The corner depths the render reads; hidden, as is the advanced mode that would show them.
@@ -146,10 +135,10 @@ void TFZarnellShear::BuildPerspectivePage() {
 void TFZarnellShear::BuildShearPage() {
     controls::TTabSheet* p = TSShear;
     NewLabel(this, p, "LShearHorz", "Shear Amount Horizontal", 8, 8, 200);
-    CTB6 = Slider(this, p, "CTB6", 8, 26, 380, -100, 100, 0, "Shear to the left/right");
+    CTB6 = controls::NewCoolTrackBar(this, p, "CTB6", 8, 26, 380, -100, 100, 0, "Shear to the left/right");
     LTrackBar6 = NewLabel(this, p, "LTrackBar6", "0", 396, 32, 60);
     NewLabel(this, p, "LShearVert", "Shear Amount Vertical", 8, 60, 200);
-    CTB6B = Slider(this, p, "CTB6B", 8, 78, 380, -100, 100, 0, "Shear to the top/bottom");
+    CTB6B = controls::NewCoolTrackBar(this, p, "CTB6B", 8, 78, 380, -100, 100, 0, "Shear to the top/bottom");
     LTrackBar6B = NewLabel(this, p, "LTrackBar6B", "0", 396, 84, 60);
     CBResample =
         Check(this, p, "CBResample", "Smooth diagonals", 8, 116, 200, true, "Smooth the jagged diagonals");
@@ -160,13 +149,14 @@ void TFZarnellShear::BuildShearPage() {
 void TFZarnellShear::BuildFishEyePage() {
     controls::TTabSheet* p = TSFishEye;
     NewLabel(this, p, "LFishAmount", "Amount of Fish-Eye or Pin Cushion", 8, 4, 260);
-    CTBFishEyeAmount = Slider(this, p, "CTBFishEyeAmount", 8, 20, 300, 1, 1000, 300);
+    CTBFishEyeAmount = controls::NewCoolTrackBar(this, p, "CTBFishEyeAmount", 8, 20, 300, 1, 1000, 300);
     Label6 = NewLabel(this, p, "Label6", "300", 314, 26, 50);
     NewLabel(this, p, "LFishZoom", "Zoom Control", 8, 48, 200);
-    CTBFishEyeZoom = Slider(this, p, "CTBFishEyeZoom", 8, 64, 300, 1, 5000, 41);
+    CTBFishEyeZoom = controls::NewCoolTrackBar(this, p, "CTBFishEyeZoom", 8, 64, 300, 1, 5000, 41);
     Label8 = NewLabel(this, p, "Label8", "0.41", 314, 70, 50);
     NewLabel(this, p, "LFishRollX", "Horizontal Slide", 8, 92, 200);
-    CTBFishEyeX = Slider(this, p, "CTBFishEyeX", 8, 108, 300, -150, 150, 0, "Roll the image left / right");
+    CTBFishEyeX = controls::NewCoolTrackBar(this, p, "CTBFishEyeX", 8, 108, 300, -150, 150, 0,
+                                            "Roll the image left / right");
     LFishEyeX = NewLabel(this, p, "LFishEyeX", "0", 314, 114, 50);
     NewLabel(this, p, "LFishRollY", "Vertical Slide", 370, 4, 96);
     CTBFishEyeY = NewControl<controls::TxpCoolTrackBar>(this, p, "CTBFishEyeY", 432, 22, 26, 110);
@@ -193,14 +183,15 @@ void TFZarnellShear::BuildEffectsPage() {
     for (const char* name : kEffectNames) CBCool->Items().Add(name);
     CBCool->SetItemIndex(kEffectTwist);
     NewLabel(this, p, "LEffectAmount", "Amount of Special Effect to use:", 8, 40, 260);
-    CTBEffects = Slider(this, p, "CTBEffects", 8, 56, 340, kEffectAmountMin, kEffectAmountMax, 500);
+    CTBEffects =
+        controls::NewCoolTrackBar(this, p, "CTBEffects", 8, 56, 340, kEffectAmountMin, kEffectAmountMax, 500);
     Label9 = NewLabel(this, p, "Label9", "500", 354, 62, 60);
     LEffects1 = NewLabel(this, p, "LEffects1", "Twist Left/Right Adjust", 8, 96, 170);
-    CTBEffects1 = Slider(this, p, "CTBEffects1", 180, 90, 220, -200, 200, 0);
+    CTBEffects1 = controls::NewCoolTrackBar(this, p, "CTBEffects1", 180, 90, 220, -200, 200, 0);
     CTBEffects1->SetctbFrequency(20);
     LEffects1B = NewLabel(this, p, "LEffects1B", "0", 406, 96, 50);
     LEffects2 = NewLabel(this, p, "LEffects2", "Twist Up/Down Adjust", 8, 126, 170);
-    CTBEffects2 = Slider(this, p, "CTBEffects2", 180, 120, 220, -200, 200, 0);
+    CTBEffects2 = controls::NewCoolTrackBar(this, p, "CTBEffects2", 180, 120, 220, -200, 200, 0);
     CTBEffects2->SetctbFrequency(20);
     LEffects2B = NewLabel(this, p, "LEffects2B", "0", 406, 126, 50);
     CBEmbossGray = Check(this, p, "CBEmbossGray", "Emboss in Gray-Scale", 240, 8, 200, true);

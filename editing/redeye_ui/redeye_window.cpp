@@ -34,19 +34,6 @@ TLabel* NewCaption(TComponent* owner, TWinControl* parent, const char* text, int
     return label;
 }
 
-controls::TxpCoolTrackBar* Slider(TComponent* owner, TWinControl* parent, const char* name, int l, int t,
-                                  int w, int min, int max, int position, const char* hint) {
-    auto* s = NewControl<controls::TxpCoolTrackBar>(owner, parent, name, l, t, w, 26);
-    s->SetctbMin(min);
-    s->SetctbMax(max);
-    s->SetctbPosition(position);
-    if (hint) {
-        s->SetHint(hint);
-        s->SetShowHint(true);
-    }
-    return s;
-}
-
 TSpeedButton* StepButton(TComponent* owner, TWinControl* parent, const char* name, const char* caption, int l,
                          int t) {
     auto* b = NewControl<TSpeedButton>(owner, parent, name, l, t, 56, 26);
@@ -157,13 +144,13 @@ void TFZarnellRedEye::BuildBottom() {
     ZoomImage1 = NewControl<TZoomImage>(this, ScrollBoxRegion, "ZoomImage1", 0, 0, 10, 10);
     ZoomImage1->SetziZoomFactor(x02);
     ZoomImage1->SetCursor(crCross);
-    CTBZoom1 = Slider(this, PBottom, "CTBZoom1", 8, 348, 340, 1, 7, 2, "Zoom");
+    CTBZoom1 = controls::NewCoolTrackBar(this, PBottom, "CTBZoom1", 8, 348, 340, 1, 7, 2, "Zoom");
     NewCaption(this, PBottom, "Scroll Around To Preview Adjustments", 356, 4, 340);
     ScrollBoxLarge = NewControl<TScrollBoxTiled>(this, PBottom, "ScrollBoxLarge", 356, 24, 340, 318);
     ScrollBoxLarge->SetziScrollAround(true);
     ZoomImage2 = NewControl<TZoomImage>(this, ScrollBoxLarge, "ZoomImage2", 0, 0, 10, 10);
     ZoomImage2->SetziZoomFactor(x02);
-    CTBZoom2 = Slider(this, PBottom, "CTBZoom2", 356, 348, 340, -3, 7, 2, "Zoom");
+    CTBZoom2 = controls::NewCoolTrackBar(this, PBottom, "CTBZoom2", 356, 348, 340, -3, 7, 2, "Zoom");
 
     const int x = 708, w = 262;
     RoundButton2 = StepButton(this, PBottom, "RoundButton2", "Step 2:", x, 4);
@@ -180,18 +167,19 @@ void TFZarnellRedEye::BuildBottom() {
     PColor->SetCaption("Eye Color");
     PColor->SetBevelOuter(bvRaised);
     NewCaption(this, PBottom, "Shade:", x, 138, 100);
-    CTBShade = Slider(this, PBottom, "CTBShade", x, 154, w, kRedEyeShadeMin, kRedEyeShadeMax, 0,
-                      "+- Eye Color Shade (Brighter/Darker)");
+    CTBShade = controls::NewCoolTrackBar(this, PBottom, "CTBShade", x, 154, w, kRedEyeShadeMin,
+                                         kRedEyeShadeMax, 0, "+- Eye Color Shade (Brighter/Darker)");
     NewCaption(this, PBottom, "Eye-Color Strength:", x, 184, 160);
-    CTBColorWeight = Slider(this, PBottom, "CTBColorWeight", x, 200, w, 0, kRedEyeColorWeightMax, 1,
-                            "Slide to right for more of the chosen eye tint");
+    CTBColorWeight =
+        controls::NewCoolTrackBar(this, PBottom, "CTBColorWeight", x, 200, w, 0, kRedEyeColorWeightMax, 1,
+                                  "Slide to right for more of the chosen eye tint");
     NewCaption(this, PBottom, "Hi-Light Sensitivity", x, 230, 160);
-    CTBHiLight = Slider(this, PBottom, "CTBHiLight", x, 246, w, 0, kRedEyeHiLightMax, 0,
-                        "Slide down to increase the areas that are considered HI-LIGHTED");
+    CTBHiLight = controls::NewCoolTrackBar(this, PBottom, "CTBHiLight", x, 246, w, 0, kRedEyeHiLightMax, 0,
+                                           "Slide down to increase the areas that are considered HI-LIGHTED");
     NewCaption(this, PBottom, "Feathering Effect:", x, 276, 160);
-    CTBFeather =
-        Slider(this, PBottom, "CTBFeather", x, 292, w, kRedEyeFeatherMin, kRedEyeFeatherMax, 2,
-               "Soften the edges where the Red-Eye circle was drawn. Sometimes gives a better appearance");
+    CTBFeather = controls::NewCoolTrackBar(
+        this, PBottom, "CTBFeather", x, 292, w, kRedEyeFeatherMin, kRedEyeFeatherMax, 2,
+        "Soften the edges where the Red-Eye circle was drawn. Sometimes gives a better appearance");
 
     RoundButton2->OnClick = [this](TObject*) {
         controls::ShowNoviceHintAtControl(2, 0, 14, {}, RoundButton2, RedEyeStepHint(14));
