@@ -21,6 +21,7 @@
 #include "monitor/monitor_settings.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/special_folders.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 
@@ -50,36 +51,37 @@ ino_t InodeOf(const std::string& path) {
 // SIGTERM, SIGHUP and SIGINT become a byte on a pipe that the event loop reads, so the
 // termination check runs on the user-interface thread.
 struct MonitorRun::SignalPipe {
-    int fds[2] = {-1, -1};
+    UniqueFd reader, writer;  // the two ends of the socket pair
     struct sigaction previous[std::size(kEndSignals)]{};
     std::unique_ptr<QSocketNotifier> notifier;
 
     bool Open(std::function<void()> onSignal) {
+        int fds[2] = {-1, -1};
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) return false;
-        gSignalWrite = fds[1];
+        reader.Reset(fds[0]);
+        writer.Reset(fds[1]);
+        gSignalWrite = writer.Get();
         struct sigaction sa {};
         sa.sa_handler = OnEndSignal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
         for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
             ::sigaction(kEndSignals[i], &sa, &previous[i]);
-        notifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
+        notifier = std::make_unique<QSocketNotifier>(reader.Get(), QSocketNotifier::Read);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [this, onSignal] {
             char buf[16];
-            while (::read(fds[0], buf, sizeof buf) > 0) {
+            while (::read(reader.Get(), buf, sizeof buf) > 0) {
             }
             onSignal();
         });
         return true;
     }
     ~SignalPipe() {
-        if (fds[0] < 0) return;
+        if (!reader.Valid()) return;
         for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
             ::sigaction(kEndSignals[i], &previous[i], nullptr);
         gSignalWrite = -1;
-        notifier.reset();
-        ::close(fds[0]);
-        ::close(fds[1]);
+        notifier.reset();  // before the ends close with the members
     }
 };
 

@@ -195,7 +195,6 @@ int TCacheFile::GetUsedMB() const {
 void TCacheFile::DropAt(std::size_t index) {
     if (index >= entries_.size()) return;
     auto& e = *entries_[index];
-    if (e.ReadHandle != -1) ::close(e.ReadHandle);
     if (!e.BitmapFile.empty()) ::unlink(e.BitmapFile.c_str());
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -296,9 +295,8 @@ bool TCacheFile::MakeBitmapFile(std::string& name) {
         std::snprintf(digits, sizeof digits, "%05u", nextNumber_ % 100000);
         ++nextNumber_;
         std::string candidate = folder + "~ZN_Cache_" + digits + ".BMP";
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
+        const UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd.Valid()) {
             name = candidate;
             return true;
         }
@@ -352,8 +350,7 @@ TCacheEntry* TCacheFile::Add(Request& rq, std::int32_t pictureWidth, std::int32_
 }
 
 void TCacheFile::OpenReadHandle(TCacheEntry& entry) {
-    if (entry.ReadHandle != -1) ::close(entry.ReadHandle);
-    entry.ReadHandle = ::open(entry.BitmapFile.c_str(), O_RDONLY | O_CLOEXEC);
+    entry.ReadHandle.Reset(::open(entry.BitmapFile.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 namespace {

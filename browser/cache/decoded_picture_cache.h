@@ -22,6 +22,7 @@
 #include "formats/raw/raw_image.h"
 #include "platform/os/drive_probe.h"
 #include "platform/vcl/base/exceptions.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/graphics/geometry.h"
 
 class TBitmap;
@@ -62,7 +63,7 @@ struct TCacheEntry {
     TCacheKey Key;
     std::int32_t PictureWidth = 0, PictureHeight = 0;  // the source picture's own size
     std::string BitmapFile;                            // full name, as made
-    int ReadHandle = -1;                               // held open on BitmapFile while the entry lives
+    UniqueFd ReadHandle;                               // held open on BitmapFile while the entry lives
     TSourceStamp Source;
     std::uint8_t WasPcd = 0, WasRaw = 0, WasJpeg = 0;
     formats::TExifBlock Exif;

@@ -885,6 +885,11 @@ TCache_Thumbs::ThumbResult TCache_Thumbs::Get(const ThumbRequest& request, TPict
     return r;
 }
 
+bool TCache_Thumbs::Store(const StoreRequest& request) {
+    return Store(request.file, request.picture, request.box.cx, request.box.cy, request.imageInfo,
+                 request.exif, request.quality, request.rawMode, request.rawData, request.skipCache);
+}
+
 void TCache_Thumbs::Rename(const core::TRenameList& renames, const TThumbCacheProgress& progress) {
     TStringList oldNames, newNames;
     for (const auto& r : renames) {

@@ -107,6 +107,20 @@ public:
     bool Store(const std::string& fileName, TPicture* picture, int boxWidth, int boxHeight,
                const TclvImageInfo& imageInfo, const formats::TExifSummary& exif, std::uint8_t quality,
                bool rawMode, const std::vector<std::uint8_t>* rawData, bool skipCache);
+    // The same store as a request with named fields:
+    //   cache.Store({.file = f, .picture = &picture, .box = {225, 225}, .imageInfo = info, .exif = exif})
+    struct StoreRequest {
+        std::string file;
+        TPicture* picture = nullptr;
+        TSize box{0, 0};  // the box the thumbnail is rendered into
+        TclvImageInfo imageInfo;
+        formats::TExifSummary exif;
+        std::uint8_t quality = 1;  // 1 full, 0 preview
+        bool rawMode = false;      // rawData holds ready JPEG bytes
+        const std::vector<std::uint8_t>* rawData = nullptr;
+        bool skipCache = false;
+    };
+    bool Store(const StoreRequest& request);
 
     // Get in raw mode: the stored bytes when the entry checks out (without the file's date
     // and size check, as raw mode does).

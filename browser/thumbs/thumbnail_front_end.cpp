@@ -11,6 +11,7 @@
 #include "platform/os/file_queries.h"
 #include "platform/os/mounts.h"
 #include "platform/os/named_mutex.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/sysutils.h"
 
@@ -39,9 +40,9 @@ FrontEndState& State() {
     return state;
 }
 
-std::string WithSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+// A drive root or cache folder that comes back empty means the root, never a relative name.
+std::string WithSlash(std::string_view folder) {
+    return os::DriveWithSlash(folder);
 }
 
 struct CDStamp {
@@ -238,6 +239,16 @@ bool LoadCachedThumbnail(const std::string& FileName, TPicture* Picture, int Wan
                            false, FullOnly, nullptr, SkipCache, TooSmall);
 }
 
+TCache_Thumbs::ThumbResult LoadCachedThumbnail(const TCache_Thumbs::ThumbRequest& Request,
+                                               TPicture* Picture) {
+    TCache_Thumbs::ThumbResult r;
+    r.imageInfo = Request.imageInfo;
+    r.found =
+        LoadCachedThumbnail(Request.file, Picture, Request.want.cx, Request.want.cy, Request.box.cx,
+                            Request.box.cy, r.imageInfo, r.exif, Request.fullOnly, r.skipCache, r.tooSmall);
+    return r;
+}
+
 bool IsThumbnailCached(const std::string& FileName, bool AlsoCD) {
     auto* c = MainThumbnailCache();
     if (!c) return false;
@@ -348,6 +359,15 @@ bool LoadFromCDCache(const std::string& FileName, TPicture* Picture, int WantWid
     } catch (const std::exception&) {
         return false;
     }
+}
+
+TCache_Thumbs::ThumbResult LoadFromCDCache(const TCache_Thumbs::ThumbRequest& Request, TPicture* Picture) {
+    TCache_Thumbs::ThumbResult r;
+    r.imageInfo = Request.imageInfo;
+    r.found = LoadFromCDCache(Request.file, Picture, Request.want.cx, Request.want.cy, Request.box.cx,
+                              Request.box.cy, r.imageInfo, r.exif, Request.rawMode, Request.fullOnly,
+                              Request.rawMode ? &r.rawData : nullptr, r.skipCache, r.tooSmall);
+    return r;
 }
 
 bool CDCacheContains(const std::string& FileName) {

@@ -75,6 +75,8 @@ bool StoreThumbnail(const std::string& FileName, TPicture* Picture, const TclvIm
 bool LoadCachedThumbnail(const std::string& FileName, TPicture* Picture, int WantWidth, int WantHeight,
                          int BoxWidth, int BoxHeight, TclvImageInfo& ImageInfo, formats::TExifSummary& Exif,
                          bool FullOnly, bool& SkipCache, bool& TooSmall);
+// The same look-up as a request (rawMode is not used: the main cache is asked for pictures).
+TCache_Thumbs::ThumbResult LoadCachedThumbnail(const TCache_Thumbs::ThumbRequest& Request, TPicture* Picture);
 bool IsThumbnailCached(const std::string& FileName, bool AlsoCD);
 void RemoveCachedThumbnail(const std::string& FileName);
 void RemoveFolderThumbnails(const std::string& Folder);
@@ -100,6 +102,8 @@ bool LoadFromCDCache(const std::string& FileName, TPicture* Picture, int WantWid
                      int BoxWidth, int BoxHeight, TclvImageInfo& ImageInfo, formats::TExifSummary& Exif,
                      bool RawMode, bool FullOnly, std::vector<std::uint8_t>* RawData, bool& SkipCache,
                      bool& TooSmall);
+// The same look-up as a request.
+TCache_Thumbs::ThumbResult LoadFromCDCache(const TCache_Thumbs::ThumbRequest& Request, TPicture* Picture);
 // Whether the CD cache of FileName's mount point holds it.
 bool CDCacheContains(const std::string& FileName);
 void DeleteThumbnailCacheFiles(const std::string& Folder);

@@ -808,6 +808,11 @@ void FreeFileOperations() {
     lastTransferFolder.clear();
 }
 
+bool ConfirmOverwriteFile(const TOverwriteRequest& r, TStrings& changeList, TCopyMoveAnswers& answers) {
+    return ConfirmOverwriteFile(r.mode, r.choice, r.isShortcut, changeList, answers.overwrite,
+                                answers.operation, r.dest, r.source, r.linkTarget, r.single);
+}
+
 bool CopyMoveOneFile(const TCopyMoveRequest& r, TStrings& changeList, TCopyMoveAnswers& answers) {
     return CopyMoveOneFile(r.operation, r.sourceFolder, changeList, answers.overwrite, answers.operation,
                            r.companionText, r.hasCompanions, r.single, r.choice, r.mode, r.commentName,

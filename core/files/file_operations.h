@@ -107,6 +107,19 @@ int AskShortcutsOrRealFiles(const std::string& operation, int mode, std::uint8_t
 bool ConfirmOverwriteFile(int mode, std::uint8_t choice, bool isShortcut, TStrings& changeList,
                           int& overwriteAnswer, int& operationAnswer, const std::string& dest,
                           const std::string& source, const std::string& linkTarget, bool single);
+// The same step as a request with named fields; the answers "for all files" are carried in `answers`
+// (the type is declared below with CopyMoveOneFile's request).
+struct TOverwriteRequest {
+    int mode = 0;
+    std::uint8_t choice = 0;
+    bool isShortcut = false;
+    std::string dest;
+    std::string source;
+    std::string linkTarget;
+    bool single = false;
+};
+struct TCopyMoveAnswers;
+bool ConfirmOverwriteFile(const TOverwriteRequest& request, TStrings& changeList, TCopyMoveAnswers& answers);
 
 // The per-file transfer of a copy or move: the operation question (unless answered for all),
 // the file's overwrite question and transfer, then its voice memo and comment.

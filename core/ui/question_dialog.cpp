@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -400,6 +401,14 @@ int ShowMultiAsk(const std::string& caption, const std::string& shortText, const
                  std::uint8_t dlgType, int buttonCount, const std::string& b1, const std::string& b2,
                  const std::string& b3, const std::string& b4, const std::string& b5, const std::string& b6) {
     return RunMultiAsk(false, caption, shortText, longText, dlgType, buttonCount, {b1, b2, b3, b4, b5, b6});
+}
+
+int ShowMultiAsk(const TMultiAskRequest& request) {
+    std::array<std::string, kMultiAskMaxButtons> buttons;
+    const std::size_t count = std::min(request.buttons.size(), buttons.size());
+    std::copy_n(request.buttons.begin(), count, buttons.begin());
+    return RunMultiAsk(request.expandedOnly, request.caption, request.shortText, request.longText,
+                       request.type, static_cast<int>(count), buttons);
 }
 
 int ShowMultiAskExpanded(const std::string& caption, const std::string& shortText,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ui/question_dialog_layout.h"
 #include "core/ui/snap_form.h"
@@ -61,6 +62,17 @@ int ShowMultiAskExpanded(const std::string& caption, const std::string& shortTex
                          const std::string& longText, std::uint8_t dlgType, int buttonCount,
                          const std::string& b1, const std::string& b2 = {}, const std::string& b3 = {},
                          const std::string& b4 = {}, const std::string& b5 = {}, const std::string& b6 = {});
+// The same dialog as a request with named fields:
+//   ShowMultiAsk({.caption = "ERROR...", .shortText = text, .type = mtError, .buttons = {"-&Ok"}})
+struct TMultiAskRequest {
+    std::string caption;
+    std::string shortText;
+    std::string longText;
+    std::uint8_t type = mtInformation;
+    std::vector<std::string> buttons;  // one to six, with their in-band roles; more are not shown
+    bool expandedOnly = false;         // the long text always shown (ShowMultiAskExpanded)
+};
+int ShowMultiAsk(const TMultiAskRequest& request);
 // The class library's MessageDlg through the question dialog: the modal result of the
 // button pressed (mrYes, mrNo, mrOk …; 0 for Help or no button). At most five buttons.
 int AskMessageDlg(const std::string& msg, std::uint8_t dlgType, TMsgDlgButtons buttons, int helpCtx = 0);

@@ -887,6 +887,15 @@ void WriteNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& fol
                            TNotesFileInfo{useInfo, date, size}, moved, result, false, errorText);
 }
 
+TNotesOperationResult WriteNotesRecord(TNotesDatabase& db, TNotesRecord& record,
+                                       const TNotesWriteRequest& request) {
+    record.SetFileName(record.KeyView());
+    return NotesDatabaseOperation(db, record,
+                                  {.operation = kNotesOpUpdateOrAdd,
+                                   .flags = request.flags,
+                                   .info = TNotesFileInfo{request.useInfo, request.date, request.size}});
+}
+
 void ReadNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::string& errorText,
                      std::uint16_t& result) {
     const std::string key = record.FileName();

@@ -203,6 +203,16 @@ TNotesOperationResult NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& r
 void WriteNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::uint8_t flags,
                       bool useInfo, std::int32_t date, std::uint32_t size, std::uint16_t& result,
                       std::string& errorText);
+// The same write as a request: the result, moved count and key folder come back as for
+// NotesDatabaseOperation.
+struct TNotesWriteRequest {
+    std::uint8_t flags = 0;
+    bool useInfo = false;  // size and date below, instead of the photo file's
+    std::int32_t date = 0;
+    std::uint32_t size = 0;
+};
+TNotesOperationResult WriteNotesRecord(TNotesDatabase& db, TNotesRecord& record,
+                                       const TNotesWriteRequest& request);
 // Keeps the key, zeroes the rest, reads. A damaged record comes back with its bytes and result 5.
 void ReadNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::string& errorText,
                      std::uint16_t& result);

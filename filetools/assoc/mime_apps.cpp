@@ -39,10 +39,7 @@ std::string_view KeyOf(std::string_view bare) {
     return Trim(bare.substr(0, bare.find('=')));
 }
 
-std::string WithSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
-}
+using os::WithSlash;
 
 // An absolute folder list of a colon-separated variable; `fallback` when it is unset or names none.
 std::vector<std::string> FolderList(const char* variable, std::vector<std::string> fallback) {

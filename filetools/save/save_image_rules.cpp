@@ -18,6 +18,7 @@
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/png/png_image_data.h"
 #include "formats/png/png_object.h"
+#include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/streams.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -270,36 +271,23 @@ std::int64_t EstimateSaveImage(const TBitmap& picture, const TSaveEncoding& e,
 
 bool WriteSaveTarget(const std::string& target, const std::string& bytes,
                      const std::function<bool(const std::string& file)>& moveToTrash) {
-    std::string temp = FolderOfPath(target) + ".~save-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
+    // A replaced file keeps its permission bits, made writable for its owner (the read-only
+    // attribute is cleared before a save); a new one gets the usual 0666 less the umask. A link
+    // saved over is replaced itself, as the file the user named.
+    const ReplaceOptions options{
+        .followLink = false,
+        .keptModeAdd = S_IWUSR,
+        .beforeRename =
+            [&] { return ::access(target.c_str(), F_OK) != 0 || (moveToTrash && moveToTrash(target)); },
+    };
+    try {
+        ReplaceFileAtomically(
+            target, [&](int fd) { WriteAllToFd(fd, bytes.data(), bytes.size()); }, options);
+        return true;
+    } catch (const EStreamError&) {
+        // Boundary: a file that cannot be made, written or renamed is the save's false.
+        return false;
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    // A replaced file keeps its permission bits (made writable for its owner, as the read-only
-    // attribute is cleared before a save); a new one gets the usual 0666 less the umask.
-    struct stat old {};
-    if (ok) {
-        if (::stat(target.c_str(), &old) == 0) {
-            ::fchmod(fd, (old.st_mode & 07777) | S_IWUSR);
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
-        }
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::access(target.c_str(), F_OK) == 0) ok = moveToTrash && moveToTrash(target);
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 }  // namespace filetools

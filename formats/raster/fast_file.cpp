@@ -104,11 +104,11 @@ void TFastFile::Open(std::int32_t& error) {
         }
         // A file made anew is always open for reading and writing.
         if (create_) flags = (flags & ~(O_WRONLY | O_RDONLY)) | O_RDWR | O_CREAT | O_TRUNC;
-        fd_ = ::open(name_.c_str(), flags, 0666);
-        error = fd_ < 0 ? errno : 0;
+        fd_.Reset(::open(name_.c_str(), flags, 0666));
+        error = !fd_.Valid() ? errno : 0;
         sizeAtOpen_ = 0;
         struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0) sizeAtOpen_ = st.st_size;
+        if (fd_.Valid() && ::fstat(fd_.Get(), &st) == 0) sizeAtOpen_ = st.st_size;
     }
     open_ = true;
 }
@@ -118,9 +118,8 @@ void TFastFile::Close() {
     if (streamBacked_) {
         stream_.reset();
         streamBacked_ = false;
-    } else if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    } else if (fd_.Valid()) {
+        fd_.Reset();
     }
     unread_ = 0;
     readIndex_ = 0;
@@ -137,9 +136,8 @@ std::int64_t TFastFile::Reopen() {
 
 void TFastFile::AttachStream(std::unique_ptr<TStream> stream) {
     WritePending();
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (fd_.Valid()) {
+        fd_.Reset();
     }
     stream_ = std::move(stream);
     streamBacked_ = stream_ != nullptr;
@@ -166,8 +164,8 @@ bool TFastFile::SetUnderlying(std::int64_t position) {
             return false;
         }
     }
-    if (fd_ < 0) return false;
-    const off_t r = ::lseek(fd_, position, SEEK_SET);
+    if (!fd_.Valid()) return false;
+    const off_t r = ::lseek(fd_.Get(), position, SEEK_SET);
     if (r < 0) return false;
     rawPosition_ = r;
     return true;
@@ -186,8 +184,8 @@ void TFastFile::FillReadBuffer() {
                 error = -1;
             }
         }
-    } else if (fd_ >= 0) {
-        n = ReadFd(fd_, readBuffer_.data(), kReadBufferSize, error);
+    } else if (fd_.Valid()) {
+        n = ReadFd(fd_.Get(), readBuffer_.data(), kReadBufferSize, error);
     } else {
         error = EBADF;
     }
@@ -274,7 +272,7 @@ std::int32_t TFastFile::WriteAt(const std::uint8_t* bytes, std::int32_t count) {
                 written = 0;
             }
         } else {
-            written = WriteFd(fd_, bytes, static_cast<std::size_t>(count));
+            written = WriteFd(fd_.Get(), bytes, static_cast<std::size_t>(count));
         }
         rawPosition_ += std::max(0, written);
     }
@@ -334,7 +332,7 @@ std::int64_t TFastFile::GetSize() {
         }
     }
     struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) return st.st_size;
+    if (fd_.Valid() && ::fstat(fd_.Get(), &st) == 0) return st.st_size;
     return 0;
 }
 
@@ -361,21 +359,20 @@ TFastFileIO::~TFastFileIO() {
 void TFastFileIO::OpenRead(const std::string& fileName, bool& ok) {
     Close();
     ClearBuffer();
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) ok = false;
+    fd_.Reset(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd_.Valid()) ok = false;
     end_ = false;
     filePosition_ = 0;
 }
 
 void TFastFileIO::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.Reset();
 }
 
 void TFastFileIO::FillBuffer() {
     buffer_.fill(0);
     std::int32_t error = 0;
-    const std::int32_t n = fd_ >= 0 ? ReadFd(fd_, buffer_.data(), kBufferSize, error) : 0;
+    const std::int32_t n = fd_.Valid() ? ReadFd(fd_.Get(), buffer_.data(), kBufferSize, error) : 0;
     filePosition_ += n;
     unread_ = n;
     readIndex_ = 0;
@@ -422,7 +419,7 @@ void TFastFileIO::ReadBlock(void* destination, std::uint16_t count) {
 
 void TFastFileIO::Seek(std::int64_t position) {
     end_ = false;
-    if (fd_ < 0 || ::lseek(fd_, position, SEEK_SET) < 0) {
+    if (!fd_.Valid() || ::lseek(fd_.Get(), position, SEEK_SET) < 0) {
         end_ = true;
         return;
     }
@@ -431,7 +428,7 @@ void TFastFileIO::Seek(std::int64_t position) {
 
 std::int64_t TFastFileIO::GetSize() const {
     struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) return st.st_size;
+    if (fd_.Valid() && ::fstat(fd_.Get(), &st) == 0) return st.st_size;
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/vcl/base/unique_fd.h"
+
 class TStream;
 
 namespace formats {
@@ -81,7 +83,7 @@ private:
     std::int32_t WriteAt(const std::uint8_t* bytes, std::int32_t count);
     bool SetUnderlying(std::int64_t position);
 
-    int fd_ = -1;
+    UniqueFd fd_;
     std::int32_t loaded_ = 0;
     bool streamBacked_ = false;
     std::string name_;
@@ -129,7 +131,7 @@ public:
     bool IsEof() const { return end_; }
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     std::array<std::uint8_t, kBufferSize> buffer_{};
     bool end_ = false;
     std::int32_t unread_ = 0;

@@ -15,6 +15,7 @@
 #include "formats/loader/picture_loader.h"
 #include "formats/raw/raw_callbacks.h"
 #include "formats/raw/raw_library.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/graphics/canvas.h"
 
 namespace formats {
@@ -34,16 +35,18 @@ constexpr const char* kPreviewOutputName = "c:\\temp\\thumb.tmp";
 // A stream over a duplicate of another stream's file descriptor, closed with the stream.
 class OwnedHandleStream : public THandleStream {
 public:
-    explicit OwnedHandleStream(int fd) : THandleStream(fd) {}
-    ~OwnedHandleStream() override { ::close(Handle()); }
+    explicit OwnedHandleStream(UniqueFd fd) : THandleStream(fd.Get()), owned_(std::move(fd)) {}
+
+private:
+    UniqueFd owned_;
 };
 
 // The picture's own copy of a stream it is handed: the same open file for a file stream,
 // the bytes in memory otherwise.
 std::unique_ptr<TStream> TakeOverStream(TStream& stream) {
     if (auto* h = dynamic_cast<THandleStream*>(&stream)) {
-        const int fd = ::dup(h->Handle());
-        if (fd >= 0) return std::make_unique<OwnedHandleStream>(fd);
+        UniqueFd fd(::dup(h->Handle()));
+        if (fd.Valid()) return std::make_unique<OwnedHandleStream>(std::move(fd));
     }
     auto memory = std::make_unique<TMemoryStream>();
     stream.SetPosition(0);

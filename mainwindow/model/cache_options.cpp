@@ -11,13 +11,16 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/os/path_tools.h"
+#include "platform/vcl/base/unique_fd.h"
+
 namespace mainwindow {
 
 namespace {
 
-std::string WithSlash(std::string s) {
-    if (s.empty() || s.back() != '/') s += '/';
-    return s;
+// Drives and folders here are roots with their "/"; an empty one is "/".
+std::string WithSlash(std::string_view s) {
+    return os::DriveWithSlash(s);
 }
 
 // Makes `folder` and its missing parents; the folders made, deepest last.
@@ -42,11 +45,11 @@ void RemoveMadeFolders(const std::vector<std::string>& made) {
     for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());  // only when empty
 }
 
-// A new file of a unique name in `folder` (O_EXCL through mkstemp); -1 when none can be made.
-int CreateUniqueFile(const std::string& folder, std::string& name) {
+// A new file of a unique name in `folder` (O_EXCL through mkstemp); none when none can be made.
+UniqueFd CreateUniqueFile(const std::string& folder, std::string& name) {
     std::string pattern = WithSlash(folder) + "~QXdrive_XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0) name = pattern;
+    UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.Valid()) name = pattern;
     return fd;
 }
 
@@ -103,11 +106,12 @@ bool ProbeFolderWritable(const std::string& folder) {
     bool ok = MakeFolders(folder, made);
     if (ok) {
         std::string name;
-        const int fd = CreateUniqueFile(folder, name);
-        ok = fd >= 0;
+        UniqueFd fd = CreateUniqueFile(folder, name);
+        ok = fd.Valid();
         if (ok) {
-            ok = WriteAll(fd, "x", 1);
-            ok = ::close(fd) == 0 && ok;
+            ok = WriteAll(fd.Get(), "x", 1);
+            // close() reports a late write error: the descriptor leaves its owner for it.
+            ok = ::close(fd.Release()) == 0 && ok;
             ::unlink(name.c_str());
         }
     }
@@ -167,8 +171,9 @@ std::int64_t TimeDriveWrite(const std::string& folder, std::uint64_t freeBytes, 
         return kDriveNotTested;
     }
     std::string name;
-    const int fd = CreateUniqueFile(folder, name);
-    if (fd < 0) {
+    UniqueFd file = CreateUniqueFile(folder, name);
+    const int fd = file.Get();
+    if (!file.Valid()) {
         RemoveMadeFolders(made);
         return kDriveNotTested;
     }
@@ -192,7 +197,8 @@ std::int64_t TimeDriveWrite(const std::string& folder, std::uint64_t freeBytes, 
         }
     }
     if (!failed && !slow && ::fsync(fd) != 0) failed = true;
-    if (::close(fd) != 0) failed = true;
+    // close() reports a late write error: the descriptor leaves its owner for it.
+    if (::close(file.Release()) != 0) failed = true;
     ::unlink(name.c_str());
     RemoveMadeFolders(made);
     if (failed) return kDriveNotTested;

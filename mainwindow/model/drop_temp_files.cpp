@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/vcl/base/unique_fd.h"
+
 namespace mainwindow {
 
 std::string CreateDropTempFile(const std::string& folder, const std::string& name) {
@@ -16,11 +18,8 @@ std::string CreateDropTempFile(const std::string& folder, const std::string& nam
     const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
     for (int n = 1; n < 10000; ++n) {
         const std::string path = dir + "~S_" + (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + ext);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
+        const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (fd.Valid()) return path;
         if (errno != EEXIST) return {};
     }
     return {};

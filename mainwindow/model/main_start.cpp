@@ -1,16 +1,15 @@
 // main_start.cpp — start folder, parameters, thumbnail size and window layout arithmetic.
 #include "mainwindow/model/main_start.h"
 
+#include "platform/os/path_tools.h"
+
 #include <algorithm>
 
 namespace mainwindow {
 
 namespace {
 
-std::string WithSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
+using os::WithSlash;
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');

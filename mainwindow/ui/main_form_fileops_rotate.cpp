@@ -39,6 +39,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/sysutils.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/extctrls.h"
 
@@ -159,10 +160,8 @@ std::string MakeTemporaryBeside(const std::string& path) {
     const std::string ext = ExtractFileExt(path);
     std::string name =
         ExtractFilePath(path) + "." + ChangeFileExt(ExtractFileName(path), "") + "_r1-XXXXXX" + ext;
-    const int fd = ::mkstemps(name.data(), static_cast<int>(ext.size()));
-    if (fd < 0) return {};
-    ::close(fd);
-    return name;
+    const UniqueFd fd(::mkstemps(name.data(), static_cast<int>(ext.size())));
+    return fd.Valid() ? name : std::string();
 }
 
 // The attribute method: the Orientation of a JPEG, its scan data untouched.
@@ -336,7 +335,11 @@ void TFZarnell1::RotateOneFile(const std::string& path, bool actualFile, const R
             ShowUpdatingError(path);
         return;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    // The save writes by name, so the rename here is the replace's one step; the folder is
+    // flushed after it so that the rename lasts.
+    if (::rename(temporary.c_str(), path.c_str()) == 0) {
+        FlushFolder(ExtractFileDir(path));
+    } else {
         ::unlink(temporary.c_str());
         core::ShowMultiAsk(
             "ERROR...",

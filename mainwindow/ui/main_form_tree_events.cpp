@@ -31,6 +31,7 @@
 #include "core/ui/question_dialog.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/buttons.h"
@@ -48,14 +49,8 @@ constexpr const char* kTreeHint =
     "you "
     "normally would do to control if you want to MOVE or COPY the folder.";
 
-std::string WithoutSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-std::string WithSlash(const std::string& path) {
-    return path.empty() || path.back() == '/' ? path : path + "/";
-}
+using os::WithoutSlash;
+using os::WithSlash;
 
 std::string NameOfFolder(const std::string& path) {
     const std::string p = WithoutSlash(path);

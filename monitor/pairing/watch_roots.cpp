@@ -42,24 +42,24 @@ MountTableWatcher::MountTableWatcher(std::function<std::vector<std::string>()> r
 
 MountTableWatcher::~MountTableWatcher() {
     notifier_.reset();
-    if (fd_ >= 0) ::close(fd_);
+    fd_.Reset();
 }
 
 bool MountTableWatcher::Start(const std::string& path) {
     roots_ = readRoots_ ? readRoots_() : std::vector<std::string>{};
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return false;
+    fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd_.Valid()) return false;
     // The kernel flags a change of the table with POLLPRI, which Qt reports as an exception.
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Exception);
+    notifier_ = std::make_unique<QSocketNotifier>(fd_.Get(), QSocketNotifier::Exception);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Check(); });
     return true;
 }
 
 void MountTableWatcher::Check() {
     // The change stays flagged until the table is read again through this descriptor.
-    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0) {
+    if (fd_.Valid() && ::lseek(fd_.Get(), 0, SEEK_SET) == 0) {
         char buf[4096];
-        while (::read(fd_, buf, sizeof buf) > 0) {
+        while (::read(fd_.Get(), buf, sizeof buf) > 0) {
         }
     }
     std::vector<std::string> now = readRoots_ ? readRoots_() : std::vector<std::string>{};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/os/mounts.h"
+#include "platform/vcl/base/unique_fd.h"
 
 class QSocketNotifier;
 
@@ -58,7 +59,7 @@ private:
     std::function<std::vector<std::string>()> readRoots_;
     std::function<void(const RootChanges&)> onChange_;
     std::vector<std::string> roots_;
-    int fd_ = -1;
+    UniqueFd fd_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -42,6 +42,10 @@ std::string WithSlash(std::string_view folder) {
     return f;
 }
 
+std::string DriveWithSlash(std::string_view drive) {
+    return drive.empty() ? std::string("/") : WithSlash(drive);
+}
+
 std::string WithoutSlash(std::string_view path) {
     std::string p(path);
     while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -220,13 +224,11 @@ namespace {
 // Empties the folder open as `dirFd` (which is on device `dev`); closes nothing it did not open.
 bool EmptyFolderAt(int dirFd, dev_t dev, int depth) {
     if (depth > 256) return false;
-    const int dupFd = ::dup(dirFd);
-    if (dupFd < 0) return false;
-    DIR* dir = ::fdopendir(dupFd);
-    if (!dir) {
-        ::close(dupFd);
-        return false;
-    }
+    UniqueFd dupFd(::dup(dirFd));
+    if (!dupFd.Valid()) return false;
+    DIR* dir = ::fdopendir(dupFd.Get());
+    if (!dir) return false;
+    dupFd.Release();  // the directory stream owns it now; closedir closes it
     bool ok = true;
     std::vector<std::string> names;
     while (dirent* e = ::readdir(dir)) {

@@ -17,6 +17,9 @@ std::string ParentOf(std::string_view path);
 std::string NameOf(std::string_view path);
 // `folder` with exactly one "/" at its end (an empty folder stays empty).
 std::string WithSlash(std::string_view folder);
+// The root of a drive with its "/": as WithSlash, but a drive not named (empty) is the root
+// of the file system, "/".
+std::string DriveWithSlash(std::string_view drive);
 // `path` without a trailing "/" (except for "/" itself).
 std::string WithoutSlash(std::string_view path);
 // `path` made absolute against the current folder and cleaned lexically (".", "..",

@@ -185,6 +185,31 @@ TEST_F(ThumbCacheTest, TheRequestFormIsThePositionalLookUp) {
             .found);
 }
 
+TEST_F(ThumbCacheTest, TheStoreRequestIsThePositionalStore) {
+    const auto p = MakePhoto(dir / "pics/two.jpg");
+    auto picture = MakePicture(p.info.Width, p.info.Height, 7);
+    ASSERT_TRUE(cache->Store({.file = p.path,
+                              .picture = picture.get(),
+                              .box = {kBox, kBox},
+                              .imageInfo = p.info,
+                              .exif = Camera("Nikon", "D70"),
+                              .quality = 0}));
+    TPicture back;
+    const auto r =
+        cache->Get({.file = p.path, .want = {kBox, kBox}, .box = {kBox, kBox}, .imageInfo = p.info}, &back);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.exif.Model, "D70");
+    // A preview-quality entry does not serve a full-only look-up.
+    EXPECT_FALSE(cache
+                     ->Get({.file = p.path,
+                            .want = {kBox, kBox},
+                            .box = {kBox, kBox},
+                            .imageInfo = p.info,
+                            .fullOnly = true},
+                           &back)
+                     .found);
+}
+
 TEST_F(ThumbCacheTest, DecodesSmallWhenTheCellIsSmall) {
     const auto p = MakePhoto(dir / "a.jpg", 900, 900);
     ASSERT_TRUE(StorePhoto(p));

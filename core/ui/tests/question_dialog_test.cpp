@@ -258,6 +258,25 @@ TEST_F(QuestionDialog, DisabledButtonKeepsItsHintAndTheSixthAnswersSix) {
               6);
 }
 
+TEST_F(QuestionDialog, TheRequestFormShowsItsButtonsAndFoldingRule) {
+    MultiAskExpanded = false;
+    responder.Answer("TMultiAskMenu", 0, [](TForm& f) {
+        auto& d = Dialog(f);
+        EXPECT_EQ(d.Caption(), "Two");
+        EXPECT_TRUE(d.Buttons[1]->Visible());
+        EXPECT_FALSE(d.Buttons[2]->Visible());
+        EXPECT_FALSE(d.BLess->Enabled());  // expandedOnly
+        d.Buttons[1]->Click();
+    });
+    EXPECT_EQ(ShowMultiAsk({.caption = "Two",
+                            .shortText = "Summary",
+                            .longText = "Details.",
+                            .type = mtWarning,
+                            .buttons = {"+&Yes", "-&No"},
+                            .expandedOnly = true}),
+              2);
+}
+
 TEST_F(QuestionDialog, WindowMatchesTheLayoutMeasuredWithTheRealFont) {
     for (int count = 1; count <= 6; ++count) {
         SCOPED_TRACE(count);

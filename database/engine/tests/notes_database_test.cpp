@@ -157,6 +157,24 @@ TEST(NotesDatabase, TheRequestFormAnswersWithAResult) {
     EXPECT_EQ(absent.result, kNotesFailed);
 }
 
+TEST(NotesDatabase, TheWriteRequestStoresTheGivenSizeAndDate) {
+    TempDir dir;
+    Db d(dir / "QX_Database");
+    TNotesRecord r;
+    std::string folder;
+    MakeNotesKey(folder, r, "/p/b.jpg");
+    r.SetNotes("second");
+    const auto written = WriteNotesRecord(
+        d.db, r, {.flags = kNotesHasNotes, .useInfo = true, .date = 0x5A215C00, .size = 1234});
+    ASSERT_TRUE(written.ok()) << written.errorText;
+    TNotesRecord back;
+    MakeNotesKey(folder, back, "/p/b.jpg");
+    ASSERT_TRUE(NotesDatabaseOperation(d.db, back, {.operation = kNotesOpRead, .folderBuffer = folder}).ok());
+    EXPECT_EQ(back.Notes(), "second");
+    EXPECT_EQ(back.FileSize(), 1234u);
+    EXPECT_EQ(back.FileDate(), 0x5A215C00);
+}
+
 TEST(NotesDatabase, SizeAndDateComeFromTheFilesThroughTheFolderListing) {
     TempDir dir;
     dir.MakeDir("db");

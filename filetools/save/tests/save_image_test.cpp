@@ -26,6 +26,7 @@
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/canvas.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/replace_faults.h"
 
 using namespace filetools;
 using testing_support::ReadBytes;
@@ -528,4 +529,43 @@ TEST_F(SaveFixture, AFailedWriteKeepsTheOriginalAndTrashesNothing) {
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries, (void)e;
     EXPECT_EQ(entries, 1);
+}
+
+// The save's own write goes through the one atomic replace: under each failing step the old file
+// keeps its bytes, nothing goes to the trash and no temporary file is left; a replaced file keeps
+// its bits made writable for its owner, and a link saved over is replaced itself.
+TEST(SaveTarget, ReplaceFaultsKeepTheOldFileOutOfTheTrash) {
+    testing_support::TempDir dir;
+    const std::string target = dir.Write("Photo.jpg", "old photo");
+    const std::string trash = dir.MakeDir("trash");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    std::vector<std::string> trashed;
+    const auto toTrash = [&](const std::string& f) {
+        trashed.push_back(f);
+        return ::rename(f.c_str(), (trash + "/" + std::to_string(trashed.size())).c_str()) == 0;
+    };
+    testing_support::ExpectReplaceFaultsKeepOldFile(target, [&] {
+        const bool written = filetools::WriteSaveTarget(target, "new photo", toTrash);
+        if (!written) {
+            EXPECT_TRUE(trashed.empty());
+        }
+        return written;
+    });
+    EXPECT_EQ(testing_support::ReadText(target), "new photo");
+    EXPECT_EQ(testing_support::ReadText(trash + "/1"), "old photo");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    const std::string other = dir.Write("Other.jpg", "the link's photo");
+    const std::string link = dir / "Link.jpg";
+    ASSERT_EQ(::symlink(other.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(filetools::WriteSaveTarget(link, "saved", toTrash));
+    EXPECT_EQ(testing_support::ReadText(other), "the link's photo");
+    struct stat lst {};
+    ASSERT_EQ(::lstat(link.c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISREG(lst.st_mode));
+    // A trash that refuses stops the save and keeps the old file.
+    EXPECT_FALSE(filetools::WriteSaveTarget(target, "newer", [](const std::string&) { return false; }));
+    EXPECT_EQ(testing_support::ReadText(target), "new photo");
 }

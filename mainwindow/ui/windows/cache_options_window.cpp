@@ -15,6 +15,7 @@
 #include "core/ui/question_dialog.h"
 #include "core/ui/tool_window_guard.h"
 #include "platform/os/mounts.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/run_temp_folder.h"
 #include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/application.h"
@@ -29,9 +30,9 @@ namespace {
 
 TFZarnellCacheForm* OpenWindow = nullptr;
 
-std::string WithSlash(std::string s) {
-    if (s.empty() || s.back() != '/') s += '/';
-    return s;
+// Drives are listed and compared as roots with their "/"; an empty one is "/".
+std::string WithSlash(std::string_view drive) {
+    return os::DriveWithSlash(drive);
 }
 
 std::vector<std::string> FixedAndNetworkDrives() {

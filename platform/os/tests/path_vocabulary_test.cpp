@@ -24,6 +24,8 @@ TEST(PathVocabulary, TrailingSlash) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(WithSlash(c.path), c.with);
         EXPECT_EQ(WithoutSlash(c.path), c.without);
+        // A drive root is the same, except that a drive not named is the root itself.
+        EXPECT_EQ(DriveWithSlash(c.path), *c.path ? std::string(c.with) : std::string("/"));
     }
 }
 

@@ -157,7 +157,7 @@ void ReplaceFileAtomically(const std::string& path, const std::function<void(int
         ::unlink(temp.c_str());
         throw EReplaceError(ReplaceStep::Write);
     }
-    if (hadOld) ::fchmod(fd.Get(), old.st_mode & 07777);
+    if (hadOld) ::fchmod(fd.Get(), (old.st_mode & 07777) | (options.keptModeAdd & 07777));
     bool flushed = !fails(ReplaceStep::Flush) && ::fsync(fd.Get()) == 0;
     // close() reports a late write error (NFS, quotas): the descriptor leaves its owner for it.
     flushed = ::close(fd.Release()) == 0 && flushed;
@@ -165,7 +165,9 @@ void ReplaceFileAtomically(const std::string& path, const std::function<void(int
         ::unlink(temp.c_str());
         throw EReplaceError(ReplaceStep::Flush);
     }
-    if (fails(ReplaceStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0) {
+    // A rename the seam fails is failed before the old file's last chance, which cannot be undone.
+    if (fails(ReplaceStep::Rename) || (options.beforeRename && !options.beforeRename()) ||
+        ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         throw EReplaceError(ReplaceStep::Rename);
     }

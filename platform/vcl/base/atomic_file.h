@@ -40,6 +40,11 @@ struct ReplaceOptions {
     unsigned newFileMode = 0666;
     // A symbolic link's target is replaced; false replaces the link itself.
     bool followLink = true;
+    // Bits added to a replaced file's own (a picture save makes the file writable for its owner).
+    unsigned keptModeAdd = 0;
+    // Called once the new content is on disk, just before the rename: the old file's last chance
+    // (a save moves it to the trash). False stops the replace as a failed rename does.
+    std::function<bool()> beforeRename;
     // The writer's own view of the fault seam (an owner's instance-scoped hook): true makes that
     // step fail as the process-wide ReplaceFaultScope does.
     std::function<bool(ReplaceStep)> fault;

@@ -12,6 +12,7 @@
 
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/sysutils.h"
+#include "platform/vcl/base/unique_fd.h"
 
 namespace {
 
@@ -316,20 +317,15 @@ std::string ConfigFolder() {
 // Holds the store's lock file for one read-modify-write.
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& storeFile) {
-        fd_ = ::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    explicit StoreLock(const std::string& storeFile)
+        : fd_(::open((storeFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_.Valid())
+            while (::flock(fd_.Get(), LOCK_EX) != 0 && errno == EINTR) {
             }
     }
-    ~StoreLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;  // the lock goes with the descriptor
 };
 
 std::string StoreFileFor(HKEY root) {

@@ -119,7 +119,7 @@ void THandleStream::SetSize(std::int64_t newSize) {
 TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
     : THandleStream(-1), fileName_(fileName) {
     if (mode == fmCreate) {
-        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        Own(::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (fd_ < 0) {
             const int err = errno;
             throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(err));
@@ -129,22 +129,17 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
     const int access = (mode & 3) == fmOpenWrite       ? O_WRONLY
                        : (mode & 3) == fmOpenReadWrite ? O_RDWR
                                                        : O_RDONLY;
-    fd_ = ::open(fileName.c_str(), access | O_CLOEXEC);
+    Own(::open(fileName.c_str(), access | O_CLOEXEC));
     int err = errno;
     if (fd_ >= 0) {
         // A folder opens read-only on Linux; as a stream it is no file at all.
         struct stat st {};
         if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd_);
-            fd_ = -1;
+            Own(-1);
             err = EISDIR;
         }
     }
     if (fd_ < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(err));
-}
-
-TFileStream::~TFileStream() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 // ---- TCustomMemoryStream ----

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/vcl/base/exceptions.h"
+#include "platform/vcl/base/unique_fd.h"
 
 enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 
@@ -49,6 +50,7 @@ public:
     virtual void SetSize(std::int64_t newSize);
 };
 
+// A stream over a descriptor it does not own (the caller closes it).
 class THandleStream : public TStream {
 public:
     explicit THandleStream(int fd) : fd_(fd) {}
@@ -66,12 +68,17 @@ class TFileStream : public THandleStream {
 public:
     // mode: fmCreate, or fmOpenRead / fmOpenWrite / fmOpenReadWrite or'ed with a share mode.
     TFileStream(const std::string& fileName, std::uint16_t mode);
-    ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
     const std::string& FileName() const { return fileName_; }
 
 private:
+    void Own(int fd) {
+        owned_.Reset(fd);
+        fd_ = fd;
+    }
+
+    UniqueFd owned_;  // the descriptor fd_ names, closed with the stream
     std::string fileName_;
 };
 

@@ -3,7 +3,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
+// errno survives the close, so `fd.Reset(::open(...))` still tells why the open failed.
 void UniqueFd::Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        const int saved = errno;
+        ::close(fd_);
+        errno = saved;
+    }
     fd_ = fd;
 }
