@@ -37,6 +37,9 @@ bool SkipTextHas(const std::string& skipText, const std::string& root);
 // when none does.
 std::string RootHolding(const std::vector<std::string>& roots, const std::string& path);
 
+// The novice hint that warns not to eject removable drives during a repair.
+inline constexpr int kRemovableDriveHint = 100;
+
 // MemoSC after a cycle: above 3000 lines its 1000 oldest go; then one "Fixed on : " line per
 // changed shortcut.
 void AddFixedLines(std::vector<std::string>& memo, const std::vector<std::string>& changed,

@@ -258,7 +258,7 @@ RepairServices TShortcutMonitor::MakeRepairServices(bool withStatus) {
         return ports_.askInsertDisk ? ports_.askInsertDisk(root) : true;
     };
     r.wait = [this](int ms) {
-        if (ports_.pumpHint) ports_.pumpHint(ms);
+        if (ports_.pause) ports_.pause(ms);
     };
     if (withStatus)
         r.status = [this](const std::string&, int) {

@@ -56,6 +56,8 @@ struct ShortcutMonitorPorts {
     std::function<void()> closeRemovableHint;
     // Lets the removable-drive hint (and the monitor's own commands) run for a moment.
     std::function<void(int ms)> pumpHint;
+    // The insert-disk question's wait before the drive is tested again.
+    std::function<void(int ms)> pause;
     std::function<void(const std::string& name)> playSound;
     // Questions: insert disk (true Fix), the re-check (1 on, 2 remind, 3 off), the refused
     // unchecking of a network root.
