@@ -208,6 +208,8 @@ void TFZarnellMonitor::BuildShortcutPage() {
         *lamps[i].first = lamp;
     }
     LXPStatus = NewControl<TLabel>(this, PMonitorSC, "LXPStatus", 370, 76, 166, 64);
+    LXPStatus->SetAutoSize(false);
+    LXPStatus->SetBounds(370, 76, 166, 64);
     LXPStatus->SetWordWrap(true);
     LXPStatus->SetCaption("");
     Label3 = NewControl<TLabel>(this, PMonitorSC, "Label3", 8, 146, 330, 16);

@@ -147,8 +147,10 @@ public:
     const std::vector<std::string>& WaitingHistory() const { return memo98_; }
     void ClearWaitingHistory();
 
-private:
+    // The shortcut journal it reads.
     journal::RenameJournals& Journals();
+
+private:
     std::string SettingsFolder() const;
     std::vector<std::string> Roots() const;
     std::string RootOf(const std::string& path) const;

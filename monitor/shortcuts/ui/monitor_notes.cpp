@@ -60,6 +60,8 @@ TFZarnellMonitor3::TFZarnellMonitor3(TComponent* owner) : core::TSnapForm(owner)
     SetClientWidth(400);
     SetClientHeight(130);
     Label1 = NewControl<TLabel>(this, this, "Label1", 12, 12, 376, 60);
+    Label1->SetAutoSize(false);
+    Label1->SetBounds(12, 12, 376, 60);
     Label1->SetWordWrap(true);
     Label1->SetCaption(
         "The $QX$ Monitor is now loaded. If you want to change any Monitor options, you can click on the "

@@ -21,6 +21,7 @@
 #include "monitor/journal/rename_road.h"
 #include "monitor/shortcuts/ui/shortcut_choice_window.h"
 #include "platform/os/path_tools.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/keys.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -85,15 +86,15 @@ TFZarnellShortCuts2::TFZarnellShortCuts2(TComponent* owner) : core::TSnapForm(ow
     BDrives->SetShowHint(true);
     BDrives->SetEnabled(false);
     BDrives->OnClick = [this](TObject*) { PickDrives(); };
-    BStart = NewControl<TButton>(this, this, "BStart", 12, 270, 140, 32);
+    BStart = NewControl<TButton>(this, this, "BStart", 12, 334, 140, 32);
     BStart->SetCaption("Auto-Fix");
     BStart->SetHint("Scan for broken shortcuts and fix them");
     BStart->SetShowHint(true);
     BStart->OnClick = [this](TObject*) { StartFix(); };
-    DsFancyButton2 = NewControl<controls::TDsFancyButton>(this, this, "DsFancyButton2", 200, 270, 130, 32);
+    DsFancyButton2 = NewControl<controls::TDsFancyButton>(this, this, "DsFancyButton2", 200, 334, 130, 32);
     DsFancyButton2->SetCaption("Help (this window)");
     DsFancyButton2->OnClick = [](TObject*) { controls::ShowHelpTip(false, "fixshortcuts"); };
-    DsFancyButton3 = NewControl<controls::TDsFancyButton>(this, this, "DsFancyButton3", 338, 270, 130, 32);
+    DsFancyButton3 = NewControl<controls::TDsFancyButton>(this, this, "DsFancyButton3", 338, 334, 130, 32);
     DsFancyButton3->SetCaption("Help on ShortCuts");
     DsFancyButton3->OnClick = [](TObject*) { controls::ShowHelpTip(false, "ShortCuts"); };
 
@@ -139,7 +140,10 @@ void TFZarnellShortCuts2::WhereChanged() {
         BDrives->SetEnabled(false);
         TStrings& items = CBDrives->Items();
         items.Clear();
-        for (const auto& root : browser::GetFixedDrives()) items.Add(root);
+        // The root file system stands for the home folder, as the monitor watches it: the
+        // system's own folders hold no shortcuts of the user's.
+        const std::string home = os::WithSlash(os::HomeFolder());
+        for (const auto& root : browser::GetFixedDrives()) items.Add(root == "/" ? home : root);
     } else {
         BDrives->SetEnabled(true);
     }

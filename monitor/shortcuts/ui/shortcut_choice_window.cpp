@@ -43,6 +43,8 @@ TFZarnellShortCuts3::TFZarnellShortCuts3(TComponent* owner) : core::TSnapForm(ow
     Memo1 = NewControl<TMemo>(this, this, "Memo1", 12, 56, 446, 60);
     Memo1->SetReadOnly(true);
     Label3 = NewControl<TLabel>(this, this, "Label3", 12, 122, 446, 48);
+    Label3->SetAutoSize(false);
+    Label3->SetBounds(12, 122, 446, 48);
     Label3->SetWordWrap(true);
     Label3->SetCaption(
         "If you update the shortcut link, it will be fixed. If you do NOT update the shortcut link, it will "

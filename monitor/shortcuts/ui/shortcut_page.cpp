@@ -211,7 +211,7 @@ void TFZarnellMonitorWithShortcuts::BindControls() {
 
 void TFZarnellMonitorWithShortcuts::AutoFixFromPage98() {
     if (shortcuts_->LoadMemo(true))
-        RunShortcutAutoFixWindow();
+        RunShortcutAutoFixWindow(&shortcuts_->Journals());
     else
         core::ShowMultiAsk("Nothing to process...",
                            "There are no ShortCuts to process. Everything is up-to-date.", "", 2, 1, "-&Ok");
@@ -220,7 +220,7 @@ void TFZarnellMonitorWithShortcuts::AutoFixFromPage98() {
 
 void TFZarnellMonitorWithShortcuts::CancelFixingFromPage98() {
     std::vector<std::string> lines;
-    journal::Journals().ReadShortCutJournal(true, lines);
+    shortcuts_->Journals().ReadShortCutJournal(true, lines);
     shortcuts_->LoadMemo(true);
 }
 
