@@ -74,7 +74,11 @@ void TShortcutMonitor::ShowCount() {
 void TShortcutMonitor::ReadShortCuts(const std::vector<std::string>& drives) {
     scanFinished_ = false;
     if (!drives.empty() && ports_.showSplash) ports_.showSplash(true);
-    if (!thread_) {
+    if (thread_ && thread_->Stopping()) {
+        // A scan told to stop has not ended yet: the new scan starts once it has.
+        restart_ = true;
+        restartDrives_ = drives;
+    } else if (!thread_) {
         std::vector<std::string> skipped;
         for (const auto& [root, skip] : skip_)
             if (skip) skipped.push_back(root);
@@ -113,6 +117,11 @@ void TShortcutMonitor::ThreadOnDone(ShortcutScanResults results) {
     // The thread has sent its last report: it ends now.
     std::unique_ptr<TThreadFolders> ended = std::move(thread_);
     ended.reset();
+    if (restart_) {
+        restart_ = false;
+        if (autoFix_) ReadShortCuts(std::vector<std::string>(restartDrives_));
+        return;
+    }
     if (results.finished && !newDrives_.empty()) {
         drives_ = newDrives_;
         newDrives_.clear();
@@ -136,6 +145,7 @@ void TShortcutMonitor::ReReadShortCutsNew() {
 }
 
 void TShortcutMonitor::StopThreadFolder() {
+    restart_ = false;
     if (thread_) thread_->Stop();
 }
 

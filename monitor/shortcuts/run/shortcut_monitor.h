@@ -174,6 +174,8 @@ private:
     bool updating_ = false;
     bool rechecking_ = false;
     bool soundPlayed_ = false;
+    bool restart_ = false;
+    std::vector<std::string> restartDrives_;
     std::unique_ptr<QObject> context_;
     std::unique_ptr<QTimer> repairTimer_;
     std::unique_ptr<QTimer> recheckTimer_;

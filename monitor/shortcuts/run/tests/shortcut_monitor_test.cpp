@@ -144,6 +144,30 @@ TEST_F(ShortcutMonitorTest, TheScanStoppedFromTheSplashLeavesStatusOneAndTheReCh
     EXPECT_EQ(asked, 2);
 }
 
+TEST_F(ShortcutMonitorTest, AutoFixTurnedBackOnBeforeAStoppedScanEndedScansAgainAfterIt) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+    s.driveReady = [&](const std::string&) {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return release; });
+        return true;
+    };
+    auto m = Make();
+    m->Init(true);
+    m->SetAutoFix(false);  // stops the scan, which has not ended yet
+    m->SetAutoFix(true);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    cv.notify_all();
+    m->WaitForScan();
+    EXPECT_EQ(m->ShortCutsStatus(), kScReady);
+    EXPECT_EQ(m->Store().Count(), 3);
+    EXPECT_EQ(lamps.back(), kScReady);
+}
+
 TEST_F(ShortcutMonitorTest, ARepairCycleRepointsTheMovedPictureAndEmptiesTheJournal) {
     auto m = Scanned();
     const std::int64_t photoTime = OwnMTime(photo, true);

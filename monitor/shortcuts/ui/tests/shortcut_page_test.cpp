@@ -3,7 +3,9 @@
 // of the early classes; and (disabled) pictures of every window for a look at them.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include "controls/xp/fancy_button.h"
 #include "controls/xp/xp_tabs.h"
@@ -124,6 +126,36 @@ TEST_F(ShortcutPageTest, TheEarlyClassesShowTheWaitingEntriesAndFixThemByHand) {
     EXPECT_EQ(responder.Asked().back(), "TMultiAskMenu");
 }
 
+TEST_F(ShortcutPageTest, TheSplashsButtonStopsTheScanAndTheRedLampShows) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+    s.driveReady = [&](const std::string&) {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return release; });
+        return true;
+    };
+    window = std::make_unique<TFZarnellMonitorWithShortcuts>(nullptr, run, s);
+    window->AfterConstruction();
+    auto& w = *window;
+    EXPECT_TRUE(w.Splash().Visible());
+    EXPECT_TRUE(w.IYellow->Visible());
+    EXPECT_EQ(w.Splash().Caption(), "K7 - Tolvaro ShortCuts Monitor");
+    responder.Answer("TMultiAskMenu", 1);  // "Don't Auto-Fix ShortCuts"
+    w.Splash().DsFancyButton1->Click();
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    cv.notify_all();
+    w.Shortcuts().WaitForScan();
+    EXPECT_EQ(w.Shortcuts().ShortCutsStatus(), kScCancelled);
+    EXPECT_TRUE(w.IRed->Visible());
+    EXPECT_EQ(w.LXPStatus->Caption(), "Scanning Canceled (NO Auto-Fixing of ShortCuts)");
+    EXPECT_FALSE(w.Splash().Visible());
+    EXPECT_EQ(w.Shortcuts().Store().Count(), 0);
+}
+
 void Save(TControl& control, const std::string& name) {
     for (int i = 0; i < 20; ++i) Application->ProcessMessages();
     const char* dir = std::getenv("K7_SHOT_DIR");
@@ -169,7 +201,8 @@ TEST_F(ShortcutPageTest, DISABLED_Look) {
     fix.Show();
     Save(fix, "shortcut_autofix");
     fix.SetClientHeight(480);
-    for (TControl* c : std::initializer_list<TControl*>{fix.GStatus, fix.LAction, fix.LStatus, fix.BCancelPath})
+    for (TControl* c :
+         std::initializer_list<TControl*>{fix.GStatus, fix.LAction, fix.LStatus, fix.BCancelPath})
         c->SetVisible(true);
     Save(fix, "shortcut_autofix_running");
     fix.SetModalResult(mrOk);
