@@ -51,6 +51,13 @@ struct MonitorHooks {
     std::function<void(bool on)> SetAutoFix;
     std::function<void()> LoadMemo;
     std::function<void()> UpdateShortcutsAtEnd;
+    // Shortcut store: whether a root's shortcuts are not repaired (LBNoSCDrives), for
+    // UpdateBadList.
+    std::function<bool(const std::string& root)> ShortcutsSkipped;
+    // Shortcut store: the watchers saw a root come or go, or a shortcut file added.
+    std::function<void(const std::string& root)> ShortcutDriveArrived;
+    std::function<void(const std::string& root)> ShortcutDriveRemoved;
+    std::function<void(const std::string& link)> ShortcutAdded;
     // Monitor windows: the countdown question TFZarnellMonitor3 (not after a manual load).
     std::function<void()> ShowCountdown;
     // The window TFZarnellMonitor: show it ("/SHOW", the tray's Show item); take the tray icon

@@ -1,6 +1,7 @@
 // make_sounds.cpp — writes the program's own short sounds as 16-bit mono PCM waves:
 // "CameraClick.wav" (a shutter click), "Sound1.wav" (a short beep), "Sound2.wav" (a falling
-// tone, for a switch turned off) and "Sound3.wav" (a rising tone, for a switch turned on).
+// tone, for a switch turned off), "Sound3.wav" (a rising tone, for a switch turned on) and the
+// monitor's "ShortCutsA.wav" and "ShortCutsB.wav".
 // Usage: make_sounds FOLDER
 #include <algorithm>
 #include <cmath>
@@ -90,5 +91,12 @@ int main(int argc, char** argv) {
     ok = WriteWave(folder / "Sound1.wav", Glide(120, 880, 880)) && ok;
     ok = WriteWave(folder / "Sound2.wav", Glide(160, 700, 420)) && ok;
     ok = WriteWave(folder / "Sound3.wav", Glide(160, 420, 700)) && ok;
+    // The monitor's warning before it repairs shortcuts on removable drives: two rising notes the
+    // first time in a run ("ShortCutsA"), one note afterwards ("ShortCutsB").
+    std::vector<std::int16_t> twoNotes = Glide(140, 660, 660);
+    const auto second = Glide(200, 880, 880);
+    twoNotes.insert(twoNotes.end(), second.begin(), second.end());
+    ok = WriteWave(folder / "ShortCutsA.wav", twoNotes) && ok;
+    ok = WriteWave(folder / "ShortCutsB.wav", Glide(140, 880, 880)) && ok;
     return ok ? 0 : 1;
 }

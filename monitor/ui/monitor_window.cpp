@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "controls/help/help_tips_window.h"
+#include "controls/xp/fancy_button.h"
+#include "controls/xp/xp_tabs.h"
 #include "core/base/windows_version.h"
 #include "core/desktop/single_instance.h"
 #include "core/ui/check_list_box.h"
@@ -91,13 +93,14 @@ void TFZarnellMonitor::ShowDrives() {
 }
 
 void TFZarnellMonitor::UpdateBadList() {
-    // The roots that are not watched; the shortcut store's own list of roots without auto-fix
-    // joins them once it is there.
+    // The roots that are not watched, and the watched ones whose shortcuts are not repaired.
     TStrings& list = CBDrivesNotMonitored->Items();
     list.Clear();
     std::string hint = "Drives NOT Monitored:";
     for (int i = 0; i < LBDrives->Items().Count(); ++i) {
-        if (LBDrives->Checked(i)) continue;
+        const bool skipped =
+            MonitorSlots.ShortcutsSkipped && MonitorSlots.ShortcutsSkipped(LBDrives->Items()[i]);
+        if (LBDrives->Checked(i) && !skipped) continue;
         list.Add(LBDrives->Items()[i]);
         hint += LBDrives->Items()[i] + " ";
     }
@@ -126,50 +129,127 @@ TFZarnellMonitor::~TFZarnellMonitor() {
 void TFZarnellMonitor::BuildControls() {
     PXP = NewControl<TPanel>(this, this, "PXP", 0, 0, 560, 405);
     PXP->SetCaption("");
-    auto* label5 = NewControl<TLabel>(this, PXP, "Label5", 8, 8, 300, 16);
+    PC1 = NewControl<controls::TxpPageControl>(this, PXP, "PC1", 4, 4, 552, 397);
+    PMonitorQX = NewControl<controls::TTabSheet>(this, nullptr, "PMonitorQX", 0, 0, 544, 367);
+    PMonitorQX->SetPageControl(PC1);
+    PMonitorQX->SetCaption("$QX$ Monitor");
+    PMonitorSC = NewControl<controls::TTabSheet>(this, nullptr, "PMonitorSC", 0, 0, 544, 367);
+    PMonitorSC->SetPageControl(PC1);
+    PMonitorSC->SetCaption("ShortCuts Monitor");
+    PC1->SetActivePage(PMonitorQX);
+
+    auto* label5 = NewControl<TLabel>(this, PMonitorQX, "Label5", 8, 8, 300, 16);
     label5->SetCaption("Drives being monitored:");
-    LBDrives = NewControl<core::TCheckListBoxFix>(this, PXP, "LBDrives", 8, 26, 200, 110);
+    LBDrives = NewControl<core::TCheckListBoxFix>(this, PMonitorQX, "LBDrives", 8, 26, 200, 110);
     LBDrives->OnClickCheck = [this](TObject*, int index) {
         if (MonitorSlots.ToggleDrive) MonitorSlots.ToggleDrive(index, LBDrives->Checked(index));
         ShowDrives();
     };
-    BStart = NewControl<TButton>(this, PXP, "BStart", 8, 140, 70, 22);
+    BStart = NewControl<TButton>(this, PMonitorQX, "BStart", 8, 140, 70, 22);
     BStart->SetCaption("Start");
     BStart->OnClick = [](TObject*) {
         if (MonitorSlots.StartAllDrives) MonitorSlots.StartAllDrives();
     };
-    BStop = NewControl<TButton>(this, PXP, "BStop", 84, 140, 70, 22);
+    BStop = NewControl<TButton>(this, PMonitorQX, "BStop", 84, 140, 70, 22);
     BStop->SetCaption("Stop");
     BStop->OnClick = [](TObject*) {
         if (MonitorSlots.StopAllDrives) MonitorSlots.StopAllDrives();
     };
-    BXPClear = NewControl<TButton>(this, PXP, "BXPClear", 452, 140, 100, 22);
+    BHelpXP2 = NewControl<TButton>(this, PMonitorQX, "BHelpXP2", 346, 140, 84, 22);
+    BHelpXP2->SetCaption("Help");
+    BHelpXP2->OnClick = [](TObject*) { controls::ShowHelpTip(false, "Monitor|2"); };
+    BXPClear = NewControl<TButton>(this, PMonitorQX, "BXPClear", 436, 140, 100, 22);
     BXPClear->SetCaption("Clear History");
     BXPClear->OnClick = [](TObject*) {
         if (MonitorSlots.ClearHistory) MonitorSlots.ClearHistory();
     };
-    MXPMemo = NewControl<TMemo>(this, PXP, "MXPMemo", 8, 166, 544, 80);
+    MXPMemo = NewControl<TMemo>(this, PMonitorQX, "MXPMemo", 8, 168, 528, 190);
     MXPMemo->SetReadOnly(true);
-    CBAutoFix = NewControl<TCheckBox>(this, PXP, "CBAutoFix", 8, 252, 300, 20);
-    CBAutoFix->SetCaption("Auto-Fix broken ShortCuts");
-    CBAutoFix->SetChecked(true);
-    MemoSC = NewControl<TMemo>(this, PXP, "MemoSC", 8, 276, 544, 60);
-    MemoSC->SetReadOnly(true);
-    Label3 = NewControl<TLabel>(this, PXP, "Label3", 8, 344, 400, 16);
-    Label3->SetCaption("ShortCuts on these drives may not be auto-fixed:");
-    CBDrivesNotMonitored = NewControl<TComboBox>(this, PXP, "CBDrivesNotMonitored", 8, 362, 300, 22);
-    CBDrivesNotMonitored->SetStyle(csDropDownList);
-    CBDrivesNotMonitored->SetShowHint(true);
 
-    PDebug = NewControl<TPanel>(this, PXP, "PDebug", 216, 8, 336, 130);
+    PDebug = NewControl<TPanel>(this, PMonitorQX, "PDebug", 216, 8, 320, 128);
     PDebug->SetCaption("");
-    Edit1 = NewControl<TEdit>(this, PDebug, "Edit1", 4, 4, 328, 22);
-    Edit2 = NewControl<TEdit>(this, PDebug, "Edit2", 4, 30, 328, 22);
-    Memo1 = NewControl<TMemo>(this, PDebug, "Memo1", 4, 56, 328, 70);
+    Edit1 = NewControl<TEdit>(this, PDebug, "Edit1", 4, 4, 312, 22);
+    Edit2 = NewControl<TEdit>(this, PDebug, "Edit2", 4, 30, 312, 22);
+    Memo1 = NewControl<TMemo>(this, PDebug, "Memo1", 4, 56, 312, 68);
     PDebug->SetVisible(false);
+
+    BuildShortcutPage();
+    BuildPage98();
+    const bool before2000 = core::IsBefore2000();
+    PXP->SetVisible(!before2000);
+    P98->SetVisible(before2000);
 
     xpStatusBar1 = NewControl<TPanel>(this, this, "xpStatusBar1", 0, 405, 560, 25);
     xpStatusBar1->SetCaption("Ready...");
+}
+
+void TFZarnellMonitor::BuildShortcutPage() {
+    CBAutoFix = NewControl<TCheckBox>(this, PMonitorSC, "CBAutoFix", 8, 8, 300, 20);
+    CBAutoFix->SetCaption("Automatic fixing of ShortCuts");
+    CBAutoFix->SetChecked(true);
+    auto* noSC = NewControl<TLabel>(this, PMonitorSC, "LNoSCDrives", 8, 32, 330, 16);
+    noSC->SetCaption("Drives whose ShortCuts are NOT updated:");
+    LBNoSCDrives = NewControl<core::TCheckListBoxFix>(this, PMonitorSC, "LBNoSCDrives", 8, 50, 330, 90);
+    LBNoSCDrives->SetHint("Checkmark the drives for which you DO NOT WANT any ShortCuts updated");
+    LBNoSCDrives->SetShowHint(true);
+    auto* found = NewControl<TLabel>(this, PMonitorSC, "LSCFound", 348, 32, 188, 16);
+    found->SetCaption("ShortCuts found:");
+    SCListCount = NewControl<TLabel>(this, PMonitorSC, "SCListCount", 348, 50, 188, 16);
+    SCListCount->SetCaption("0");
+    const std::pair<TPanel**, TColor> lamps[] = {
+        {&IGreen, RGB(40, 160, 60)}, {&IYellow, RGB(230, 180, 0)}, {&IRed, RGB(200, 30, 30)}};
+    const char* lampNames[] = {"IGreen", "IYellow", "IRed"};
+    for (std::size_t i = 0; i < std::size(lamps); ++i) {
+        TPanel* lamp = NewControl<TPanel>(this, PMonitorSC, lampNames[i], 348, 78, 16, 16);
+        lamp->SetCaption("");
+        lamp->SetBevelOuter(bvNone);
+        lamp->SetColor(lamps[i].second);
+        lamp->SetVisible(false);
+        *lamps[i].first = lamp;
+    }
+    LXPStatus = NewControl<TLabel>(this, PMonitorSC, "LXPStatus", 370, 76, 166, 64);
+    LXPStatus->SetAutoSize(false);
+    LXPStatus->SetBounds(370, 76, 166, 64);
+    LXPStatus->SetWordWrap(true);
+    LXPStatus->SetCaption("");
+    Label3 = NewControl<TLabel>(this, PMonitorSC, "Label3", 8, 146, 330, 16);
+    Label3->SetCaption("ShortCuts on these drives may not be auto-fixed:");
+    CBDrivesNotMonitored = NewControl<TComboBox>(this, PMonitorSC, "CBDrivesNotMonitored", 8, 164, 330, 22);
+    CBDrivesNotMonitored->SetStyle(csDropDownList);
+    CBDrivesNotMonitored->SetShowHint(true);
+    BHelpXP1 = NewControl<TButton>(this, PMonitorSC, "BHelpXP1", 348, 164, 84, 22);
+    BHelpXP1->SetCaption("Help");
+    BHelpXP1->OnClick = [](TObject*) { controls::ShowHelpTip(false, "Monitor|1"); };
+    auto* fixed = NewControl<TLabel>(this, PMonitorSC, "LFixed", 8, 194, 330, 16);
+    fixed->SetCaption("ShortCuts fixed:");
+    MemoSC = NewControl<TMemo>(this, PMonitorSC, "MemoSC", 8, 212, 528, 118);
+    MemoSC->SetReadOnly(true);
+    BSCClear = NewControl<TButton>(this, PMonitorSC, "BSCClear", 436, 336, 100, 22);
+    BSCClear->SetCaption("Clear History");
+}
+
+void TFZarnellMonitor::BuildPage98() {
+    P98 = NewControl<TPanel>(this, this, "P98", 0, 0, 560, 405);
+    P98->SetCaption("");
+    Label98 = NewControl<TLabel>(this, P98, "Label98", 12, 10, 536, 16);
+    Label98->SetCaption("Renamed or moved files and folders whose ShortCuts may need fixing:");
+    M98Memo = NewControl<TMemo>(this, P98, "M98Memo", 12, 30, 536, 300);
+    M98Memo->SetReadOnly(true);
+    B98Update = NewControl<TButton>(this, P98, "B98Update", 12, 340, 150, 28);
+    B98Update->SetCaption("Auto-Fix ShortCuts");
+    B98Update->SetHint("Locate and then update all shortcuts that need updating");
+    B98Update->SetShowHint(true);
+    DsFancyButton1 = NewControl<controls::TDsFancyButton>(this, P98, "DsFancyButton1", 170, 340, 170, 28);
+    DsFancyButton1->SetCaption("Cancel Fixing ShortCuts");
+    DsFancyButton1->SetHint(
+        "Don't fix any ShortCuts that could have been broken because of the above Renames or Moves");
+    DsFancyButton1->SetShowHint(true);
+    B98Clear = NewControl<TButton>(this, P98, "B98Clear", 348, 340, 110, 28);
+    B98Clear->SetCaption("Clear History");
+    B98Clear->OnClick = [this](TObject*) { M98Memo->Lines().Clear(); };
+    BHelp98 = NewControl<TButton>(this, P98, "BHelp98", 466, 340, 82, 28);
+    BHelp98->SetCaption("Help");
+    BHelp98->OnClick = [](TObject*) { controls::ShowHelpTip(false, "Monitor|98"); };
 }
 
 void TFZarnellMonitor::BuildMenu() {

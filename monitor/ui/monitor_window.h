@@ -29,6 +29,11 @@ class TPopupMenu;
 namespace core {
 class TCheckListBoxFix;
 }
+namespace controls {
+class TDsFancyButton;
+class TxpPageControl;
+class TTabSheet;
+}  // namespace controls
 
 namespace monitor {
 
@@ -51,7 +56,14 @@ public:
     TFZarnellMonitor(TComponent* owner, MonitorRun& run);
     ~TFZarnellMonitor() override;
 
+    // PXP (classes from 2000 on) holds the page control PC1 with the pages PMonitorQX (the
+    // watching) and PMonitorSC (the shortcuts); P98 (classes before 2000) the shortcut journal's
+    // waiting entries and the manual auto-fix.
     TPanel* PXP = nullptr;
+    controls::TxpPageControl* PC1 = nullptr;
+    controls::TTabSheet* PMonitorQX = nullptr;
+    controls::TTabSheet* PMonitorSC = nullptr;
+    TButton* BHelpXP2 = nullptr;
     // The watched roots, checked while watched; BStart and BStop watch all or none.
     core::TCheckListBoxFix* LBDrives = nullptr;
     TButton* BStart = nullptr;
@@ -63,7 +75,24 @@ public:
     TLabel* Label3 = nullptr;
     TComboBox* CBDrivesNotMonitored = nullptr;
     TCheckBox* CBAutoFix = nullptr;
+    // The roots whose shortcuts are not repaired (checked), the count of stored shortcuts, the
+    // scan's lamp and status, the fixed-shortcut history with BSCClear.
+    core::TCheckListBoxFix* LBNoSCDrives = nullptr;
+    TLabel* SCListCount = nullptr;
+    TPanel* IGreen = nullptr;
+    TPanel* IYellow = nullptr;
+    TPanel* IRed = nullptr;
+    TLabel* LXPStatus = nullptr;
+    TButton* BHelpXP1 = nullptr;
     TMemo* MemoSC = nullptr;
+    TButton* BSCClear = nullptr;
+    TPanel* P98 = nullptr;
+    TLabel* Label98 = nullptr;
+    TMemo* M98Memo = nullptr;
+    TButton* B98Update = nullptr;
+    controls::TDsFancyButton* DsFancyButton1 = nullptr;
+    TButton* B98Clear = nullptr;
+    TButton* BHelp98 = nullptr;
     TPanel* PDebug = nullptr;
     TEdit* Edit1 = nullptr;
     TEdit* Edit2 = nullptr;
@@ -108,6 +137,8 @@ public:
 
 private:
     void BuildControls();
+    void BuildShortcutPage();
+    void BuildPage98();
     void BuildMenu();
     void BuildTray();
     void ApplyTray();

@@ -1,8 +1,9 @@
 // wire_monitor.cpp — the rename monitor's part of the wiring: its settings, autostart entry,
 // instance test, start of a wanted monitor, the monitor run mode, and the rename journal with the
 // road that carries renames to every store keyed by path go into the program's slots. The
-// watchers, the shortcut store and the monitor's windows come later; their slots stay empty with
-// the reasons noted here, as do the stores of the rename road whose owners are not built yet.
+// watchers, the shortcut keeping and the monitor's windows fill their slots while monitor mode
+// runs; they stay empty with the reasons noted here, as do the stores of the rename road whose
+// owners are not built yet.
 #include "core/files/file_operation_hooks.h"
 #include "core/files/rename_monitor_slots.h"
 #include "core/settings/first_run.h"
@@ -13,6 +14,7 @@
 #include "monitor/monitor_protocol.h"
 #include "monitor/monitor_run.h"
 #include "monitor/monitor_settings.h"
+#include "monitor/shortcuts/ui/shortcut_page.h"
 #include "monitor/ui/monitor_window.h"
 
 namespace app {
@@ -42,7 +44,7 @@ void WireMonitor(TProgram& program) {
         // The drives are watched for the whole run; the slots of the watching live as long.
         monitor::TMonitorWatching watching(MonitorWatchingServices());
         watching.Start();
-        return monitor::RunMonitorWithWindow(manualLoad, showWindow);
+        return monitor::RunMonitorWithShortcuts(manualLoad, showWindow, MonitorShortcutServices());
     };
 
     core::UninstallServices uninstall = core::SetUninstallServices({});
@@ -69,11 +71,14 @@ void WireMonitor(TProgram& program) {
           "MonitorSlots.StartAllDrives", "MonitorSlots.StopAllDrives", "MonitorSlots.HistoryLines",
           "MonitorSlots.ClearHistory"})
         NoteEmptySlot(slot, kWatchers);
-    constexpr const char* kShortcuts = "filled by the monitor's shortcut store";
+    constexpr const char* kShortcuts =
+        "filled by the monitor window's shortcut keeping (TFZarnellMonitorWithShortcuts) while monitor mode "
+        "runs";
     for (const char* slot :
-         {"MonitorSlots.SetAutoFix", "MonitorSlots.LoadMemo", "MonitorSlots.UpdateShortcutsAtEnd"})
+         {"MonitorSlots.SetAutoFix", "MonitorSlots.LoadMemo", "MonitorSlots.UpdateShortcutsAtEnd",
+          "MonitorSlots.ShowCountdown", "MonitorSlots.ShortcutsSkipped", "MonitorSlots.ShortcutDriveArrived",
+          "MonitorSlots.ShortcutDriveRemoved", "MonitorSlots.ShortcutAdded"})
         NoteEmptySlot(slot, kShortcuts);
-    NoteEmptySlot("MonitorSlots.ShowCountdown", "filled by the monitor's windows (the countdown question)");
     constexpr const char* kWindow = "filled by the monitor window TFZarnellMonitor while monitor mode runs";
     for (const char* slot :
          {"MonitorSlots.ShowWindow", "MonitorSlots.RemoveTrayIcon", "MonitorSlots.ActivateWindow",

@@ -12,6 +12,7 @@
 #include "mainwindow/app/wiring/wiring.h"
 #include "monitor/journal/rename_journal.h"
 #include "monitor/monitor_protocol.h"
+#include "monitor/monitor_run.h"
 #include "monitor/pairing/dir_watch_adapter.h"
 #include "platform/os/mounts.h"
 #include "platform/os/path_tools.h"
@@ -50,6 +51,16 @@ monitor::WatchingServices MonitorWatchingServices() {
         return journal::Journals().AppendLines(lines, false) == journal::JournalStatus::Done;
     };
     p.broadcast = [] { monitor::PostToAllInstances(core::MsgBroadCastRename, 0, 0); };
+    // The shortcut keeping hears of shortcut files added and of roots that came or went.
+    p.shortcutAdded = [](const std::string& link) {
+        if (monitor::MonitorSlots.ShortcutAdded) monitor::MonitorSlots.ShortcutAdded(link);
+    };
+    w.drives.driveArrived = [](const std::string& root) {
+        if (monitor::MonitorSlots.ShortcutDriveArrived) monitor::MonitorSlots.ShortcutDriveArrived(root);
+    };
+    w.drives.driveRemoved = [](const std::string& root) {
+        if (monitor::MonitorSlots.ShortcutDriveRemoved) monitor::MonitorSlots.ShortcutDriveRemoved(root);
+    };
     w.drives.makeWatcher = monitor::MakeDirWatcher;
     w.drives.deviceOf = [](const std::string& root) -> std::uint64_t {
         struct stat st {};

@@ -7,6 +7,7 @@
 
 #include "mainwindow/app/program.h"
 #include "monitor/pairing/monitor_watching.h"
+#include "monitor/shortcuts/run/shortcut_monitor.h"
 
 namespace app {
 
@@ -58,6 +59,8 @@ void WireRenameRoad(TProgram& program);
 void UnwireRenameRoad();
 // wire_monitor_watching.cpp: what the monitor's watching needs while monitor mode runs
 monitor::WatchingServices MonitorWatchingServices();
+// wire_monitor_shortcuts.cpp: what the monitor's shortcut keeping needs while monitor mode runs
+monitor::ShortcutMonitorServices MonitorShortcutServices();
 // wire_publishing.cpp: the picture print and the fitted text
 void WirePublishing(TProgram& program);
 void UnwirePublishing(TProgram& program);
