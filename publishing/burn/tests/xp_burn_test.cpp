@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdlib>
 #include <fstream>
@@ -280,4 +281,24 @@ TEST_F(XPBurn, EraseWithARecorderThatIsNotRewritableRaisesBeforeErasing) {
     EXPECT_TRUE(log.completions.empty());
     const std::map<std::string, std::string> kept = {{"/a.jpg", "a"}};
     EXPECT_EQ(DiscFiles(), kept);
+}
+
+TEST_F(XPBurn, ARecorderChangeRebuildsTheListOnTheOwnersThreadBeforeTheEvent) {
+    auto burner = MakeBurner();
+    const std::string second = dir / "second.iso";
+    ::setenv(kStdioDriveVariable, second.c_str(), 1);
+    std::string seen;
+    bool onOwnerThread = false;
+    TXPBurn* b = burner.get();
+    burner->OnRecorderChange = [&] {
+        onOwnerThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        seen = b->ActiveRecorder().Recorder ? b->ActiveRecorder().Recorder->Path : "";
+    };
+    // What the watch on the devices posts when a recorder comes or goes.
+    burner->PostEvent(WM_BURN_RECORDER_CHANGE);
+    EXPECT_EQ(burner->DataRecorders().FindByPath("stdio:" + image), burner->ActiveRecorder().Recorder);
+    QCoreApplication::sendPostedEvents(burner->WndHandle());
+    EXPECT_TRUE(onOwnerThread);
+    EXPECT_EQ(seen, "stdio:" + second);  // the old drive is gone: the first listed is active
+    EXPECT_EQ(burner->DataRecorders().FindByPath("stdio:" + image), nullptr);
 }
