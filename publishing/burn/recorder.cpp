@@ -44,6 +44,8 @@ void TRecorder::GetMediaInfo(TMediaInfo& info) {
 void TRecorder::Eject() {
     std::unique_ptr<TBurnDrive> drive = OpenOrRaise(burner_, Path);
     drive->EjectOnRelease();
+    drive.reset();
+    if (burner_->Seams().ejected) burner_->Seams().ejected(Path);
 }
 
 void TRecorder::Erase(bool full) {

@@ -48,6 +48,8 @@ inline constexpr std::uint32_t kFormatRedbook = 2;
 // a failure code ends the burn with that code (S_OK goes on as usual).
 struct TBurnSeams {
     std::function<HRESULT()> beforeBurn;
+    // Told of every eject (a file-backed drive has no tray to show it).
+    std::function<void(const std::string& path)> ejected;
 };
 
 class TXPBurn : public TComponent {
