@@ -44,6 +44,7 @@ struct BurnerWindow : ::testing::Test {
     // caption + "|" + short text of every question, in order
     std::vector<std::string> asked;
     std::string lastLongText;
+    std::vector<std::string> longTexts;
     int ejects = 0;
 
     void SetUp() override {
@@ -69,6 +70,7 @@ struct BurnerWindow : ::testing::Test {
             auto& ask = static_cast<core::TMultiAskMenu&>(f);
             asked.push_back(Unspaced(f.Caption() + "|" + ask.MAskShort->Caption()));
             lastLongText = Unspaced(ask.MAsk->Caption());
+            longTexts.push_back(lastLongText);
             if (then) then();
         });
     }
@@ -256,6 +258,38 @@ TEST_F(BurnerWindow, ADiscWithFilesOffersToAddThemAsASecondSession) {
         << asked[1];
     EXPECT_EQ(Status(), "Burn Completed Successfully");  // both files verified from the second session
     EXPECT_EQ(Sessions(), 2);
+}
+
+TEST_F(BurnerWindow, ABlankDiscInsteadOrTooLittleRoomAreAskedFor) {
+    w->CBVerify->SetChecked(false);
+    w->AddBurnFile(Source("a.jpg", "a"), "/First/a.jpg");
+    Answer(1);  // burn completed
+    w->BeginBurnJob();
+    RunUntilIdle();
+    ASSERT_EQ(ejects, 1);
+
+    // Not blank: the disc goes out, a blank one comes in, and the burn gets a disc of its own.
+    Answer(2);                                              // "Insert Blank CD"
+    Answer(1, [this] { std::filesystem::remove(image); });  // "Insert BLANK CD and press OK"
+    Answer(1);                                              // burn completed
+    w->BeginBurnJob();
+    RunUntilIdle();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[1].substr(0, asked[1].find('|')), "CD/DVD is NOT Blank...");
+    EXPECT_NE((asked[2] + longTexts[2]).find("Insert BLANK CD and press OK"), std::string::npos) << asked[2];
+    EXPECT_EQ(ejects, 3);  // for the blank disc, and after the burn
+    EXPECT_EQ(Sessions(), 1);
+
+    // More than the disc holds: the user is asked and may stop.
+    std::filesystem::remove(image);
+    w->SetSourceSummary(false, std::int64_t{1} << 50);
+    Answer(2);  // no
+    w->BeginBurnJob();
+    RunUntilIdle();
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked[4].substr(0, asked[4].find('|')), "Not enough CD/DVD disk space...");
+    EXPECT_NE(lastLongText.find("You need "), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(image));
 }
 
 TEST_F(BurnerWindow, ClosingAndLoggingOffAreRefusedWhileBusy) {
