@@ -302,3 +302,16 @@ TEST_F(XPBurn, ARecorderChangeRebuildsTheListOnTheOwnersThreadBeforeTheEvent) {
     EXPECT_EQ(seen, "stdio:" + second);  // the old drive is gone: the first listed is active
     EXPECT_EQ(burner->DataRecorders().FindByPath("stdio:" + image), nullptr);
 }
+
+TEST(RecorderDevices, OnlyOpenableOpticalDevicesInTheirNumbersOrder) {
+    testing_support::TempDir root;
+    for (const char* name : {"sr10", "sr2", "sda", "sr1", "srx"})
+        root.MakeDir(std::string("sys/class/block/") + name);
+    root.Write("dev/sr2", "");
+    root.Write("dev/sr10", "");
+    root.Write("dev/sda", "");
+    root.Write("dev/srx", "");
+    // sr1 has no device node here: it cannot be opened and is left out.
+    const std::vector<std::string> expected = {root / "dev/sr2", root / "dev/sr10"};
+    EXPECT_EQ(ListRecorderDevices(root / "sys", root / "dev"), expected);
+}
