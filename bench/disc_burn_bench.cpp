@@ -37,7 +37,8 @@ struct PhotoTree {
             fs::create_directories(folder);
             for (auto& b : bytes) b = static_cast<char>(random());
             const std::string file = folder + "IMG_" + std::to_string(1000 + i) + ".jpg";
-            std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(file, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             files.push_back(file);
         }
     }
@@ -71,7 +72,8 @@ void BM_BurnToFileDrive(benchmark::State& state) {
         publishing::TXPBurn burner(nullptr);
         publishing::HRESULT status = -1;
         burner.OnBurnComplete = [&status](publishing::HRESULT s) { status = s; };
-        for (const std::string& f : tree.files) burner.AddFile(f, "/" + fs::relative(f, tree.photos).string());
+        for (const std::string& f : tree.files)
+            burner.AddFile(f, "/" + fs::relative(f, tree.photos).string());
         state.ResumeTiming();
         burner.Burn(false, false);
         burner.WaitForBurnEnd(600000);
@@ -88,9 +90,10 @@ void BM_XorrisoToFileDrive(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(image);
         state.ResumeTiming();
-        const int r = bench_support::RunReferenceProgram(
-            {"xorriso", "-abort_on", "FAILURE", "-outdev", "stdio:" + image, "-joliet", "on", "-map", tree.photos, "/"},
-            true);
+        const int r =
+            bench_support::RunReferenceProgram({"xorriso", "-abort_on", "FAILURE", "-outdev",
+                                                "stdio:" + image, "-joliet", "on", "-map", tree.photos, "/"},
+                                               true);
         if (r != 0) state.SkipWithError("xorriso failed");
     }
     fs::remove(image);
