@@ -2,6 +2,7 @@
 #include "publishing/burn/burn_libs.h"
 
 #include <array>
+#include <cerrno>
 #include <mutex>
 
 #include "publishing/disc/disc_image.h"
@@ -28,7 +29,7 @@ bool InitBurnLibraries(std::string& error) {
     return failure.empty();
 }
 
-std::string TakeBurnMessages() {
+std::string TakeBurnMessages(bool* roomRanOut) {
     std::string text;
     std::array<char, BURN_MSGS_MESSAGE_LEN> message{};
     std::array<char, 81> severity{};
@@ -37,6 +38,7 @@ std::string TakeBurnMessages() {
     while (burn::burn_msgs_obtain(minimum, &code, message.data(), &osErrno, severity.data()) == 1) {
         if (!text.empty()) text += "\n";
         text += message.data();
+        if (roomRanOut && (osErrno == ENOSPC || osErrno == EFBIG || osErrno == EDQUOT)) *roomRanOut = true;
     }
     const std::string image = TDiscImage::TakeImageProblems();
     if (!image.empty()) text += (text.empty() ? "" : "\n") + image;

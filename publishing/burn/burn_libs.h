@@ -19,6 +19,8 @@ namespace publishing {
 bool InitBurnLibraries(std::string& error);
 
 // The problems the libraries queued since the last call (one a line); empty when there were none.
-std::string TakeBurnMessages();
+// `roomRanOut` (when given) is set when one of them was a write that found no room (no space left,
+// a file grown past its limit, a quota).
+std::string TakeBurnMessages(bool* roomRanOut = nullptr);
 
 }  // namespace publishing

@@ -218,13 +218,15 @@ HRESULT TBurnThread::Execute(TXPBurn& burner, const TBurnJob& job, std::string& 
         const int sectors = burn::burn_disc_get_sectors(write.disc);
         if (wroteWell && sectors > 0 && lastSector != sectors)
             burner.PostEvent(WM_BURN_BLOCK_PROGRESS, static_cast<WPARAM>(sectors), sectors);
-        const std::string problems = TakeBurnMessages();
+        bool roomRanOut = false;
+        const std::string problems = TakeBurnMessages(&roomRanOut);
         if (cancelled) throw BurnFailure{IMAPI_E_USERABORT, "The burn was cancelled."};
         if (const std::string gone = SourceNowUnreadable(job.files); !gone.empty())
             throw BurnFailure{IMAPI_E_FILEACCESS,
                               "File: " + gone + " could not be read while it was burned."};
         if (!wroteWell) {
-            if (drive->MediaInfo().FreeBytes < bytes) throw BurnFailure{IMAPI_E_DISCFULL, problems};
+            if (roomRanOut || drive->MediaInfo().FreeBytes < bytes)
+                throw BurnFailure{IMAPI_E_DISCFULL, "The disc is full. " + problems};
             throw BurnFailure{IMAPI_E_GENERIC, "The disc was not written. " + problems};
         }
         if (!closingPosted)

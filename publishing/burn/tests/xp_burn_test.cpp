@@ -315,3 +315,20 @@ TEST(RecorderDevices, OnlyOpenableOpticalDevicesInTheirNumbersOrder) {
     const std::vector<std::string> expected = {root / "dev/sr2", root / "dev/sr10"};
     EXPECT_EQ(ListRecorderDevices(root / "sys", root / "dev"), expected);
 }
+
+TEST_F(XPBurn, ADiscThatRunsOutOfRoomEndsAsDiscFullAndKeepsWhatItHeld) {
+    auto burner = MakeBurner();
+    AddSource(*burner, "/First/one.jpg", "one");
+    ASSERT_EQ(BurnAndWait(*burner), S_OK) << burner->LastErrorText();
+    burner->ClearFiles();
+    AddSource(*burner, "/Second/big.bin", std::string(3 * 1024 * 1024, 'B'));
+    HRESULT status = S_OK;
+    {
+        // The image file may not grow past 1 MB: the "disc" fills up during the write.
+        testing_support::FileSizeLimit limit(1024 * 1024);
+        status = BurnAndWait(*burner);
+    }
+    EXPECT_EQ(status, IMAPI_E_DISCFULL) << burner->LastErrorText();
+    const std::map<std::string, std::string> first = {{"/First/one.jpg", "one"}};
+    EXPECT_EQ(DiscFiles(), first);
+}
