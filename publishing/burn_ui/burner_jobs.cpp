@@ -158,6 +158,11 @@ void TFCDBurn::StartBurn(bool NextCopy) {
         }
         ActiveRecorder()->SetVolumeName(VolumeName);
         burner_->Burn(xbSimulate->Checked(), false);
+        if (!hourglass_) {
+            cursorBeforeBurn_ = Screen->Cursor();
+            Screen->SetCursor(crHourGlass);
+            hourglass_ = true;
+        }
     } catch (const std::exception&) {
         const HRESULT code = burner_->LastErrorCode();
         BurnComplete(code != S_OK ? code : IMAPI_E_FILESYSTEM);
@@ -165,6 +170,10 @@ void TFCDBurn::StartBurn(bool NextCopy) {
 }
 
 void TFCDBurn::BurnComplete(HRESULT status) {
+    if (hourglass_) {
+        Screen->SetCursor(cursorBeforeBurn_);
+        hourglass_ = false;
+    }
     const std::string kept = burner_->LastErrorText();
     BringToFront();
     Repaint();

@@ -150,6 +150,9 @@ private:
     TMediaInfo Media();
     bool SourcesOnDisc() const;
     bool verifyCancelled_ = false;
+    // The screen's cursor before a burn, while the hourglass shows for it.
+    bool hourglass_ = false;
+    TCursor cursorBeforeBurn_ = 0;
     void Timer1Tick();
     void Timer2Tick();
     void SetProgress(int completed, int total);

@@ -147,7 +147,8 @@ TEST_F(BurnerWindow, ThreeCopiesWithVerifyEjectBetweenAndCountTheDiscs) {
     EXPECT_EQ(Status(), "Burn Completed Successfully");
     EXPECT_TRUE(w->BurnDone);
     EXPECT_EQ(w->FlashCount, 5);
-    EXPECT_EQ(Sessions(), 1);  // the third disc got one session of its own
+    EXPECT_EQ(Sessions(), 1);                // the third disc got one session of its own
+    EXPECT_EQ(Screen->Cursor(), crDefault);  // the hourglass of the burns is gone
 }
 
 TEST_F(BurnerWindow, AFlippedByteOrAnUnreadableDiscFailsTheVerify) {
