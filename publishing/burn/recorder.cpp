@@ -64,17 +64,18 @@ void TRecorder::Erase(bool full) {
     std::string error;
     std::unique_ptr<TBurnDrive> drive = TBurnDrive::Open(Path, false, status, error);
     if (drive) {
+        error.clear();
         TakeBurnMessages();
         burn::isoburn_disc_erase(drive->Drive(), full ? 0 : 1);
         WaitUntilIdle(drive->Drive());
         // An erase the drive refused is not reported as done.
         if (burn::burn_drive_wrote_well(drive->Drive()) != 1) {
             status = IMAPI_E_GENERIC;
-            burner_->SetLastErrorText("The disc was not erased. " + TakeBurnMessages());
+            error = "The disc was not erased. " + TakeBurnMessages();
         }
         drive.reset();
     }
-    burner_->NotifyEraseComplete(status);
+    burner_->NotifyEraseComplete(status, error);
 }
 
 void TRecorder::SetVolumeName(const std::string& name) {

@@ -237,9 +237,8 @@ void TXPBurn::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void TXPBurn::NotifyEraseComplete(HRESULT status) {
-    if (status != S_OK || LastErrorText().rfind("The disc was not erased.", 0) != 0)
-        SetLastErrorText(HResultText(status));
+void TXPBurn::NotifyEraseComplete(HRESULT status, const std::string& reason) {
+    SetLastErrorText(HResultText(status) + (reason.empty() ? "" : "\r" + reason));
     PostEvent(WM_BURN_ERASE_COMPLETE, static_cast<WPARAM>(static_cast<std::uint32_t>(status)));
 }
 

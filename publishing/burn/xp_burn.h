@@ -115,8 +115,9 @@ public:
     void PostEvent(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     // The message handler of the hidden object: raises the event of `msg`.
     void Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
-    // The completion of an erase: LastErrorText := HResultText(status), then OnEraseComplete.
-    void NotifyEraseComplete(HRESULT status);
+    // The completion of an erase: LastErrorText := HResultText(status) (and the reason of a
+    // failure on its own line), then OnEraseComplete.
+    void NotifyEraseComplete(HRESULT status, const std::string& reason = {});
     // Rebuilds the list and raises OnRecorderChange (what a change of the recorder devices does).
     void RecorderDevicesChanged();
 
