@@ -81,12 +81,30 @@ std::string JoinDiscPath(const std::string& folder, const std::string& name) {
     return folder + name + "/";
 }
 
+// How a tree is placed: into a new image (two entries of one name in a folder are an error) or
+// over an image read from a disc (a file of the tree replaces the disc's file of that name, a
+// folder of the tree goes into the disc's folder of that name).
+struct PlaceMode {
+    bool overDisc = false;
+    const TTreeFileAdded* fileAdded = nullptr;
+    int filesDone = 0;
+};
+
+// The entry of `name` in `dir` that a new entry may take the place of: nullptr when there is none.
+IsoNode* ExistingNode(IsoDir* dir, const std::string& name) {
+    IsoNode* node = nullptr;
+    return iso_dir_get_node(dir, name.c_str(), &node) == 1 ? node : nullptr;
+}
+
 // Places the files and sub-folders of `storage` into `dir`; false with `error` on the first that
 // cannot be placed.
 bool AddStorage(IsoImage* image, IsoDir* dir, const IBurnStorage& storage, const std::string& discFolder,
-                std::string& error) {
+                PlaceMode& mode, std::string& error) {
     for (int i = 0; i < storage.FileCount(); ++i) {
         const std::string& name = storage.FileName(i);
+        if (mode.overDisc) {
+            if (IsoNode* old = ExistingNode(dir, name); old && !ISO_NODE_IS_DIR(old)) iso_node_remove(old);
+        }
         const int r = iso_tree_add_new_node(image, dir, name.c_str(), storage.FileSource(i).c_str(), nullptr);
         if (r == static_cast<int>(ISO_NODE_NAME_NOT_UNIQUE)) {
             error = "Two entries are named \"" + name + "\" in the disc folder \"" + discFolder + "\".";
@@ -97,11 +115,18 @@ bool AddStorage(IsoImage* image, IsoDir* dir, const IBurnStorage& storage, const
                 "The file \"" + storage.FileSource(i) + "\" cannot be put on the disc: " + IsoErrorText(r);
             return false;
         }
+        ++mode.filesDone;
+        if (mode.fileAdded && *mode.fileAdded) (*mode.fileAdded)(mode.filesDone);
     }
     for (int i = 0; i < storage.SubStorageCount(); ++i) {
         const IBurnStorage& sub = storage.GetSubStorage(i);
         IsoDir* subDir = nullptr;
-        const int r = iso_tree_add_new_dir(dir, sub.Name().c_str(), &subDir);
+        IsoNode* old = mode.overDisc ? ExistingNode(dir, sub.Name()) : nullptr;
+        int r = 1;
+        if (old && ISO_NODE_IS_DIR(old))
+            subDir = reinterpret_cast<IsoDir*>(old);
+        else
+            r = iso_tree_add_new_dir(dir, sub.Name().c_str(), &subDir);
         if (r == static_cast<int>(ISO_NODE_NAME_NOT_UNIQUE)) {
             error = "Two entries are named \"" + sub.Name() + "\" in the disc folder \"" + discFolder + "\".";
             return false;
@@ -111,9 +136,16 @@ bool AddStorage(IsoImage* image, IsoDir* dir, const IBurnStorage& storage, const
                     "\" cannot be put on the disc: " + IsoErrorText(r);
             return false;
         }
-        if (!AddStorage(image, subDir, sub, JoinDiscPath(discFolder, sub.Name()), error)) return false;
+        if (!AddStorage(image, subDir, sub, JoinDiscPath(discFolder, sub.Name()), mode, error)) return false;
     }
     return true;
+}
+
+// A linked source goes on the disc as the file it leads to; the sources' own access lists and
+// extended attributes stay on the computer.
+void PrepareImageForSources(IsoImage* image) {
+    iso_tree_set_follow_symlinks(image, 1);
+    iso_image_set_ignore_aclea(image, 3);
 }
 
 struct BurnSourceDeleter {
@@ -159,11 +191,27 @@ std::unique_ptr<TDiscImage> TDiscImage::Create(const IBurnStorage& root, const s
         return nullptr;
     }
     std::unique_ptr<TDiscImage> disc(new TDiscImage(image, volumeName));
-    // A linked source goes on the disc as the file it leads to.
-    iso_tree_set_follow_symlinks(image, 1);
-    iso_image_set_ignore_aclea(image, 3);
-    if (!AddStorage(image, iso_image_get_root(image), root, "/", error)) return nullptr;
+    PrepareImageForSources(image);
+    PlaceMode mode;
+    if (!AddStorage(image, iso_image_get_root(image), root, "/", mode, error)) return nullptr;
     return disc;
+}
+
+bool AddTreeOverDiscImage(Iso_Image* image, const IBurnStorage& root, const TTreeFileAdded& fileAdded,
+                          std::string& error) {
+    error.clear();
+    if (!InitIsoLibrary(error)) return false;
+    PrepareImageForSources(image);
+    PlaceMode mode;
+    mode.overDisc = true;
+    mode.fileAdded = &fileAdded;
+    return AddStorage(image, iso_image_get_root(image), root, "/", mode, error);
+}
+
+int CountTreeFiles(const IBurnStorage& root) {
+    int count = root.FileCount();
+    for (int i = 0; i < root.SubStorageCount(); ++i) count += CountTreeFiles(root.GetSubStorage(i));
+    return count;
 }
 
 burn_source* TDiscImage::CreateBurnSource(std::string& error) {

@@ -25,6 +25,19 @@ struct TDiscImageResult {
 // Called while an image is produced with the bytes done and the image's size; false cancels.
 using TDiscImageProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
+// Called after each file of a tree was placed into an image, with the number placed so far.
+using TTreeFileAdded = std::function<void(int filesDone)>;
+
+// Places `root` into `image`, an image read from a disc that already holds files (or an empty one),
+// for a new session over it: a file of the tree replaces the disc's file of the same name, a
+// folder of the tree is merged into the disc's folder of the same name. False with `error` when a
+// file or folder cannot be placed.
+bool AddTreeOverDiscImage(Iso_Image* image, const IBurnStorage& root, const TTreeFileAdded& fileAdded,
+                          std::string& error);
+
+// The number of files in `root` and all its sub-storages.
+int CountTreeFiles(const IBurnStorage& root);
+
 class TDiscImage {
 public:
     // The image of `root` named `volumeName` (the Joliet and the ISO volume id). Nullptr, with

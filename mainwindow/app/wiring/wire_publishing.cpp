@@ -6,6 +6,7 @@
 #include "mainwindow/ui/publishing_slots.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
+#include "publishing/burn_ui/burner_entry.h"
 #include "publishing/printer/printer_output.h"
 
 namespace app {
@@ -41,14 +42,20 @@ void WirePublishing(TProgram&) {
     NoteEmptySlot("PublishingHooks.ShowPrintLayout", "filled by the print layout window");
     NoteEmptySlot("PublishingHooks.ShowWebPage", "filled by the web-page wizard");
     NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
-    NoteEmptySlot("PublishingHooks.ShowCdBurning", "filled by the CD burning wizard");
     NoteEmptySlot("PublishingHooks.GetDocumentsProductFolder",
                   "filled by the publishing tools (their documents folder)");
+    // Until the burn wizard asks for the job, the folder's files go to the burner window as they
+    // lie below the folder.
+    mainwindow::PublishingHooks.ShowCdBurning = [](const std::string& folder, const std::string&,
+                                                   const std::vector<std::string>& files) {
+        publishing::RunBurnerWindow(nullptr, publishing::FolderBurnJob(folder, files));
+    };
 }
 
 void UnwirePublishing(TProgram&) {
     mainwindow::PublishingHooks.PrintPicture = nullptr;
     core::PictureDisplayHooks.DrawTextFitted = nullptr;
+    mainwindow::PublishingHooks.ShowCdBurning = nullptr;
 }
 
 }  // namespace app

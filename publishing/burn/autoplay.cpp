@@ -1,0 +1,26 @@
+// autoplay.cpp — the AutoPlay answer and the tray of a recorder.
+#include "publishing/burn/autoplay.h"
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace publishing {
+
+HRESULT TRotQueryCancel::AllowAutoPlay(const std::string& Path, std::uint32_t ContentType,
+                                       const std::string& Label, std::uint32_t SerialNumber) {
+    const HRESULT answer = Allow ? S_OK : S_FALSE;
+    if (OnAllowAutoPlay) OnAllowAutoPlay(Allow, Path, ContentType, Label, SerialNumber);
+    return answer;
+}
+
+bool LoadMedia(const std::string& device) {
+    const int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool closed = ::ioctl(fd, CDROMCLOSETRAY, 0) == 0;
+    ::close(fd);
+    return closed;
+}
+
+}  // namespace publishing

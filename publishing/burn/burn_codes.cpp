@@ -1,0 +1,70 @@
+// burn_codes.cpp — the texts of the burner's result codes.
+#include "publishing/burn/burn_codes.h"
+
+#include <array>
+#include <utility>
+
+namespace publishing {
+
+namespace {
+
+struct CodeText {
+    HRESULT code;
+    const char* text;
+};
+
+constexpr std::array kCodeTexts{
+    CodeText{S_OK, "Success!"},
+    CodeText{IMAPI_S_PROPERTIESIGNORED, "IMAPI_S_PROPERTIESIGNORED "},
+    CodeText{IMAPI_S_BUFFER_TO_SMALL, "IMAPI_S_BUFFER_TO_SMALL "},
+    CodeText{IMAPI_E_NOTOPENED, "IMAPI_E_NOTOPENED "},
+    CodeText{IMAPI_E_NOTINITIALIZED, "IMAPI_E_NOTINITIALIZED "},
+    CodeText{IMAPI_E_USERABORT, "IMAPI_E_USERABORT "},
+    CodeText{IMAPI_E_GENERIC, "IMAPI_E_GENERIC "},
+    CodeText{IMAPI_E_MEDIUM_NOTPRESENT, "IMAPI_E_MEDIUM_NOTPRESENT "},
+    CodeText{IMAPI_E_MEDIUM_INVALIDTYPE, "IMAPI_E_MEDIUM_INVALIDTYPE "},
+    CodeText{IMAPI_E_DEVICE_NOPROPERTIES, "IMAPI_E_DEVICE_NOPROPERTIES "},
+    CodeText{IMAPI_E_DEVICE_NOTACCESSIBLE, "IMAPI_E_DEVICE_NOTACCESSIBLE "},
+    CodeText{IMAPI_E_DEVICE_NOTPRESENT, "IMAPI_E_DEVICE_NOTPRESENT "},
+    CodeText{IMAPI_E_DEVICE_INVALIDTYPE, "IMAPI_E_DEVICE_INVALIDTYPE "},
+    CodeText{IMAPI_E_INITIALIZE_WRITE, "IMAPI_E_INITIALIZE_WRITE "},
+    CodeText{IMAPI_E_INITIALIZE_ENDWRITE, "IMAPI_E_INITIALIZE_ENDWRITE "},
+    CodeText{IMAPI_E_FILESYSTEM, "IMAPI_E_FILESYSTEM "},
+    CodeText{IMAPI_E_FILEACCESS, "IMAPI_E_FILEACCESS "},
+    CodeText{IMAPI_E_DISKINFO, "IMAPI_E_DISKINFO "},
+    CodeText{IMAPI_E_TRACKNOTOPEN, "IMAPI_E_TRACKNOTOPEN "},
+    CodeText{IMAPI_E_TRACKOPEN, "IMAPI_E_TRACKOPEN "},
+    CodeText{IMAPI_E_DISCFULL, "IMAPI_E_DISCFULL "},
+    CodeText{IMAPI_E_BADJOLIETNAME, "IMAPI_E_BADJOLIETNAME "},
+    CodeText{IMAPI_E_INVALIDIMAGE, "IMAPI_E_INVALIDIMAGE "},
+    CodeText{IMAPI_E_NOACTIVEFORMAT, "IMAPI_E_NOACTIVEFORMAT "},
+    CodeText{IMAPI_E_NOACTIVERECORDER, "IMAPI_E_NOACTIVERECORDER "},
+    CodeText{IMAPI_E_WRONGFORMAT, "IMAPI_E_WRONGFORMAT "},
+    CodeText{IMAPI_E_ALREADYOPEN, "IMAPI_E_ALREADYOPEN "},
+    CodeText{IMAPI_E_WRONGDISC, "IMAPI_E_WRONGDISC "},
+    CodeText{IMAPI_E_FILEEXISTS, "IMAPI_E_FILEEXISTS "},
+    CodeText{IMAPI_E_STASHINUSE, "IMAPI_E_STASHINUSE "},
+    CodeText{IMAPI_E_DEVICE_STILL_IN_USE, "IMAPI_E_DEVICE_STILL_IN_USE "},
+    CodeText{IMAPI_E_LOSS_OF_STREAMING, "IMAPI_E_LOSS_OF_STREAMING "},
+    CodeText{IMAPI_E_COMPRESSEDSTASH, "IMAPI_E_COMPRESSEDSTASH "},
+    CodeText{IMAPI_E_ENCRYPTEDSTASH, "IMAPI_E_ENCRYPTEDSTASH "},
+    CodeText{IMAPI_E_NOTENOUGHDISKFORSTASH, "IMAPI_E_NOTENOUGHDISKFORSTASH "},
+    CodeText{IMAPI_E_REMOVABLESTASH, "IMAPI_E_REMOVABLESTASH "},
+    CodeText{IMAPI_E_CANNOT_WRITE_TO_MEDIA, "IMAPI_E_CANNOT_WRITE_TO_MEDIA "},
+    CodeText{IMAPI_E_TRACK_NOT_BIG_ENOUGH, "IMAPI_E_TRACK_NOT_BIG_ENOUGH "},
+    CodeText{IMAPI_E_BOOTIMAGE_AND_NONBLACK_DISC, "IMAPI_E_BOOTIMAGE_AND_NONBLACK_DISC "},
+    CodeText{IMAPI_E_UNKNOWN_ERROR, "IMAPI_E_UNKNOWN_ERROR"},
+};
+
+}  // namespace
+
+std::string HResultText(HRESULT code) {
+    for (const CodeText& c : kCodeTexts)
+        if (c.code == code) return c.text;
+    std::string text = "Unknown: ";
+    const auto bits = static_cast<std::uint32_t>(code);
+    for (int i = 31; i >= 0; --i) text += ((bits >> i) & 1U) ? '1' : '0';
+    return text + "[" + std::to_string(code) + "] ";
+}
+
+}  // namespace publishing
