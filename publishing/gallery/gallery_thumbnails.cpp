@@ -1,0 +1,109 @@
+// gallery_thumbnails.cpp — decoding a picture at the smallest size that still fills the box (the
+// JPEG decoder's own reduction), fitting and saving it.
+#include "publishing/gallery/gallery_thumbnails.h"
+
+#include <memory>
+
+#include "core/base/size_fitting.h"
+#include "core/services/file_kinds.h"
+#include "formats/jpeg/jpeg_image.h"
+#include "formats/raster/picture_drawing.h"
+#include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/base/exceptions.h"
+#include "platform/vcl/base/streams.h"
+#include "platform/vcl/graphics/bitmap.h"
+#include "platform/vcl/graphics/canvas.h"
+#include "platform/vcl/graphics/graphic.h"
+
+namespace publishing {
+
+namespace {
+
+// The largest DCT reduction (1/2^s, s at most 3) whose decoded size still covers the fitted size.
+std::uint8_t JpegScaleFor(std::int32_t w, std::int32_t h, std::uint32_t fitW, std::uint32_t fitH) {
+    for (int s = 3; s > 0; --s) {
+        const std::int64_t d = std::int64_t(1) << s;
+        if ((w + d - 1) / d >= std::int64_t(fitW) && (h + d - 1) / d >= std::int64_t(fitH))
+            return static_cast<std::uint8_t>(s);
+    }
+    return 0;
+}
+
+std::unique_ptr<TBitmap> FitInto(TBitmap& source, int boxW, int boxH) {
+    std::uint32_t fw = 0, fh = 0;
+    core::FitSizeKeepAspect(std::uint32_t(source.Width()), std::uint32_t(source.Height()),
+                            std::uint32_t(boxW), std::uint32_t(boxH), fw, fh);
+    auto out = std::make_unique<TBitmap>(int(fw), int(fh), pf24bit);
+    if (formats::SmoothDrawPicture(true, false, nullptr, source, &out->Canvas(),
+                                   TRect(0, 0, int(fw), int(fh)), formats::kDrawSmoothAlways) != 0)
+        return nullptr;
+    return out;
+}
+
+// The picture fitted into the box, with its own upright size; nullptr when it cannot be read.
+std::unique_ptr<TBitmap> LoadFitted(const std::string& file, int boxW, int boxH, int& width, int& height) {
+    try {
+        if (core::IsJpegFileName(file)) {
+            formats::TJPEGImage jpeg;
+            {
+                TFileStream stream(file, fmOpenRead);
+                jpeg.LoadFromStream(stream);
+            }
+            const std::int32_t w = jpeg.Width(), h = jpeg.Height();
+            if (w <= 0 || h <= 0) return nullptr;
+            const bool swaps = jpeg.SwapsWidthHeight();
+            std::uint32_t fw = 0, fh = 0;
+            core::FitSizeKeepAspect(std::uint32_t(swaps ? h : w), std::uint32_t(swaps ? w : h),
+                                    std::uint32_t(boxW), std::uint32_t(boxH), fw, fh);
+            jpeg.SetScale(JpegScaleFor(w, h, swaps ? fh : fw, swaps ? fw : fh));
+            TBitmap* decoded = jpeg.GetBitmap();
+            if (!decoded || decoded->Empty()) return nullptr;
+            if (jpeg.Orientation() > 1) jpeg.ApplyExifOrientation();
+            width = swaps ? h : w;
+            height = swaps ? w : h;
+            return FitInto(*jpeg.GetBitmap(), boxW, boxH);
+        }
+        TPicture picture;
+        picture.LoadFromFile(file);
+        if (picture.Width() <= 0 || picture.Height() <= 0) return nullptr;
+        width = picture.Width();
+        height = picture.Height();
+        return FitInto(picture.Bitmap(), boxW, boxH);
+    } catch (...) {
+        // A damaged or unreadable picture: the caller makes a plain thumbnail in its place.
+        return nullptr;
+    }
+}
+
+bool SaveJpeg(const TBitmap& bitmap, const std::string& dest) {
+    try {
+        const std::vector<std::uint8_t> bytes = formats::EncodeJpegBytes(bitmap, kGalleryThumbnailQuality);
+        WriteFileAtomically(dest, bytes.data(), bytes.size());
+        return true;
+    } catch (...) {
+        // Encoding or writing failed (a full or read-only target): reported by the caller.
+        return false;
+    }
+}
+
+}  // namespace
+
+TGalleryThumbnail MakeThumbnail(const std::string& source, const std::string& dest, int maxWidth,
+                                int maxHeight) {
+    TGalleryThumbnail t;
+    std::unique_ptr<TBitmap> bitmap =
+        LoadFitted(source, maxWidth, maxHeight, t.pictureWidth, t.pictureHeight);
+    t.rendered = bitmap != nullptr;
+    if (!bitmap) {
+        bitmap = std::make_unique<TBitmap>(std::max(maxWidth, 1), std::max(maxHeight, 1), pf24bit);
+        bitmap->Canvas().Brush().SetColor(clGray);
+        bitmap->Canvas().FillRect(TRect(0, 0, bitmap->Width(), bitmap->Height()));
+        t.pictureWidth = t.pictureHeight = 0;
+    }
+    t.width = bitmap->Width();
+    t.height = bitmap->Height();
+    t.saved = SaveJpeg(*bitmap, dest);
+    return t;
+}
+
+}  // namespace publishing

@@ -1,0 +1,24 @@
+// gallery_thumbnails.h — the thumbnails of a gallery: a picture decoded once at a reduced size,
+// fitted into the thumbnail box with its aspect kept, and saved as a JPEG of quality 80.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace publishing {
+
+inline constexpr std::uint8_t kGalleryThumbnailQuality = 80;
+
+struct TGalleryThumbnail {
+    bool rendered = false;                    // the picture could be read
+    bool saved = false;                       // the thumbnail file was written
+    int pictureWidth = 0, pictureHeight = 0;  // the picture's own size (upright)
+    int width = 0, height = 0;                // the thumbnail's size
+};
+
+// Makes `dest` from `source` inside maxWidth x maxHeight. A picture that cannot be read gives a
+// plain grey thumbnail of the box (rendered false), so the page's links still lead somewhere.
+TGalleryThumbnail MakeThumbnail(const std::string& source, const std::string& dest, int maxWidth,
+                                int maxHeight);
+
+}  // namespace publishing
