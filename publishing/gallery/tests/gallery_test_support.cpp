@@ -3,10 +3,7 @@
 
 #include <unistd.h>
 #include <QUrl>
-#include <deque>
 #include <filesystem>
-#include <regex>
-#include <set>
 
 #include "formats/jpeg/jpeg_image.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -85,13 +82,6 @@ std::string Unescape(std::string text) {
     return text;
 }
 
-bool IsPage(const std::string& path) {
-    const std::string ext = fs::path(path).extension().string();
-    std::string lower;
-    for (char c : ext) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == ".html" || lower == ".htm";
-}
-
 }  // namespace
 
 bool ChromiumAvailable() {
@@ -107,40 +97,61 @@ bool ChromiumScreenshot(const std::string& page, const std::string& png) {
     return fs::exists(png);
 }
 
+// The crawl runs inside the browser, in one start: a page of our own reads each gallery page
+// (file access allowed), parses it as the browser parses pages, resolves every link against the
+// page's address as a click would, and tries to read the target.
+constexpr const char* kCrawler = R"js(
+function get(url) { var x = new XMLHttpRequest(); x.open('GET', url, false); x.send(); return x.responseText; }
+function exists(url) { try { get(url); return true; } catch (e) { return false; } }
+var todo = [start], seen = {}, broken = [], pages = 0;
+seen[start] = 1;
+while (todo.length && pages < maxPages) {
+  var page = todo.shift(), text;
+  pages++;
+  try { text = get(page); } catch (e) { broken.push(page + ': not loaded'); continue; }
+  var doc = new DOMParser().parseFromString(text, 'text/html');
+  if (!doc.body && !doc.querySelector('frameset')) { broken.push(page + ': no page'); continue; }
+  doc.querySelectorAll('[href],[src],[background]').forEach(function (el) {
+    ['href', 'src', 'background'].forEach(function (a) {
+      var v = el.getAttribute(a);
+      if (v === null || /^(https?:|mailto:)/i.test(v)) return;
+      var u = new URL(v, page);
+      u.hash = '';
+      if (!exists(u.href)) { broken.push(page + ': ' + v); return; }
+      if (/\.html?$/i.test(u.pathname) && !seen[u.href]) { seen[u.href] = 1; todo.push(u.href); }
+    });
+  });
+}
+document.getElementById('out').textContent = 'PAGES=' + pages + '\n' + broken.join('\n');
+)js";
+
 std::vector<std::string> BrokenLinks(const std::string& homePage, int& pagesSeen, int maxPages) {
-    std::vector<std::string> broken;
-    std::deque<std::string> todo{fs::weakly_canonical(homePage).string()};
-    std::set<std::string> seen{todo.front()};
     pagesSeen = 0;
-    const std::regex attribute(R"re(\s(href|src|background)\s*=\s*"([^"]*)")re", std::regex::icase);
-    while (!todo.empty() && pagesSeen < maxPages) {
-        const std::string page = todo.front();
-        todo.pop_front();
-        std::vector<std::string> args = BrowserArgs();
-        args.push_back("--dump-dom");
-        args.push_back(PageUrl(page));
-        const testing_support::ToolResult dom = testing_support::RunTool("chromium", args);
-        ++pagesSeen;
-        if (dom.out.find("<body") == std::string::npos && dom.out.find("<frameset") == std::string::npos) {
-            broken.push_back(page + ": no page loaded (" + dom.err.substr(0, 200) + ")");
-            continue;
-        }
-        for (std::sregex_iterator it(dom.out.begin(), dom.out.end(), attribute), end; it != end; ++it) {
-            const std::string raw = Unescape((*it)[2].str());
-            if (raw.rfind("http:", 0) == 0 || raw.rfind("https:", 0) == 0 || raw.rfind("mailto:", 0) == 0)
-                continue;
-            const QUrl base = QUrl::fromLocalFile(QString::fromStdString(page));
-            const QUrl resolved = base.resolved(QUrl(QString::fromStdString(raw), QUrl::StrictMode));
-            const std::string target = resolved.toLocalFile().toStdString();
-            if (!resolved.isValid() || target.empty() || !fs::is_regular_file(target)) {
-                broken.push_back(page + ": " + raw);
-                continue;
-            }
-            const std::string canonical = fs::weakly_canonical(target).string();
-            if (IsPage(canonical) && seen.insert(canonical).second) todo.push_back(canonical);
-        }
+    const std::string harness = BrowserHome() + "/crawl.html";
+    const std::string start = PageUrl(fs::weakly_canonical(homePage).string());
+    testing_support::WriteBytes(harness, "<html><body><pre id=\"out\"></pre><script>var start = \"" + start +
+                                             "\"; var maxPages = " + std::to_string(maxPages) + ";" + kCrawler +
+                                             "</script></body></html>");
+    std::vector<std::string> args = BrowserArgs();
+    args.push_back("--allow-file-access-from-files");
+    args.push_back("--dump-dom");
+    args.push_back(PageUrl(harness));
+    const testing_support::ToolResult dom = testing_support::RunTool("chromium", args);
+    const std::size_t from = dom.out.find("<pre id=\"out\">PAGES=");
+    if (from == std::string::npos) return {"the browser gave no answer: " + dom.err.substr(0, 300)};
+    const std::size_t to = dom.out.find("</pre>", from);
+    std::vector<std::string> lines;
+    std::string text = Unescape(dom.out.substr(from + 14, to - from - 14));
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t nl = std::min(text.find('\n', at), text.size());
+        if (nl > at) lines.push_back(text.substr(at, nl - at));
+        at = nl + 1;
     }
-    return broken;
+    if (!lines.empty()) {
+        pagesSeen = std::atoi(lines.front().c_str() + 6);
+        lines.erase(lines.begin());
+    }
+    return lines;
 }
 
 }  // namespace gallery_testing

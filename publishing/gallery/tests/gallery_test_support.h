@@ -33,9 +33,9 @@ public:
     int secretWrites = 0;
 };
 
-// Loads the home page and every page reached from it in headless chromium (its DOM, as the
-// browser built it) and answers the link targets (href, src, frame src, background) that do not
-// lead to an existing file; `pagesSeen` counts the pages loaded. A target outside the gallery
+// Reads the home page and every page reached from it in headless chromium, parsed and resolved
+// as the browser does, and answers the link targets (href, src, frame src, background) that do not
+// lead to an existing file; `pagesSeen` counts the pages read. A target outside the gallery
 // (http:, https:, mailto:) is not followed. Empty when all resolve.
 std::vector<std::string> BrokenLinks(const std::string& homePage, int& pagesSeen, int maxPages = 40);
 // True when chromium can be run here.
