@@ -42,8 +42,6 @@ void WirePublishing(TProgram&) {
     NoteEmptySlot("PublishingHooks.ShowWebPage", "filled by the web-page wizard");
     NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
     NoteEmptySlot("PublishingHooks.ShowCdBurning", "filled by the CD burning wizard");
-    NoteEmptySlot("PublishingHooks.GetDocumentsProductFolder",
-                  "filled by the publishing tools (their documents folder)");
 }
 
 void UnwirePublishing(TProgram&) {
