@@ -139,16 +139,23 @@ void TGalleryPageGenerator::ReadComment(const std::string& name, std::string& ho
 
 void TGalleryPageGenerator::AddThumbnailLinks(std::vector<std::string>& output) {
     const std::string folder = core::IncludeTrailingSlash(webFolder_);
-    int placed = 0;
-    while (!pending_.empty() && placed < settings_.thumbsPerPage) {
+    // The page's thumbnails are made together first, each picture decoded once.
+    const std::size_t onPage = std::min<std::size_t>(pending_.size(), std::size_t(settings_.thumbsPerPage));
+    std::vector<TThumbnailJob> jobs;
+    for (std::size_t i = 0; i < onPage; ++i)
+        jobs.push_back({folder + pending_[i], ThumbsFolder() + ThumbnailName(thumbnailNumber_ + int(i))});
+    if (!jobs.empty())
+        Status("Creating thumb for: [" + std::to_string(pending_.size() - 1) + "] " + pending_.front());
+    const std::vector<TGalleryThumbnail> thumbs =
+        MakeThumbnails(jobs, settings_.thumbWidth, settings_.thumbHeight, GalleryHooks.PumpMessages);
+    for (std::size_t placed = 0; placed < onPage; ++placed) {
         if (GalleryHooks.PumpMessages) GalleryHooks.PumpMessages();
         const std::string name = pending_.front();
         const std::string next = pending_.size() > 1 ? pending_[1] : std::string();
         pending_.erase(pending_.begin());
         Status("Creating thumb for: [" + std::to_string(pending_.size()) + "] " + name);
         const std::string thumbName = ThumbnailName(thumbnailNumber_);
-        const TGalleryThumbnail thumb = MakeThumbnail(folder + name, ThumbsFolder() + thumbName,
-                                                      settings_.thumbWidth, settings_.thumbHeight);
+        const TGalleryThumbnail& thumb = thumbs[placed];
         if (!thumb.rendered) {
             if (!quiet_ && GalleryHooks.ShowImageTooLargeError)
                 GalleryHooks.ShowImageTooLargeError();
@@ -194,7 +201,6 @@ void TGalleryPageGenerator::AddThumbnailLinks(std::vector<std::string>& output) 
         }
         previous_ = name;
         ++thumbnailNumber_;
-        ++placed;
     }
     Status("");
 }

@@ -2,7 +2,12 @@
 // JPEG decoder's own reduction), fitting and saving it.
 #include "publishing/gallery/gallery_thumbnails.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "core/base/size_fitting.h"
 #include "core/services/file_kinds.h"
@@ -104,6 +109,28 @@ TGalleryThumbnail MakeThumbnail(const std::string& source, const std::string& de
     t.height = bitmap->Height();
     t.saved = SaveJpeg(*bitmap, dest);
     return t;
+}
+
+std::vector<TGalleryThumbnail> MakeThumbnails(const std::vector<TThumbnailJob>& jobs, int maxWidth,
+                                              int maxHeight, const std::function<void()>& wait) {
+    std::vector<TGalleryThumbnail> results(jobs.size());
+    if (jobs.empty()) return results;
+    // A few threads: the machine is shared with the rest of the desktop.
+    const unsigned workers = std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 1u,
+                                                  std::min<unsigned>(4u, unsigned(jobs.size())));
+    std::atomic<std::size_t> nextJob{0};
+    const auto work = [&] {
+        for (std::size_t i = nextJob++; i < jobs.size(); i = nextJob++)
+            results[i] = MakeThumbnail(jobs[i].source, jobs[i].dest, maxWidth, maxHeight);
+    };
+    std::vector<std::future<void>> running;
+    for (unsigned w = 0; w < workers; ++w) running.push_back(std::async(std::launch::async, work));
+    for (auto& f : running) {
+        while (f.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready)
+            if (wait) wait();
+        f.get();
+    }
+    return results;
 }
 
 }  // namespace publishing

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace publishing {
 
@@ -20,5 +22,15 @@ struct TGalleryThumbnail {
 // plain grey thumbnail of the box (rendered false), so the page's links still lead somewhere.
 TGalleryThumbnail MakeThumbnail(const std::string& source, const std::string& dest, int maxWidth,
                                 int maxHeight);
+
+// One thumbnail to make.
+struct TThumbnailJob {
+    std::string source, dest;
+};
+// Makes the thumbnails of one index page on a few worker threads (each picture decoded once, on
+// one thread, into its own file); `wait` is called on the calling thread while they work, so the
+// window keeps painting. The results are in the order of the jobs.
+std::vector<TGalleryThumbnail> MakeThumbnails(const std::vector<TThumbnailJob>& jobs, int maxWidth,
+                                              int maxHeight, const std::function<void()>& wait);
 
 }  // namespace publishing

@@ -51,7 +51,8 @@ TEST(GalleryInBrowser, EveryLinkOfEveryPageResolves) {
         TGalleryPageGenerator generator;
         ASSERT_TRUE(generator.MakeGalleryPages(web, settings, false, false, nullptr));
         int pagesSeen = 0;
-        const std::vector<std::string> broken = gallery_testing::BrokenLinks(PagesFolderOf(web) + c.home, pagesSeen);
+        const std::vector<std::string> broken =
+            gallery_testing::BrokenLinks(PagesFolderOf(web) + c.home, pagesSeen);
         EXPECT_TRUE(broken.empty()) << broken.front();
         // Home page, three index pages and (when made) six image pages.
         EXPECT_EQ(pagesSeen, (c.frames ? 4 : 3) + (c.htmlImages ? 6 : 0));

@@ -130,8 +130,8 @@ std::vector<std::string> BrokenLinks(const std::string& homePage, int& pagesSeen
     const std::string harness = BrowserHome() + "/crawl.html";
     const std::string start = PageUrl(fs::weakly_canonical(homePage).string());
     testing_support::WriteBytes(harness, "<html><body><pre id=\"out\"></pre><script>var start = \"" + start +
-                                             "\"; var maxPages = " + std::to_string(maxPages) + ";" + kCrawler +
-                                             "</script></body></html>");
+                                             "\"; var maxPages = " + std::to_string(maxPages) + ";" +
+                                             kCrawler + "</script></body></html>");
     std::vector<std::string> args = BrowserArgs();
     args.push_back("--allow-file-access-from-files");
     args.push_back("--dump-dom");
