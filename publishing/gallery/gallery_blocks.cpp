@@ -88,53 +88,68 @@ std::vector<std::string> TGalleryPageGenerator::AdvertBlock() const {
 }
 
 std::vector<std::string> TGalleryPageGenerator::TitleBlock() const {
+    return TitleBlock(HtmlEscape(settings_.titleText));
+}
+
+std::vector<std::string> TGalleryPageGenerator::TitleBlock(const std::string& shownTitle) const {
     const TGalleryFont& f = settings_.title;
     std::vector<std::string> lines{"<center>"};
     AddIf(lines, OpenStyle(f));
-    Append(lines, {"<font color=" + Colour(f.colour) + ">", FontSizeTag(f.size),
-                   HtmlEscape(settings_.titleText), "</font>", "</font>"});
+    Append(lines,
+           {"<font color=" + Colour(f.colour) + ">", FontSizeTag(f.size), shownTitle, "</font>", "</font>"});
     AddIf(lines, CloseStyle(f));
     Append(lines, {"</center>", "<p>"});
     return lines;
 }
 
 std::vector<std::string> TGalleryPageGenerator::PageNumbersBlock(int n, int pageCount) const {
+    return PageNumbersBlock({"Page " + std::to_string(n) + " of " + std::to_string(pageCount)});
+}
+
+std::vector<std::string> TGalleryPageGenerator::PageNumbersBlock(
+    const std::vector<std::string>& inner) const {
     const TGalleryFont& f = settings_.pageNumbers;
     std::vector<std::string> lines{"<center>", "<font color=" + Colour(f.colour) + ">", FontSizeTag(f.size)};
     AddIf(lines, OpenStyle(f));
-    lines.push_back("Page " + std::to_string(n) + " of " + std::to_string(pageCount));
+    Append(lines, inner);
     AddIf(lines, CloseStyle(f));
     Append(lines, {"</font>", "</font>", "</center>", "<br>"});
     return lines;
 }
 
-std::vector<std::string> TGalleryPageGenerator::NavigationBlock(int n, int pageCount) const {
-    const TGalleryFont& f = settings_.pageNumbers;
-    const std::string& home = settings_.indexName;
-    const bool frames = settings_.frames;
-    std::vector<std::string> lines{"<center>", "<font color=" + Colour(f.colour) + ">", FontSizeTag(f.size)};
-    AddIf(lines, OpenStyle(f));
-    if (n >= 2) {
-        lines.push_back("<a href=\"" + IndexPageName(home, n - 1, frames) + "\"" + IndexFrameTarget() +
-                        ">&lt;&lt;Prev Page</a>&nbsp;");
-        if (frames) lines.push_back("<br>");
+std::string TGalleryPageGenerator::PrevPageLink(int n) const {
+    if (n < 2) return {};
+    return "<a href=\"" + IndexPageName(settings_.indexName, n - 1, settings_.frames) + "\"" +
+           IndexFrameTarget() + ">&lt;&lt;Prev Page</a>&nbsp;";
+}
+
+std::string TGalleryPageGenerator::NextPageLink(int n, int pageCount) const {
+    if (n >= pageCount) return {};
+    return "&nbsp;<a href=\"" + NextIndexPageName(settings_.indexName, n) + "\"" + IndexFrameTarget() +
+           ">Next Page&gt;&gt;</a>";
+}
+
+std::vector<std::string> TGalleryPageGenerator::GotoPageLines(int n, int pageCount) const {
+    std::vector<std::string> lines{"Goto Page: "};
+    for (int i = 1; i <= pageCount; ++i) {
+        const std::string label = "[" + std::to_string(i) + "]";
+        lines.push_back(i == n ? label
+                               : "<a href=\"" + IndexPageName(settings_.indexName, i, settings_.frames) +
+                                     "\"" + IndexFrameTarget() + ">" + label + "</a>");
     }
-    if (n < pageCount)
-        lines.push_back("&nbsp;<a href=\"" + NextIndexPageName(home, n) + "\"" + IndexFrameTarget() +
-                        ">Next Page&gt;&gt;</a>");
-    lines.push_back("<br>");
-    if (settings_.pageNumberStyle == 1) {
-        lines.push_back("Goto Page: ");
-        for (int i = 1; i <= pageCount; ++i) {
-            const std::string label = "[" + std::to_string(i) + "]";
-            lines.push_back(i == n ? label
-                                   : "<a href=\"" + IndexPageName(home, i, frames) + "\"" +
-                                         IndexFrameTarget() + ">" + label + "</a>");
-        }
-    }
-    AddIf(lines, CloseStyle(f));
-    Append(lines, {"</font>", "</font>", "</center>", "<br>"});
     return lines;
+}
+
+std::vector<std::string> TGalleryPageGenerator::NavigationBlock(int n, int pageCount) const {
+    std::vector<std::string> inner;
+    if (n >= 2) {
+        inner.push_back(PrevPageLink(n));
+        if (settings_.frames) inner.push_back("<br>");
+    }
+    if (n < pageCount) inner.push_back(NextPageLink(n, pageCount));
+    inner.push_back("<br>");
+    if (settings_.pageNumberStyle == 1) Append(inner, GotoPageLines(n, pageCount));
+    return PageNumbersBlock(inner);
 }
 
 std::vector<std::string> TGalleryPageGenerator::MainPictureBlock() const {
@@ -158,11 +173,15 @@ std::vector<std::string> TGalleryPageGenerator::DescriptionBlock() const {
 }
 
 std::vector<std::string> TGalleryPageGenerator::HomePageBlock() const {
+    return HomePageBlock(homeLink_ + "(HOME PAGE)</a>");
+}
+
+std::vector<std::string> TGalleryPageGenerator::HomePageBlock(const std::string& link) const {
     const TGalleryFont& f = settings_.pageNumbers;
     std::vector<std::string> lines{"<center>"};
     if (f.bold) lines.push_back("<b>");
-    Append(lines, {"<font color=" + Colour(f.colour) + ">", FontSizeTag(f.size, 3),
-                   homeLink_ + "(HOME PAGE)</a>", "</font>", "</font>"});
+    Append(lines,
+           {"<font color=" + Colour(f.colour) + ">", FontSizeTag(f.size, 3), link, "</font>", "</font>"});
     if (f.bold) lines.push_back("</b>");
     Append(lines, {"</center>", "<p>"});
     return lines;

@@ -229,9 +229,22 @@ void TGalleryPageGenerator::BuildIndexPage(int n, int pageCount) {
     add(lines, HomePageBlock());
     add(lines, CreditBlock());
     add(lines, {"</body>", "</html>"});
+    SaveIndexPage(n, lines);
+}
+
+void TGalleryPageGenerator::SaveIndexPage(int n, const std::vector<std::string>& lines) {
     SavePage(PagesFolder() + IndexPageName(settings_.indexName, n, settings_.frames), lines, false);
     if (n == 1 && settings_.frames)
         SavePage(PagesFolder() + settings_.indexName, {BuildFramesetPage(firstLink_)}, false);
+}
+
+void TGalleryPageGenerator::Prepare(const std::string& webFolder, const TGallerySettings& settings) {
+    webFolder_ = core::IncludeTrailingSlash(webFolder);
+    settings_ = settings;
+    descriptionLines_.clear();
+    for (const std::string& line : settings_.descriptionLines) descriptionLines_.push_back(HtmlEscape(line));
+    homeLink_ = "<a href=\"" + IndexPageName(settings_.indexName, 1, settings_.frames) + "\"" +
+                IndexFrameTarget() + ">";
 }
 
 bool TGalleryPageGenerator::MakeGalleryPages(const std::string& webFolder, const TGallerySettings& settings,

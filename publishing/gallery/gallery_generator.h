@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ public:
     // Places up to the thumbnails-per-page setting of pending pictures as thumbnail lines.
     void AddThumbnailLinks(std::vector<std::string>& output);
     void BuildIndexPage(int n, int pageCount);
+    // Saves index page n (and, for page 1 with frames, the frameset as the home page).
+    void SaveIndexPage(int n, const std::vector<std::string>& lines);
+    // Takes the settings and the web folder for pieces made outside a run (the starter templates).
+    void Prepare(const std::string& webFolder, const TGallerySettings& settings);
+    // The date and time the template tags show, taken once at the start of each index page.
+    std::tm pageMoment{};
     std::string BuildFramesetPage(const std::string& firstLink) const;
     std::vector<std::string> BuildImagePageLines(const TImagePageValues& values) const;
     // Saves lines with CR LF ends; the error message names `shownName` on failure.
@@ -105,11 +112,19 @@ public:
     std::string BodyTag(bool withBackground) const;
     std::vector<std::string> AdvertBlock() const;
     std::vector<std::string> TitleBlock() const;
+    std::vector<std::string> TitleBlock(const std::string& shownTitle) const;
     std::vector<std::string> PageNumbersBlock(int n, int pageCount) const;
+    // The page-number block's frame around other lines (the navigation, a template's tags).
+    std::vector<std::string> PageNumbersBlock(const std::vector<std::string>& inner) const;
     std::vector<std::string> NavigationBlock(int n, int pageCount) const;
+    // The pieces of the navigation: empty where page n has no such link.
+    std::string PrevPageLink(int n) const;
+    std::string NextPageLink(int n, int pageCount) const;
+    std::vector<std::string> GotoPageLines(int n, int pageCount) const;
     std::vector<std::string> MainPictureBlock() const;
     std::vector<std::string> DescriptionBlock() const;
     std::vector<std::string> HomePageBlock() const;
+    std::vector<std::string> HomePageBlock(const std::string& link) const;
     std::vector<std::string> CreditBlock() const;
 
 private:

@@ -28,6 +28,11 @@ struct GalleryServices {
     std::function<void(const std::vector<std::string>& changes)> NotifyRenamed;
     // Lets the window repaint and its Stop button work during a run (default: nothing).
     std::function<void()> PumpMessages;
+    // The multi-button question: caption, short text, long text and the button captions ("+" marks
+    // the default); answers the 1-based button pressed (default: the last button, the safe one).
+    std::function<int(const std::string& caption, const std::string& shortText, const std::string& longText,
+                      const std::vector<std::string>& buttons)>
+        AskQuestion;
     // The wizard's status bar (default: nothing).
     std::function<void(const std::string& text)> ShowStatus;
     // The lines of a picture's text comment without the font lines (default: the gallery's own

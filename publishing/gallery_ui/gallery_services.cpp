@@ -1,6 +1,8 @@
 // gallery_services.cpp — the gallery's service slots over the program's windows and file road.
 #include "publishing/gallery_ui/gallery_services.h"
 
+#include <algorithm>
+
 #include "core/base/change_entries.h"
 #include "core/base/drive_guard.h"
 #include "core/desktop/display_metrics.h"
@@ -40,6 +42,14 @@ void InstallGalleryServices() {
         core::AskMessageDlg(text, type, core::mbOK);
     };
     GalleryHooks.ShowImageTooLargeError = [] { core::ShowImageTooLargeError(); };
+    GalleryHooks.AskQuestion = [](const std::string& caption, const std::string& shortText,
+                                  const std::string& longText, const std::vector<std::string>& buttons) {
+        std::string b[6];
+        for (std::size_t i = 0; i < buttons.size() && i < 6; ++i) b[i] = buttons[i];
+        return core::ShowMultiAsk(caption, shortText, longText, core::mtWarning,
+                                  int(std::min<std::size_t>(buttons.size(), 6)), b[0], b[1], b[2], b[3], b[4],
+                                  b[5]);
+    };
     GalleryHooks.RenameWithCompanions = RenamePictureWithCompanions;
     GalleryHooks.NotifyRenamed = [](const std::vector<std::string>& changes) {
         core::NotifyRenamedItems(1, 0, changes, "", "");

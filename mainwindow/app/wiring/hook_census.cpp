@@ -260,6 +260,7 @@ std::vector<Probe> Probes() {
         {"EditingTools.RemoveRedEye", Is(mainwindow::EditingTools().RemoveRedEye)},
         {"GalleryHooks.ShowMessage", Is(publishing::GalleryHooks.ShowMessage)},
         {"GalleryHooks.ShowImageTooLargeError", Is(publishing::GalleryHooks.ShowImageTooLargeError)},
+        {"GalleryHooks.AskQuestion", Is(publishing::GalleryHooks.AskQuestion)},
         {"GalleryHooks.RenameWithCompanions", Is(publishing::GalleryHooks.RenameWithCompanions)},
         {"GalleryHooks.NotifyRenamed", Is(publishing::GalleryHooks.NotifyRenamed)},
         {"GalleryHooks.PumpMessages", Is(publishing::GalleryHooks.PumpMessages)},
