@@ -2,6 +2,7 @@
 // several thumbnail tags, and the starter templates made into a gallery that a browser follows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -212,6 +213,9 @@ TEST_F(TemplateRun, TheStarterTemplatesAskBeforeReplacingAndMakeAGalleryThatReso
         gallery_testing::BrokenLinks(PagesFolderOf(dir.Path()) + "index.html", pagesSeen);
     EXPECT_TRUE(broken.empty()) << broken.front();
     EXPECT_EQ(pagesSeen, 1 + 2 + 3);
+    if (const char* shots = std::getenv("GALLERY_SCREENSHOT_DIR"))
+        EXPECT_TRUE(gallery_testing::ChromiumScreenshot(PagesFolderOf(dir.Path()) + "index.html",
+                                                        std::string(shots) + "/gallery_starter.png"));
 }
 
 }  // namespace
