@@ -34,19 +34,18 @@ std::uint8_t JpegScaleFor(std::int32_t w, std::int32_t h, std::uint32_t fitW, st
     return 0;
 }
 
-std::unique_ptr<TBitmap> FitInto(TBitmap& source, int boxW, int boxH) {
-    std::uint32_t fw = 0, fh = 0;
-    core::FitSizeKeepAspect(std::uint32_t(source.Width()), std::uint32_t(source.Height()),
-                            std::uint32_t(boxW), std::uint32_t(boxH), fw, fh);
-    auto out = std::make_unique<TBitmap>(int(fw), int(fh), pf24bit);
+std::unique_ptr<TBitmap> ScaleTo(TBitmap& source, int w, int h) {
+    auto out = std::make_unique<TBitmap>(std::max(w, 1), std::max(h, 1), pf24bit);
     if (formats::SmoothDrawPicture(true, false, nullptr, source, &out->Canvas(),
-                                   TRect(0, 0, int(fw), int(fh)), formats::kDrawSmoothAlways) != 0)
+                                   TRect(0, 0, out->Width(), out->Height()), formats::kDrawSmoothAlways) != 0)
         return nullptr;
     return out;
 }
 
-// The picture fitted into the box, with its own upright size; nullptr when it cannot be read.
-std::unique_ptr<TBitmap> LoadFitted(const std::string& file, int boxW, int boxH, int& width, int& height) {
+}  // namespace
+
+bool LoadPictureFitted(const std::string& file, const TFitRule& fit, TFittedPicture& out) {
+    out = {};
     try {
         if (core::IsJpegFileName(file)) {
             formats::TJPEGImage jpeg;
@@ -55,30 +54,37 @@ std::unique_ptr<TBitmap> LoadFitted(const std::string& file, int boxW, int boxH,
                 jpeg.LoadFromStream(stream);
             }
             const std::int32_t w = jpeg.Width(), h = jpeg.Height();
-            if (w <= 0 || h <= 0) return nullptr;
+            if (w <= 0 || h <= 0) return false;
             const bool swaps = jpeg.SwapsWidthHeight();
-            std::uint32_t fw = 0, fh = 0;
-            core::FitSizeKeepAspect(std::uint32_t(swaps ? h : w), std::uint32_t(swaps ? w : h),
-                                    std::uint32_t(boxW), std::uint32_t(boxH), fw, fh);
-            jpeg.SetScale(JpegScaleFor(w, h, swaps ? fh : fw, swaps ? fw : fh));
+            out.width = swaps ? h : w;
+            out.height = swaps ? w : h;
+            int fw = 0, fh = 0;
+            fit(out.width, out.height, fw, fh);
+            jpeg.SetScale(JpegScaleFor(w, h, std::uint32_t(swaps ? fh : fw), std::uint32_t(swaps ? fw : fh)));
             TBitmap* decoded = jpeg.GetBitmap();
-            if (!decoded || decoded->Empty()) return nullptr;
+            if (!decoded || decoded->Empty()) return false;
             if (jpeg.Orientation() > 1) jpeg.ApplyExifOrientation();
-            width = swaps ? h : w;
-            height = swaps ? w : h;
-            return FitInto(*jpeg.GetBitmap(), boxW, boxH);
+            out.exif = jpeg.ExifBlock();
+            out.bitmap = ScaleTo(*jpeg.GetBitmap(), fw, fh);
+        } else {
+            TPicture picture;
+            picture.LoadFromFile(file);
+            if (picture.Width() <= 0 || picture.Height() <= 0) return false;
+            out.width = picture.Width();
+            out.height = picture.Height();
+            int fw = 0, fh = 0;
+            fit(out.width, out.height, fw, fh);
+            out.bitmap = ScaleTo(picture.Bitmap(), fw, fh);
         }
-        TPicture picture;
-        picture.LoadFromFile(file);
-        if (picture.Width() <= 0 || picture.Height() <= 0) return nullptr;
-        width = picture.Width();
-        height = picture.Height();
-        return FitInto(picture.Bitmap(), boxW, boxH);
     } catch (...) {
-        // A damaged or unreadable picture: the caller makes a plain thumbnail in its place.
-        return nullptr;
+        // A damaged or unreadable picture: the caller reports it.
+        out.bitmap.reset();
+        return false;
     }
+    return out.bitmap != nullptr && !out.bitmap->Empty();
 }
+
+namespace {
 
 bool SaveJpeg(const TBitmap& bitmap, const std::string& dest) {
     try {
@@ -96,9 +102,20 @@ bool SaveJpeg(const TBitmap& bitmap, const std::string& dest) {
 TGalleryThumbnail MakeThumbnail(const std::string& source, const std::string& dest, int maxWidth,
                                 int maxHeight) {
     TGalleryThumbnail t;
-    std::unique_ptr<TBitmap> bitmap =
-        LoadFitted(source, maxWidth, maxHeight, t.pictureWidth, t.pictureHeight);
-    t.rendered = bitmap != nullptr;
+    TFittedPicture picture;
+    t.rendered = LoadPictureFitted(
+        source,
+        [&](int w, int h, int& fw, int& fh) {
+            std::uint32_t a = 0, b = 0;
+            core::FitSizeKeepAspect(std::uint32_t(w), std::uint32_t(h), std::uint32_t(maxWidth),
+                                    std::uint32_t(maxHeight), a, b);
+            fw = int(a);
+            fh = int(b);
+        },
+        picture);
+    std::unique_ptr<TBitmap> bitmap = std::move(picture.bitmap);
+    t.pictureWidth = picture.width;
+    t.pictureHeight = picture.height;
     if (!bitmap) {
         bitmap = std::make_unique<TBitmap>(std::max(maxWidth, 1), std::max(maxHeight, 1), pf24bit);
         bitmap->Canvas().Brush().SetColor(clGray);

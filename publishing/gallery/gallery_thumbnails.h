@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "formats/exif/exif_block.h"
+#include "platform/vcl/graphics/bitmap.h"
 
 namespace publishing {
 
@@ -22,6 +26,17 @@ struct TGalleryThumbnail {
 // plain grey thumbnail of the box (rendered false), so the page's links still lead somewhere.
 TGalleryThumbnail MakeThumbnail(const std::string& source, const std::string& dest, int maxWidth,
                                 int maxHeight);
+
+// A picture decoded at the smallest size that still covers the size `fit` gives its upright
+// size, and scaled to that size with the high-quality scaler; its EXIF block (JPEG) comes along,
+// its orientation already applied. False when the picture cannot be read.
+using TFitRule = std::function<void(int width, int height, int& fittedWidth, int& fittedHeight)>;
+struct TFittedPicture {
+    std::unique_ptr<TBitmap> bitmap;
+    int width = 0, height = 0;  // the picture's own upright size
+    formats::TExifBlock exif;
+};
+bool LoadPictureFitted(const std::string& file, const TFitRule& fit, TFittedPicture& out);
 
 // One thumbnail to make.
 struct TThumbnailJob {

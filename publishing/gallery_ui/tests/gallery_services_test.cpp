@@ -38,7 +38,8 @@ TEST_F(GalleryServicesTest, ALongNameIsFixedWithAllItsCompanions) {
     const std::string base = std::string(52, 'a');  // 60 characters with ".jpg" + 4
     const std::string name = base + "1234.jpg";
     ASSERT_EQ(name.size(), 60u);
-    for (const std::string& file : {name, name + ".txt", name + ".WAV", name + ".qxDB"}) dir.Write(file, file);
+    for (const std::string& file : {name, name + ".txt", name + ".WAV", name + ".qxDB"})
+        dir.Write(file, file);
     const std::vector<std::string> names = ListGalleryPictures(true, dir.Path());
     const std::string fixed = std::string(24, 'a') + "_0000_" + std::string(17, 'a') + "1234.jpg";
     ASSERT_EQ(names, std::vector<std::string>{fixed});
