@@ -1,6 +1,10 @@
 // gallery_pages_bench.cpp — a web gallery of 100 JPEG photos of 12 megapixels: thumbnails of
-// 100 x 100, 15 a page, each picture a page of its own. The goal is at most 8 s a gallery.
+// 100 x 100, 15 a page, each picture a page of its own; and copying the 100 photos into a gallery
+// at "Limit to 640x480", Good 85. The goal of each is at most 8 s. The copy run shows its progress
+// window, so the benchmark runs under Qt's offscreen platform.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 
 #include <unistd.h>
 
@@ -9,10 +13,15 @@
 #include <random>
 #include <string>
 
+#include "core/base/program_globals.h"
+#include "core/services/file_kinds.h"
+#include "formats/all/picture_classes.h"
 #include "formats/jpeg/jpeg_image.h"
+#include "formats/loader/picture_loader.h"
 #include "platform/vcl/base/streams.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "publishing/gallery/gallery_generator.h"
+#include "publishing/gallery_ui/gallery_copy_run.h"
 
 namespace {
 
@@ -59,8 +68,14 @@ struct PhotoFolder {
     std::string folder;
 };
 
-void BM_GalleryOfHundredPhotos(benchmark::State& state) {
+// The photos, made once for both benchmarks.
+PhotoFolder& Photos() {
     static PhotoFolder photos;
+    return photos;
+}
+
+void BM_GalleryOfHundredPhotos(benchmark::State& state) {
+    PhotoFolder& photos = Photos();
     publishing::TGallerySettings settings;
     settings.thumbWidth = settings.thumbHeight = 100;
     settings.thumbsPerPage = 15;
@@ -75,6 +90,34 @@ void BM_GalleryOfHundredPhotos(benchmark::State& state) {
 }
 BENCHMARK(BM_GalleryOfHundredPhotos)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+void BM_CopyHundredPhotosIntoAGallery(benchmark::State& state) {
+    PhotoFolder& photos = Photos();
+    std::vector<std::string> names;
+    for (int i = 0; i < kPhotos; ++i) names.push_back("IMG_" + std::to_string(1000 + i) + ".JPG");
+    const std::vector<bool> chosen(names.size(), true);
+    publishing::TGalleryCopySettings settings;
+    settings.sizeChoice = 2;     // 640x480
+    settings.qualityChoice = 1;  // Good 85
+    const std::string web = photos.folder + "gallery/";
+    std::filesystem::create_directories(web);
+    for (auto _ : state) {
+        if (!publishing::CopyPicturesToWebFolder(settings, photos.folder, web, names, chosen))
+            state.SkipWithError("the copies were not made");
+    }
+    state.counters["pictures"] = kPhotos;
+}
+BENCHMARK(BM_CopyHundredPhotosIntoAGallery)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    formats::RegisterPictureFormats(formats::AllPictureClasses());
+    formats::InstallPictureLoader();
+    core::SupportedImageExtensions = core::SortExtensionList(formats::SupportedFileMasks() + ";");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

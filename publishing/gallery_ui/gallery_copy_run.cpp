@@ -1,9 +1,13 @@
 // gallery_copy_run.cpp — the copy run into a web folder and the "&Copy Chosen Files" action.
 #include "publishing/gallery_ui/gallery_copy_run.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "core/base/drive_guard.h"
 #include "core/base/path_helpers.h"
@@ -67,38 +71,79 @@ bool CopyUnchanged(const std::string& source, const std::string& dest) {
     }
 }
 
-// One picture made smaller and saved; false when the run's result becomes false.
-bool CopyReduced(const TGalleryCopySettings& settings, const std::string& source, const std::string& copy) {
-    const std::string shown = core::SafeExtractFileName(source);
+// One copy, made ready on a worker thread and written on the user-interface thread.
+struct TPreparedCopy {
+    enum Outcome { Unchanged, Encoded, NotLoaded, OutOfResources, DiskError } outcome = NotLoaded;
+    std::string bytes;
+};
+
+// Decodes, fits and encodes one picture (nothing of the program's windows is touched here).
+TPreparedCopy PrepareCopy(const TGalleryCopySettings& settings, const std::string& source,
+                          const std::string& copy, std::int64_t sourceSize) {
+    TPreparedCopy out;
+    if (settings.keepJpegQuality && core::IsJpegFileName(source) && settings.sizeChoice == kCopyDoNotResize) {
+        out.outcome = TPreparedCopy::Unchanged;
+        return out;
+    }
     TFittedPicture picture;
-    const bool loaded = LoadPictureFitted(
-        source, [&](int w, int h, int& fw, int& fh) { FitCopySize(w, h, settings.sizeChoice, fw, fh); },
-        picture);
-    if (!loaded) {
-        Error(LowResourcesText(shown));
+    if (!LoadPictureFitted(
+            source, [&](int w, int h, int& fw, int& fh) { FitCopySize(w, h, settings.sizeChoice, fw, fh); },
+            picture))
+        return out;
+    try {
+        TPicture output;
+        output.SetGraphic(picture.bitmap.get());
+        std::int32_t quality = CopyQuality(settings.qualityChoice);
+        if (settings.keepJpegQuality && core::IsJpegFileName(source)) {
+            std::int32_t found = quality;
+            const std::int32_t result =
+                core::FindJpegQualityForSize(sourceSize, copy, output, found, picture.exif);
+            if (result == core::kSaveEncodeFailed) {
+                out.outcome = TPreparedCopy::OutOfResources;
+                return out;
+            }
+            if (result == core::kSaveWritten) quality = found;
+        }
+        out.bytes = core::EncodeJpeg(quality, output, picture.exif);
+        out.outcome = TPreparedCopy::Encoded;
+    } catch (...) {
+        // The encoder gave up on this picture: reported as running out of resources.
+        out.outcome = TPreparedCopy::OutOfResources;
+    }
+    return out;
+}
+
+// Writes one prepared copy with its notes; false when the run's result becomes false.
+bool WriteCopy(const TPreparedCopy& prepared, const std::string& source, const std::string& copy) {
+    const std::string shown = core::SafeExtractFileName(source);
+    bool written = false;
+    switch (prepared.outcome) {
+        case TPreparedCopy::Unchanged:
+            written = CopyUnchanged(source, copy);
+            break;
+        case TPreparedCopy::Encoded:
+            try {
+                WriteFileAtomically(copy, prepared.bytes);
+                written = true;
+            } catch (...) {
+                // A full or read-only web folder: reported below.
+            }
+            break;
+        case TPreparedCopy::NotLoaded:
+            Error(LowResourcesText(shown));
+            return true;
+        case TPreparedCopy::OutOfResources:
+            Error(LowResourcesText(shown));
+            return false;
+        case TPreparedCopy::DiskError:
+            break;
+    }
+    if (!written) {
+        Error(DiskErrorText(shown));
         return true;
     }
-    TPicture output;
-    output.SetGraphic(picture.bitmap.get());
-    std::int32_t quality = CopyQuality(settings.qualityChoice);
-    std::int32_t result = core::kSaveWritten;
-    if (settings.keepJpegQuality && core::IsJpegFileName(source)) {
-        std::int32_t found = quality;
-        result =
-            core::FindJpegQualityForSize(core::GetFileSizeByName(source), copy, output, found, picture.exif);
-        if (result == core::kSaveWritten) quality = found;
-    }
-    if (result == core::kSaveWritten) result = core::SavePictureFile(quality, 0, copy, output, picture.exif);
-    if (result == core::kSaveWritten) {
-        if (core::PhotoDatabaseHooks.CopyNotesRecordToShareFile)
-            core::PhotoDatabaseHooks.CopyNotesRecordToShareFile(source, copy);
-        return true;
-    }
-    if (result == core::kSaveEncodeFailed) {
-        Error(LowResourcesText(shown));
-        return false;
-    }
-    Error(DiskErrorText(shown));
+    if (core::PhotoDatabaseHooks.CopyNotesRecordToShareFile)
+        core::PhotoDatabaseHooks.CopyNotesRecordToShareFile(source, copy);
     return true;
 }
 
@@ -133,13 +178,38 @@ bool CopyPicturesToWebFolder(const TGalleryCopySettings& settings, const std::st
                 core::mtInformation, core::mbOK);
         }
     }
-    bool result = true;
-    int done = 0;
+    // The copy pass, from the last name to the first. The pictures are decoded and encoded a few
+    // ahead on worker threads; the Cancel question, the messages and every write stay here, one
+    // picture after the other.
+    struct TItem {
+        std::string source, copy;
+        std::int64_t size = 0;
+        std::future<TPreparedCopy> prepared;
+    };
+    std::vector<TItem> items;
     for (std::size_t k = names.size(); k-- > 0;) {
         if (!isChosen(k)) continue;
+        TItem item;
+        item.source = ResolvedStill(sourceFolder, names[k]);
+        if (!core::IsStillPictureFile(item.source) || !core::FileExists(item.source)) continue;
+        if (!MakeGalleryCopyName(destFolder, core::SafeExtractFileName(item.source), item.copy)) continue;
+        item.size = core::GetFileSizeByName(item.source);
+        items.push_back(std::move(item));
+    }
+    const std::size_t ahead = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+    std::size_t started = 0;
+    const auto startUpTo = [&](std::size_t end) {
+        for (; started < std::min(end, items.size()); ++started) {
+            TItem& item = items[started];
+            item.prepared =
+                std::async(std::launch::async, PrepareCopy, settings, item.source, item.copy, item.size);
+        }
+    };
+    bool result = true;
+    int done = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        startUpTo(i + ahead);
         progress->SetProgress(done, counted);
-        const std::string source = ResolvedStill(sourceFolder, names[k]);
-        if (!core::IsStillPictureFile(source) || !core::FileExists(source)) continue;
         progress->ProcessOwnMessages();
         if (GalleryHooks.PumpMessages) GalleryHooks.PumpMessages();
         if (progress->Cancelled) {
@@ -149,26 +219,23 @@ bool CopyPicturesToWebFolder(const TGalleryCopySettings& settings, const std::st
                                    "Build Web Page operation.\r\r    "
                                    "2. You can CONTINUE the Build Web Page operation.",
                                    core::mtInformation, 2, "+&Abort", "&Continue");
-            if (answer != 2) return false;
+            if (answer != 2) {
+                // The pictures made ready ahead are not written.
+                for (std::size_t j = i; j < started; ++j) items[j].prepared.wait();
+                return false;
+            }
             progress->Cancelled = false;
         }
+        const TItem& item = items[i];
         progress->SetPanelText(
-            0, "Copying:[ " + std::to_string(counted - done) + " ]" + core::SafeExtractFileName(source));
+            0, "Copying:[ " + std::to_string(counted - done) + " ]" + core::SafeExtractFileName(item.source));
         ++done;
-        std::string copy;
-        if (!MakeGalleryCopyName(destFolder, core::SafeExtractFileName(source), copy)) continue;
-        const bool unchanged = settings.keepJpegQuality && core::IsJpegFileName(source) &&
-                               settings.sizeChoice == kCopyDoNotResize;
-        if (unchanged) {
-            if (!CopyUnchanged(source, copy))
-                Error(DiskErrorText(core::SafeExtractFileName(source)));
-            else if (core::PhotoDatabaseHooks.CopyNotesRecordToShareFile)
-                core::PhotoDatabaseHooks.CopyNotesRecordToShareFile(source, copy);
-        } else if (!CopyReduced(settings, source, copy)) {
-            result = false;
-        }
-        const std::string comment = core::FindTextCommentFile(source);
-        if (!comment.empty()) CopyUnchanged(comment, copy + comment.substr(source.size()));
+        auto& prepared = items[i].prepared;
+        while (prepared.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready)
+            progress->ProcessOwnMessages();
+        if (!WriteCopy(prepared.get(), item.source, item.copy)) result = false;
+        const std::string comment = core::FindTextCommentFile(item.source);
+        if (!comment.empty()) CopyUnchanged(comment, item.copy + comment.substr(item.source.size()));
     }
     progress->SetProgress(done, counted);
     return result;
