@@ -258,6 +258,8 @@ bool TGalleryPageGenerator::MakeGalleryPages(const std::string& webFolder, const
     settings_.thumbsPerPage = std::clamp(settings_.thumbsPerPage, 1, 99);
     settings_.thumbWidth = std::clamp(settings_.thumbWidth, 32, 300);
     settings_.thumbHeight = std::clamp(settings_.thumbHeight, 32, 300);
+    // The home page name becomes a file of the pages folder: only the two names the wizard offers.
+    settings_.indexName = HomePageName(settings_.HomePageChoice());
     quiet_ = quiet;
     report_ = report;
     pagesMade_ = 0;

@@ -128,6 +128,15 @@ TEST_F(GalleryRun, TheCleanUpBeforeARunRemovesTheOtherHomePageFamily) {
     EXPECT_TRUE(fs::exists(PagesFolderOf(dir.Path()) + "index2.html"));
 }
 
+TEST_F(GalleryRun, AHomePageNameFromOutsideCannotPlaceAPageElsewhere) {
+    AddPictures(1);
+    settings.indexName = "../../escaped.html";
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(fs::exists(PagesFolderOf(dir.Path()) + "index.html"));
+    EXPECT_FALSE(fs::exists(dir / "escaped.html"));
+    EXPECT_FALSE(fs::exists(fs::path(dir.Path()).parent_path().parent_path() / "escaped.html"));
+}
+
 TEST_F(GalleryRun, FirstPageOnlyWritesOnePageOfAHundredPictures) {
     AddPictures(100);
     settings.htmlImages = true;
