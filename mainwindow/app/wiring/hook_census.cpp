@@ -267,9 +267,12 @@ std::vector<Probe> Probes() {
         {"GalleryHooks.ShowStatus", Is(publishing::GalleryHooks.ShowStatus)},
         {"GalleryHooks.LoadTextComment", Is(publishing::GalleryHooks.LoadTextComment)},
         {"GalleryTemplateHooks.CheckTemplates", Is(publishing::GalleryTemplateHooks.CheckTemplates)},
-        {"GalleryTemplateHooks.BuildTemplateIndexPage", Is(publishing::GalleryTemplateHooks.BuildTemplateIndexPage)},
-        {"GalleryTemplateHooks.BuildTemplateImagePage", Is(publishing::GalleryTemplateHooks.BuildTemplateImagePage)},
-        {"GalleryTemplateHooks.WarnSeveralThumbTags", Is(publishing::GalleryTemplateHooks.WarnSeveralThumbTags)},
+        {"GalleryTemplateHooks.BuildTemplateIndexPage",
+         Is(publishing::GalleryTemplateHooks.BuildTemplateIndexPage)},
+        {"GalleryTemplateHooks.BuildTemplateImagePage",
+         Is(publishing::GalleryTemplateHooks.BuildTemplateImagePage)},
+        {"GalleryTemplateHooks.WarnSeveralThumbTags",
+         Is(publishing::GalleryTemplateHooks.WarnSeveralThumbTags)},
     };
 }
 
