@@ -29,6 +29,8 @@
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
+#include "publishing/gallery/gallery_generator.h"
+#include "publishing/gallery/gallery_hooks.h"
 
 namespace app {
 
@@ -260,6 +262,21 @@ std::vector<Probe> Probes() {
         {"EditingTools.RotatePictureByAnyAngle", Is(mainwindow::EditingTools().RotatePictureByAnyAngle)},
         {"EditingTools.AskRotateFilesOptions", Is(mainwindow::EditingTools().AskRotateFilesOptions)},
         {"EditingTools.RemoveRedEye", Is(mainwindow::EditingTools().RemoveRedEye)},
+        {"GalleryHooks.ShowMessage", Is(publishing::GalleryHooks.ShowMessage)},
+        {"GalleryHooks.ShowImageTooLargeError", Is(publishing::GalleryHooks.ShowImageTooLargeError)},
+        {"GalleryHooks.AskQuestion", Is(publishing::GalleryHooks.AskQuestion)},
+        {"GalleryHooks.RenameWithCompanions", Is(publishing::GalleryHooks.RenameWithCompanions)},
+        {"GalleryHooks.NotifyRenamed", Is(publishing::GalleryHooks.NotifyRenamed)},
+        {"GalleryHooks.PumpMessages", Is(publishing::GalleryHooks.PumpMessages)},
+        {"GalleryHooks.ShowStatus", Is(publishing::GalleryHooks.ShowStatus)},
+        {"GalleryHooks.LoadTextComment", Is(publishing::GalleryHooks.LoadTextComment)},
+        {"GalleryTemplateHooks.CheckTemplates", Is(publishing::GalleryTemplateHooks.CheckTemplates)},
+        {"GalleryTemplateHooks.BuildTemplateIndexPage",
+         Is(publishing::GalleryTemplateHooks.BuildTemplateIndexPage)},
+        {"GalleryTemplateHooks.BuildTemplateImagePage",
+         Is(publishing::GalleryTemplateHooks.BuildTemplateImagePage)},
+        {"GalleryTemplateHooks.WarnSeveralThumbTags",
+         Is(publishing::GalleryTemplateHooks.WarnSeveralThumbTags)},
     };
 }
 

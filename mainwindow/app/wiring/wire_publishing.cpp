@@ -42,8 +42,6 @@ void WirePublishing(TProgram&) {
     NoteEmptySlot("PublishingHooks.ShowPrintLayout", "filled by the print layout window");
     NoteEmptySlot("PublishingHooks.ShowWebPage", "filled by the web-page wizard");
     NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
-    NoteEmptySlot("PublishingHooks.GetDocumentsProductFolder",
-                  "filled by the publishing tools (their documents folder)");
     // Until the burn wizard asks for the job, the folder's files go to the burner window as they
     // lie below the folder.
     mainwindow::PublishingHooks.ShowCdBurning = [](const std::string& folder, const std::string&,

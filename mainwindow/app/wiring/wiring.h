@@ -70,5 +70,8 @@ void UnwireEditing(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);
+// wire_gallery.cpp: the web gallery's services and the documents folder of the publishing tools
+void WireGallery(TProgram& program);
+void UnwireGallery(TProgram& program);
 
 }  // namespace app
