@@ -19,6 +19,7 @@
 #include "core/ui/window_helpers.h"
 #include "filetools/editors_ui/program_edits.h"
 #include "formats/raster/raster_rows.h"
+#include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/imglist.h"
@@ -51,8 +52,9 @@ controls::TxpButton* Button(TComponent* owner, TWinControl* parent, const std::s
 }
 
 QIcon ProgramIcon(const std::string& program) {
+    if (!os::FileExists(program)) return {};
     TBitmap icon;
-    TColor key = clBtnFace;
+    TColor key = ColorToRGB(clBtnFace);
     formats::GetFileIconBitmap(program, icon, nullptr, false, key, false);
     return QIcon(QPixmap::fromImage(icon.toQImage()));
 }
@@ -77,7 +79,7 @@ void SetEditWithMenuItems(const TEditMenuItems& items, int configureImageIndex,
         item->SetCaption("Edit with: " + os::NameOf(path));
         if (images && k < images->Count()) {
             TBitmap icon;
-            TColor key = clBtnFace;
+            TColor key = ColorToRGB(clBtnFace);
             formats::GetFileIconBitmap(path, icon, nullptr, false, key, false);
             images->Replace(k, &icon);
         }

@@ -26,11 +26,11 @@ TFZarnellPickAltIE::TFZarnellPickAltIE(TComponent* AOwner) : TSnapForm(AOwner) {
     SetCaption("Pick ALTernate Internet Browser & Editor programs");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientWidth(640);
+    SetClientWidth(660);
     SetClientHeight(400);
     core::SetAppWindowStyle(this);
 
-    Memo1 = NewControl<TMemo>(this, this, "Memo1", 10, 10, 620, 62);
+    Memo1 = NewControl<TMemo>(this, this, "Memo1", 10, 10, 640, 62);
     Memo1->Lines().SetText(kInstructions);
     Memo1->SetReadOnly(true);
     core::MemoBarsToLineBreaks(Memo1);
@@ -41,10 +41,10 @@ TFZarnellPickAltIE::TFZarnellPickAltIE(TComponent* AOwner) : TSnapForm(AOwner) {
     LabelEditors->SetCaption("ALTERNATE HTML Editors (Up to 3)");
     for (int row = 1; row <= 3; ++row) BuildRow(row, 186 + (row - 1) * 52);
 
-    Button2 = NewControl<controls::TxpButton>(this, this, "Button2", 420, 356, 110, 30);
+    Button2 = NewControl<controls::TxpButton>(this, this, "Button2", 440, 356, 110, 30);
     Button2->SetCaption("&Save Settings");
     Button2->OnClick = [this](TObject*) { SaveClick(); };
-    Button3 = NewControl<controls::TxpButton>(this, this, "Button3", 540, 356, 90, 30);
+    Button3 = NewControl<controls::TxpButton>(this, this, "Button3", 560, 356, 90, 30);
     Button3->SetCaption("&Cancel");
     Button3->SetCancel(true);
     Button3->SetModalResult(mrCancel);
@@ -85,9 +85,9 @@ void TFZarnellPickAltIE::BuildRow(int row, int y) {
         Edits[row]->SetHint(chosen);
         RefreshIcon(row);
     };
-    auto* label = NewControl<TLabel>(this, this, "LabelParm" + n, 530, y - 12, 110, 14);
+    auto* label = NewControl<TLabel>(this, this, "LabelParm" + n, 530, y - 12, 126, 14);
     label->SetCaption("Command Line Option");
-    EParms[row] = NewControl<TEdit>(this, this, "EParm" + n, 530, y + 4, 100, 24);
+    EParms[row] = NewControl<TEdit>(this, this, "EParm" + n, 530, y + 4, 120, 24);
 }
 
 void TFZarnellPickAltIE::RefreshIcon(int row) {

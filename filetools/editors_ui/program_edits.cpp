@@ -100,8 +100,13 @@ std::string BrowseForProgram(const std::string& current) {
 
 void ShowProgramIcon(TImage* image, const std::string& program) {
     if (!image) return;
+    if (program.find_first_not_of(' ') == std::string::npos) {
+        image->Picture().Assign(nullptr);
+        image->Invalidate();
+        return;
+    }
     TBitmap icon;
-    TColor key = clBtnFace;
+    TColor key = ColorToRGB(clBtnFace);
     formats::GetFileIconBitmap(program, icon, nullptr, true, key, false);
     image->Picture().Assign(&icon);
     image->Invalidate();

@@ -8,4 +8,9 @@ EditingToolSlots& EditingTools() {
     return slots;
 }
 
+EditorToolSlots& EditorTools() {
+    static EditorToolSlots slots;
+    return slots;
+}
+
 }  // namespace mainwindow

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TPicture;
+class TMenuItem;
 
 namespace mainwindow {
 
@@ -50,5 +51,15 @@ struct EditingToolSlots {
 
 // The program-wide slots.
 EditingToolSlots& EditingTools();
+
+// The external editors' menu items and configuration window (filled by the file tools).
+struct EditorToolSlots {
+    // At start-up: reads the editors' settings (with their first automatic configuration) and
+    // sets the five "Edit with" items (MEditor1..MEditor5).
+    std::function<void(const std::vector<TMenuItem*>& editItems)> LoadEditorMenu;
+    // "Configure All Editors": the configuration window, which updates the five items.
+    std::function<void(const std::vector<TMenuItem*>& editItems)> ConfigureEditors;
+};
+EditorToolSlots& EditorTools();
 
 }  // namespace mainwindow

@@ -3,6 +3,8 @@
 // the alternate programs window with its NETSC rule and focus request.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <sys/stat.h>
 
 #include <string>
@@ -15,6 +17,7 @@
 #include "filetools/editors_ui/pick_alt_window.h"
 #include "filetools/editors_ui/program_edits.h"
 #include "platform/vcl/base/inifiles.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/spin_edit.h"
@@ -209,6 +212,34 @@ TEST_F(EditorWindows, AlternateProgramsFollowTheNetscapeRuleAndTheFocusRequest) 
     EXPECT_EQ(ReadText(ini), before);
     EXPECT_EQ(WebFolderSettings().AltBrowser, "");
     WebFolderSettings() = {};
+}
+
+}  // namespace
+
+namespace {
+
+// Not a check: saves the windows as the user sees them, for a look by eye
+// (run with --gtest_also_run_disabled_tests; K7_SHOT_DIR names the folder).
+TEST_F(EditorWindows, DISABLED_LookForScreenshot) {
+    const char* folder = std::getenv("K7_SHOT_DIR");
+    const std::string out = folder ? std::string(folder) + "/" : dir.Path();
+    EditorState().Paths[0] = FakeEditor();
+    EditorState().Paths[2] = "/usr/bin/gimp";
+    EditorState().Types =
+        EditorTypesFromMask("*.BMP;*.GIF;*.ICO;*.JPE;*.JPEG;*.JPG;*.PCX;*.PNG;*.PSD;*.TGA;*.TIF");
+    TEditorsMenu window(nullptr);
+    window.Show();
+    Application->ProcessMessages();
+    window.grab().save(QString::fromStdString(out + "editors_window.png"));
+    TFZarnellPickAltIE pick(nullptr);
+    pick.Show();
+    Application->ProcessMessages();
+    pick.grab().save(QString::fromStdString(out + "pick_alt_window.png"));
+    TFZarnellEditorsQP qp(nullptr);
+    qp.SetPrograms({"/usr/bin/gimp", EditorState().Paths[0]});
+    qp.Show();
+    Application->ProcessMessages();
+    qp.grab().save(QString::fromStdString(out + "quick_pick.png"));
 }
 
 }  // namespace

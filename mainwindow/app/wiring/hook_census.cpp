@@ -256,6 +256,8 @@ std::vector<Probe> Probes() {
         {"EditingTools.RotatePictureByAnyAngle", Is(mainwindow::EditingTools().RotatePictureByAnyAngle)},
         {"EditingTools.AskRotateFilesOptions", Is(mainwindow::EditingTools().AskRotateFilesOptions)},
         {"EditingTools.RemoveRedEye", Is(mainwindow::EditingTools().RemoveRedEye)},
+        {"EditorTools.LoadEditorMenu", Is(mainwindow::EditorTools().LoadEditorMenu)},
+        {"EditorTools.ConfigureEditors", Is(mainwindow::EditorTools().ConfigureEditors)},
     };
 }
 

@@ -56,6 +56,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireMonitor(program);
     WirePublishing(program);
     WireEditing(program);
+    WireEditors(program);
     WireMainWindow(program);
     program.wired = true;
     if (mode == WiringMode::SecondCopy) WireSecondCopy(program);
@@ -71,6 +72,7 @@ void WireSecondCopy(TProgram& program) {
 void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
     UnwireMainWindow(program);
+    UnwireEditors(program);
     UnwireEditing(program);
     UnwirePublishing(program);
     UnwireMonitor(program);

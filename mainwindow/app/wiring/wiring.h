@@ -64,6 +64,9 @@ void UnwirePublishing(TProgram& program);
 // wire_editing.cpp: the editing windows behind mainwindow::EditingTools()
 void WireEditing(TProgram& program);
 void UnwireEditing(TProgram& program);
+// wire_editors.cpp: the external editors and the wallpaper window
+void WireEditors(TProgram& program);
+void UnwireEditors(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);

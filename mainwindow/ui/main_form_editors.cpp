@@ -1,0 +1,86 @@
+// main_form_editors.cpp — "Auto Edit Image", "Edit Image with Editor #1".."#5", "Configure All
+// Editors" and "Use Current Photo As Windows Wall Paper": the editor runs on the current file
+// and the windows behind them, through the file tools' slots. The five "Edit with" items are
+// set up from the editors' settings when the commands are registered. A command whose slot is
+// empty stays disabled.
+#include "core/files/file_tool_slots.h"
+#include "core/files/folder_commands.h"
+#include "core/ui/check_list_box.h"
+#include "core/ui/question_dialog.h"
+#include "mainwindow/model/tool_slots.h"
+#include "mainwindow/ui/main_form.h"
+#include "platform/os/path_tools.h"
+#include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/menus.h"
+
+namespace mainwindow {
+
+std::vector<TMenuItem*> TFZarnell1::EditWithMenuItems() const {
+    std::vector<TMenuItem*> items;
+    for (int n = 1; n <= 5; ++n) items.push_back(MenuItem("MEditor" + std::to_string(n)));
+    return items;
+}
+
+void TFZarnell1::RegisterEditorCommands() {
+    const EditorToolSlots& editors = EditorTools();
+    if (editors.LoadEditorMenu) editors.LoadEditorMenu(EditWithMenuItems());
+    if (core::FileToolOperationHooks.EditWithEditor) {
+        Commands.Register({
+            {Command::AutoEdit, [this] { EditWithEditorClick(-1); }},
+            {Command::Editor1, [this] { EditWithEditorClick(1); }},
+            {Command::Editor2, [this] { EditWithEditorClick(2); }},
+            {Command::Editor3, [this] { EditWithEditorClick(3); }},
+            {Command::Editor4, [this] { EditWithEditorClick(4); }},
+            {Command::Editor5, [this] { EditWithEditorClick(5); }},
+        });
+    }
+    if (editors.ConfigureEditors)
+        Commands.Register(Command::ConfigureEditors, [this] { ConfigureEditorsClick(); });
+    if (core::FileToolOperationHooks.SetWallPaperPicture)
+        Commands.Register(Command::WallPaper, [this] { WallPaperClick(); });
+}
+
+void TFZarnell1::EditWithEditorClick(int editorNumber) {
+    PauseShow();
+    if (editorNumber > 0) {
+        const TMenuItem* item = MenuItem("MEditor" + std::to_string(editorNumber));
+        if (item && os::AsciiUpper(item->Caption()).find("CONFIGURE") != std::string::npos) {
+            ConfigureEditorsClick();
+            return;
+        }
+    }
+    if (Viewer.CurrentFile.empty()) {
+        core::AskMessageDlg(
+            "You do NOT have an image selected. Therefore you can NOT edit. Please select an image to edit.",
+            core::mtInformation, core::mbOK);
+        return;
+    }
+    bool notConfigured = false;
+    const bool done = core::EditWithEditor(this, Viewer.CurrentFile, editorNumber, notConfigured);
+    if (!done && notConfigured) {
+        ConfigureEditorsClick();
+        return;
+    }
+    // The editor may have changed the file: the folder read again and the file shown again.
+    const std::string name = os::NameOf(Viewer.CurrentFile);
+    ReloadAndReselect(LBFileNames ? LBFileNames->Items().IndexOf(name) : -1, name);
+}
+
+void TFZarnell1::ConfigureEditorsClick() {
+    PauseShow();
+    if (const auto& configure = EditorTools().ConfigureEditors) configure(EditWithMenuItems());
+}
+
+void TFZarnell1::WallPaperClick() {
+    PauseShow();
+    TPicture& picture = ImageSourceLoaded->Picture();
+    if (!picture.Graphic() || picture.Width() == 0) {
+        core::ShowSelectFileFirstMessage();
+        return;
+    }
+    core::SetWallPaperPicture(picture);
+    Application->ProcessMessages();
+}
+
+}  // namespace mainwindow
