@@ -8,8 +8,8 @@ EditingToolSlots& EditingTools() {
     return slots;
 }
 
-EditorToolSlots& EditorTools() {
-    static EditorToolSlots slots;
+FileToolWindowSlots& FileToolWindows() {
+    static FileToolWindowSlots slots;
     return slots;
 }
 

@@ -675,6 +675,8 @@ public:
     void EditWithEditorClick(int editorNumber);
     void ConfigureEditorsClick();
     void WallPaperClick();
+    void PropertiesClick();
+    void ScanInImageClick();
     std::vector<TMenuItem*> EditWithMenuItems() const;
     void SBDeleteClick();
     // Deletes the files with their companions into the trash after the questions; firstIndex is the

@@ -256,8 +256,11 @@ std::vector<Probe> Probes() {
         {"EditingTools.RotatePictureByAnyAngle", Is(mainwindow::EditingTools().RotatePictureByAnyAngle)},
         {"EditingTools.AskRotateFilesOptions", Is(mainwindow::EditingTools().AskRotateFilesOptions)},
         {"EditingTools.RemoveRedEye", Is(mainwindow::EditingTools().RemoveRedEye)},
-        {"EditorTools.LoadEditorMenu", Is(mainwindow::EditorTools().LoadEditorMenu)},
-        {"EditorTools.ConfigureEditors", Is(mainwindow::EditorTools().ConfigureEditors)},
+        {"FileToolWindows.LoadEditorMenu", Is(mainwindow::FileToolWindows().LoadEditorMenu)},
+        {"FileToolWindows.ConfigureEditors", Is(mainwindow::FileToolWindows().ConfigureEditors)},
+        {"FileToolWindows.ShowAboutBox", Is(mainwindow::FileToolWindows().ShowAboutBox)},
+        {"FileToolWindows.AcquireScan", Is(mainwindow::FileToolWindows().AcquireScan)},
+        {"FileToolWindows.SelectScanSource", Is(mainwindow::FileToolWindows().SelectScanSource)},
     };
 }
 

@@ -1,9 +1,14 @@
-// wire_editors.cpp — the external editors and the wallpaper window: the main window's editor
-// slots and the file tools' EditWithEditor and SetWallPaperPicture.
+// wire_editors.cpp — the external editors, the wallpaper window, the image properties and the
+// about box: the main window's file-tool window slots and the file tools' EditWithEditor,
+// SetWallPaperPicture and ShowFileProperties, and the scanner.
+#include <memory>
+
 #include "core/base/program_globals.h"
 #include "core/files/file_tool_slots.h"
 #include "filetools/editors/editor_settings.h"
 #include "filetools/editors_ui/editors_window.h"
+#include "filetools/properties_ui/properties_window.h"
+#include "filetools/scan_ui/twain_scanner.h"
 #include "filetools/wallpaper_ui/wallpaper_window.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
@@ -25,10 +30,15 @@ std::vector<TMenuItem*>& EditItems() {
     return items;
 }
 
+std::unique_ptr<filetools::TTWAIN>& Scanner() {
+    static std::unique_ptr<filetools::TTWAIN> scanner;
+    return scanner;
+}
+
 }  // namespace
 
 void WireEditors(TProgram&) {
-    auto& editors = mainwindow::EditorTools();
+    auto& editors = mainwindow::FileToolWindows();
     editors.LoadEditorMenu = [](const std::vector<TMenuItem*>& items) {
         EditItems() = items;
         std::array<std::string, filetools::kEditorCount> paths;
@@ -49,13 +59,23 @@ void WireEditors(TProgram&) {
         return result == 0;
     };
     ft.SetWallPaperPicture = [](TPicture& picture) { filetools::RunWallPaperWindow(picture); };
+    ft.ShowFileProperties = filetools::RunFileProperties;
+    editors.ShowAboutBox = [] { filetools::RunAboutBox(); };
+    // The scanner lies on the main window for the program's whole run.
+    Scanner() = std::make_unique<filetools::TTWAIN>(nullptr);
+    editors.AcquireScan = [](TForm* owner, TBitmap& page, std::string& fileName) {
+        return Scanner()->Acquire(owner, page, fileName);
+    };
+    editors.SelectScanSource = [](TForm* owner) { return Scanner()->SelectSource(owner); };
 }
 
 void UnwireEditors(TProgram&) {
-    mainwindow::EditorTools() = {};
+    mainwindow::FileToolWindows() = {};
     EditItems().clear();
+    Scanner().reset();
     core::FileToolOperationHooks.EditWithEditor = nullptr;
     core::FileToolOperationHooks.SetWallPaperPicture = nullptr;
+    core::FileToolOperationHooks.ShowFileProperties = nullptr;
 }
 
 }  // namespace app
