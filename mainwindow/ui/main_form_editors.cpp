@@ -50,6 +50,13 @@ void TFZarnell1::RegisterEditorCommands() {
     if (editors.SelectScanSource)
         Commands.Register(Command::SelectScanDevice, [this] { FileToolWindows().SelectScanSource(this); });
     if (editors.AcquireScan) Commands.Register(Command::ScanInImage, [this] { ScanInImageClick(); });
+    // The tool bar's "Scan Image": the scanner menu at the cursor.
+    if (editors.AcquireScan && editors.SelectScanSource)
+        Commands.Register(Command::ScannerMenu, [this] {
+            PauseShow();
+            const TPoint at = TMouse::Instance().CursorPos();
+            Popup("PopupMenuScanner")->Popup(at.X, at.Y);
+        });
 }
 
 void TFZarnell1::ScanInImageClick() {
