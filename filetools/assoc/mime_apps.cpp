@@ -223,20 +223,24 @@ std::vector<std::string> TXdgPlaces::ApplicationFolders() const {
 }
 
 bool DesktopEntryInstalled(const TXdgPlaces& places, const std::string& desktopId) {
+    return !FindDesktopEntryFile(places, desktopId).empty();
+}
+
+std::string FindDesktopEntryFile(const TXdgPlaces& places, const std::string& desktopId) {
     if (desktopId.empty() || desktopId.find('/') != std::string::npos || desktopId == "." ||
         desktopId == "..")
-        return false;
+        return {};
     for (const auto& folder : places.ApplicationFolders()) {
-        if (IsFile(folder + desktopId)) return true;
+        if (IsFile(folder + desktopId)) return folder + desktopId;
         // "vendor-name.desktop" is also the entry "vendor/name.desktop".
         std::string nested = desktopId;
         for (std::size_t dash = nested.find('-'); dash != std::string::npos;
              dash = nested.find('-', dash + 1)) {
             nested[dash] = '/';
-            if (IsFile(folder + nested)) return true;
+            if (IsFile(folder + nested)) return folder + nested;
         }
     }
-    return false;
+    return {};
 }
 
 std::string DefaultApplicationOf(const TXdgPlaces& places, const std::string& mimeType) {

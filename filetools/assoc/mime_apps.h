@@ -73,6 +73,9 @@ struct TXdgPlaces {
 // True when a desktop entry of this id is installed in one of the applications folders (an id
 // "vendor-name.desktop" may also live as "vendor/name.desktop").
 bool DesktopEntryInstalled(const TXdgPlaces& places, const std::string& desktopId);
+// The file of that installed entry, the first in the applications folders' order; empty when
+// none is installed.
+std::string FindDesktopEntryFile(const TXdgPlaces& places, const std::string& desktopId);
 
 // The default application of a MIME type: the first installed entry of the first list that
 // names one. Empty when no list does.

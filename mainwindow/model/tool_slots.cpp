@@ -8,4 +8,9 @@ EditingToolSlots& EditingTools() {
     return slots;
 }
 
+FileToolWindowSlots& FileToolWindows() {
+    static FileToolWindowSlots slots;
+    return slots;
+}
+
 }  // namespace mainwindow

@@ -10,6 +10,9 @@
 #include <vector>
 
 class TPicture;
+class TMenuItem;
+class TForm;
+class TBitmap;
 
 namespace mainwindow {
 
@@ -50,5 +53,22 @@ struct EditingToolSlots {
 
 // The program-wide slots.
 EditingToolSlots& EditingTools();
+
+// The file tools' windows the main window opens (filled by the file tools).
+struct FileToolWindowSlots {
+    // At start-up: reads the editors' settings (with their first automatic configuration) and
+    // sets the five "Edit with" items (MEditor1..MEditor5).
+    std::function<void(const std::vector<TMenuItem*>& editItems)> LoadEditorMenu;
+    // "Configure All Editors": the configuration window, which updates the five items.
+    std::function<void(const std::vector<TMenuItem*>& editItems)> ConfigureEditors;
+    // "&About": the about box, modal.
+    std::function<void()> ShowAboutBox;
+    // "Scan In Image": one page from the scanner into `page`, saved; the result code (0 no
+    // bitmap, 1 no page, 2 saved as fileName, 3 saving failed, 4 no scanner library).
+    std::function<int(TForm* owner, TBitmap& page, std::string& fileName)> AcquireScan;
+    // "Select Scanner Device": true when a device was chosen.
+    std::function<bool(TForm* owner)> SelectScanSource;
+};
+FileToolWindowSlots& FileToolWindows();
 
 }  // namespace mainwindow

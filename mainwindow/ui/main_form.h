@@ -670,6 +670,14 @@ public:
     void RegisterSaveCommands();  // main_form_save.cpp
     // "Setup File Type Associations": the file-types window.
     void RegisterAssocCommands();  // main_form_associations.cpp
+    // The external editors and the wallpaper window (main_form_editors.cpp).
+    void RegisterEditorCommands();
+    void EditWithEditorClick(int editorNumber);
+    void ConfigureEditorsClick();
+    void WallPaperClick();
+    void PropertiesClick();
+    void ScanInImageClick();
+    std::vector<TMenuItem*> EditWithMenuItems() const;
     void SBDeleteClick();
     // Deletes the files with their companions into the trash after the questions; firstIndex is the
     // files-list position of the first file confirmed (-1 when none), deleted the files confirmed.

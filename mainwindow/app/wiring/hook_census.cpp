@@ -277,6 +277,11 @@ std::vector<Probe> Probes() {
          Is(publishing::GalleryTemplateHooks.BuildTemplateImagePage)},
         {"GalleryTemplateHooks.WarnSeveralThumbTags",
          Is(publishing::GalleryTemplateHooks.WarnSeveralThumbTags)},
+        {"FileToolWindows.LoadEditorMenu", Is(mainwindow::FileToolWindows().LoadEditorMenu)},
+        {"FileToolWindows.ConfigureEditors", Is(mainwindow::FileToolWindows().ConfigureEditors)},
+        {"FileToolWindows.ShowAboutBox", Is(mainwindow::FileToolWindows().ShowAboutBox)},
+        {"FileToolWindows.AcquireScan", Is(mainwindow::FileToolWindows().AcquireScan)},
+        {"FileToolWindows.SelectScanSource", Is(mainwindow::FileToolWindows().SelectScanSource)},
     };
 }
 

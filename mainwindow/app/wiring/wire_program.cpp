@@ -56,6 +56,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireMonitor(program);
     WirePublishing(program);
     WireEditing(program);
+    WireEditors(program);
     WireMainWindow(program);
     WireGallery(program);
     program.wired = true;
@@ -73,6 +74,7 @@ void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
     UnwireGallery(program);
     UnwireMainWindow(program);
+    UnwireEditors(program);
     UnwireEditing(program);
     UnwirePublishing(program);
     UnwireMonitor(program);

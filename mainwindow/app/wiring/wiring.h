@@ -67,6 +67,9 @@ void UnwirePublishing(TProgram& program);
 // wire_editing.cpp: the editing windows behind mainwindow::EditingTools()
 void WireEditing(TProgram& program);
 void UnwireEditing(TProgram& program);
+// wire_editors.cpp: the external editors, the wallpaper window, image properties, the about box
+void WireEditors(TProgram& program);
+void UnwireEditors(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);

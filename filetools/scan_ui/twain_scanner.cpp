@@ -1,0 +1,164 @@
+// twain_scanner.cpp — the scanner component over SANE.
+#include "filetools/scan_ui/twain_scanner.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "controls/xp/xp_button.h"
+#include "core/ui/progress_window.h"
+#include "filetools/scan/sane_scan.h"
+#include "platform/os/file_queries.h"
+#include "platform/os/path_tools.h"
+#include "platform/os/special_folders.h"
+#include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/graphics/bitmap.h"
+
+namespace filetools {
+
+namespace {
+constexpr int kMaxNamesTried = 100000;
+}
+
+std::string DefaultScanFolder() {
+    return os::CacheHome() + "Brontel/Temp/";
+}
+
+TFZarnellScanSource::TFZarnellScanSource(TComponent* AOwner) : TSnapForm(AOwner) {
+    SetName("FZarnellScanSource");
+    SetCaption("Select Source");
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(380);
+    SetClientHeight(240);
+    Label1 = NewControl<TLabel>(this, this, "Label1", 10, 8, 360, 18);
+    Label1->SetCaption("Sources:");
+    ListBox1 = NewControl<TListBox>(this, this, "ListBox1", 10, 28, 360, 160);
+    ListBox1->OnDblClick = [this](TObject*) {
+        if (ListBox1->ItemIndex() >= 0) SetModalResult(mrOk);
+    };
+    BOk = NewControl<controls::TxpButton>(this, this, "BOk", 200, 200, 80, 28);
+    BOk->SetCaption("Select");
+    BOk->SetDefault(true);
+    BOk->SetModalResult(mrOk);
+    BCancel = NewControl<controls::TxpButton>(this, this, "BCancel", 290, 200, 80, 28);
+    BCancel->SetCaption("Cancel");
+    BCancel->SetCancel(true);
+    BCancel->SetModalResult(mrCancel);
+}
+
+void TFZarnellScanSource::SetDevices(const std::vector<std::pair<std::string, std::string>>& devices) {
+    names_.clear();
+    ListBox1->Clear();
+    for (const auto& [name, description] : devices) {
+        names_.push_back(name);
+        ListBox1->Items().Add(description.empty() ? name : description + " (" + name + ")");
+    }
+    if (!names_.empty()) ListBox1->SetItemIndex(0);
+}
+
+std::string TFZarnellScanSource::Chosen() const {
+    const int i = ListBox1->ItemIndex();
+    return i >= 0 && i < static_cast<int>(names_.size()) ? names_[static_cast<std::size_t>(i)]
+                                                         : std::string{};
+}
+
+TTWAIN::TTWAIN(TComponent* AOwner, std::string tempFolder)
+    : TComponent(AOwner), tempFolder_(os::WithSlash(tempFolder)) {}
+
+bool TTWAIN::SelectSource(TForm* owner) {
+    sourceChosen_ = true;
+    TSaneSession session;
+    if (!session.Ready()) return false;
+    std::vector<std::pair<std::string, std::string>> devices;
+    for (const TScanDevice& d : session.Devices()) {
+        std::string description = d.vendor;
+        if (!d.model.empty()) description += (description.empty() ? "" : " ") + d.model;
+        devices.push_back({d.name, description});
+    }
+    TFZarnellScanSource chooser(owner);
+    chooser.SetDevices(devices);
+    if (chooser.ShowModal() != mrOk || chooser.Chosen().empty()) return false;
+    source_ = chooser.Chosen();
+    return true;
+}
+
+std::string TTWAIN::ReserveScanName(const std::string& folder) {
+    for (int tries = 0; tries < kMaxNamesTried; ++tries) {
+        ++scanNumber_;
+        const std::string name = folder + "~SCAN" + std::to_string(scanNumber_) + ".bmp";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+int TTWAIN::Acquire(TForm* owner, TBitmap& bitmap, std::string& fileName) {
+    fileName.clear();
+    TSaneSession session;
+    if (!session.Ready()) return kScanNoManager;
+    if (!sourceChosen_) SelectSource(owner);
+    if (source_.empty()) return kScanNoPage;
+    TSaneDevice device(source_);
+    if (!device.Open()) return kScanNoPage;
+    for (const auto& [name, value] : Options) device.SetOption(name, value);
+
+    // The page is read on a worker thread; this thread keeps the progress window alive.
+    std::vector<TScanFrame> frames;
+    std::string error;
+    TScanOutcome outcome = TScanOutcome::Failed;
+    {
+        core::TFZarnellCancel progress(nullptr);
+        progress.ShowProgressWindow("Scanning...", "Cancel", owner);
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            outcome = device.ReadPage(frames, error);
+            done = true;
+        });
+        bool cancelSent = false;
+        while (!done) {
+            progress.ProcessOwnMessages();
+            bool cancel = progress.Cancelled;
+            if (WhileScanning) WhileScanning(cancel);
+            if (cancel && !cancelSent) {
+                device.Cancel();
+                cancelSent = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        reader.join();
+        progress.Hide();
+    }
+    if (outcome != TScanOutcome::Done) return kScanNoPage;
+    if (!FramesToBitmap(frames, bitmap, error)) return kScanNoBitmap;
+
+    std::string folder = tempFolder_;
+    if (OnAskSaveFolder) OnAskSaveFolder(folder);
+    folder = os::WithSlash(folder);
+    if (folder == tempFolder_) ++tempScans_;
+    if (folder == tempFolder_) os::ForceDirectories(folder);
+    fileName = ReserveScanName(folder);
+    if (fileName.empty()) return kScanSaveFailed;
+    try {
+        if (OnSaveFile) {
+            if (!OnSaveFile(fileName, bitmap)) return kScanSaveFailed;
+        } else {
+            bitmap.SaveToFile(fileName);
+        }
+    } catch (const std::exception&) {
+        // A write that failed: the file we reserved holds nothing of worth.
+        os::DeleteFile(fileName);
+        return kScanSaveFailed;
+    }
+    return kScanSaved;
+}
+
+}  // namespace filetools
