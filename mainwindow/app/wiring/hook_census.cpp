@@ -29,6 +29,7 @@
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
+#include "publishing/print_slots/slot_edits.h"
 
 namespace app {
 
@@ -256,6 +257,22 @@ std::vector<Probe> Probes() {
         {"EditingTools.RotatePictureByAnyAngle", Is(mainwindow::EditingTools().RotatePictureByAnyAngle)},
         {"EditingTools.AskRotateFilesOptions", Is(mainwindow::EditingTools().AskRotateFilesOptions)},
         {"EditingTools.RemoveRedEye", Is(mainwindow::EditingTools().RemoveRedEye)},
+        {"SlotEditHooks.Color.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Color].Init)},
+        {"SlotEditHooks.Color.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Color].Copy)},
+        {"SlotEditHooks.Color.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Color].Apply)},
+        {"SlotEditHooks.Rotate.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Rotate].Init)},
+        {"SlotEditHooks.Rotate.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Rotate].Copy)},
+        {"SlotEditHooks.Rotate.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Rotate].Apply)},
+        {"SlotEditHooks.Sharpen.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Sharpen].Init)},
+        {"SlotEditHooks.Sharpen.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Sharpen].Copy)},
+        {"SlotEditHooks.Sharpen.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Sharpen].Apply)},
+        {"SlotEditHooks.Overlays.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Overlays].Init)},
+        {"SlotEditHooks.Overlays.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Overlays].Copy)},
+        {"SlotEditHooks.Overlays.Apply",
+         Is(publishing::SlotEditHooks[publishing::SlotEditor::Overlays].Apply)},
+        {"SlotEditHooks.Shear.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Init)},
+        {"SlotEditHooks.Shear.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Copy)},
+        {"SlotEditHooks.Shear.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Apply)},
     };
 }
 

@@ -57,6 +57,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WirePublishing(program);
     WireEditing(program);
     WireMainWindow(program);
+    WirePrintSlots(program);
     program.wired = true;
     if (mode == WiringMode::SecondCopy) WireSecondCopy(program);
 }
@@ -70,6 +71,7 @@ void WireSecondCopy(TProgram& program) {
 
 void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
+    UnwirePrintSlots(program);
     UnwireMainWindow(program);
     UnwireEditing(program);
     UnwirePublishing(program);

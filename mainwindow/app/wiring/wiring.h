@@ -67,5 +67,8 @@ void UnwireEditing(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);
+// wire_print.cpp: the five editor records of the print slots (publishing::SlotEditHooks)
+void WirePrintSlots(TProgram& program);
+void UnwirePrintSlots(TProgram& program);
 
 }  // namespace app
