@@ -72,6 +72,12 @@ CropArea SlotCropArea(const TCropInfo& crop, int imageWidth, int imageHeight) {
     return a;
 }
 
+TRect DisplayCropFromInfo(const TCropInfo& crop, double scaleX, double scaleY) {
+    auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+    return TRect(round(crop.Left * scaleX), round(crop.Top * scaleY), round(crop.Right * scaleX),
+                 round(crop.Bottom * scaleY));
+}
+
 bool SlotFitsPerfectly(const TPanelInfo& info, const TSpotRect& spot, int imageWidth, int imageHeight) {
     const CropArea a = SlotCropArea(info.CropInfo, imageWidth, imageHeight);
     return AspectMatches(a.Width(), a.Height(), spot.Width(), spot.Height());

@@ -60,6 +60,10 @@ struct CropArea {
 };
 CropArea SlotCropArea(const TCropInfo& crop, int imageWidth, int imageHeight);
 
+// SelectSlot's crop rebuilt for the crop control: CropInfo's sides times the control's current
+// display scales (Left and Right by scaleX, Top and Bottom by scaleY), each rounded.
+TRect DisplayCropFromInfo(const TCropInfo& crop, double scaleX, double scaleY);
+
 // The slot's fit frame is lime when the crop fits the spot's shape, else red.
 bool SlotFitsPerfectly(const TPanelInfo& info, const TSpotRect& spot, int imageWidth, int imageHeight);
 

@@ -57,6 +57,8 @@ TEST(SlotCrop, UnsetCropIsTheWholePhoto) {
     // Sides rounded half to even, kept inside the photo and at least 1 x 1.
     TCropInfo set{10.5, 11.5, 400.5, 2000, 0, 0, 1, 1};
     EXPECT_EQ(CropPixelRect(SlotCropArea(set, 1200, 800), 1200, 800), TRect(10, 12, 400, 800));
+    // SelectSlot rebuilds the display rectangle with the control's scales, halves to even.
+    EXPECT_EQ(DisplayCropFromInfo(TCropInfo{10, 20, 301, 400, 0, 0, 1, 1}, 0.25, 0.5), TRect(2, 10, 75, 200));
     TCropInfo thin{50.2, 50.2, 50.3, 50.3, 0, 0, 1, 1};
     EXPECT_EQ(CropPixelRect(SlotCropArea(thin, 1200, 800), 1200, 800), TRect(50, 50, 51, 51));
 }

@@ -297,3 +297,24 @@ TEST_F(SlotsTest, SettingsKeptOverARebuildInSlotOrder) {
 
 }  // namespace
 }  // namespace publishing
+
+namespace publishing {
+namespace {
+
+// Not a test: the template of six slots as the window shows them, saved as a picture
+// (--gtest_also_run_disabled_tests --gtest_filter=*Look*; LOOK_PNG names the file).
+TEST_F(SlotsTest, DISABLED_SlotsLook) {
+    form->SetColor(static_cast<TColor>(14737632));
+    page.photoSizes["wide.jpg"] = {1500, 1020};
+    Fill({"a", "b", "wide.jpg"});
+    page.Slot(2)->Info.CropInfo = TCropInfo{0, 0, 1500, 1000, 0, 0, 1, 1};
+    page.Slot(2)->SelectSlot();
+    page.Slot(1)->ShowHovered();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const char* out = std::getenv("LOOK_PNG");
+    form->grab().save(out ? out : "/tmp/print_slots_look.png");
+}
+
+}  // namespace
+}  // namespace publishing
