@@ -81,6 +81,9 @@ public:
     // of `chosen`, JPEG quality or GIF colour mode in qualityOrMode.
     void Save(const std::string& chosen, int firstPage, int count, int qualityOrMode);
 
+    ContactSheetOptions& Options() { return options_; }
+    ContactSheetPorts& Ports() { return ports_; }
+
     // The preview picture of mode 1 and its scale (page pixels per preview pixel).
     TBitmap& Preview() { return preview_; }
     void SetPreviewSize(int width, int height);
@@ -129,5 +132,16 @@ struct ContactSaveChoice {
 };
 bool AskContactSaveChoices(const std::function<bool(std::string& file)>& chooseFile, int pageCount,
                            ContactSaveChoice& choice);
+
+// The window's "Print Contact Sheet(s)": the print dialog over the pages (the starting page
+// preselected as the range), the company line, then the job with the progress window and its
+// "Cancel Printing..." button. False when the dialog was cancelled or the job failed.
+bool RunContactPrintCommand(TContactSheets& sheets, int startPage);
+// "Save Contact Sheet(s)": the save questions, the company line, then the pages from the
+// starting page with the progress window and its "Cancel Saving...". False when stopped.
+bool RunContactSaveCommand(TContactSheets& sheets, int startPage,
+                           const std::function<bool(std::string& file)>& chooseFile);
+// "Enter company info..." / "Company info line:", preset with the line; cancelling keeps it.
+void AskCompanyLine(std::string& line);
 
 }  // namespace publishing

@@ -259,6 +259,41 @@ TEST_F(ContactSheetsTest, SaveQuestions) {
     EXPECT_FALSE(AskContactSaveChoices(choose, 0, choice));  // nothing to save
 }
 
+TEST_F(ContactSheetsTest, PrintAndSaveCommands) {
+    const QString pdf = dir.path() + "/start.pdf";
+    Printer().UsePdfPrinter(pdf.toStdString(), QPageSize::Letter, 0.25, 300);
+    ContactSheetOptions o;
+    o.Layout.Rows = 2;
+    o.Filter = 0;
+    TContactSheets sheets(o, List(5), ports);  // 3 pages
+    responder.Answer("PrintDialog", 1);        // the starting page, preselected
+    responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {"ACME Photo"}));
+    EXPECT_TRUE(RunContactPrintCommand(sheets, 2));
+    EXPECT_EQ(responder.Pending(), 0u);
+    EXPECT_EQ(sheets.Options().CompanyInfo, "ACME Photo");
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\b")));
+
+    responder.Answer("PrintDialog", 2);  // cancelled: nothing asked or printed
+    EXPECT_FALSE(RunContactPrintCommand(sheets, 1));
+
+    sheets.Options().SaveToDisk = true;
+    sheets.Options().SaveWidth = 1024;
+    sheets.Options().SaveHeight = 768;  // 4 cells a page: 2 pages
+    const std::string chosen = dir.path().toStdString() + "/cmd.bmp";
+    responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {"1"}));  // pages
+    responder.Answer("InputQuery", TModalAnswer(mrCancel));         // the company line stays
+    EXPECT_TRUE(RunContactSaveCommand(sheets, 2, [&](std::string& f) {
+        f = chosen;
+        return true;
+    }));
+    EXPECT_EQ(responder.Pending(), 0u);
+    EXPECT_EQ(sheets.Written(), (std::vector<std::string>{dir.path().toStdString() + "/cmd_CS_2.BMP"}));
+    EXPECT_EQ(sheets.Options().CompanyInfo, "ACME Photo");
+}
+
 }  // namespace
 }  // namespace publishing
 
