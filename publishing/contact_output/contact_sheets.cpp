@@ -22,6 +22,8 @@
 
 namespace publishing {
 
+ContactMovieServices ContactMovieHooks;
+
 TContactSheets::TContactSheets(ContactSheetOptions options, ContactSheetList list, ContactSheetPorts ports)
     : options_(std::move(options)), list_(std::move(list)), ports_(std::move(ports)) {
     if (list_.Order.size() != list_.Names.size())
@@ -41,8 +43,12 @@ void TContactSheets::SetPreviewSize(int width, int height) {
 
 bool TContactSheets::CheckMovie(const std::string& file) {
     if (!core::IsMovieFile(file)) return false;
-    const bool needs = ports_.MovieNeedsThumbnail && ports_.MovieNeedsThumbnail(file);
-    if (needs && ports_.CanPlayMovieFile && ports_.CanPlayMovieFile(file) && !MovieNoticeShown()) {
+    const auto& needsThumbnail =
+        ports_.MovieNeedsThumbnail ? ports_.MovieNeedsThumbnail : ContactMovieHooks.MovieNeedsThumbnail;
+    const auto& canPlay =
+        ports_.CanPlayMovieFile ? ports_.CanPlayMovieFile : ContactMovieHooks.CanPlayMovieFile;
+    const bool needs = needsThumbnail && needsThumbnail(file);
+    if (needs && canPlay && canPlay(file) && !MovieNoticeShown()) {
         MovieNoticeShown() = true;
         core::ShowMultiAsk(
             "Movies are not thumbnailed...",

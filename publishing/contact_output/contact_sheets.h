@@ -58,12 +58,21 @@ struct ContactSheetPorts {
     std::function<void(int done, int total, bool& cancel)> Progress;
     // The band printer's gauge and "RAM" or "Disk".
     std::function<void(bool inMemory, int percent)> ShowBandProgress;
-    // Movies that still need a thumbnail and can be played (the movie notice). Empty: none.
+    // Movies that still need a thumbnail and can be played (the movie notice). Empty: the
+    // program's ContactMovieHooks.
     std::function<bool(const std::string& file)> MovieNeedsThumbnail;
     std::function<bool(const std::string& file)> CanPlayMovieFile;
     // Each cell's picture as the preview shows it (every mode); the preview's own rectangle.
     std::function<void(TPicture& picture, const TRect& previewRect)> PreviewCell;
 };
+
+// The movie tests of the player, filled at start-up once the movie player offers them; empty
+// they answer no (no notice is shown).
+struct ContactMovieServices {
+    std::function<bool(const std::string& file)> MovieNeedsThumbnail;
+    std::function<bool(const std::string& file)> CanPlayMovieFile;
+};
+extern ContactMovieServices ContactMovieHooks;
 
 class TContactSheets {
 public:

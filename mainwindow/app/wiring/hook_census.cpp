@@ -29,6 +29,7 @@
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
+#include "publishing/contact_output/contact_sheets.h"
 #include "publishing/print_slots/slot_edits.h"
 
 namespace app {
@@ -273,6 +274,8 @@ std::vector<Probe> Probes() {
         {"SlotEditHooks.Shear.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Init)},
         {"SlotEditHooks.Shear.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Copy)},
         {"SlotEditHooks.Shear.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Apply)},
+        {"ContactMovieHooks.MovieNeedsThumbnail", Is(publishing::ContactMovieHooks.MovieNeedsThumbnail)},
+        {"ContactMovieHooks.CanPlayMovieFile", Is(publishing::ContactMovieHooks.CanPlayMovieFile)},
     };
 }
 

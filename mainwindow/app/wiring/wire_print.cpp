@@ -1,7 +1,7 @@
 // wire_print.cpp — the five editor records of the print slots: each record's defaults and
 // copy, and the edits that apply a record to a picture in place through the editor's window
 // kept hidden. Sharpening and overlays have no editor yet, so their slots stay empty (their
-// records stay empty and apply nothing).
+// records stay empty and apply nothing). The contact sheets' movie tests wait for the player.
 #include "editing/colour/colour_settings.h"
 #include "editing/crop/rotate_rules.h"
 #include "editing/crop_ui/rotate_window.h"
@@ -10,6 +10,7 @@
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "platform/vcl/graphics/graphic.h"
+#include "publishing/contact_output/contact_sheets.h"
 #include "publishing/print_slots/slot_edits.h"
 
 namespace app {
@@ -67,6 +68,8 @@ void WirePrintSlots(TProgram&) {
         NoteEmptySlot(std::string("SlotEditHooks.Overlays.") + slot,
                       "filled by the text and image overlay editor");
     }
+    for (const char* slot : {"ContactMovieHooks.MovieNeedsThumbnail", "ContactMovieHooks.CanPlayMovieFile"})
+        NoteEmptySlot(slot, "filled by the movie player's thumbnail tests");
 }
 
 void UnwirePrintSlots(TProgram&) {

@@ -67,7 +67,7 @@ void UnwireEditing(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);
-// wire_print.cpp: the five editor records of the print slots (publishing::SlotEditHooks)
+// wire_print.cpp: the print slots' editor records and the contact sheets' movie tests
 void WirePrintSlots(TProgram& program);
 void UnwirePrintSlots(TProgram& program);
 
