@@ -17,9 +17,14 @@ namespace {
 class RunProgress {
 public:
     RunProgress(TContactSheets& sheets, const std::string& caption, const std::string& button)
-        : sheets_(sheets), saved_(sheets.Ports().Progress) {
+        : sheets_(sheets), saved_(sheets.Ports().Progress), savedText_(sheets.Ports().ShowRunText) {
         window_ = std::make_unique<core::TFZarnellCancel>(nullptr);
         window_->ShowProgressWindow(caption, button);
+        window_->AddPanel();
+        sheets.Ports().ShowRunText = [this](const std::string& text) {
+            window_->SetPanelText(0, text);
+            if (savedText_) savedText_(text);
+        };
         sheets.Ports().Progress = [this](int done, int total, bool& cancel) {
             window_->SetProgress(done, total);
             window_->ProcessOwnMessages();
@@ -29,12 +34,14 @@ public:
     }
     ~RunProgress() {
         sheets_.Ports().Progress = saved_;
+        sheets_.Ports().ShowRunText = savedText_;
         window_->Hide();
     }
 
 private:
     TContactSheets& sheets_;
     std::function<void(int, int, bool&)> saved_;
+    std::function<void(const std::string&)> savedText_;
     std::unique_ptr<core::TFZarnellCancel> window_;
 };
 

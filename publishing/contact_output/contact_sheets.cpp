@@ -136,6 +136,8 @@ ContactLayout TContactSheets::Render(ContactRenderMode mode, int firstPage, int 
                 if (mode == ContactRenderMode::Save) FinishSavedPage(pageOpen);
             }
             pageOpen = cell.Page;
+            if (mode == ContactRenderMode::Print && ports_.ShowRunText)
+                ports_.ShowRunText("Please wait while this page of graphics are being processed...");
             if (canvas) {
                 if (mode == ContactRenderMode::Save) {
                     canvas->Brush().SetColor(clWhite);
@@ -274,6 +276,7 @@ bool TContactSheets::Print(int firstPage, int lastPage) {
     try {
         printer.BeginDoc();
         Render(ContactRenderMode::Print, firstPage, lastPage);
+        if (ports_.ShowRunText) ports_.ShowRunText("Please wait while graphics are begin processed...");
         if (!printer.EndDoc()) throw EPrinter("The printer failed while finishing");
         return true;
     } catch (const std::exception&) {

@@ -56,6 +56,8 @@ struct ContactSheetPorts {
     // The progress of a print or save (cells done of all); setting cancel stops after the
     // current picture. Empty: no progress window.
     std::function<void(int done, int total, bool& cancel)> Progress;
+    // The progress window's text while a print runs (each page, and before the job ends).
+    std::function<void(const std::string& text)> ShowRunText;
     // The band printer's gauge and "RAM" or "Disk".
     std::function<void(bool inMemory, int percent)> ShowBandProgress;
     // Movies that still need a thumbnail and can be played (the movie notice). Empty: the

@@ -85,6 +85,9 @@ void TPrintSlotPage::Beep() {
     QApplication::beep();
 }
 
+void TPrintSlotPage::ShowStatus(const std::string&) {}
+void TPrintSlotPage::SetWindowEnabled(bool) {}
+
 // ---- The slot ----
 
 TDropPanel::TDropPanel(TComponent* owner, TPrintSlotPage& page) : TPanel(owner), Page(page) {
@@ -396,6 +399,9 @@ std::vector<KeptSlot> SaveSlotSettings(const TPrintSlotPage& page) {
 
 void RestoreSlotSettings(TPrintSlotPage& page, const std::vector<KeptSlot>& kept) {
     const int n = RestoredSlotCount(kept.size(), page.SlotCount());
+    if (n == 0) return;
+    page.ShowStatus("Please wait while adjusting the photos...");
+    page.SetWindowEnabled(false);
     for (int j = 1; j <= n; ++j) {
         TDropPanel* slot = page.Slot(j);
         slot->SetPhoto(false, kept[j - 1].FileName);
@@ -403,7 +409,9 @@ void RestoreSlotSettings(TPrintSlotPage& page, const std::vector<KeptSlot>& kept
         slot->SelectSlot();
         page.ProcessMessages();
     }
-    if (n > 0 && !page.Slot(1)->FileName.empty()) page.Slot(1)->SelectSlot();
+    page.SetWindowEnabled(true);
+    if (!page.Slot(1)->FileName.empty()) page.Slot(1)->SelectSlot();
+    page.ShowStatus("");
 }
 
 }  // namespace publishing

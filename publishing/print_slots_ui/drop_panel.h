@@ -57,6 +57,9 @@ public:
     virtual void ShowEmptySlotHint(TDropPanel& slot);
     virtual void ProcessMessages();
     virtual void Beep();
+    // The window's status bar and whether it takes input (while kept photos come back).
+    virtual void ShowStatus(const std::string& text);
+    virtual void SetWindowEnabled(bool enabled);
 };
 
 class TDropPanel : public TPanel {

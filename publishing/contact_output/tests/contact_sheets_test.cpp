@@ -265,12 +265,17 @@ TEST_F(ContactSheetsTest, PrintAndSaveCommands) {
     ContactSheetOptions o;
     o.Layout.Rows = 2;
     o.Filter = 0;
+    std::vector<std::string> runTexts;
+    ports.ShowRunText = [&](const std::string& t) { runTexts.push_back(t); };
     TContactSheets sheets(o, List(5), ports);  // 3 pages
     responder.Answer("PrintDialog", 1);        // the starting page, preselected
     responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {"ACME Photo"}));
     EXPECT_TRUE(RunContactPrintCommand(sheets, 2));
     EXPECT_EQ(responder.Pending(), 0u);
     EXPECT_EQ(sheets.Options().CompanyInfo, "ACME Photo");
+    EXPECT_EQ(runTexts,
+              (std::vector<std::string>{"Please wait while this page of graphics are being processed...",
+                                        "Please wait while graphics are begin processed..."}));
     QProcess info;
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));

@@ -54,6 +54,10 @@ public:
     void ShowEmptySlotHint(TDropPanel& slot) override { hints.push_back(std::to_string(slot.SlotNumber)); }
     void ProcessMessages() override {}
     void Beep() override { ++beeps; }
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void SetWindowEnabled(bool enabled) override { enabledStates.push_back(enabled); }
+    std::vector<std::string> statuses;
+    std::vector<bool> enabledStates;
 };
 
 class SlotsTest : public ::testing::Test {
@@ -290,6 +294,8 @@ TEST_F(SlotsTest, SettingsKeptOverARebuildInSlotOrder) {
     for (TDropPanel* s : page.SlotTable) s->MakeEmpty();
     RestoreSlotSettings(page, kept);
     EXPECT_EQ(Files(), (Names{"a", "c"}));
+    EXPECT_EQ(page.statuses, (Names{"Please wait while adjusting the photos...", ""}));
+    EXPECT_EQ(page.enabledStates, (std::vector<bool>{false, true}));
     EXPECT_TRUE(page.Slot(2)->Info.Mirrored);
     EXPECT_EQ(page.Slot(2)->Info.CropInfo.Right, 300);
     EXPECT_EQ(page.SelectedSlot, 1);
