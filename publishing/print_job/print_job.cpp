@@ -13,9 +13,27 @@
 #include "platform/vcl/graphics/graphic.h"
 #include "platform/vcl/printers/printers.h"
 #include "publishing/print_slots/slot_print_geometry.h"
+#include "publishing/print_slots_ui/drop_panel.h"
 #include "publishing/printer/printer_output.h"
 
 namespace publishing {
+
+std::vector<PrintJobSlot> PrintJobSlotsOf(const TPrintSlotPage& page) {
+    std::vector<PrintJobSlot> slotList;
+    for (const TDropPanel* s : page.SlotTable) {
+        PrintJobSlot j;
+        j.FileName = s->FileName;
+        j.SpotRect = s->SpotRect;
+        j.CropInfo = s->Info.CropInfo;
+        j.Edits = s->Info.Edits;
+        j.Mirrored = s->Info.Mirrored;
+        j.Flipped = s->Info.Flipped;
+        j.ImageWidth = s->ImageWidth;
+        j.ImageHeight = s->ImageHeight;
+        slotList.push_back(std::move(j));
+    }
+    return slotList;
+}
 
 TPrintLayoutJob::TPrintLayoutJob(PrintJobPorts ports) : ports_(std::move(ports)) {}
 

@@ -18,6 +18,8 @@ class TPicture;
 
 namespace publishing {
 
+class TPrintSlotPage;
+
 // What the job needs of one slot.
 struct PrintJobSlot {
     std::string FileName;  // empty for an empty slot
@@ -27,6 +29,9 @@ struct PrintJobSlot {
     bool Mirrored = false, Flipped = false;
     int ImageWidth = 0, ImageHeight = 0;  // the photo as loaded for the slot's thumbnail
 };
+
+// The job's view of the window's slot table, slot 1 first.
+std::vector<PrintJobSlot> PrintJobSlotsOf(const TPrintSlotPage& page);
 
 // What the window does around the job. Each port may stay empty.
 struct PrintJobPorts {

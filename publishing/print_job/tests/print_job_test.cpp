@@ -18,6 +18,7 @@
 #include "platform/vcl/printers/printers.h"
 #include "publishing/print_job/print_job.h"
 #include "publishing/print_slots/slot_print_geometry.h"
+#include "publishing/print_slots_ui/drop_panel.h"
 #include "publishing/printer/printer_output.h"
 
 namespace publishing {
@@ -163,6 +164,37 @@ TEST_F(PrintJobTest, SlotsFittedTurnedCroppedAndCountedByPosition) {
                    {1800, 1700, kGreen},
                    {1800, 2800, kYellow},
                    {1210, 1510, kGreen}});
+}
+
+TEST_F(PrintJobTest, TheWindowsSlotsPrintAsTheJobsSlots) {
+    // A slot of the template with a mirrored photo, handed to the job as it stands.
+    class SlotPage : public TPrintSlotPage {
+    public:
+        bool RenderThumbnail(const std::string&, int w, int h, TPicture& p, int& pw, int& ph) override {
+            TBitmap b(w, h, pf24bit);
+            p.SetGraphic(&b);
+            pw = 1200;
+            ph = 1500;
+            return true;
+        }
+        void ProcessMessages() override {}
+    } page;
+    TForm form(nullptr);
+    auto* slot = new TDropPanel(&form, page);  // owned by the form
+    slot->SetParent(&form);
+    slot->SlotNumber = 1;
+    slot->SpotRect = {0, 0, 4, 5};
+    slot->PrepareBlank(80, 100);
+    page.SlotTable.push_back(slot);
+    slot->SetPhoto(false,
+                   Photo("halves.bmp", 1200, 1500, [](int x, int) { return x < 600 ? kRed : kGreen; }));
+    slot->Info.Mirrored = true;
+    const std::vector<PrintJobSlot> slotList = PrintJobSlotsOf(page);
+    ASSERT_EQ(slotList.size(), 1u);
+    EXPECT_EQ(slotList[0].ImageWidth, 1200);
+    TPrintLayoutJob job(ports);
+    EXPECT_EQ(job.BPrintClick(slotList, 7, placement), TPrintLayoutJob::Outcome::Printed);
+    ExpectColours(Page(), {{300, 800, kGreen}, {900, 800, kRed}});
 }
 
 TEST_F(PrintJobTest, GenericPrintsUnresampledBlocks) {
