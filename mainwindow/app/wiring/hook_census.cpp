@@ -31,6 +31,8 @@
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/gallery/gallery_generator.h"
 #include "publishing/gallery/gallery_hooks.h"
+#include "publishing/contact_output/contact_sheets.h"
+#include "publishing/print_slots/slot_edits.h"
 
 namespace app {
 
@@ -282,6 +284,24 @@ std::vector<Probe> Probes() {
         {"FileToolWindows.ShowAboutBox", Is(mainwindow::FileToolWindows().ShowAboutBox)},
         {"FileToolWindows.AcquireScan", Is(mainwindow::FileToolWindows().AcquireScan)},
         {"FileToolWindows.SelectScanSource", Is(mainwindow::FileToolWindows().SelectScanSource)},
+        {"SlotEditHooks.Color.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Color].Init)},
+        {"SlotEditHooks.Color.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Color].Copy)},
+        {"SlotEditHooks.Color.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Color].Apply)},
+        {"SlotEditHooks.Rotate.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Rotate].Init)},
+        {"SlotEditHooks.Rotate.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Rotate].Copy)},
+        {"SlotEditHooks.Rotate.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Rotate].Apply)},
+        {"SlotEditHooks.Sharpen.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Sharpen].Init)},
+        {"SlotEditHooks.Sharpen.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Sharpen].Copy)},
+        {"SlotEditHooks.Sharpen.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Sharpen].Apply)},
+        {"SlotEditHooks.Overlays.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Overlays].Init)},
+        {"SlotEditHooks.Overlays.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Overlays].Copy)},
+        {"SlotEditHooks.Overlays.Apply",
+         Is(publishing::SlotEditHooks[publishing::SlotEditor::Overlays].Apply)},
+        {"SlotEditHooks.Shear.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Init)},
+        {"SlotEditHooks.Shear.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Copy)},
+        {"SlotEditHooks.Shear.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Apply)},
+        {"ContactMovieHooks.MovieNeedsThumbnail", Is(publishing::ContactMovieHooks.MovieNeedsThumbnail)},
+        {"ContactMovieHooks.CanPlayMovieFile", Is(publishing::ContactMovieHooks.CanPlayMovieFile)},
     };
 }
 

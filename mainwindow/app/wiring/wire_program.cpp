@@ -59,6 +59,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireEditors(program);
     WireMainWindow(program);
     WireGallery(program);
+    WirePrintSlots(program);
     program.wired = true;
     if (mode == WiringMode::SecondCopy) WireSecondCopy(program);
 }
@@ -73,6 +74,7 @@ void WireSecondCopy(TProgram& program) {
 void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
     UnwireGallery(program);
+    UnwirePrintSlots(program);
     UnwireMainWindow(program);
     UnwireEditors(program);
     UnwireEditing(program);
