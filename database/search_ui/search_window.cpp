@@ -214,6 +214,9 @@ TFZarnellDataBaseSearch::TFZarnellDataBaseSearch(TComponent* AOwner)
 }
 
 TFZarnellDataBaseSearch::~TFZarnellDataBaseSearch() {
+    // Freed without a close (a test, the end of the program): nothing is asked any more.
+    OnCloseQuery = nullptr;
+    OnClose = nullptr;
     FormClose();
 }
 
