@@ -51,6 +51,7 @@ void TFZarnell1::RegisterAllCommands() {
     // The resize and 3D / shear windows: main_form_geometry_edits.cpp.
     RegisterGeometryEditCommands();
     RegisterToolWindowCommands(); // main_form_tool_windows.cpp
+    RegisterDatabaseCommands();   // main_form_database.cpp
     RefreshCommandStates();
 }
 
