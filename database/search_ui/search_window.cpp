@@ -516,6 +516,7 @@ void TFZarnellDataBaseSearch::FormShow() {
 }
 
 void TFZarnellDataBaseSearch::StartUp() {
+    if (Ready) return;  // once per showing
     UpdateTagCount();
     CLBFound->SetItemHeight(std::abs(CLBFound->Font().Height()) + 2);
     for (TEdit* e : {ESFileKey, ESCategory, ESCat1, ESCat2, ESValue1, ESValue2, ESDate, ESKeywords, ESNotes})

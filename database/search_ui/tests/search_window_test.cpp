@@ -2,6 +2,8 @@
 // answers: the start-up (an empty database, a current file without a record, a damaged current
 // record, a damaged last record), the moves through the database, the save rules, the paste, a
 // deleted-records search and closing during a search.
+#include <QPixmap>
+
 #include <memory>
 
 #include "controls/xp/fancy_button.h"
@@ -13,10 +15,14 @@
 #include "database/hold_ui/attention_windows.h"
 #include "database/records/batch_records.h"
 #include "database/records/record_search.h"
+#include "database/search_ui/batch_edit_window.h"
 #include "database/search_ui/search_window.h"
 #include "database/search_ui/tests/search_test_support.h"
+#include "formats/all/picture_classes.h"
+#include "formats/loader/picture_loader.h"
 #include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/application.h"
+#include "tests/harness/bitmaps.h"
 
 using namespace database;
 
@@ -267,3 +273,33 @@ TEST_F(SearchWindow, ClosingWaitsForTheSearchAndAsksAboutEdits) {
 }
 
 }  // namespace
+
+// Saves pictures of the two windows for a look (run with --gtest_also_run_disabled_tests
+// --gtest_filter=*Look*); they land in /tmp as k7-look-search_window.png and
+// k7-look-batch_editor.png.
+TEST_F(SearchWindow, DISABLED_LookAtTheWindows) {
+    formats::RegisterPictureFormats(formats::AllPictureClasses());
+    const std::string photo = dir / "Holiday/IMG_0042.jpg";
+    dir.MakeDir("Holiday");
+    testing_support::MakeWithImageMagick({"-size", "160x110", "gradient:orange-navy", photo});
+    Put(photo, "Holiday");
+    for (const char* n : {"/home/me/Pictures/2004/Summer/Beach_with_a_rather_long_name_0001.jpg", "/p/b.jpg"})
+        Put(n, "Beach");
+    w = std::make_unique<TFZarnellDataBaseSearch>(nullptr);
+    w->KeepPreviewErrors = false;
+    w->SetFileList(photo, {});
+    w->Show();  // the start-up runs as it is shown
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    w->ESCategory->SetText("Beach");
+    w->RunSearch(false);
+    w->CLBFound->SetChecked(0, true);
+    w->UpdateTagCount();
+    w->ShowRecordOfFile(photo);
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    w->grab().save(QString::fromStdString(std::string("/tmp/k7-look-search_window.png")));
+    TFZarnellDatabaseEdit editor(nullptr);
+    editor.SetFileList({photo}, true, false);
+    editor.Show();
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    editor.grab().save(QString::fromStdString(std::string("/tmp/k7-look-batch_editor.png")));
+}
