@@ -10,6 +10,7 @@
 #include "core/settings/program_key.h"
 #include "core/ui/check_list_box.h"
 #include "database/engine/shared_notes_database.h"
+#include "database/quick_ui/quick_window.h"
 #include "database/search_ui/batch_edit_window.h"
 #include "database/search_ui/search_window.h"
 #include "mainwindow/ui/main_form.h"
@@ -92,4 +93,22 @@ TEST_F(MainFormDatabase, TheBatchEditorGetsTheTaggedFilesWithBatchDelete) {
     // A second copy works without the database: nothing opens.
     form->DatabaseCommandsEnabled = false;
     EXPECT_TRUE(form->RunCommand(Command::DatabaseBatch));
+}
+
+TEST_F(MainFormDatabase, TheSimpleEditorGetsTheFolderAndTheCurrentFile) {
+    EXPECT_TRUE(form->MenuItem("MDatabaseEditQuick")->Enabled());
+    form->LBFileNames->SetItemIndex(1);
+    responder.Answer("TMultiAskMenu", 2);  // the test files are no pictures: "Don't show anymore"
+    bool shown = false;
+    responder.Answer("TFZarnellDataBaseQuick", mrCancel, [&](TForm& f) {
+        auto& w = dynamic_cast<database::TFZarnellDataBaseQuick&>(f);
+        EXPECT_EQ(w.FileList.size(), 3u);
+        EXPECT_EQ(w.CurrentFile, folder + "b.jpg");
+        EXPECT_EQ(w.CurrentIndex, 1);
+        EXPECT_FALSE(w.SearchMode());
+        shown = true;
+    });
+    EXPECT_TRUE(form->RunCommand(Command::DatabaseQuickEdit));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(database::FZarnellDataBaseQuick, nullptr);
 }
