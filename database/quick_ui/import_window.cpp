@@ -51,7 +51,7 @@ TFZarnellImport::TFZarnellImport(TComponent* AOwner) : TSnapForm(AOwner) {
     Label9 = NewLabel(this, xpPanel1, "Label9", 564, 70, 150, "Leave case alone");
 
     NewLabel(this, xpPanel1, "LFieldNames", 8, 232, kNameColumnWidth, "Field Names");
-    NewLabel(this, xpPanel1, "LImportedFrom", 8 + kNameColumnWidth, 232, 300, "Imported From");
+    NewLabel(this, xpPanel1, "LImportedFrom", 12 + kNameColumnWidth, 232, 300, "Imported From");
     LVFields = NewControl<TListBox>(this, xpPanel1, "LVFields", 8, 250, 704, 110);
     LVFields->SetStyle(lbOwnerDrawFixed);
     LVFields->OnDrawItem = [this](TWinControl*, int index, TRect rect, TOwnerDrawState) {

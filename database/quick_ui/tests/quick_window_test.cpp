@@ -3,12 +3,15 @@
 // taken filled from a picture's camera date and from the file's date, the one-field search (deleted
 // records found, "paris" in any field) handing the stored paths to the hold window, and the ends of
 // the folder.
+#include <QPixmap>
+
 #include <memory>
 
 #include "browser/list/cool_list_view.h"
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_group_box.h"
 #include "database/hold_ui/on_hold_window.h"
+#include "database/quick_ui/import_window.h"
 #include "database/quick_ui/quick_window.h"
 #include "database/search_ui/tests/search_test_support.h"
 #include "formats/all/picture_classes.h"
@@ -183,3 +186,26 @@ TEST_F(QuickWindow, ParisInAnyFieldAndDeletedRecordsGoOnHoldAsStored) {
 }
 
 }  // namespace
+
+// Saves pictures of the quick window in both modes and of the import window for a look (run with
+// --gtest_also_run_disabled_tests --gtest_filter=*Look*); they land in /tmp as k7-look-quick_*.png
+// and k7-look-import.png.
+TEST_F(QuickWindow, DISABLED_LookAtTheWindows) {
+    Put("/p/a.jpg", "Holiday");
+    Open("/p/a.jpg", {"/p/a.jpg", "/p/b.jpg"});
+    w->Show();
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    w->grab().save("/tmp/k7-look-quick_entry.png");
+    w->RadioGroup1->SetItemIndex(0);
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    w->grab().save("/tmp/k7-look-quick_search.png");
+    TFZarnellImport import(nullptr);
+    std::vector<std::string> lines = {"\"/p/a.jpg\",\"Holiday\",\"beach\"",
+                                      "\"/p/b.jpg\",\"Work\",\"office\""};
+    import.LoadImportFields({"FileName", "Category", "Type1", "Type2", "Value 1", "Value 2",
+                             "Date Photo Taken", "Keywords", "Notes", "FileDate", "FileSize"},
+                            lines, "\"FileName\",\"Category\",\"Keywords\"");
+    import.Show();
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    import.grab().save("/tmp/k7-look-import.png");
+}

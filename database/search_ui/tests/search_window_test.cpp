@@ -12,6 +12,7 @@
 #include "controls/xp/xp_panel.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/ui/check_list_box.h"
+#include "database/engine/database_windows.h"
 #include "database/hold_ui/attention_windows.h"
 #include "database/records/batch_records.h"
 #include "database/records/record_search.h"
@@ -56,7 +57,17 @@ TEST_F(SearchWindow, AnEmptyDatabaseShowsOnlyTheNotice) {
     // While open the attention window shows its records here; closed, it does not.
     ASSERT_TRUE(DatabaseSearchWindow.IsOpen);
     EXPECT_TRUE(DatabaseSearchWindow.IsOpen());
+    // Renames wait while the window is open and are applied once it has let go of the database.
+    int broadcasts = 0;
+    SetRenameBroadcaster([&] { ++broadcasts; });
+    EXPECT_TRUE(AnyDatabaseWindowOpen());
+    w->DeferRenameUpdates();
+    EXPECT_TRUE(w->RenameUpdatesDeferred());
+    EXPECT_EQ(broadcasts, 0);
     w->FormClose();
+    EXPECT_EQ(broadcasts, 1);
+    EXPECT_FALSE(Db().Open);
+    SetRenameBroadcaster(nullptr);
     EXPECT_FALSE(DatabaseSearchWindow.IsOpen);
 }
 
