@@ -533,6 +533,13 @@ public:
     // The photos-on-hold window's slots this window fills (delete, drag out), and their removal.
     void InstallOnHoldHooks();
     void UninstallOnHoldHooks();
+    // The Database menu's record editor and batch editor (main_form_database.cpp).
+    void RegisterDatabaseCommands();
+    void MDataBaseEditClick();
+    void MDatabaseAlterClick();
+    void MDatabaseEditQuickClick();
+    // The folder's files (shortcuts resolved) and the current one, as the database windows take them.
+    void FolderFilesForDatabase(std::string& current, std::vector<std::string>& files) const;
     // The action link of a novice hint box ("OpenProgramOptions" …); false for an unknown name.
     bool RunHintCallback(const std::string& name);
     // The tool bar from the button-bar model (LayoutButtonBar applied).

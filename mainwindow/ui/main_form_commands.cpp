@@ -52,6 +52,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterGeometryEditCommands();
     RegisterToolWindowCommands(); // main_form_tool_windows.cpp
     RegisterEditorCommands();     // main_form_editors.cpp
+    RegisterDatabaseCommands();   // main_form_database.cpp
     RefreshCommandStates();
 }
 

@@ -9,6 +9,7 @@
 #include "database/hold_ui/attention_windows.h"
 #include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
+#include "database/search_ui/batch_edit_window.h"
 #include "database/tools_ui/database_tool_hooks.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
@@ -54,7 +55,11 @@ void WireDatabase(TProgram& program) {
     // The photos-on-hold window's services of windows still to come; their commands stay disabled.
     NoteEmptySlot("OnHoldHooks.ShowImagePreview", "the preview windows fill it");
     NoteEmptySlot("OnHoldHooks.PrintFileList", "the print layout window fills it");
-    NoteEmptySlot("OnHoldHooks.BatchDatabaseEdit", "the batch database editor fills it");
+    // The photos-on-hold window's "Batch DB": the batch record editor with its "Batch Delete"; in a
+    // second copy it says the database is off.
+    database::OnHoldHooks.BatchDatabaseEdit = [](TForm*, const std::vector<std::string>& files) {
+        database::RunBatchRecordEditor(files, true, false);
+    };
     // Whatever the mode, the switch answers the second-copy flag.
     h.DatabaseTurnedOff = [] { return core::SecondCopyRunning != 0; };
     if (program.wiringMode == WiringMode::SecondCopy) {

@@ -1,0 +1,60 @@
+// search_ui_helpers.h — small pieces the search window's and the batch editor's sources share.
+#pragma once
+
+#include <string>
+
+#include "controls/xp/fancy_button.h"
+#include "controls/xp/xp_button.h"
+#include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/controls.h"
+#include "platform/vcl/forms/stdctrls.h"
+
+namespace database::search_ui {
+
+inline const std::string CR = "\r";
+
+// Restores the program-wide cursor when it goes.
+class ScreenCursor {
+public:
+    explicit ScreenCursor(TCursor cursor) : saved_(TScreen::Instance().Cursor()) {
+        TScreen::Instance().SetCursor(cursor);
+    }
+    ~ScreenCursor() { TScreen::Instance().SetCursor(saved_); }
+    ScreenCursor(const ScreenCursor&) = delete;
+    ScreenCursor& operator=(const ScreenCursor&) = delete;
+
+private:
+    TCursor saved_;
+};
+
+inline controls::TDsFancyButton* NewFancy(TForm* form, TWinControl* parent, const char* name, int l, int t,
+                                          int w, int h, const std::string& caption, const std::string& hint) {
+    auto* b = NewControl<controls::TDsFancyButton>(form, parent, name, l, t, w, h);
+    b->FancyEffects().SetButtonType(caption == "Help" ? controls::btHelp : controls::btStandard);
+    b->SetBounds(l, t, w, h);
+    if (caption != "Help") b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetShowHint(!hint.empty());
+    return b;
+}
+
+inline controls::TxpButton* NewButton(TForm* form, TWinControl* parent, const char* name, int l, int t, int w,
+                                      int h, const std::string& caption, const std::string& hint) {
+    auto* b = NewControl<controls::TxpButton>(form, parent, name, l, t, w, h);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetShowHint(!hint.empty());
+    return b;
+}
+
+inline TLabel* NewLabel(TForm* form, TWinControl* parent, const std::string& name, int l, int t, int w,
+                        const std::string& text) {
+    TLabel* label = NewControl<TLabel>(form, parent, name, l, t, w, 16);
+    label->SetAutoSize(false);
+    label->SetBounds(l, t, w, 16);
+    label->SetTransparent(true);
+    label->SetCaption(text);
+    return label;
+}
+
+}  // namespace database::search_ui
