@@ -481,26 +481,6 @@ void TFColorAdjust::ResetToDefaults(bool resetBalance) {
     if (loading_ == 0) RequestRender();
 }
 
-void TFColorAdjust::RememberSettings() {
-    const TAdjustControls c = Controls();
-    TColorSettings& s = remembered_;
-    s.Gamma = c.gamma, s.GrayScale = c.grey, s.Sepia = c.sepia, s.Negative = c.negative;
-    s.Hue = c.hue, s.RGBShuffle = c.shuffle, s.RGBByStrength = c.byStrength;
-    s.MoreLessRed = c.moreLessRed, s.MoreLessGreen = c.moreLessGreen, s.MoreLessBlue = c.moreLessBlue;
-    s.ColorSensitivity = c.colorSensitivity, s.ShadeSensitivity = c.shadeSensitivity;
-    s.ColorRangeOn = c.colorRangeOn, s.ColorRangeReverse = c.colorRangeReverse;
-    s.ColorRangeColor = c.colorRangeColor;
-    s.BalanceStrength = c.balanceStrength, s.BalanceColor = c.balanceColor;
-    s.Contrast = c.contrast, s.Brightness = c.brightness;
-    s.ShadowStrength = c.shadow, s.ShadowFirst = c.shadowFirst, s.ShadowLast = c.shadowLast;
-    s.HighlightStrength = c.highlight, s.HighlightFirst = c.highlightFirst, s.HighlightLast = c.highlightLast;
-    s.BrightnessChannel = c.brightnessChannel, s.ContrastChannel = c.contrastChannel;
-    s.GammaChannel = c.gammaChannel;
-    s.Saturation = c.saturation;
-    s.StepOrder = c.stepOrder;
-    s.AutoLevels = CBAuto->Checked(), s.AutoColorBalance = CBAutoTint->Checked();
-}
-
 bool TFColorAdjust::SettingsEqualRemembered() const {
     const TAdjustControls c = Controls();
     const TColorSettings& s = remembered_;
@@ -663,7 +643,9 @@ TColorAdjustResult ShowColorAdjust(const TColorAdjustRequest& request, TBitmap* 
     answer.modalResult = form->ShowModal();
     answer.imageChanged = form->WasImageChanged();
     answer.defaultSettings = form->HasDefaultSettings();
-    if (answer.imageChanged && result) result->Assign(&form->ZoomResult());
+    if (answer.imageChanged && result)
+        result->Assign(form->CBRegionType->ItemIndex() == rkFullImage ? &form->WorkingCopy()
+                                                                      : &form->RegionWorkingCopy());
     delete form;  // clears FColorAdjust
     return answer;
 }
