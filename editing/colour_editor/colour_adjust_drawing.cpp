@@ -289,7 +289,7 @@ void TFColorAdjust::FormKeyUp(Word& key, TShiftState shift) {
             "use Edge Blend to smooth out the hole. If no hole, then don't pick border method.\r\rDo you "
             "wish to "
             "select \"only the entire image?",
-            core::mtConfirmation, 2, "Only Entire Image", "Entire image plus border");
+            core::mtConfirmation, 2, "-Only Entire Image", "Entire image plus border");
         HideOutline();
         const int border = answer == 2 && RegionPanel ? RegionPanel->CTBFeather->ctbMax() : 0;
         copyPercent_ = 100;

@@ -24,6 +24,7 @@
 #include "editing/colour_ui/adjust_order_window.h"
 #include "editing/colour_ui/color_picker.h"
 #include "editing/colour_ui/colour_tone_window.h"
+#include "editing/colour_ui/region_panel.h"
 #include "formats/raster/picture_drawing.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/buttons.h"
