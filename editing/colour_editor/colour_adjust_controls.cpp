@@ -15,7 +15,11 @@
 namespace editing {
 
 void TFColorAdjust::BuildOptionControls() {
-    CBOriginal = NewControl<TCheckBox>(this, PZoomBar, "CBOriginal", 480, 6, 160, 20);
+    // Under the read-outs, so it stays at hand while everything else is hidden.
+    PZoomBar->SetHeight(72);
+    LRGB->SetWidth(150);
+    LARGB->SetBounds(304, LARGB->Top(), 180, LARGB->Height());
+    CBOriginal = NewControl<TCheckBox>(this, PZoomBar, "CBOriginal", 8, 50, 180, 20);
     CBOriginal->SetCaption("Show Starting Image");
     CBOriginal->SetHint("Show the image as it was before the current adjustments");
     CBOriginal->SetShowHint(true);
@@ -36,6 +40,8 @@ void TFColorAdjust::BuildOptionControls() {
     CBWhite->SetHint("Image will NOT change to reflect the new image location you just clicked on");
     CBWhite->SetShowHint(true);
     LFinishColorPicker = NewControl<TLabel>(this, PPicking, "LFinishColorPicker", 8, 40, 740, 64);
+    LFinishColorPicker->SetAutoSize(false);
+    LFinishColorPicker->SetBounds(8, 40, 740, 64);
     LFinishColorPicker->SetWordWrap(true);
     LFinishColorPicker->Font().SetStyle(fsBold);
 }

@@ -154,8 +154,9 @@ TFZarnellRegion::TFZarnellRegion(TComponent* AOwner) : TSnapForm(AOwner) {
     LFinishColorPicker =
         NewCaptionLabel(this, this, "LFinishColorPicker", "Click STOP selecting color", 8, 8, 180);
     LFinishColorPicker->Font().SetStyle(fsBold);
+    LFinishColorPicker->SetAutoSize(false);
+    LFinishColorPicker->SetBounds(8, 8, 180, 200);
     LFinishColorPicker->SetWordWrap(true);
-    LFinishColorPicker->SetHeight(120);
     LFinishColorPicker->SetVisible(false);
 
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {

@@ -46,6 +46,9 @@ struct EditingToolSlots {
     std::function<bool(TPicture& picture)> ResizePicture;
     // The 3D / shear window on the shown picture: true when it was applied.
     std::function<bool(TPicture& picture)> ShearPicture;
+    // "Color Adjustments" on the shown picture (24-bit), started in `folder` and told whether
+    // its colours were adjusted before: true when an adjustment was applied to it.
+    std::function<bool(TPicture& picture, const std::string& folder, bool alreadyAdjusted)> AdjustColours;
 };
 
 // The program-wide slots.

@@ -7,6 +7,10 @@
 
 #include <QTest>
 
+#include <cstdlib>
+
+#include "platform/vcl/forms/application.h"
+
 #include "controls/view/zoom_image.h"
 #include "controls/xp/cool_track_bar.h"
 #include "editing/colour_editor/tests/editor_fixture.h"
@@ -279,6 +283,37 @@ TEST_F(Regions, ColourAtTheZoomAndBelowFullSize) {
     EXPECT_FALSE(form->ColorAt(TPoint(10, 5), c));
     EXPECT_NE(asked.back().find("Zoom Factor is less than 100%"), std::string::npos);
     EXPECT_EQ(form->CTBZoom1->ctbPosition(), 2);
+}
+
+}  // namespace
+}  // namespace editing
+
+namespace editing {
+namespace {
+
+// Not a test: the editor in region adjusting with a drawn region and its panel, saved as
+// pictures for a look (run with --gtest_also_run_disabled_tests; files go to $K7_SHOT_DIR,
+// default the temporary folder).
+TEST_F(Regions, DISABLED_LookAtRegionAdjusting) {
+    form->RunPass = [](const TColorPassInput& in, TColorPassOutput& out) { ApplyColorAdjustments(in, out); };
+    Open(420, 300);
+    Kind(rkAdjust);
+    Square(60, 60, 260, 200);
+    form->CTBBright->SetctbPosition(45);
+    for (int i = 0; i < 30; ++i) Application->ProcessMessages();
+    const char* dir = std::getenv("K7_SHOT_DIR");
+    const std::string base = std::string(dir ? dir : "/tmp") + "/";
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(base + "colour_region_editor.png")));
+    EXPECT_TRUE(form->RegionPanel->grab().save(QString::fromStdString(base + "colour_region_panel.png")));
+    Answer(2);  // the white point on the picture
+    Answer(1);  // the once-per-run message
+    form->BalanceMethodClick();
+    for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(base + "colour_picking.png")));
+    form->StopPicking();
+    Answer(2);
+    Answer(1);
+    Kind(rkFullImage);
 }
 
 }  // namespace

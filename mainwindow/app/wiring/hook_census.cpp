@@ -256,6 +256,7 @@ std::vector<Probe> Probes() {
         {"EditingTools.RotatePictureByAnyAngle", Is(mainwindow::EditingTools().RotatePictureByAnyAngle)},
         {"EditingTools.AskRotateFilesOptions", Is(mainwindow::EditingTools().AskRotateFilesOptions)},
         {"EditingTools.RemoveRedEye", Is(mainwindow::EditingTools().RemoveRedEye)},
+        {"EditingTools.AdjustColours", Is(mainwindow::EditingTools().AdjustColours)},
     };
 }
 

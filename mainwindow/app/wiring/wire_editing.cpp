@@ -1,7 +1,8 @@
 // wire_editing.cpp — the editing windows the main window's commands open: crop, free rotation,
-// the rotate-files options, red-eye removal, resizing and the 3D / shear window, each behind its
-// slot in EditingTools().
+// the rotate-files options, red-eye removal, resizing, the 3D / shear window and the colour
+// adjustments, each behind its slot in EditingTools().
 #include "core/ui/tool_window_guard.h"
+#include "editing/colour_editor/colour_adjust_form.h"
 #include "editing/crop_ui/crop_window.h"
 #include "editing/crop_ui/rotate_files_window.h"
 #include "editing/crop_ui/rotate_window.h"
@@ -50,6 +51,18 @@ void WireEditing(TProgram&) {
     };
     tools.ResizePicture = editing::RunResizeWindow;
     tools.ShearPicture = editing::RunShearWindow;
+    tools.AdjustColours = [](TPicture& picture, const std::string& folder, bool alreadyAdjusted) {
+        editing::TColorAdjustRequest request;
+        request.picture = &picture.Bitmap();
+        request.singleImage = 1;
+        request.startFolder = folder;
+        request.alreadyColorAdjusted = alreadyAdjusted;
+        TBitmap result;
+        const editing::TColorAdjustResult answer = editing::ShowColorAdjust(request, &result);
+        if (!answer.opened || !answer.imageChanged || result.Empty()) return false;
+        picture.Bitmap().Assign(&result);
+        return true;
+    };
 }
 
 void UnwireEditing(TProgram&) {
@@ -60,6 +73,7 @@ void UnwireEditing(TProgram&) {
     tools.RemoveRedEye = nullptr;
     tools.ResizePicture = nullptr;
     tools.ShearPicture = nullptr;
+    tools.AdjustColours = nullptr;
 }
 
 }  // namespace app
