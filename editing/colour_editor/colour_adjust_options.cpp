@@ -354,8 +354,8 @@ void TFColorAdjust::DeteriorateChange() {
 void TFColorAdjust::OriginalClick() {
     if (!CBFull->Checked()) CBFull->SetChecked(true);
     const bool starting = CBOriginal->Checked();
-    for (TControl* c :
-         std::initializer_list<TControl*>{PBottom, PHist, CTBZoom1, LZoom, LXY, LRGB, LARGB, CBFull})
+    for (TControl* c : std::initializer_list<TControl*>{PBottom, PHist, CTBZoom1, LZoom, LXY, LRGB, LARGB,
+                                                        CBRegionType, CBFull})
         c->SetVisible(!starting);
     if (RegionPanel) RegionPanel->SetEnabled(!starting);
     if (starting) {

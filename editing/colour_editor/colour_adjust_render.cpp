@@ -356,17 +356,28 @@ void TFColorAdjust::OpenOrderDialog() {
 }
 
 void TFColorAdjust::OpenToneWindow() {
+    const TToneValues saved{CTBCShadow->ctbPosition(), CTBCHighLight->ctbPosition(), tone_.ShadowFirst,
+                            tone_.ShadowLast,          tone_.HighlightFirst,         tone_.HighlightLast};
+    auto take = [this](const TToneValues& v) {
+        tone_.ShadowFirst = v.shadowFirst, tone_.ShadowLast = v.shadowLast;
+        tone_.HighlightFirst = v.highlightFirst, tone_.HighlightLast = v.highlightLast;
+        ++requestSuppress_;
+        CTBCShadow->SetctbPosition(v.shadowStrength);
+        CTBCHighLight->SetctbPosition(v.highlightStrength);
+        --requestSuppress_;
+    };
     TFZarnellColorTone tone(this);
-    tone.SetToneValues(CTBCShadow->ctbPosition(), CTBCHighLight->ctbPosition(), tone_.ShadowFirst,
-                       tone_.ShadowLast, tone_.HighlightFirst, tone_.HighlightLast);
-    if (tone.ShowModal() != mrOk) return;
-    const TToneValues v = tone.GetToneValues();
-    tone_.ShadowFirst = v.shadowFirst, tone_.ShadowLast = v.shadowLast;
-    tone_.HighlightFirst = v.highlightFirst, tone_.HighlightLast = v.highlightLast;
-    ++requestSuppress_;
-    CTBCShadow->SetctbPosition(v.shadowStrength);
-    CTBCHighLight->SetctbPosition(v.highlightStrength);
-    --requestSuppress_;
+    tone.SetToneDefaults(0, 100, 150, 255);
+    tone.SetToneValues(saved.shadowStrength, saved.highlightStrength, saved.shadowFirst, saved.shadowLast,
+                       saved.highlightFirst, saved.highlightLast);
+    // Every change in the window shows at once in the preview.
+    tone.SetPreviewCallback([this, &tone, take](const TToneCurve&) {
+        take(tone.GetToneValues());
+        RequestRender();
+    });
+    const bool ok = tone.ShowModal() == mrOk;
+    tone.SetPreviewCallback({});
+    take(ok ? tone.GetToneValues() : saved);
     RequestRender();
 }
 
