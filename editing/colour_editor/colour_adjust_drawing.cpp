@@ -1,6 +1,7 @@
 // colour_adjust_drawing.cpp — drawing, combining and dragging regions on the colour editor's view
 // with the mouse, the ALT-key shortcuts (the entire picture, circles, straight and horizontal /
-// vertical lines), the read-outs under the cursor and the held-keys warning.
+// vertical lines), the read-outs under the cursor, the held-keys warning, and whether a region
+// waits to be applied or has left the visible picture.
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -318,6 +319,36 @@ void TFColorAdjust::FormKeyUp(Word& key, TShiftState shift) {
         currentPoint_ = view;
     }
     StatusBar1->Panels().Items(1)->SetText(SubModeStatusText(outline_.SubMode()));
+}
+
+// ---- The region's state -------------------------------------------------------------------------
+
+bool TFColorAdjust::RegionApplyPending() const {
+    const int kind = CBRegionType->ItemIndex();
+    if (!region_.RegionHandle || kind == rkFullImage) return false;
+    if (kind == rkAdjust) return !SettingsEqualRemembered() || !RegionModifiersOff();
+    return !(SettingsEqualRemembered() && RegionModifiersOff() && region_.CopyMoves == 0);
+}
+
+void TFColorAdjust::MoveRegionToUpperLeft() {
+    if (!region_.RegionHandle) return;
+    const TRect box = region_.RegionHandle->Bounds();
+    region_.RegionHandle->Offset(-box.Left, -box.Top);
+    region_.RegionBox = region_.RegionHandle->Bounds();
+}
+
+void TFColorAdjust::CheckRegionVisible() {
+    const int kind = CBRegionType->ItemIndex();
+    if (kind != rkAdjust && kind != rkCopy) return;
+    const TRect r = region_.RegionBox;
+    if (r.Top == r.Bottom && r.Left == r.Right) return;
+    const int w = zoomResult_->Width(), h = zoomResult_->Height();
+    if (r.Right < 20 || r.Bottom < 20 || r.Left > w - 20 || r.Top > h - 20)
+        controls::ShowNoviceHint(
+            0, 1, 93, [this](TObject*) { MoveRegionToUpperLeft(); }, this,
+            "Your REGION is now only partially visible or not visible at all.\r\rResizing or "
+            "moving the region caused it. Click the button to move the region to the upper "
+            "left of the image.");
 }
 
 }  // namespace editing

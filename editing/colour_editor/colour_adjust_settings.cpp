@@ -1,6 +1,7 @@
 // colour_adjust_settings.cpp — the colour editor's settings protocol (reading every control
 // into a settings record, setting them from one in a fixed order, remembering them, copying the
-// result out), "Previous Settings", and the channel lists' button colours.
+// result out, comparing with what was remembered), "Previous Settings", the defaults, and the
+// channel lists' button colours.
 #include <algorithm>
 #include <cstring>
 
@@ -151,6 +152,55 @@ void TFColorAdjust::PreviousClick() {
 void TFColorAdjust::ChannelChange(controls::TxpComboBox* combo) {
     combo->SetButtonColor(ChannelButtonColour(combo->ItemIndex()));
     if (loading_ == 0) RequestRender();
+}
+
+bool TFColorAdjust::HasDefaultSettings() const {
+    return ControlsAtDefault(Controls(), CBAuto->Checked(), CBAutoTint->Checked());
+}
+
+void TFColorAdjust::ResetToDefaults(bool resetBalance) {
+    ++requestSuppress_;
+    presets_ = TPresetMemory{};
+    TAdjustControls c = Controls();
+    const TAdjustControls defaults;
+    const int balance = c.balanceStrength;
+    const TColor balanceColour = c.balanceColor;
+    const TColor rangeColour = c.colorRangeColor;
+    c = defaults;
+    c.balanceColor = balanceColour;
+    c.colorRangeColor = rangeColour;
+    c.shadowFirst = tone_.ShadowFirst, c.shadowLast = tone_.ShadowLast;
+    c.highlightFirst = tone_.HighlightFirst, c.highlightLast = tone_.HighlightLast;
+    if (!resetBalance) c.balanceStrength = balance;
+    ++loading_;
+    SetControls(c);
+    --loading_;
+    OrderDialog->RestoreDefaultOrder();
+    stepOrder_ = DefaultStepOrder();
+    ShowStepOrder();
+    --requestSuppress_;
+    UpdatePresetColours();
+    if (loading_ == 0) RequestRender();
+}
+
+bool TFColorAdjust::SettingsEqualRemembered() const {
+    const TAdjustControls c = Controls();
+    const TColorSettings& s = remembered_;
+    bool orderEqual = true;
+    for (int i = 0; i < 11; ++i) orderEqual = orderEqual && s.StepOrder[i] == c.stepOrder[i];
+    const bool balanceEqual = s.BalanceStrength == c.balanceStrength || s.BalanceColor == c.balanceColor;
+    return s.Gamma == c.gamma && (s.GrayScale != 0) == c.grey && (s.Sepia != 0) == c.sepia &&
+           (s.Negative != 0) == c.negative && s.Hue == c.hue && s.RGBShuffle == c.shuffle &&
+           (s.RGBByStrength != 0) == c.byStrength && s.MoreLessRed == c.moreLessRed &&
+           s.MoreLessGreen == c.moreLessGreen && s.MoreLessBlue == c.moreLessBlue &&
+           s.ColorSensitivity == c.colorSensitivity && s.ShadeSensitivity == c.shadeSensitivity &&
+           (s.ColorRangeOn != 0) == c.colorRangeOn && (s.ColorRangeReverse != 0) == c.colorRangeReverse &&
+           s.Contrast == c.contrast && s.Brightness == c.brightness && s.ShadowStrength == c.shadow &&
+           s.ShadowFirst == c.shadowFirst && s.ShadowLast == c.shadowLast &&
+           s.HighlightStrength == c.highlight && s.HighlightFirst == c.highlightFirst &&
+           s.HighlightLast == c.highlightLast && s.BrightnessChannel == c.brightnessChannel &&
+           s.ContrastChannel == c.contrastChannel && s.GammaChannel == c.gammaChannel &&
+           s.Saturation == c.saturation && orderEqual && balanceEqual;
 }
 
 }  // namespace editing
