@@ -452,7 +452,10 @@ void TFColorAdjust::ApplyAdjustments(int kind) {
         if (result.Width() == regionWorking_->Width()) regionWorking_->Assign(&result);
         ClearRegion(region_);
         region_.CopyMoves = 0;
-        copySource_->Assign(regionWorking_.get());
+        // The views follow the applied region; the drawing layer's source is the new zoom source.
+        RebuildFromRegionWorking();
+        copySource_->Assign(zoomSource_.get());
+        previewSource_->Assign(smallSource_.get());
     }
     if (kind == rkFullImage) {
         TColorPassOutput out;

@@ -507,6 +507,8 @@ void TFColorAdjust::SetZoomLevel(int position, bool fromSlider) {
                     static_cast<TziZoomFactor>(x01 + static_cast<int>(level.factor) - 1));
             }
             ZoomImage1->SetBitmap(zoomResult_.get());
+            // In region kinds the drawing layer is restored from the source at the new size.
+            if (CBRegionType->ItemIndex() != rkFullImage) copySource_->Assign(zoomSource_.get());
         }
     }
     LZoom->SetCaption(level.label);

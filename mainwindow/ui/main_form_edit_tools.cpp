@@ -1,6 +1,7 @@
 // main_form_edit_tools.cpp — the editing windows opened on the shown picture: crop, free rotation,
-// red-eye removal and the colour adjustments. Each runs through its slot (filled by the editing subsystem at
-// start-up); an accepted edit changes the loaded picture in memory, records its edit kind and redraws.
+// red-eye removal, the colour adjustments and sharpening. Each runs through its slot (filled by the editing
+// subsystem at start-up); an accepted edit changes the loaded picture in memory, records its edit kind and
+// redraws.
 #include "core/base/bitmap_helpers.h"
 #include "core/desktop/display_metrics.h"
 #include "core/files/edit_kinds.h"
@@ -12,7 +13,7 @@ namespace mainwindow {
 
 namespace {
 constexpr std::uint8_t kEditAngle = 8, kEditCropping = 10, kEditRedEye = 11;
-constexpr std::uint8_t kEditColor = 7;
+constexpr std::uint8_t kEditColor = 7, kEditSharpness = 9;
 }  // namespace
 
 void TFZarnell1::RegisterEditingToolCommands() {
@@ -22,6 +23,7 @@ void TFZarnell1::RegisterEditingToolCommands() {
         Commands.Register(Command::RotateByAnyAngle, [this] { Rotatesmallincrements1Click(); });
     if (tools.RemoveRedEye) Commands.Register(Command::RedEye, [this] { RedEyeGreenEyeReduction1Click(); });
     if (tools.AdjustColours) Commands.Register(Command::AdjustColors, [this] { SBAdjustColorsClick(); });
+    if (tools.SharpenPicture) Commands.Register(Command::Sharpen, [this] { SBSharpClick(); });
 }
 
 void TFZarnell1::MCropClick() {
@@ -67,6 +69,16 @@ void TFZarnell1::SBAdjustColorsClick() {
     }
     if (!adjust(picture, Startup.CurrentFolder, EditKinds.Color != 0)) return;
     EditKinds.SetEditFlag(kEditColor, true);
+    RedrawTurnedPicture(true);
+}
+
+void TFZarnell1::SBSharpClick() {
+    PauseShow();
+    TPicture& picture = ImageSourceLoaded->Picture();
+    const auto& sharpen = EditingTools().SharpenPicture;
+    if (!sharpen || !picture.Graphic() || picture.Width() == 0) return;
+    if (!sharpen(picture, EditKinds.Sharpness != 0)) return;
+    EditKinds.SetEditFlag(kEditSharpness, true);
     RedrawTurnedPicture(true);
 }
 

@@ -257,6 +257,7 @@ std::vector<Probe> Probes() {
         {"EditingTools.AskRotateFilesOptions", Is(mainwindow::EditingTools().AskRotateFilesOptions)},
         {"EditingTools.RemoveRedEye", Is(mainwindow::EditingTools().RemoveRedEye)},
         {"EditingTools.AdjustColours", Is(mainwindow::EditingTools().AdjustColours)},
+        {"EditingTools.SharpenPicture", Is(mainwindow::EditingTools().SharpenPicture)},
     };
 }
 

@@ -1,6 +1,6 @@
 // wire_editing.cpp — the editing windows the main window's commands open: crop, free rotation,
 // the rotate-files options, red-eye removal, resizing, the 3D / shear window and the colour
-// adjustments, each behind its slot in EditingTools().
+// adjustments and sharpening, each behind its slot in EditingTools().
 #include "core/ui/tool_window_guard.h"
 #include "editing/colour_editor/colour_adjust_form.h"
 #include "editing/crop_ui/crop_window.h"
@@ -8,6 +8,7 @@
 #include "editing/crop_ui/rotate_window.h"
 #include "editing/geometry_ui/geometry_commands.h"
 #include "editing/redeye_ui/redeye_window.h"
+#include "editing/sharpen_ui/sharpen_window.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
 
@@ -63,6 +64,12 @@ void WireEditing(TProgram&) {
         picture.Bitmap().Assign(&result);
         return true;
     };
+    tools.SharpenPicture = [](TPicture& picture, bool alreadySharpened) {
+        bool offNotice = false;
+        const bool sharpened = editing::RunSharpenWindow(picture, alreadySharpened, offNotice);
+        if (offNotice) editing::ShowSharpenOffNotice();
+        return sharpened;
+    };
 }
 
 void UnwireEditing(TProgram&) {
@@ -74,6 +81,7 @@ void UnwireEditing(TProgram&) {
     tools.ResizePicture = nullptr;
     tools.ShearPicture = nullptr;
     tools.AdjustColours = nullptr;
+    tools.SharpenPicture = nullptr;
 }
 
 }  // namespace app

@@ -44,6 +44,10 @@ struct EditTools : ::testing::Test {
             calls.push_back("redeye");
             return accept;
         };
+        tools.SharpenPicture = [this](TPicture&, bool already) {
+            calls.push_back(already ? "sharpen again" : "sharpen");
+            return accept;
+        };
         tools.AdjustColours = [this](TPicture& p, const std::string&, bool already) {
             calls.push_back(already ? "colours again" : "colours");
             EXPECT_EQ(p.Bitmap().PixelFormat(), pf24bit);
@@ -64,6 +68,7 @@ struct EditTools : ::testing::Test {
         tools.RotatePictureByAnyAngle = nullptr;
         tools.RemoveRedEye = nullptr;
         tools.AdjustColours = nullptr;
+        tools.SharpenPicture = nullptr;
     }
 };
 
@@ -109,12 +114,24 @@ TEST_F(EditTools, AdjustColorsMarksTheColourEditOnlyWhenApplied) {
     EXPECT_TRUE(form->EditKinds.Color);
 }
 
+TEST_F(EditTools, SharpnessFromTheMenuButtonAndMessageMarksTheSharpening) {
+    ASSERT_NE(form->MenuItem("MSharp"), nullptr);
+    EXPECT_TRUE(form->MenuItem("MSharp")->Enabled());
+    form->MenuItem("MSharp")->Click();
+    EXPECT_TRUE(form->EditKinds.Sharpness);
+    accept = false;
+    form->WMCommandMessage(1228);  // "WM_SHARPENING"
+    ASSERT_NE(form->ToolButton("TBSharpness"), nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sharpen", "sharpen again"}));
+}
+
 TEST_F(EditTools, NoPictureOpensNoWindow) {
     form->ImageSourceLoaded->Picture().SetGraphic(nullptr);
     form->RunCommand(Command::Crop);
     form->RunCommand(Command::RotateByAnyAngle);
     form->RunCommand(Command::RedEye);
     form->RunCommand(Command::AdjustColors);
+    form->RunCommand(Command::Sharpen);
     EXPECT_TRUE(calls.empty());
 }
 
