@@ -44,7 +44,8 @@ TSoftenPlan SoftenPlanFor(int e) {
     return {passes[i], i == 0 ? 1 : 0};
 }
 
-void ApplySharpenTables(TBitmap& picture, const TBitmap& blurred, const TSharpenTables& t, bool smoothing) {
+void ApplySharpenTables(TBitmap& picture, const TBitmap& blurred, const TSharpenTables& t, bool smoothing,
+                        const TSharpenRows& rows) {
     const int w = picture.Width(), h = picture.Height();
     const int* T = t.T.data() + 255;
     for (int y = 0; y < h; ++y) {
@@ -63,10 +64,11 @@ void ApplySharpenTables(TBitmap& picture, const TBitmap& blurred, const TSharpen
                 row[i] = static_cast<std::uint8_t>(std::clamp(c + T[c - soft[i]], 0, 255));
             }
         }
+        if (rows) rows(y + 1);
     }
 }
 
-bool SharpenPicture(TBitmap& picture, const TSharpenSettings& s) {
+bool SharpenPicture(TBitmap& picture, const TSharpenSettings& s, const TSharpenRows& rows) {
     try {
         picture.SetPixelFormat(pf24bit);
         if (IsSharpenSettingsOff(s) || picture.Width() == 0 || picture.Height() == 0) return true;
@@ -78,10 +80,10 @@ bool SharpenPicture(TBitmap& picture, const TSharpenSettings& s) {
         for (int i = 0; i < plan.passes; ++i) formats::SoftenBitmap(blurred, plan.strength);
         const TSharpenTables t = BuildSharpenTables(s.Sensitivity, kSharpenSensitivityMax, s.Strength,
                                                     kSharpenStrengthMax, s.EqualSmoothing != 0);
-        ApplySharpenTables(result, blurred, t, s.UseSmoothing != 0);
+        ApplySharpenTables(result, blurred, t, s.UseSmoothing != 0, rows);
         picture.Assign(&result);
         return true;
-    } catch (...) {  // out of memory on the way: the caller's picture stays as it was
+    } catch (...) {  // out of memory or stopped on the way: the caller's picture stays as it was
         return false;
     }
 }

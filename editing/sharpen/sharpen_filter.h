@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "editing/sharpen/sharpen_settings.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -28,12 +29,17 @@ struct TSoftenPlan {
 };
 TSoftenPlan SoftenPlanFor(int edgeContrast);
 
+// Told the rows finished after each row of the filter's last step (for progress); what it throws
+// stops the filter.
+using TSharpenRows = std::function<void(int rowsDone)>;
+
 // Filters `picture` (made 24-bit) with `s`: nothing when the adjustments are off. The work goes
 // into a copy that replaces the picture only when it is complete; false (the picture untouched)
-// when the filter could not run.
-bool SharpenPicture(TBitmap& picture, const TSharpenSettings& s);
+// when the filter could not run or was stopped.
+bool SharpenPicture(TBitmap& picture, const TSharpenSettings& s, const TSharpenRows& rows = {});
 
 // The filter's last step on prepared pixels: `picture` from itself and its blurred copy.
-void ApplySharpenTables(TBitmap& picture, const TBitmap& blurred, const TSharpenTables& t, bool smoothing);
+void ApplySharpenTables(TBitmap& picture, const TBitmap& blurred, const TSharpenTables& t, bool smoothing,
+                        const TSharpenRows& rows = {});
 
 }  // namespace editing

@@ -2,10 +2,11 @@
 // (the weight from 42 to 83, a difference of 10 gaining 13, smoothing's defaults blending 75 %,
 // no sensitivity, equal smoothing), the soften passes of each edge contrast, a small picture
 // filtered at edge contrast 1 and 2 against bytes worked out by hand, clamping, the record's
-// defaults, and a failure leaving the picture as it was.
+// defaults, and a failure half way leaving the picture as it was.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "editing/sharpen/sharpen_filter.h"
 
@@ -114,6 +115,21 @@ TEST(SharpenFilter, FlatAreasStayAndStrongSharpeningClamps) {
     const Grid g = Read(*picture);
     EXPECT_EQ(g[1][1], 255);
     EXPECT_EQ(g[0][0], 0);
+}
+
+TEST(SharpenFilter, AFailureHalfWayLeavesThePictureAsItWas) {
+    auto picture = Fixture();
+    int rows = 0;
+    const bool ok = SharpenPicture(*picture, On(1, false, 25, 12), [&rows](int done) {
+        rows = done;
+        if (done == 2) throw std::bad_alloc();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(Read(*picture), (Grid{{{60, 60, 60, 60}, {60, 140, 100, 60}, {60, 60, 60, 60}}}));
+    // Run to its end it reports every row.
+    ASSERT_TRUE(SharpenPicture(*picture, On(1, false, 25, 12), [&rows](int done) { rows = done; }));
+    EXPECT_EQ(rows, 3);
 }
 
 TEST(SharpenFilter, OffChangesNothingAndTheRecordStartsOff) {
