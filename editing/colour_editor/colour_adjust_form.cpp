@@ -9,6 +9,7 @@
 #include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/cool_track_bar.h"
+#include "controls/xp/xp_panel.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/path_helpers.h"
 #include "core/base/program_globals.h"
@@ -23,6 +24,7 @@
 #include "editing/colour_ui/adjust_order_window.h"
 #include "editing/colour_ui/color_picker.h"
 #include "editing/colour_ui/colour_tone_window.h"
+#include "editing/colour_ui/region_panel.h"
 #include "formats/raster/picture_drawing.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/buttons.h"
@@ -54,8 +56,8 @@ TLabel* NewLabel(TWinControl* parent, TComponent* owner, const char* name, const
     return label;
 }
 
-TComboBox* ChannelList(TWinControl* parent, TComponent* owner, const char* name, int l, int t) {
-    auto* c = NewControl<TComboBox>(owner, parent, name, l, t, 80, 22);
+controls::TxpComboBox* ChannelList(TWinControl* parent, TComponent* owner, const char* name, int l, int t) {
+    auto* c = NewControl<controls::TxpComboBox>(owner, parent, name, l, t, 80, 22);
     c->SetStyle(csDropDownList);
     for (const char* n : kChannelNames) c->Items().Add(n);
     c->SetItemIndex(0);
@@ -96,6 +98,7 @@ TFColorAdjust::TFColorAdjust(TComponent* AOwner) : TSnapForm(AOwner) {
         b->SetPixelFormat(pf24bit);
 
     BuildControls();
+    BuildOptionControls();
 
     ColorPicker = new TFColorPicker(this);
     OrderDialog = new TFZarnellAdjustOrder(this);
@@ -137,6 +140,13 @@ TFColorAdjust::TFColorAdjust(TComponent* AOwner) : TSnapForm(AOwner) {
                 "detail is lost. Make all your adjustments in one go, then apply them.");
     });
 
+    WireOptionHandlers();
+    regionWorking_ = std::make_unique<TBitmap>();
+    copySource_ = std::make_unique<TBitmap>();
+    previewSource_ = std::make_unique<TBitmap>();
+    for (TBitmap* b : {regionWorking_.get(), copySource_.get(), previewSource_.get()})
+        b->SetPixelFormat(pf24bit);
+
     ++loading_;
     CBDeteriorate->SetItemIndex(0);
     CBRegionType->SetItemIndex(0);
@@ -153,6 +163,11 @@ TFColorAdjust::~TFColorAdjust() {
     // Only this window's own undo, revert and base files: other windows' files are theirs.
     if (!undoBase_.empty()) core::DeleteFilesByMask(undoBase_ + "*");
     if (ColorPicker) ColorPicker->SetChangeCallback({});
+    if (RegionPanel) {
+        // The panel outlives nothing of ours: its events point here.
+        delete RegionPanel;
+        RegionPanel = nullptr;
+    }
     if (ZoomImage1) ZoomImage1->SetBitmap(nullptr);
     FreeToneCurve(tone_);
 }
@@ -189,7 +204,6 @@ void TFColorAdjust::BuildControls() {
     CBDeteriorate->SetStyle(csDropDownList);
     for (const char* n : {"NONE", "Near Over Exposure", "Near Over Exposure & Deterioration"})
         CBDeteriorate->Items().Add(n);
-    CBDeteriorate->OnChange = [this](TObject*) { RequestForcedRender(); };
     for (TLabel* l : {LOverBlack, LUENum, LOverWhite, LOENum}) l->SetVisible(false);
 
     BuildPreviews();
@@ -304,7 +318,6 @@ void TFColorAdjust::BuildAdjustControls() {
     CBGamma = ChannelList(p, this, "CBGamma", 302, 4);
     CBBrightness = ChannelList(p, this, "CBBrightness", 302, 32);
     CBContrast = ChannelList(p, this, "CBContrast", 302, 60);
-    for (TComboBox* c : {CBGamma, CBBrightness, CBContrast}) c->OnChange = changed;
     BShadows = NewControl<TButton>(this, p, "BShadows", 302, 88, 80, 24);
     BShadows->SetCaption("Shadows");
     BHighLights = NewControl<TButton>(this, p, "BHighLights", 302, 116, 80, 24);

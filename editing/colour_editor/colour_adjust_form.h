@@ -16,6 +16,7 @@
 #include "editing/colour/tone_curve.h"
 #include "editing/colour_editor/colour_adjust_rules.h"
 #include "editing/colour_pass/colour_pass.h"
+#include "editing/regions/outline_drawing.h"
 #include "editing/regions/region_geometry.h"
 #include "platform/vcl/base/message_numbers.h"
 
@@ -31,6 +32,7 @@ class TTimer;
 class TZoomImage;
 
 namespace controls {
+class TxpComboBox;
 class TxpCoolTrackBar;
 class TxpStatusBar;
 }  // namespace controls
@@ -43,6 +45,7 @@ namespace editing {
 class TFColorPicker;
 class TFZarnellAdjustOrder;
 class TFZarnellColorTone;
+class TFZarnellRegion;
 
 // The window's minimum client size (the small-preview layout), its roomy full-size layout, and
 // the small preview's box.
@@ -52,7 +55,17 @@ inline constexpr int kSmallBoxWidth = 256, kSmallBoxHeight = 171;
 
 inline constexpr UINT WM_COLOR_RENDER = WM_USER + 1;
 inline constexpr UINT WM_COLOR_FORCED_RENDER = WM_USER + 2;
+inline constexpr UINT WM_COLOR_FILTER_MOVED = WM_USER + 3;
 inline constexpr UINT WM_COLOR_SHOWN = WM_USER + 4;
+
+// The settings of the last "Accept" in this run, and whether there was one.
+extern TColorSettings PreviousSettings;
+extern bool PreviousValid;
+
+// What a colour picked from the picture is for.
+enum TPickPurpose : int { ppBalance = 0, ppRange = 1, ppTransparent = 2 };
+// What a held mouse button on the view does.
+enum TMouseAction : int { maNone = 0, maDrag = 1, maDraw = 2 };
 
 // Program-wide memory of the full-size layout and the window's place (-1 until remembered).
 struct TColorAdjustPlacement {
@@ -88,6 +101,71 @@ public:
     void CheckRegionVisible();
     void MoveRegionToUpperLeft();
     void ShowProgress(int percent);
+
+    // ---- The settings protocol (batch, print layouts and the headless re-apply use it) ----
+    void GetSettings(TColorSettings& s) const;
+    // Every control from `s` in the fixed order, with the busy counters raised, then
+    // RememberSettings.
+    void ApplySettings(const TColorSettings& s);
+    // The zoom result onto `target`'s rectangle (0, 0, its width, its height).
+    void CopyResultTo(TBitmap& target) const;
+    void PreviousClick();
+
+    // ---- Options ----
+    void AutoAdjust();
+    void AutoAdjustBoxClick();
+    void AutoColorBalance();
+    void AutoTintBoxClick();
+    // "Color Balance" and its colour panel: the question of the three methods.
+    void BalanceMethodClick();
+    void FilterMoved();
+    void ChannelChange(controls::TxpComboBox* combo);
+    void ColorRangeClick();
+    void ColorRangeChoice();
+    void MoreLessMoved();
+    void ByStrengthClick();
+    void DeteriorateColourClick();
+    void DeteriorateChange();
+    void OriginalClick();
+
+    // ---- Picking a colour from the picture ----
+    void StartPicking(TPanel* target, int purpose);
+    void StopPicking();
+    bool Picking() const { return picking_; }
+    int PickPurpose() const { return pickPurpose_; }
+    TColor PickedColor() const { return pickedColor_; }
+    // The 3 x 3 mean under view point `p`; false below 100 % (the user is told) or outside.
+    bool ColorAt(TPoint p, TColor& color);
+    void PickClick(int x, int y);
+
+    // ---- Region kinds and drawing ----
+    void RegionTypeChange();
+    // Asks about a region with unapplied changes of kind `kind`; false when the user stays.
+    bool ConfirmPendingRegion(int kind, int& answer);
+    void SetDrawingArmed(bool down);
+    void ZoomMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void ZoomMouseMove(TShiftState shift, int x, int y);
+    void ZoomMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void FormKeyDown(Word& key, TShiftState shift);
+    void FormKeyUp(Word& key, TShiftState shift);
+    void DrawModeChange(int mode);
+    // 0 up, 1 down, 2 left, 3 right.
+    void MoveRegion(int direction, int amount);
+    void ToggleOutline();
+    void HideOutline();
+    void RegionTimerTick();
+    // Carries the current settings out: kind 0 on the working copy, kinds 1 and 2 on the
+    // region's working copy through the region.
+    void ApplyAdjustments(int kind);
+    void SetStatusHint(const std::string& text);
+    bool DrawingArmed() const { return drawingArmed_; }
+    bool MovingAllowed() const { return movingAllowed_; }
+    int MouseAction() const { return mouseAction_; }
+    const TOutlineDrawing& Outline() const { return outline_; }
+    int PreviousKind() const { return previousKind_; }
+    int HeldKeyCount() const { return heldKeys_; }
+    const TBitmap& RegionWorkingCopy() const { return *regionWorking_; }
+    const TBitmap& CopySource() const { return *copySource_; }
 
     // The tick of TimerHandles, the rapid-change detector.
     void HandlesTick();
@@ -161,9 +239,9 @@ public:
     TButton* BColBalance = nullptr;
     TButton* BShadows = nullptr;
     TButton* BHighLights = nullptr;
-    TComboBox* CBBrightness = nullptr;
-    TComboBox* CBContrast = nullptr;
-    TComboBox* CBGamma = nullptr;
+    controls::TxpComboBox* CBBrightness = nullptr;
+    controls::TxpComboBox* CBContrast = nullptr;
+    controls::TxpComboBox* CBGamma = nullptr;
     TComboBox* CBRGBColorSwap = nullptr;
     TComboBox* CBRegionType = nullptr;
     TCheckBox* CBMLStrength = nullptr;
@@ -198,6 +276,13 @@ public:
     TTimer* TimerRegion = nullptr;
     TFColorPicker* ColorPicker = nullptr;
     TFZarnellAdjustOrder* OrderDialog = nullptr;
+    TCheckBox* CBOriginal = nullptr;
+    TButton* BWhite = nullptr;
+    TPanel* PWhite = nullptr;
+    TCheckBox* CBWhite = nullptr;
+    TLabel* LFinishColorPicker = nullptr;
+    TPanel* PPicking = nullptr;  // the picking controls, in place of the adjustments
+    TFZarnellRegion* RegionPanel = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -218,6 +303,42 @@ private:
     void OpenOrderDialog();
     void OpenToneWindow();
     void PickBalanceColour();
+    void BuildOptionControls();
+    void WireOptionHandlers();
+    void CreateRegionPanel();
+    void ShowRegionPanel(bool show);
+    bool EnterRegionKind(int kind);
+    bool BackToFullImageFrom(int previous);
+    void RebuildViews();
+    void RebuildFromRegionWorking();
+    void RestoreDrawingLayer();
+    void FrameOnLayer();
+    void FinishDrawing(int x, int y);
+    void MoveStep(TShiftState shift, int x, int y);
+    void AutoScroll(int x, int y);
+    TRegionView RegionViewNow() const;
+    void ShowWheelFor(int purpose);
+    void PickingLayout(bool picking);
+
+    std::unique_ptr<TBitmap> regionWorking_, copySource_, previewSource_, originalView_;
+    TOutlineDrawing outline_;
+    bool picking_ = false;
+    int pickPurpose_ = ppBalance;
+    TPanel* pickTarget_ = nullptr;
+    TColor pickedColor_ = 0;
+    bool pickerWasEnabled_ = true;
+    bool drawingArmed_ = false;
+    bool movingAllowed_ = true;
+    bool buttonHeld_ = false;
+    int mouseAction_ = maNone;
+    int previousKind_ = 0;
+    bool inKindChange_ = false;
+    bool inMoveStep_ = false;
+    TPoint startPoint_, lastMovePoint_{-1, -1}, currentPoint_;
+    TPoint dragTotal_;
+    int heldKeys_ = 0;
+    bool loadedOverlay_ = false;
+    int copyPercent_ = 100;
 
     std::unique_ptr<TBitmap> working_, smallSource_, zoomSource_, zoomResult_;
     TToneCurve tone_;

@@ -356,17 +356,28 @@ void TFColorAdjust::OpenOrderDialog() {
 }
 
 void TFColorAdjust::OpenToneWindow() {
+    const TToneValues saved{CTBCShadow->ctbPosition(), CTBCHighLight->ctbPosition(), tone_.ShadowFirst,
+                            tone_.ShadowLast,          tone_.HighlightFirst,         tone_.HighlightLast};
+    auto take = [this](const TToneValues& v) {
+        tone_.ShadowFirst = v.shadowFirst, tone_.ShadowLast = v.shadowLast;
+        tone_.HighlightFirst = v.highlightFirst, tone_.HighlightLast = v.highlightLast;
+        ++requestSuppress_;
+        CTBCShadow->SetctbPosition(v.shadowStrength);
+        CTBCHighLight->SetctbPosition(v.highlightStrength);
+        --requestSuppress_;
+    };
     TFZarnellColorTone tone(this);
-    tone.SetToneValues(CTBCShadow->ctbPosition(), CTBCHighLight->ctbPosition(), tone_.ShadowFirst,
-                       tone_.ShadowLast, tone_.HighlightFirst, tone_.HighlightLast);
-    if (tone.ShowModal() != mrOk) return;
-    const TToneValues v = tone.GetToneValues();
-    tone_.ShadowFirst = v.shadowFirst, tone_.ShadowLast = v.shadowLast;
-    tone_.HighlightFirst = v.highlightFirst, tone_.HighlightLast = v.highlightLast;
-    ++requestSuppress_;
-    CTBCShadow->SetctbPosition(v.shadowStrength);
-    CTBCHighLight->SetctbPosition(v.highlightStrength);
-    --requestSuppress_;
+    tone.SetToneDefaults(0, 100, 150, 255);
+    tone.SetToneValues(saved.shadowStrength, saved.highlightStrength, saved.shadowFirst, saved.shadowLast,
+                       saved.highlightFirst, saved.highlightLast);
+    // Every change in the window shows at once in the preview.
+    tone.SetPreviewCallback([this, &tone, take](const TToneCurve&) {
+        take(tone.GetToneValues());
+        RequestRender();
+    });
+    const bool ok = tone.ShowModal() == mrOk;
+    tone.SetPreviewCallback({});
+    take(ok ? tone.GetToneValues() : saved);
     RequestRender();
 }
 
@@ -452,103 +463,6 @@ void TFColorAdjust::SetControls(const TAdjustControls& c) {
     if (loading_ == 0) RequestRender();
 }
 
-bool TFColorAdjust::HasDefaultSettings() const {
-    return ControlsAtDefault(Controls(), CBAuto->Checked(), CBAutoTint->Checked());
-}
-
-void TFColorAdjust::ResetToDefaults(bool resetBalance) {
-    ++requestSuppress_;
-    presets_ = TPresetMemory{};
-    TAdjustControls c = Controls();
-    const TAdjustControls defaults;
-    const int balance = c.balanceStrength;
-    const TColor balanceColour = c.balanceColor;
-    const TColor rangeColour = c.colorRangeColor;
-    c = defaults;
-    c.balanceColor = balanceColour;
-    c.colorRangeColor = rangeColour;
-    c.shadowFirst = tone_.ShadowFirst, c.shadowLast = tone_.ShadowLast;
-    c.highlightFirst = tone_.HighlightFirst, c.highlightLast = tone_.HighlightLast;
-    if (!resetBalance) c.balanceStrength = balance;
-    ++loading_;
-    SetControls(c);
-    --loading_;
-    OrderDialog->RestoreDefaultOrder();
-    stepOrder_ = DefaultStepOrder();
-    ShowStepOrder();
-    --requestSuppress_;
-    UpdatePresetColours();
-    if (loading_ == 0) RequestRender();
-}
-
-void TFColorAdjust::RememberSettings() {
-    const TAdjustControls c = Controls();
-    TColorSettings& s = remembered_;
-    s.Gamma = c.gamma, s.GrayScale = c.grey, s.Sepia = c.sepia, s.Negative = c.negative;
-    s.Hue = c.hue, s.RGBShuffle = c.shuffle, s.RGBByStrength = c.byStrength;
-    s.MoreLessRed = c.moreLessRed, s.MoreLessGreen = c.moreLessGreen, s.MoreLessBlue = c.moreLessBlue;
-    s.ColorSensitivity = c.colorSensitivity, s.ShadeSensitivity = c.shadeSensitivity;
-    s.ColorRangeOn = c.colorRangeOn, s.ColorRangeReverse = c.colorRangeReverse;
-    s.ColorRangeColor = c.colorRangeColor;
-    s.BalanceStrength = c.balanceStrength, s.BalanceColor = c.balanceColor;
-    s.Contrast = c.contrast, s.Brightness = c.brightness;
-    s.ShadowStrength = c.shadow, s.ShadowFirst = c.shadowFirst, s.ShadowLast = c.shadowLast;
-    s.HighlightStrength = c.highlight, s.HighlightFirst = c.highlightFirst, s.HighlightLast = c.highlightLast;
-    s.BrightnessChannel = c.brightnessChannel, s.ContrastChannel = c.contrastChannel;
-    s.GammaChannel = c.gammaChannel;
-    s.Saturation = c.saturation;
-    s.StepOrder = c.stepOrder;
-    s.AutoLevels = CBAuto->Checked(), s.AutoColorBalance = CBAutoTint->Checked();
-}
-
-bool TFColorAdjust::SettingsEqualRemembered() const {
-    const TAdjustControls c = Controls();
-    const TColorSettings& s = remembered_;
-    bool orderEqual = true;
-    for (int i = 0; i < 11; ++i) orderEqual = orderEqual && s.StepOrder[i] == c.stepOrder[i];
-    const bool balanceEqual = s.BalanceStrength == c.balanceStrength || s.BalanceColor == c.balanceColor;
-    return s.Gamma == c.gamma && (s.GrayScale != 0) == c.grey && (s.Sepia != 0) == c.sepia &&
-           (s.Negative != 0) == c.negative && s.Hue == c.hue && s.RGBShuffle == c.shuffle &&
-           (s.RGBByStrength != 0) == c.byStrength && s.MoreLessRed == c.moreLessRed &&
-           s.MoreLessGreen == c.moreLessGreen && s.MoreLessBlue == c.moreLessBlue &&
-           s.ColorSensitivity == c.colorSensitivity && s.ShadeSensitivity == c.shadeSensitivity &&
-           (s.ColorRangeOn != 0) == c.colorRangeOn && (s.ColorRangeReverse != 0) == c.colorRangeReverse &&
-           s.Contrast == c.contrast && s.Brightness == c.brightness && s.ShadowStrength == c.shadow &&
-           s.ShadowFirst == c.shadowFirst && s.ShadowLast == c.shadowLast &&
-           s.HighlightStrength == c.highlight && s.HighlightFirst == c.highlightFirst &&
-           s.HighlightLast == c.highlightLast && s.BrightnessChannel == c.brightnessChannel &&
-           s.ContrastChannel == c.contrastChannel && s.GammaChannel == c.gammaChannel &&
-           s.Saturation == c.saturation && orderEqual && balanceEqual;
-}
-
-bool TFColorAdjust::RegionApplyPending() const {
-    const int kind = CBRegionType->ItemIndex();
-    if (!region_.RegionHandle || kind == rkFullImage) return false;
-    if (kind == rkAdjust) return !SettingsEqualRemembered() || !RegionModifiersOff();
-    return !(SettingsEqualRemembered() && RegionModifiersOff() && region_.CopyMoves == 0);
-}
-
-void TFColorAdjust::MoveRegionToUpperLeft() {
-    if (!region_.RegionHandle) return;
-    const TRect box = region_.RegionHandle->Bounds();
-    region_.RegionHandle->Offset(-box.Left, -box.Top);
-    region_.RegionBox = region_.RegionHandle->Bounds();
-}
-
-void TFColorAdjust::CheckRegionVisible() {
-    const int kind = CBRegionType->ItemIndex();
-    if (kind != rkAdjust && kind != rkCopy) return;
-    const TRect r = region_.RegionBox;
-    if (r.Top == r.Bottom && r.Left == r.Right) return;
-    const int w = zoomResult_->Width(), h = zoomResult_->Height();
-    if (r.Right < 20 || r.Bottom < 20 || r.Left > w - 20 || r.Top > h - 20)
-        controls::ShowNoviceHint(
-            0, 1, 93, [this](TObject*) { MoveRegionToUpperLeft(); }, this,
-            "Your REGION is now only partially visible or not visible at all.\r\rResizing or "
-            "moving the region caused it. Click the button to move the region to the upper "
-            "left of the image.");
-}
-
 void TFColorAdjust::ShowProgress(int percent) {
     if (percent == 0) StatusBar1->Panels().Items(1)->SetText("Applying settings...");
     ProgressBar1->SetPosition(percent);
@@ -593,6 +507,8 @@ void TFColorAdjust::SetZoomLevel(int position, bool fromSlider) {
                     static_cast<TziZoomFactor>(x01 + static_cast<int>(level.factor) - 1));
             }
             ZoomImage1->SetBitmap(zoomResult_.get());
+            // In region kinds the drawing layer is restored from the source at the new size.
+            if (CBRegionType->ItemIndex() != rkFullImage) copySource_->Assign(zoomSource_.get());
         }
     }
     LZoom->SetCaption(level.label);
@@ -663,7 +579,9 @@ TColorAdjustResult ShowColorAdjust(const TColorAdjustRequest& request, TBitmap* 
     answer.modalResult = form->ShowModal();
     answer.imageChanged = form->WasImageChanged();
     answer.defaultSettings = form->HasDefaultSettings();
-    if (answer.imageChanged && result) result->Assign(&form->ZoomResult());
+    if (answer.imageChanged && result)
+        result->Assign(form->CBRegionType->ItemIndex() == rkFullImage ? &form->WorkingCopy()
+                                                                      : &form->RegionWorkingCopy());
     delete form;  // clears FColorAdjust
     return answer;
 }

@@ -395,6 +395,22 @@ void SoftenBitmap(TBitmap& bitmap, int strength) {
     // The new image is computed from the original into a copy, then copied back whole.
     TBitmap original;
     original.Assign(&bitmap);
+    // The rounded quotients of every sum for the three totals a pixel can have (one, two or
+    // three columns), looked up instead of divided while the tables stay small.
+    auto nearest = [](std::uint32_t sum, std::uint32_t total) {
+        std::uint32_t q = sum / total;  // nearest, ties to even
+        const std::uint32_t r = sum % total;
+        if (2 * r > total || (2 * r == total && (q & 1) != 0)) ++q;
+        return q;
+    };
+    std::vector<std::uint8_t> quotients[3];
+    if (selfWeight <= 1024)
+        for (int columns = 1; columns <= 3; ++columns) {
+            const std::uint32_t total = 3 * static_cast<std::uint32_t>(columns) + selfWeight - 1;
+            quotients[columns - 1].resize(255 * total + 1);
+            for (std::uint32_t sum = 0; sum <= 255 * total; ++sum)
+                quotients[columns - 1][sum] = static_cast<std::uint8_t>(nearest(sum, total));
+        }
     for (int y = 0; y < h; ++y) {
         const int up = y > 0 ? y - 1 : y;
         const int down = y < h - 1 ? y + 1 : y;
@@ -412,14 +428,11 @@ void SoftenBitmap(TBitmap& bitmap, int strength) {
                     sum[c] += std::uint32_t(rows[0][3 * nx + c]) + rows[1][3 * nx + c] + rows[2][3 * nx + c];
             }
             const std::uint32_t total = static_cast<std::uint32_t>(count) + selfWeight - 1;
+            const std::vector<std::uint8_t>& table = quotients[count / 3 - 1];
             int fresh[3];
             bool allJump = true;
             for (int c = 0; c < 3; ++c) {
-                // Nearest, ties to even.
-                std::uint32_t q = sum[c] / total;
-                const std::uint32_t r = sum[c] % total;
-                if (2 * r > total || (2 * r == total && (q & 1) != 0)) ++q;
-                fresh[c] = static_cast<int>(q);
+                fresh[c] = table.empty() ? static_cast<int>(nearest(sum[c], total)) : table[sum[c]];
                 if (std::abs(fresh[c] - rows[1][3 * x + c]) < 40) allJump = false;
             }
             for (int c = 0; c < 3; ++c) {

@@ -49,6 +49,12 @@ struct EditingToolSlots {
     std::function<bool(TPicture& picture)> ResizePicture;
     // The 3D / shear window on the shown picture: true when it was applied.
     std::function<bool(TPicture& picture)> ShearPicture;
+    // "Color Adjustments" on the shown picture (24-bit), started in `folder` and told whether
+    // its colours were adjusted before: true when an adjustment was applied to it.
+    std::function<bool(TPicture& picture, const std::string& folder, bool alreadyAdjusted)> AdjustColours;
+    // "Sharpening / Smoothing Effects" on the shown picture, told whether it was sharpened before:
+    // true when "&Accept" filtered it.
+    std::function<bool(TPicture& picture, bool alreadySharpened)> SharpenPicture;
 };
 
 // The program-wide slots.

@@ -671,6 +671,8 @@ public:
     void MCropClick();
     void Rotatesmallincrements1Click();
     void RedEyeGreenEyeReduction1Click();
+    void SBAdjustColorsClick();
+    void SBSharpClick();
     // File operations: delete, copy, move, rename, rotating files, turning the shown picture.
     void RegisterFileCommands();
     // "&Save File As..." and "WM_SAVE": the shown picture through the save-image window.

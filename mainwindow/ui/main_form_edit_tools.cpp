@@ -1,6 +1,9 @@
-// main_form_edit_tools.cpp — the editing windows opened on the shown picture: crop, free rotation
-// and red-eye removal. Each runs through its slot (filled by the editing subsystem at start-up);
-// an accepted edit changes the loaded picture in memory, records its edit kind and redraws.
+// main_form_edit_tools.cpp — the editing windows opened on the shown picture: crop, free rotation,
+// red-eye removal, the colour adjustments and sharpening. Each runs through its slot (filled by the editing
+// subsystem at start-up); an accepted edit changes the loaded picture in memory, records its edit kind and
+// redraws.
+#include "core/base/bitmap_helpers.h"
+#include "core/desktop/display_metrics.h"
 #include "core/files/edit_kinds.h"
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/main_form.h"
@@ -10,7 +13,8 @@ namespace mainwindow {
 
 namespace {
 constexpr std::uint8_t kEditAngle = 8, kEditCropping = 10, kEditRedEye = 11;
-}
+constexpr std::uint8_t kEditColor = 7, kEditSharpness = 9;
+}  // namespace
 
 void TFZarnell1::RegisterEditingToolCommands() {
     const EditingToolSlots& tools = EditingTools();
@@ -18,6 +22,8 @@ void TFZarnell1::RegisterEditingToolCommands() {
     if (tools.RotatePictureByAnyAngle)
         Commands.Register(Command::RotateByAnyAngle, [this] { Rotatesmallincrements1Click(); });
     if (tools.RemoveRedEye) Commands.Register(Command::RedEye, [this] { RedEyeGreenEyeReduction1Click(); });
+    if (tools.AdjustColours) Commands.Register(Command::AdjustColors, [this] { SBAdjustColorsClick(); });
+    if (tools.SharpenPicture) Commands.Register(Command::Sharpen, [this] { SBSharpClick(); });
 }
 
 void TFZarnell1::MCropClick() {
@@ -49,6 +55,30 @@ void TFZarnell1::RedEyeGreenEyeReduction1Click() {
     if (!fix || !picture.Graphic() || picture.Width() == 0) return;
     if (!fix(picture, Viewer.CurrentFile)) return;
     EditKinds.SetEditFlag(kEditRedEye, true);
+    RedrawTurnedPicture(true);
+}
+
+void TFZarnell1::SBAdjustColorsClick() {
+    PauseShow();
+    TPicture& picture = ImageSourceLoaded->Picture();
+    const auto& adjust = EditingTools().AdjustColours;
+    if (!adjust || !picture.Graphic() || picture.Width() == 0) return;
+    if (!core::ConvertPictureTo24Bit(picture)) {
+        core::ShowImageTooLargeError();
+        return;
+    }
+    if (!adjust(picture, Startup.CurrentFolder, EditKinds.Color != 0)) return;
+    EditKinds.SetEditFlag(kEditColor, true);
+    RedrawTurnedPicture(true);
+}
+
+void TFZarnell1::SBSharpClick() {
+    PauseShow();
+    TPicture& picture = ImageSourceLoaded->Picture();
+    const auto& sharpen = EditingTools().SharpenPicture;
+    if (!sharpen || !picture.Graphic() || picture.Width() == 0) return;
+    if (!sharpen(picture, EditKinds.Sharpness != 0)) return;
+    EditKinds.SetEditFlag(kEditSharpness, true);
     RedrawTurnedPicture(true);
 }
 

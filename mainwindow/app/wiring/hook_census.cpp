@@ -302,6 +302,8 @@ std::vector<Probe> Probes() {
         {"SlotEditHooks.Shear.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Apply)},
         {"ContactMovieHooks.MovieNeedsThumbnail", Is(publishing::ContactMovieHooks.MovieNeedsThumbnail)},
         {"ContactMovieHooks.CanPlayMovieFile", Is(publishing::ContactMovieHooks.CanPlayMovieFile)},
+        {"EditingTools.AdjustColours", Is(mainwindow::EditingTools().AdjustColours)},
+        {"EditingTools.SharpenPicture", Is(mainwindow::EditingTools().SharpenPicture)},
     };
 }
 

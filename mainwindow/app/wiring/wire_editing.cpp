@@ -1,12 +1,14 @@
 // wire_editing.cpp — the editing windows the main window's commands open: crop, free rotation,
-// the rotate-files options, red-eye removal, resizing and the 3D / shear window, each behind its
-// slot in EditingTools().
+// the rotate-files options, red-eye removal, resizing, the 3D / shear window and the colour
+// adjustments and sharpening, each behind its slot in EditingTools().
 #include "core/ui/tool_window_guard.h"
+#include "editing/colour_editor/colour_adjust_form.h"
 #include "editing/crop_ui/crop_window.h"
 #include "editing/crop_ui/rotate_files_window.h"
 #include "editing/crop_ui/rotate_window.h"
 #include "editing/geometry_ui/geometry_commands.h"
 #include "editing/redeye_ui/redeye_window.h"
+#include "editing/sharpen_ui/sharpen_window.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
 
@@ -50,6 +52,24 @@ void WireEditing(TProgram&) {
     };
     tools.ResizePicture = editing::RunResizeWindow;
     tools.ShearPicture = editing::RunShearWindow;
+    tools.AdjustColours = [](TPicture& picture, const std::string& folder, bool alreadyAdjusted) {
+        editing::TColorAdjustRequest request;
+        request.picture = &picture.Bitmap();
+        request.singleImage = 1;
+        request.startFolder = folder;
+        request.alreadyColorAdjusted = alreadyAdjusted;
+        TBitmap result;
+        const editing::TColorAdjustResult answer = editing::ShowColorAdjust(request, &result);
+        if (!answer.opened || !answer.imageChanged || result.Empty()) return false;
+        picture.Bitmap().Assign(&result);
+        return true;
+    };
+    tools.SharpenPicture = [](TPicture& picture, bool alreadySharpened) {
+        bool offNotice = false;
+        const bool sharpened = editing::RunSharpenWindow(picture, alreadySharpened, offNotice);
+        if (offNotice) editing::ShowSharpenOffNotice();
+        return sharpened;
+    };
 }
 
 void UnwireEditing(TProgram&) {
@@ -60,6 +80,8 @@ void UnwireEditing(TProgram&) {
     tools.RemoveRedEye = nullptr;
     tools.ResizePicture = nullptr;
     tools.ShearPicture = nullptr;
+    tools.AdjustColours = nullptr;
+    tools.SharpenPicture = nullptr;
 }
 
 }  // namespace app

@@ -1,4 +1,4 @@
-// main_form_edit_tools_test.cpp — the crop, free-rotation and red-eye commands of the main window:
+// main_form_edit_tools_test.cpp — the crop, free-rotation, red-eye and colour commands of the main window:
 // live once their slots are filled, reached from the menu, the tool bar and the command messages,
 // and the edit kinds they record.
 #include <gtest/gtest.h>
@@ -44,6 +44,15 @@ struct EditTools : ::testing::Test {
             calls.push_back("redeye");
             return accept;
         };
+        tools.SharpenPicture = [this](TPicture&, bool already) {
+            calls.push_back(already ? "sharpen again" : "sharpen");
+            return accept;
+        };
+        tools.AdjustColours = [this](TPicture& p, const std::string&, bool already) {
+            calls.push_back(already ? "colours again" : "colours");
+            EXPECT_EQ(p.Bitmap().PixelFormat(), pf24bit);
+            return accept;
+        };
         const std::string folder = QDir::tempPath().toStdString() + "/edit_tools/";
         QDir().mkpath(QString::fromStdString(folder));
         std::ofstream(folder + "a.jpg") << "x";
@@ -58,6 +67,8 @@ struct EditTools : ::testing::Test {
         tools.CropPicture = nullptr;
         tools.RotatePictureByAnyAngle = nullptr;
         tools.RemoveRedEye = nullptr;
+        tools.AdjustColours = nullptr;
+        tools.SharpenPicture = nullptr;
     }
 };
 
@@ -93,11 +104,34 @@ TEST_F(EditTools, AngleMarkFollowsAppliedTurnsOnlyAndCancelMarksNothing) {
     EXPECT_EQ(form->ImageSourceLoaded->Picture().Width(), 40);
 }
 
+TEST_F(EditTools, AdjustColorsMarksTheColourEditOnlyWhenApplied) {
+    form->ImageSourceLoaded->Picture().Bitmap().SetPixelFormat(pf8bit);
+    form->WMCommandMessage(1225);  // "WM_COLOR"
+    EXPECT_TRUE(form->EditKinds.Color);
+    accept = false;
+    form->RunCommand(Command::AdjustColors);
+    EXPECT_EQ(calls, (std::vector<std::string>{"colours", "colours again"}));
+    EXPECT_TRUE(form->EditKinds.Color);
+}
+
+TEST_F(EditTools, SharpnessFromTheMenuButtonAndMessageMarksTheSharpening) {
+    ASSERT_NE(form->MenuItem("MSharp"), nullptr);
+    EXPECT_TRUE(form->MenuItem("MSharp")->Enabled());
+    form->MenuItem("MSharp")->Click();
+    EXPECT_TRUE(form->EditKinds.Sharpness);
+    accept = false;
+    form->WMCommandMessage(1228);  // "WM_SHARPENING"
+    ASSERT_NE(form->ToolButton("TBSharpness"), nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sharpen", "sharpen again"}));
+}
+
 TEST_F(EditTools, NoPictureOpensNoWindow) {
     form->ImageSourceLoaded->Picture().SetGraphic(nullptr);
     form->RunCommand(Command::Crop);
     form->RunCommand(Command::RotateByAnyAngle);
     form->RunCommand(Command::RedEye);
+    form->RunCommand(Command::AdjustColors);
+    form->RunCommand(Command::Sharpen);
     EXPECT_TRUE(calls.empty());
 }
 
