@@ -14,48 +14,25 @@
 #include <vector>
 
 #include "bench/reference_program.h"
+#include "bench/synthetic_photo.h"
 #include "editing/geometry/resize_picture.h"
 #include "editing/geometry/transform_render.h"
 #include "platform/vcl/graphics/bitmap.h"
 
 namespace {
 
-std::unique_ptr<TBitmap> Photo(int w, int h) {
-    auto b = std::make_unique<TBitmap>(w, h, pf24bit);
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = b->ScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = static_cast<std::uint8_t>((x * 255) / w);
-            row[3 * x + 1] = static_cast<std::uint8_t>((y * 255) / h);
-            row[3 * x + 2] = static_cast<std::uint8_t>(((x ^ y) & 0x3F) * 4);
-        }
-    }
-    return b;
-}
+using bench_support::SyntheticPhoto;
 
 const TBitmap& Large() {
-    static const std::unique_ptr<TBitmap> p = Photo(6000, 4000);
+    static const std::unique_ptr<TBitmap> p = SyntheticPhoto(6000, 4000);
     return *p;
 }
 const TBitmap& Half() {
-    static const std::unique_ptr<TBitmap> p = Photo(3000, 2000);
+    static const std::unique_ptr<TBitmap> p = SyntheticPhoto(3000, 2000);
     return *p;
 }
 
-void WritePpm(const TBitmap& b, const std::string& path) {
-    std::ofstream f(path, std::ios::binary);
-    f << "P6\n" << b.Width() << " " << b.Height() << "\n255\n";
-    std::vector<char> row(static_cast<std::size_t>(b.Width()) * 3);
-    for (int y = 0; y < b.Height(); ++y) {
-        const std::uint8_t* s = b.ScanLine(y);
-        for (int x = 0; x < b.Width(); ++x) {
-            row[3 * x] = static_cast<char>(s[3 * x + 2]);
-            row[3 * x + 1] = static_cast<char>(s[3 * x + 1]);
-            row[3 * x + 2] = static_cast<char>(s[3 * x]);
-        }
-        f.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-}
+using bench_support::WritePpm;
 
 // The pictures as the references read them, made once.
 struct ReferenceFiles {

@@ -10,47 +10,23 @@
 #include <vector>
 
 #include "bench/reference_program.h"
+#include "bench/synthetic_photo.h"
 #include "editing/sharpen/sharpen_filter.h"
 #include "platform/vcl/graphics/bitmap.h"
 
 namespace {
 
-std::unique_ptr<TBitmap> Photo(int w, int h) {
-    auto b = std::make_unique<TBitmap>(w, h, pf24bit);
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = b->ScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = static_cast<std::uint8_t>((x * 255) / w);
-            row[3 * x + 1] = static_cast<std::uint8_t>((y * 255) / h);
-            row[3 * x + 2] = static_cast<std::uint8_t>(((x ^ y) & 0x3F) * 4);
-        }
-    }
-    return b;
-}
+using bench_support::SyntheticPhoto;
 
 const TBitmap& Large() {
-    static const std::unique_ptr<TBitmap> p = Photo(6000, 4000);
+    static const std::unique_ptr<TBitmap> p = SyntheticPhoto(6000, 4000);
     return *p;
 }
 
 struct ReferenceFiles {
     std::string folder = bench_support::MakeBenchFolder("sharpen_bench");
     std::string in = folder + "in.ppm", out = folder + "out.ppm";
-    ReferenceFiles() {
-        const TBitmap& b = Large();
-        std::ofstream f(in, std::ios::binary);
-        f << "P6\n" << b.Width() << " " << b.Height() << "\n255\n";
-        std::vector<char> row(static_cast<std::size_t>(b.Width()) * 3);
-        for (int y = 0; y < b.Height(); ++y) {
-            const std::uint8_t* s = b.ScanLine(y);
-            for (int x = 0; x < b.Width(); ++x) {
-                row[3 * x] = static_cast<char>(s[3 * x + 2]);
-                row[3 * x + 1] = static_cast<char>(s[3 * x + 1]);
-                row[3 * x + 2] = static_cast<char>(s[3 * x]);
-            }
-            f.write(row.data(), static_cast<std::streamsize>(row.size()));
-        }
-    }
+    ReferenceFiles() { bench_support::WritePpm(Large(), in); }
     ~ReferenceFiles() { bench_support::RunReferenceProgram({"rm", "-rf", folder}); }
 };
 ReferenceFiles& Files() {

@@ -757,7 +757,10 @@ void TFZarnellDataBaseSearch::ShowMoved(const TNotesRecord& record) {
     ShowFoundRecord(record);
 }
 
-void TFZarnellDataBaseSearch::ShowFirst() {
+// One step of the navigation buttons: `read` from the start, the end or the shown record's
+// position (`fromShown`); a step past either end reads `atEnd` instead. A damaged record is
+// shown with its notice.
+void TFZarnellDataBaseSearch::Navigate(NotesReader read, NotesReader atEnd, bool fromShown) {
     if (NavigationBusy > 0) return;
     ++NavigationBusy;
     if (ConfirmRecordChanges()) {
@@ -766,69 +769,31 @@ void TFZarnellDataBaseSearch::ShowFirst() {
         std::string folder;
         std::int32_t number = 0;
         std::uint16_t result = kNotesFailed;
-        ReadFirstNotesRecord(true, db, result, number, folder, record);
+        if (fromShown) SetNotesPosition(db, ShownPosition);
+        read(true, db, result, number, folder, record);
+        if (atEnd && result != kNotesOk && result != kNotesCorrupted)
+            atEnd(true, db, result, number, folder, record);
         ShownPosition = GetNotesPosition(db);
         if (result == kNotesOk || result == kNotesCorrupted) ShowMoved(record);
         if (result == kNotesCorrupted) ShowCorruptedRecordNotice();
     }
     --NavigationBusy;
+}
+
+void TFZarnellDataBaseSearch::ShowFirst() {
+    Navigate(ReadFirstNotesRecord, nullptr, false);
 }
 
 void TFZarnellDataBaseSearch::ShowLast() {
-    if (NavigationBusy > 0) return;
-    ++NavigationBusy;
-    if (ConfirmRecordChanges()) {
-        TNotesDatabase& db = SharedNotesDatabase();
-        TNotesRecord record;
-        std::string folder;
-        std::int32_t number = 0;
-        std::uint16_t result = kNotesFailed;
-        ReadLastNotesRecord(true, db, result, number, folder, record);
-        ShownPosition = GetNotesPosition(db);
-        if (result == kNotesOk || result == kNotesCorrupted) ShowMoved(record);
-        if (result == kNotesCorrupted) ShowCorruptedRecordNotice();
-    }
-    --NavigationBusy;
+    Navigate(ReadLastNotesRecord, nullptr, false);
 }
 
 void TFZarnellDataBaseSearch::ShowPrevious() {
-    if (NavigationBusy > 0) return;
-    ++NavigationBusy;
-    if (ConfirmRecordChanges()) {
-        TNotesDatabase& db = SharedNotesDatabase();
-        TNotesRecord record;
-        std::string folder;
-        std::int32_t number = 0;
-        std::uint16_t result = kNotesFailed;
-        SetNotesPosition(db, ShownPosition);
-        ReadPreviousNotesRecord(true, db, result, number, folder, record);
-        if (result != kNotesOk && result != kNotesCorrupted)
-            ReadFirstNotesRecord(true, db, result, number, folder, record);
-        if (result == kNotesCorrupted) ShowCorruptedRecordNotice();
-        ShownPosition = GetNotesPosition(db);
-        if (result == kNotesOk || result == kNotesCorrupted) ShowMoved(record);
-    }
-    --NavigationBusy;
+    Navigate(ReadPreviousNotesRecord, ReadFirstNotesRecord, true);
 }
 
 void TFZarnellDataBaseSearch::ShowNext() {
-    if (NavigationBusy > 0) return;
-    ++NavigationBusy;
-    if (ConfirmRecordChanges()) {
-        TNotesDatabase& db = SharedNotesDatabase();
-        TNotesRecord record;
-        std::string folder;
-        std::int32_t number = 0;
-        std::uint16_t result = kNotesFailed;
-        SetNotesPosition(db, ShownPosition);
-        ReadNextNotesRecord(true, db, result, number, folder, record);
-        if (result != kNotesOk && result != kNotesCorrupted)
-            ReadLastNotesRecord(true, db, result, number, folder, record);
-        if (result == kNotesCorrupted) ShowCorruptedRecordNotice();
-        if (result == kNotesOk || result == kNotesCorrupted) ShowMoved(record);
-        ShownPosition = GetNotesPosition(db);
-    }
-    --NavigationBusy;
+    Navigate(ReadNextNotesRecord, ReadLastNotesRecord, true);
 }
 
 void TFZarnellDataBaseSearch::RecordNumberChanged() {

@@ -81,6 +81,10 @@ public:
     void ClearEditor();
 
     // ---- Navigation ----
+    using NotesReader = void (*)(bool byIndex, database::TNotesDatabase& db, std::uint16_t& result,
+                                 std::int32_t& recordNumber, std::string& folder,
+                                 database::TNotesRecord& record);
+    void Navigate(NotesReader read, NotesReader atEnd, bool fromShown);
     void ShowFirst();     // WM_USER + 5
     void ShowPrevious();  // WM_USER + 4
     void ShowNext();      // WM_USER + 3
