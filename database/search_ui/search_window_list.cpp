@@ -2,7 +2,6 @@
 // tagged rows and on the shown record: mark deleted or live, copy or move the files, put them on
 // hold, the batch editor, relink a record to a file, explore its folder, the record clipboard and
 // the keyword list.
-#include <QFileDialog>
 
 #include <algorithm>
 
@@ -20,8 +19,8 @@
 #include "database/search_ui/batch_edit_window.h"
 #include "database/search_ui/search_ui_helpers.h"
 #include "database/search_ui/search_window.h"
+#include "database/verify_ui/resolve_windows.h"
 #include "platform/vcl/base/classes.h"
-#include "platform/vcl/forms/modal_runner.h"
 
 namespace database {
 
@@ -33,25 +32,6 @@ constexpr const char* kNoTagsText =
     "This operation is for tagged files. It appears like you have NOT tagged any files. Try tagging some "
     "files "
     "first  :)";
-
-// The file the user picks for "Fix" (through the modal runner, so tests script the name).
-std::string AskFixTarget() {
-    std::string chosen;
-    RunModalWindow(
-        "OpenDialog",
-        [&] {
-            const QString name = QFileDialog::getOpenFileName(
-                nullptr, "Browse for correct filename, then click \"Open\"", {}, "*.*");
-            if (name.isEmpty()) return int(mrCancel);
-            chosen = name.toStdString();
-            return int(mrOk);
-        },
-        [&](const TModalAnswer& a) {
-            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
-            return a.ModalResult;
-        });
-    return chosen;
-}
 
 }  // namespace
 
@@ -256,7 +236,7 @@ void TFZarnellDataBaseSearch::OnHoldShownClick() {
 }
 
 void TFZarnellDataBaseSearch::FixClick() {
-    const std::string chosen = AskFixTarget();
+    const std::string chosen = AskOrphanTarget();
     if (chosen.empty()) return;
     const std::string old = RecordKey;
     EFileName->SetText(chosen);

@@ -52,7 +52,8 @@ TEdit* Field(TForm* form, TWinControl* parent, const char* name, const char* lab
     return e;
 }
 
-// The file dialog of the manual fix, through the modal runner (tests script the name).
+}  // namespace
+
 std::string AskOrphanTarget() {
     std::string chosen;
     RunModalWindow(
@@ -70,8 +71,6 @@ std::string AskOrphanTarget() {
         });
     return chosen;
 }
-
-}  // namespace
 
 int AskReplaceExistingRecord(bool single, const std::string& fileName) {
     return core::AskYesNo(!single, "Record already exists...",

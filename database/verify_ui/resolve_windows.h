@@ -120,6 +120,11 @@ private:
 // Runs the resolve window modally over a compaction's orphans.
 void RunOrphanResolving(TOrphanResolution& resolution);
 
+// "Browse for correct filename, then click "Open"": the file the user picks for a record whose
+// photo is missing; "" when cancelled. Goes through the modal runner as "OpenDialog", so tests
+// script the name.
+std::string AskOrphanTarget();
+
 // "Record already exists...": mrYes, mrNo (and mrNoToAll, mrYesToAll when not single).
 int AskReplaceExistingRecord(bool single, const std::string& fileName);
 
