@@ -13,6 +13,7 @@
 #include "database/records/batch_records.h"
 #include "database/tools/quick_signature.h"
 #include "formats/jpeg/jpeg_image.h"
+#include "formats/jpeg/jpeg_scale.h"
 #include "formats/raster/picture_drawing.h"
 #include "platform/vcl/base/streams.h"
 #include "platform/vcl/base/sysutils.h"
@@ -22,16 +23,6 @@
 namespace duplicates {
 
 namespace {
-
-// The largest DCT scale (1/2^s, s at most 3) whose decoded size still covers the fitted size.
-std::uint8_t JpegScaleFor(std::int32_t w, std::int32_t h, std::uint32_t fitW, std::uint32_t fitH) {
-    for (int s = 3; s > 0; --s) {
-        const std::int64_t d = std::int64_t(1) << s;
-        if ((w + d - 1) / d >= std::int64_t(fitW) && (h + d - 1) / d >= std::int64_t(fitH))
-            return static_cast<std::uint8_t>(s);
-    }
-    return 0;
-}
 
 // Fits `source` into a new 24-bit bitmap of the box with the high-quality scaler.
 std::unique_ptr<TBitmap> FitInto(TBitmap& source, int boxW, int boxH) {
@@ -59,7 +50,7 @@ bool LoadReduced(const std::string& file, int boxW, int boxH, TReducedPicture& o
             std::uint32_t fw = 0, fh = 0;
             core::FitSizeKeepAspect(std::uint32_t(w), std::uint32_t(h), std::uint32_t(boxW),
                                     std::uint32_t(boxH), fw, fh);
-            jpeg.SetScale(JpegScaleFor(w, h, fw, fh));
+            jpeg.SetScale(formats::JpegScaleCovering(w, h, fw, fh));
             TBitmap* decoded = jpeg.GetBitmap();
             if (!decoded || decoded->Empty()) return false;
             // Upright, as the header scan reports the size.

@@ -12,6 +12,7 @@
 #include "core/base/size_fitting.h"
 #include "core/services/file_kinds.h"
 #include "formats/jpeg/jpeg_image.h"
+#include "formats/jpeg/jpeg_scale.h"
 #include "formats/raster/picture_drawing.h"
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/exceptions.h"
@@ -23,16 +24,6 @@
 namespace publishing {
 
 namespace {
-
-// The largest DCT reduction (1/2^s, s at most 3) whose decoded size still covers the fitted size.
-std::uint8_t JpegScaleFor(std::int32_t w, std::int32_t h, std::uint32_t fitW, std::uint32_t fitH) {
-    for (int s = 3; s > 0; --s) {
-        const std::int64_t d = std::int64_t(1) << s;
-        if ((w + d - 1) / d >= std::int64_t(fitW) && (h + d - 1) / d >= std::int64_t(fitH))
-            return static_cast<std::uint8_t>(s);
-    }
-    return 0;
-}
 
 std::unique_ptr<TBitmap> ScaleTo(TBitmap& source, int w, int h) {
     auto out = std::make_unique<TBitmap>(std::max(w, 1), std::max(h, 1), pf24bit);
@@ -60,7 +51,8 @@ bool LoadPictureFitted(const std::string& file, const TFitRule& fit, TFittedPict
             out.height = swaps ? w : h;
             int fw = 0, fh = 0;
             fit(out.width, out.height, fw, fh);
-            jpeg.SetScale(JpegScaleFor(w, h, std::uint32_t(swaps ? fh : fw), std::uint32_t(swaps ? fw : fh)));
+            jpeg.SetScale(formats::JpegScaleCovering(w, h, std::uint32_t(swaps ? fh : fw),
+                                                     std::uint32_t(swaps ? fw : fh)));
             TBitmap* decoded = jpeg.GetBitmap();
             if (!decoded || decoded->Empty()) return false;
             if (jpeg.Orientation() > 1) jpeg.ApplyExifOrientation();
