@@ -175,4 +175,14 @@ bool IsFolderIncluded(const std::string& path, const TStrings& first, const TStr
     return answer(first, firstCache) && !answer(second, secondCache);
 }
 
+TDefaultExclusions::TDefaultExclusions() {
+    AddDefaultSearchExclusions(first_);
+    PrepareFolderList(first_);
+    PrepareFolderList(second_);
+}
+
+bool TDefaultExclusions::Excluded(const std::string& path) {
+    return IsFolderIncluded(path, first_, second_, firstCache_, secondCache_);
+}
+
 }  // namespace duplicates

@@ -74,6 +74,18 @@ bool IsFolderIncluded(const std::string& path, const TStrings& first, const TStr
                       TFolderListCache& firstCache, TFolderListCache& secondCache,
                       const std::vector<os::MountEntry>* mounts = nullptr);
 
+// The default exclusions alone as one test with its own caches, for one scan or watch (a thread of
+// its own keeps its own): Excluded is IsFolderIncluded over the defaults and an empty second list.
+class TDefaultExclusions {
+public:
+    TDefaultExclusions();
+    bool Excluded(const std::string& path);
+
+private:
+    TStringList first_, second_;
+    TFolderListCache firstCache_, secondCache_;
+};
+
 // The folders of the tree below `root` that the list's entries cover with all their sub-folders,
 // as full paths ending in "/": absolute entries that lie below `root`, and drive-relative entries
 // taken below the root of the mount that holds `root` (a tree that does not cross into other mounts

@@ -176,6 +176,18 @@ TEST_F(StoredLists, DefaultsWithAnEmptyStore) {
                                  lists->exclusions, lists->inclusions, a, b, &mounts));
 }
 
+TEST(DefaultExclusions, TheFixedFoldersAloneWithTheirSubFolders) {
+    TDefaultExclusions defaults;
+    EXPECT_TRUE(defaults.Excluded("/tmp/a/b/x.jpg"));
+    EXPECT_TRUE(defaults.Excluded(os::CacheHome() + "thumbs/x.jpg"));
+    EXPECT_TRUE(defaults.Excluded(os::DataHome() + "Trash/files/x.jpg"));
+    EXPECT_FALSE(defaults.Excluded("/home/u/Photos/x.jpg"));
+    EXPECT_FALSE(defaults.Excluded("/tmpfiles/x.jpg"));  // a longer name is not inside
+    // The cache of the last folder does not carry its answer into the next.
+    EXPECT_TRUE(defaults.Excluded("/var/tmp/x.jpg"));
+    EXPECT_FALSE(defaults.Excluded("/var/tmpx/y.jpg"));
+}
+
 TEST_F(StoredLists, SavedListsLoadBackWithTheirFlags) {
     auto lists = Load();
     AddFolderEntry(lists->exclusions, "/home/u/Old/", 0);

@@ -23,17 +23,6 @@ bool RootIsKind(const std::string& root, os::DriveKind kind) {
     return m && os::ClassifyMount(*m) == kind;
 }
 
-// One scan thread's own exclusion lists with their caches.
-struct ScanExclusions {
-    ScanExclusions() {
-        duplicates::AddDefaultSearchExclusions(first);
-        duplicates::PrepareFolderList(first);
-        duplicates::PrepareFolderList(second);
-    }
-    TStringList first, second;
-    duplicates::TFolderListCache firstCache, secondCache;
-};
-
 }  // namespace
 
 monitor::ShortcutMonitorServices MonitorShortcutServices() {
@@ -48,10 +37,10 @@ monitor::ShortcutMonitorServices MonitorShortcutServices() {
     s.isRemovable = [](const std::string& root) { return RootIsKind(root, os::DriveKind::Removable); };
     s.driveReady = [](const std::string& root) { return core::DirectoryExists(root); };
     s.makeExclusionTest = [] {
-        auto e = std::make_shared<ScanExclusions>();
-        return std::function<bool(const std::string&)>([e](const std::string& path) {
-            return duplicates::IsFolderIncluded(path, e->first, e->second, e->firstCache, e->secondCache);
-        });
+        // Each scan thread gets its own lists with their caches.
+        auto e = std::make_shared<duplicates::TDefaultExclusions>();
+        return std::function<bool(const std::string&)>(
+            [e](const std::string& path) { return e->Excluded(path); });
     };
     s.now = [] { return DateTimeToFileDate(Now()); };
     s.nowText = [] { return DateTimeToStr(Now()); };

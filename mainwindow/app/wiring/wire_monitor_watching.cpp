@@ -21,31 +21,14 @@
 
 namespace app {
 
-namespace {
-
-// The monitor's exclusions: the default search exclusions (the trash, the temporary folders, the
-// caches) in the first list, nothing in the second.
-struct Exclusions {
-    Exclusions() {
-        duplicates::AddDefaultSearchExclusions(first);
-        duplicates::PrepareFolderList(first);
-        duplicates::PrepareFolderList(second);
-    }
-    TStringList first, second;
-    duplicates::TFolderListCache firstCache, secondCache;
-};
-
-}  // namespace
-
 monitor::WatchingServices MonitorWatchingServices() {
     monitor::WatchingServices w;
     auto& p = w.pairing;
     p.now = [] { return Now(); };
-    auto exclusions = std::make_shared<Exclusions>();
-    p.isFolderExcluded = [exclusions](const std::string& folder) {
-        Exclusions& e = *exclusions;
-        return duplicates::IsFolderIncluded(folder, e.first, e.second, e.firstCache, e.secondCache);
-    };
+    // The monitor's exclusions: the default search exclusions (the trash, the temporary folders,
+    // the caches).
+    auto exclusions = std::make_shared<duplicates::TDefaultExclusions>();
+    p.isFolderExcluded = [exclusions](const std::string& folder) { return exclusions->Excluded(folder); };
     p.isWatchedFile = monitor::IsWatchedFileName;
     p.writeJournal = [](const std::vector<std::string>& lines) {
         return journal::Journals().AppendLines(lines, false) == journal::JournalStatus::Done;
