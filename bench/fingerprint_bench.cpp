@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/reference_program.h"
+#include "bench/synthetic_photo.h"
 #include "duplicates/fingerprint/file_fingerprint.h"
 #include "duplicates/fingerprint/image_fingerprint.h"
 #include "formats/jpeg/jpeg_image.h"
@@ -42,25 +43,19 @@ void WritePhoto(const std::string& path, unsigned seed) {
             row[3 * x + 2] = static_cast<std::uint8_t>((255 - d + noise) & 255);
         }
     }
-    formats::TJPEGImage jpeg;
-    jpeg.Assign(&b);
-    jpeg.SetCompressionQuality(90);
-    TFileStream out(path, fmCreate);
-    jpeg.SaveToStream(out);
+    bench_support::WriteJpegFile(b, path, 90);
 }
 
 struct PhotoFolder {
     PhotoFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/fingerprint_bench_" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
+        folder = bench_support::MakeBenchFolder("fingerprint_bench");
         std::vector<std::string> distinct;
         for (int i = 0; i < kDistinctPhotos; ++i) {
-            distinct.push_back(folder + "/source_" + std::to_string(i) + ".jpg");
+            distinct.push_back(folder + "source_" + std::to_string(i) + ".jpg");
             WritePhoto(distinct.back(), 1234u + static_cast<unsigned>(i));
         }
         for (int i = 0; i < kPhotos; ++i) {
-            files.push_back(folder + "/IMG_" + std::to_string(1000 + i) + ".JPG");
+            files.push_back(folder + "IMG_" + std::to_string(1000 + i) + ".JPG");
             std::filesystem::create_hard_link(distinct[static_cast<std::size_t>(i % kDistinctPhotos)],
                                               files.back());
         }

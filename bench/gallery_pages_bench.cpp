@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include "bench/reference_program.h"
+#include "bench/synthetic_photo.h"
 #include "core/base/program_globals.h"
 #include "core/services/file_kinds.h"
 #include "formats/all/picture_classes.h"
@@ -42,17 +44,12 @@ void WritePhoto(const std::string& path, unsigned seed) {
             row[3 * x + 2] = static_cast<std::uint8_t>((255 - x / 20 + noise) & 255);
         }
     }
-    formats::TJPEGImage jpeg;
-    jpeg.Assign(&b);
-    jpeg.SetCompressionQuality(90);
-    TFileStream out(path, fmCreate);
-    jpeg.SaveToStream(out);
+    bench_support::WriteJpegFile(b, path, 90);
 }
 
 struct PhotoFolder {
     PhotoFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/gallery_bench_" + std::to_string(getpid()) + "/";
+        folder = bench_support::MakeBenchFolder("gallery_bench");
         std::filesystem::create_directories(folder + "sources");
         for (int i = 0; i < kDistinctPhotos; ++i)
             WritePhoto(folder + "sources/" + std::to_string(i) + ".jpg", 77u + static_cast<unsigned>(i));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/jpeg/jpeg_image.h"
+#include "platform/vcl/base/streams.h"
 #include "platform/vcl/graphics/bitmap.h"
 
 namespace bench_support {
@@ -40,6 +42,15 @@ inline void WritePpm(const TBitmap& b, const std::string& path) {
         }
         f.write(row.data(), static_cast<std::streamsize>(row.size()));
     }
+}
+
+// A picture saved as a JPEG file of the given quality, as a camera's photo would lie on disk.
+inline void WriteJpegFile(const TBitmap& b, const std::string& path, int quality) {
+    formats::TJPEGImage jpeg;
+    jpeg.Assign(&b);
+    jpeg.SetCompressionQuality(quality);
+    TFileStream out(path, fmCreate);
+    jpeg.SaveToStream(out);
 }
 
 }  // namespace bench_support

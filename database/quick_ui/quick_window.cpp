@@ -85,14 +85,9 @@ TFZarnellDataBaseQuick::TFZarnellDataBaseQuick(TComponent* AOwner) : TSnapForm(A
                         {&TBNext, "TBNext", ">", "Jump to NEXT record in folder", 2},
                         {&TBLast, "TBLast", ">|", "Jump to LAST record in Folder", 3}};
     for (const Nav& n : navs) {
-        auto* b = new TToolButton(this);  // owned by the form
-        b->SetName(n.name);
-        b->SetCaption(n.caption);
-        b->SetHint(n.hint);
-        b->SetShowHint(true);
+        auto* b = NewNavigationButton(this, ToolBar1, n.name, n.caption, n.hint);
         const int move = n.move;
         b->OnClick = [this, move](TObject*) { ShowCurrent(move); };
-        ToolBar1->AddButton(b);
         *n.button = b;
     }
     ToolBar1->Arrange();

@@ -8,6 +8,7 @@
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/controls.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/forms/tool_bar.h"
 
 namespace database::search_ui {
 
@@ -35,6 +36,18 @@ inline controls::TDsFancyButton* NewFancy(TForm* form, TWinControl* parent, cons
     if (caption != "Help") b->SetCaption(caption);
     b->SetHint(hint);
     b->SetShowHint(!hint.empty());
+    return b;
+}
+
+// One of the record navigation buttons on `bar` (owned by the form); the caller sets its events.
+inline TToolButton* NewNavigationButton(TForm* form, TToolBar* bar, const char* name, const char* caption,
+                                        const char* hint) {
+    auto* b = new TToolButton(form);  // owned by the form
+    b->SetName(name);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetShowHint(true);
+    bar->AddButton(b);
     return b;
 }
 

@@ -355,17 +355,12 @@ void TFZarnellDataBaseSearch::BuildEditor() {
         {&TBLast, "TBLast", ">|", "Jump to LAST record in database", nmLast},
     };
     for (const Nav& n : navs) {
-        auto* b = new TToolButton(this);  // owned by the form
-        b->SetName(n.name);
-        b->SetCaption(n.caption);
-        b->SetHint(n.hint);
-        b->SetShowHint(true);
+        auto* b = NewNavigationButton(this, ToolBar1, n.name, n.caption, n.hint);
         const int move = n.move;
         b->OnMouseDown = [this, move](TObject*, TMouseButton, TShiftState, int, int) {
             NavigationDown(move);
         };
         b->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { NavigationUp(); };
-        ToolBar1->AddButton(b);
         *n.button = b;
     }
     ToolBar1->Arrange();
