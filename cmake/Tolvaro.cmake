@@ -30,13 +30,13 @@ function(tolvaro_library)
   tolvaro_set_tier(${L_NAME} ${L_TIER})
 endfunction()
 
-# tolvaro_tests(NAME <target> DIR <folder> [TIER <0-3>] [GUI] DEPS <targets...>)
+# tolvaro_tests(NAME <target> DIR <folder> [TIER <0-3>] [GUI] [TIMEOUT <seconds>] DEPS <targets...>)
 # One test binary from <folder>/*.cpp, with the shared test main and fixtures. The tier is the
 # tested library's: tiers 0 and 1 run under a QCoreApplication (GUI: a QGuiApplication, for the
 # plain libraries that draw text or ask for system colours) and must not link Qt Widgets; the
 # others run under a QApplication. Without TIER a test binary is tier 2.
 function(tolvaro_tests)
-  cmake_parse_arguments(T "GUI" "NAME;DIR;TIER" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;DIR;TIER;TIMEOUT" "DEPS" ${ARGN})
   if(NOT DEFINED T_TIER)
     set(T_TIER 2)
   endif()
@@ -65,6 +65,9 @@ function(tolvaro_tests)
   if(T_TIER LESS 2 AND _rel MATCHES "^(platform|core|formats|browser|database)/")
     list(APPEND _properties LABELS sanitized)
     set_property(GLOBAL APPEND PROPERTY TOLVARO_SANITIZED_TESTS ${T_NAME})
+  endif()
+  if(T_TIMEOUT)
+    list(APPEND _properties TIMEOUT ${T_TIMEOUT})
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
 endfunction()
