@@ -13,6 +13,9 @@ class TPicture;
 class TMenuItem;
 class TForm;
 class TBitmap;
+namespace core {
+struct TRawSettings;
+}
 
 namespace mainwindow {
 
@@ -55,6 +58,14 @@ struct EditingToolSlots {
     // "Sharpening / Smoothing Effects" on the shown picture, told whether it was sharpened before:
     // true when "&Accept" filtered it.
     std::function<bool(TPicture& picture, bool alreadySharpened)> SharpenPicture;
+    // "Text & Image Overlays" prepared with the current folder, the resolved path and the picture
+    // (the caller refuses pictures under 30 x 30): true when "Accept" drew the overlays onto it.
+    std::function<bool(TPicture& picture, const std::string& folder, const std::string& fileName)> AddOverlays;
+    // "RAW Image color adjustments" for a RAW file, loaded with the camera's make and model and the
+    // settings stored for them: true on OK, with the settings, make and model read back from the window.
+    std::function<bool(const std::string& fileName, std::string& make, std::string& model,
+                       core::TRawSettings& settings)>
+        AdjustRawSettings;
 };
 
 // The program-wide slots.
