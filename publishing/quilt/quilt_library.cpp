@@ -81,8 +81,8 @@ TQuiltBuildResult TQuiltLibrary::BuildTileLibrary(const TQuiltBuildRequest& requ
     }
     std::sort(tileFiles.begin(), tileFiles.end(),
               [](const std::string& a, const std::string& b) { return AnsiCompareStr(a, b) < 0; });
+    const auto listed = ListQuiltFolderFiles(request.quiltFolder);
     if (!request.texturize) {
-        const auto listed = ListQuiltFolderFiles(request.quiltFolder);
         std::erase_if(tileFiles, [&](const std::string& file) {
             return !std::binary_search(listed.begin(), listed.end(), std::pair<std::string, std::int32_t>(file, 0),
                                        [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -109,7 +109,7 @@ TQuiltBuildResult TQuiltLibrary::BuildTileLibrary(const TQuiltBuildRequest& requ
     }
     if (folderIsNew_) Tell(hooks, kNewFolderText, TQuiltMessage::Information);
     if (hooks.busyCursor) hooks.busyCursor(true);
-    BuildFromFiles(request, tileFiles, folderIsNew_, hooks, result);
+    BuildFromFiles(request, tileFiles, listed, folderIsNew_, hooks, result);
     if (hooks.busyCursor) hooks.busyCursor(false);
     folderIsNew_ = false;
     result.rebuilt = true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/graphics/bitmap.h"
@@ -106,7 +107,9 @@ public:
 
 private:
     void BuildLetterTiles(const TQuiltBuildRequest& request, const TQuiltBuildHooks& hooks);
-    void BuildFromFiles(const TQuiltBuildRequest& request, const std::vector<std::string>& files, bool newFolder,
+    // `photos`: the quilt folder's files with their last-write times, sorted.
+    void BuildFromFiles(const TQuiltBuildRequest& request, const std::vector<std::string>& files,
+                        const std::vector<std::pair<std::string, std::int32_t>>& photos, bool newFolder,
                         const TQuiltBuildHooks& hooks, TQuiltBuildResult& result);
 
     TQuiltTempArea& area_;

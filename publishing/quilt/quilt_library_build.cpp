@@ -2,6 +2,7 @@
 // cache file read, thumbnails made where missing, every tile's samples taken from the cache or
 // from its thumbnail, and the cache file written anew.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/gallery/gallery_thumbnails.h"
 #include "publishing/quilt/quilt_library.h"
@@ -85,8 +87,13 @@ bool MakeQuiltThumbnail(const std::string& photo, const std::string& thumbnail, 
         bitmap->Canvas().FillRect(TRect(0, 0, bitmap->Width(), bitmap->Height()));
     }
     try {
+        // A thumbnail is a disposable copy: written in place, without a flush. One cut short by a
+        // crash keeps the date of its writing, so the next build finds it stale and makes it again.
         const std::vector<std::uint8_t> bytes = formats::EncodeJpegBytes(*bitmap, 80);
-        WriteFileAtomically(thumbnail, bytes.data(), bytes.size());
+        UniqueFd fd(::open(thumbnail.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!fd.Valid()) return rendered;
+        WriteAllToFd(fd.Get(), bytes.data(), bytes.size());
+        fd.Reset();
         os::FileSetDate(thumbnail, os::FileAge(photo));
         ++result.thumbnailsMade;
     } catch (...) {
@@ -147,7 +154,8 @@ TMissOutcome LoadMissedTile(const std::string& thumbnail, const TQuiltBuildReque
 }  // namespace
 
 void TQuiltLibrary::BuildFromFiles(const TQuiltBuildRequest& request, const std::vector<std::string>& files,
-                                   bool newFolder, const TQuiltBuildHooks& hooks, TQuiltBuildResult& result) {
+                                   const std::vector<TDatedFile>& photos, bool newFolder,
+                                   const TQuiltBuildHooks& hooks, TQuiltBuildResult& result) {
     const std::size_t count = files.size();
     std::vector<TQuiltTileInfo> records(count);
     tiles_.clear();
@@ -155,7 +163,6 @@ void TQuiltLibrary::BuildFromFiles(const TQuiltBuildRequest& request, const std:
     signatures_.assign(count, {});
 
     // Stale thumbnails: a photo whose date changed, or one that is no longer a tile.
-    const std::vector<TDatedFile> photos = ListQuiltFolderFiles(request.quiltFolder);
     std::unordered_set<std::string> tileSet(files.begin(), files.end());
     std::unordered_set<std::string> keptThumbnails;
     if (!request.texturize) {

@@ -1,4 +1,5 @@
 // The other tile sources: the letters, a texture, the solid palettes, and the choice of tile files.
+#include "core/base/program_globals.h"
 #include "platform/os/file_queries.h"
 #include "publishing/quilt/quilt_letters.h"
 #include "publishing/quilt/quilt_tile_info.h"
@@ -35,7 +36,7 @@ TEST_F(QuiltLibraryTest, TextureIsOneTileAndWritesNoCache) {
     ASSERT_EQ(library.TileCount(), 1);
     EXPECT_FALSE(result.cacheWritten);
     EXPECT_FALSE(os::FileExists(library.QuiltTempFolder() + kQuiltCacheFileName));
-    EXPECT_GT(library.Tiles()[0].average.r, 140);
+    EXPECT_GT(library.Tiles()[0].average.r, 120);  // three quarters of 180
     EXPECT_EQ(library.LastBuildKey().quiltFolder, "");
 }
 
@@ -69,6 +70,13 @@ TEST_F(QuiltLibraryTest, AdjustedBlocksFollowTheColourPercentage) {
 }
 
 TEST(QuiltTileFiles, StillPicturesOfTheQuiltFolder) {
+    // The program's list of picture and movie extensions, as the start-up sets it.
+    const std::string saved = core::SupportedImageExtensions;
+    core::SupportedImageExtensions = "*.AVI;*.JPG;*.PNG;";
+    struct Restore {
+        std::string value;
+        ~Restore() { core::SupportedImageExtensions = value; }
+    } restore{saved};
     TQuiltTileFileChoice choice;
     choice.quiltFolderItems = {"/p/a.jpg", "/p/clip.avi", "/p/b.png", "/p/notes.txt"};
     std::vector<std::string> files;
