@@ -65,7 +65,8 @@ std::vector<std::string> PhotoLibrary(int count) {
     }
     if (fs::exists(folder + "complete")) return files;
     fs::create_directories(folder);
-    std::printf("generating %d photos of %d x %d into %s ...\n", count, kPhotoWidth, kPhotoHeight, folder.c_str());
+    std::printf("generating %d photos of %d x %d into %s ...\n", count, kPhotoWidth, kPhotoHeight,
+                folder.c_str());
     for (int i = 0; i < count; ++i) {
         const auto bytes = MakePhoto(i);
         FILE* f = std::fopen(files[std::size_t(i)].c_str(), "wb");
@@ -159,8 +160,8 @@ int main(int argc, char** argv) {
     } else {
         std::printf("vipsthumbnail did not run (libvips-tools)\n");
     }
-    std::printf("second build from the cache: %.3f s, %d decodes, %d cache hits (goal: 0 decodes) %s\n", secondS,
-                second.decodes, second.cacheHits, second.decodes == 0 ? "OK" : "FAILED");
+    std::printf("second build from the cache: %.3f s, %d decodes, %d cache hits (goal: 0 decodes) %s\n",
+                secondS, second.decodes, second.cacheHits, second.decodes == 0 ? "OK" : "FAILED");
 
     const auto source = QuiltSource(40 * request.patchWidth, 35 * request.patchHeight);
     TQuiltMatchSettings plain;

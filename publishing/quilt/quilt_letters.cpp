@@ -12,12 +12,18 @@ namespace publishing {
 char QuiltLetter(int n) {
     const char c = char('A' + n - 1);
     switch (c) {
-        case 'O': return '|';
-        case 'Y': return '/';
-        case 'J': return '+';
-        case 'Q': return '.';
-        case 'G': return '-';
-        default: return c;
+        case 'O':
+            return '|';
+        case 'Y':
+            return '/';
+        case 'J':
+            return '+';
+        case 'Q':
+            return '.';
+        case 'G':
+            return '-';
+        default:
+            return c;
     }
 }
 

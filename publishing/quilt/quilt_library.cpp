@@ -53,11 +53,14 @@ namespace {
 
 constexpr const char* kNewFolderText =
     "The folder of images needs to be loaded so that we can build your quilts. This may take a little "
-    "while.\r\rOnce they are loaded, the \"Make Quilted Photo\" button will process real fast, UNTIL you choose "
+    "while.\r\rOnce they are loaded, the \"Make Quilted Photo\" button will process real fast, UNTIL you "
+    "choose "
     "a different folder for your quilting images.";
 constexpr const char* kNoTempFolderText =
-    "Congratulations.......You have found a bug. Please write down what image you were quilting and what Quilt "
-    "Folder you were using. Send this in an email with a screen shot of the quilting screen so that we may be "
+    "Congratulations.......You have found a bug. Please write down what image you were quilting and what "
+    "Quilt "
+    "Folder you were using. Send this in an email with a screen shot of the quilting screen so that we may "
+    "be "
     "able to figure out the problem.\r\rIn the mean time, you can just select a different Quilt Folder to "
     "continue.";
 
@@ -84,14 +87,16 @@ TQuiltBuildResult TQuiltLibrary::BuildTileLibrary(const TQuiltBuildRequest& requ
     const auto listed = ListQuiltFolderFiles(request.quiltFolder);
     if (!request.texturize) {
         std::erase_if(tileFiles, [&](const std::string& file) {
-            return !std::binary_search(listed.begin(), listed.end(), std::pair<std::string, std::int32_t>(file, 0),
+            return !std::binary_search(listed.begin(), listed.end(),
+                                       std::pair<std::string, std::int32_t>(file, 0),
                                        [](const auto& a, const auto& b) { return a.first < b.first; });
         });
     }
     if (tileFiles.size() > std::size_t(kMaxQuiltTiles)) tileFiles.resize(kMaxQuiltTiles);
 
     const bool fromPictures = request.colourSource == kQuiltFolderOfImages || request.texturize;
-    const bool keyDiffers = request.patchWidth != key_.patchWidth || request.patchHeight != key_.patchHeight ||
+    const bool keyDiffers = request.patchWidth != key_.patchWidth ||
+                            request.patchHeight != key_.patchHeight ||
                             !os::SamePath(request.quiltFolder, key_.quiltFolder);
     if (!fromPictures || !keyDiffers) {
         if (!fromPictures) tiles_.resize(tileFiles.size());
@@ -126,11 +131,14 @@ TQuiltBuildResult TQuiltLibrary::BuildTileLibrary(const TQuiltBuildRequest& requ
 namespace {
 
 constexpr const char* kNoTextureSelectedShort =
-    "Since you have checked \"Texturize Photo\", you need to select a texture image.\r\rThe FIRST Texture Image "
+    "Since you have checked \"Texturize Photo\", you need to select a texture image.\r\rThe FIRST Texture "
+    "Image "
     "will now be selected.";
 constexpr const char* kNoTextureSelectedLong =
-    "The Texture image is used to build your texturized photo. If you don't select one, there can be no texture "
-    "applied to the photo.\r\rNOTE: You can manually select a texture of your choice by clicking on any of the "
+    "The Texture image is used to build your texturized photo. If you don't select one, there can be no "
+    "texture "
+    "applied to the photo.\r\rNOTE: You can manually select a texture of your choice by clicking on any of "
+    "the "
     "texture thumbnails shown.";
 
 }  // namespace
@@ -154,7 +162,8 @@ bool CollectTileFiles(const TQuiltTileFileChoice& choice, std::vector<std::strin
     }
     int selected = choice.selectedTexture;
     if (selected < 0 || selected >= int(choice.textureItems.size())) {
-        if (hooks.ask) hooks.ask({"Select Texture Image...", kNoTextureSelectedShort, kNoTextureSelectedLong, {"-&Ok"}});
+        if (hooks.ask)
+            hooks.ask({"Select Texture Image...", kNoTextureSelectedShort, kNoTextureSelectedLong, {"-&Ok"}});
         selected = 0;
         if (hooks.selectTexture) hooks.selectTexture(0);
     }

@@ -65,18 +65,18 @@ inline constexpr unsigned kQuiltUpdateMainWindow = 4;
 // The window's side of a build. An empty slot does nothing (abortRequested: never).
 struct TQuiltBuildHooks {
     std::function<void(const std::string& text, TQuiltMessage kind)> message;  // AskMessageDlg
-    std::function<void()> showImageError;                                     // ShowImageTooLargeError
-    std::function<void()> processMessages;                                    // at most every 150 ms
-    std::function<bool()> abortRequested;                                     // the Abort button
-    std::function<void(TBitmap& picture)> showStatus;                         // ImageStatus
-    std::function<void(bool visible, int percent)> gauge;                     // Gauge1
+    std::function<void()> showImageError;                                      // ShowImageTooLargeError
+    std::function<void()> processMessages;                                     // at most every 150 ms
+    std::function<bool()> abortRequested;                                      // the Abort button
+    std::function<void(TBitmap& picture)> showStatus;                          // ImageStatus
+    std::function<void(bool visible, int percent)> gauge;                      // Gauge1
     std::function<void(unsigned what)> refresh;
     std::function<void(bool busy)> busyCursor;
     std::function<std::int64_t()> clockMs;  // a steady clock; the system's when empty
 };
 
 struct TQuiltBuildResult {
-    bool rebuilt = false;   // the table was made afresh (not kept by the last-build key)
+    bool rebuilt = false;  // the table was made afresh (not kept by the last-build key)
     bool aborted = false;
     bool cacheWritten = false;
     int thumbnailsMade = 0;  // photos rendered into new thumbnails

@@ -52,7 +52,8 @@ constexpr std::int64_t kMessageLoopMs = 150;
 
 std::int64_t NowMs(const TQuiltBuildHooks& hooks) {
     if (hooks.clockMs) return hooks.clockMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -121,8 +122,8 @@ TMissOutcome LoadMissedTile(const std::string& thumbnail, const TQuiltBuildReque
         thumbnail,
         [&](int w, int h, int& fw, int& fh) {
             std::uint32_t a = 0, b = 0;
-            core::FitSizeKeepAspect(std::uint32_t(w), std::uint32_t(h), std::uint32_t(boxW), std::uint32_t(boxH),
-                                    a, b);
+            core::FitSizeKeepAspect(std::uint32_t(w), std::uint32_t(h), std::uint32_t(boxW),
+                                    std::uint32_t(boxH), a, b);
             fw = int(a);
             fh = int(b);
         },
@@ -135,7 +136,8 @@ TMissOutcome LoadMissedTile(const std::string& thumbnail, const TQuiltBuildReque
     picture.Assign(fitted.bitmap.get());
     const bool landscape = request.shape == kQuiltShapeLandscape && request.patchHeight < request.patchWidth;
     const bool portrait = request.shape == kQuiltShapePortrait && request.patchWidth < request.patchHeight;
-    if ((landscape && picture.Height() > picture.Width()) || (portrait && picture.Width() > picture.Height())) {
+    if ((landscape && picture.Height() > picture.Width()) ||
+        (portrait && picture.Width() > picture.Height())) {
         bool done = false;
         core::RotatePicture90(picture, true, done);
         if (!done && hooks.showImageError) hooks.showImageError();
@@ -181,7 +183,8 @@ void TQuiltLibrary::BuildFromFiles(const TQuiltBuildRequest& request, const std:
                 os::DeleteFile(thumbnail);
             else
                 keptThumbnails.insert(thumbnail);
-            if (showGauge && hooks.gauge && i % 10 == 0) hooks.gauge(true, int((i + 1) * 100 / thumbnails.size()));
+            if (showGauge && hooks.gauge && i % 10 == 0)
+                hooks.gauge(true, int((i + 1) * 100 / thumbnails.size()));
         }
         if (showGauge && hooks.gauge) hooks.gauge(false, 0);
     }
@@ -192,7 +195,8 @@ void TQuiltLibrary::BuildFromFiles(const TQuiltBuildRequest& request, const std:
     for (std::size_t i = 0; i < cached.size(); ++i)
         if (!cached[i].fileName.empty()) lookup.emplace(cached[i].fileName, i);
 
-    for (int h = 0; h < kQuiltThumbnailFolders; ++h) os::ForceDirectories(tempFolder_ + "SP_" + std::to_string(h));
+    for (int h = 0; h < kQuiltThumbnailFolders; ++h)
+        os::ForceDirectories(tempFolder_ + "SP_" + std::to_string(h));
 
     const bool landscape = request.shape == kQuiltShapeLandscape && request.patchHeight < request.patchWidth;
     const bool portrait = request.shape == kQuiltShapePortrait && request.patchWidth < request.patchHeight;

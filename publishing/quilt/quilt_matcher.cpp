@@ -5,8 +5,8 @@
 
 namespace publishing {
 
-TQuiltMatcher::TQuiltMatcher(const std::vector<TQuiltTileSignatures>& signatures, const TQuiltMatchSettings& settings,
-                             int columns, int rows)
+TQuiltMatcher::TQuiltMatcher(const std::vector<TQuiltTileSignatures>& signatures,
+                             const TQuiltMatchSettings& settings, int columns, int rows)
     : settings_(settings),
       tables_(settings.colourPercent),
       tileCount_(int(signatures.size())),
@@ -21,7 +21,8 @@ TQuiltMatcher::TQuiltMatcher(const std::vector<TQuiltTileSignatures>& signatures
         for (int t = 0; t < tileCount_; ++t) {
             const TQuiltSignaturePair& pair = signatures[std::size_t(t)][std::size_t(v)];
             std::copy(pair.plain.samples.begin(), pair.plain.samples.end(), plain_[v].begin() + t * 48);
-            std::copy(pair.adjusted.samples.begin(), pair.adjusted.samples.end(), adjusted_[v].begin() + t * 48);
+            std::copy(pair.adjusted.samples.begin(), pair.adjusted.samples.end(),
+                      adjusted_[v].begin() + t * 48);
             brightness_[v][std::size_t(t)] = pair.plain.brightness;
         }
     }
@@ -34,8 +35,8 @@ TQuiltMatchResult TQuiltMatcher::MatchQuiltCell(TBitmap& source, int column, int
     return MatchSamples(QuiltCellSamples(source, cell), column, row, defaultTile);
 }
 
-TQuiltMatchResult TQuiltMatcher::MatchSamples(const std::array<std::uint8_t, 48>& samples, int column, int row,
-                                              std::int32_t defaultTile) {
+TQuiltMatchResult TQuiltMatcher::MatchSamples(const std::array<std::uint8_t, 48>& samples, int column,
+                                              int row, std::int32_t defaultTile) {
     if (row != currentRow_) {
         errors_.StartRow();
         currentRow_ = row;
@@ -51,26 +52,30 @@ TQuiltMatchResult TQuiltMatcher::MatchSamples(const std::array<std::uint8_t, 48>
             for (int t = 0; t < tileCount_; ++t) {
                 const std::int32_t threshold =
                     settings_.variety ? candidates_[kQuiltCandidates - 1].score : candidates_[0].score;
-                const TQuiltTileBlock block{base.plain + t * 48, base.adjusted + t * 48, brightness_[v][std::size_t(t)]};
+                const TQuiltTileBlock block{base.plain + t * 48, base.adjusted + t * 48,
+                                            brightness_[v][std::size_t(t)]};
                 const std::int32_t score = ScoreTile(cell, block, settings_, tables_, threshold);
                 candidates_.Insert(score, t, v, m == 2);
             }
         }
     }
     TQuiltMatchResult result{defaultTile, 0, false};
-    if (candidates_[0].score != 0) result = {candidates_[0].tile, candidates_[0].variant, candidates_[0].mirror != 0};
+    if (candidates_[0].score != 0)
+        result = {candidates_[0].tile, candidates_[0].variant, candidates_[0].mirror != 0};
     if (settings_.variety) {
-        const TQuiltCandidate& pick =
-            candidates_[QuiltVarietyPick(settings_.varietyLevel, candidates_, choices_, columns_, rows_, col, row)];
+        const TQuiltCandidate& pick = candidates_[QuiltVarietyPick(settings_.varietyLevel, candidates_,
+                                                                   choices_, columns_, rows_, col, row)];
         result = {pick.tile, pick.variant, pick.mirror != 0};
         if (row >= 0 && row < rows_) choices_[std::size_t(row * columns_ + col)] = {pick.tile, pick.pan};
     }
     if (settings_.dither && result.tile >= 0 && result.tile < tileCount_) {
         std::array<std::int32_t, 3> cellSums{0, 0, 0};
         for (int i = 0; i < 16; ++i)
-            for (int c = 0; c < 3; ++c) cellSums[std::size_t(c)] += cell.samples.samples[std::size_t(i * 3 + c)];
+            for (int c = 0; c < 3; ++c)
+                cellSums[std::size_t(c)] += cell.samples.samples[std::size_t(i * 3 + c)];
         const auto tileSums = QuiltTileSums(plain_[0].data() + result.tile * 48, result.variant);
-        errors_.Spread(col, {cellSums[0] - tileSums[0], cellSums[1] - tileSums[1], cellSums[2] - tileSums[2]});
+        errors_.Spread(col,
+                       {cellSums[0] - tileSums[0], cellSums[1] - tileSums[1], cellSums[2] - tileSums[2]});
     }
     return result;
 }

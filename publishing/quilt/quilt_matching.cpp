@@ -70,8 +70,8 @@ namespace {
 
 template <bool Adjust>
 std::int32_t ScoreSamples(const std::uint8_t* cell, const std::uint8_t* tile, const TQuiltCellSignature& cs,
-                          std::int32_t tileBrightness, const TQuiltMatchSettings& settings, const TQuiltTables& tables,
-                          std::int32_t threshold) {
+                          std::int32_t tileBrightness, const TQuiltMatchSettings& settings,
+                          const TQuiltTables& tables, std::int32_t threshold) {
     std::int32_t sum = 0, compared = 0;
     int k = 127;
     if constexpr (Adjust) {
@@ -111,13 +111,15 @@ std::int32_t ScoreSamples(const std::uint8_t* cell, const std::uint8_t* tile, co
 
 }  // namespace
 
-std::int32_t ScoreTile(const TQuiltCellSignature& cell, const TQuiltTileBlock& tile, const TQuiltMatchSettings& settings,
-                       const TQuiltTables& tables, std::int32_t threshold) {
+std::int32_t ScoreTile(const TQuiltCellSignature& cell, const TQuiltTileBlock& tile,
+                       const TQuiltMatchSettings& settings, const TQuiltTables& tables,
+                       std::int32_t threshold) {
     if (settings.greyComparison)
-        return ScoreSamples<false>(cell.grey.samples.data(), tile.adjusted, cell, 0, settings, tables, threshold);
+        return ScoreSamples<false>(cell.grey.samples.data(), tile.adjusted, cell, 0, settings, tables,
+                                   threshold);
     if (settings.brightnessPercent > 0 || settings.colourPercent > 0)
-        return ScoreSamples<true>(cell.samples.samples.data(), tile.plain, cell, tile.plainBrightness, settings,
-                                  tables, threshold);
+        return ScoreSamples<true>(cell.samples.samples.data(), tile.plain, cell, tile.plainBrightness,
+                                  settings, tables, threshold);
     return ScoreSamples<false>(cell.samples.samples.data(), tile.plain, cell, 0, settings, tables, threshold);
 }
 
@@ -134,8 +136,8 @@ void TQuiltCandidateList::Insert(std::int32_t score, std::int32_t tile, std::int
     while (at < kQuiltCandidates && entries_[std::size_t(at)].score > score) ++at;
     if (at >= kQuiltCandidates) return;
     for (int i = kQuiltCandidates - 1; i > at; --i) entries_[std::size_t(i)] = entries_[std::size_t(i - 1)];
-    entries_[std::size_t(at)] = {score, tile, QuiltPanOffsets[std::size_t(variant)], std::uint8_t(mirror ? 1 : 0),
-                                 variant};
+    entries_[std::size_t(at)] = {score, tile, QuiltPanOffsets[std::size_t(variant)],
+                                 std::uint8_t(mirror ? 1 : 0), variant};
     threshold_ = entries_[kQuiltCandidates - 1].score;
 }
 
@@ -144,16 +146,18 @@ void TQuiltCandidateList::Insert(std::int32_t score, std::int32_t tile, std::int
 bool QuiltConflicts(int level, const TQuiltCandidate& candidate, const TQuiltChoice& neighbour) {
     if (candidate.tile != neighbour.tile) return false;
     if (level >= 3) return true;
-    const double dx = candidate.pan.first - neighbour.pan.first, dy = candidate.pan.second - neighbour.pan.second;
+    const double dx = candidate.pan.first - neighbour.pan.first,
+                 dy = candidate.pan.second - neighbour.pan.second;
     const double distance = std::nearbyint(std::sqrt(dx * dx + dy * dy));
     return distance <= (level == 1 ? 4 : 6);
 }
 
-int QuiltVarietyPick(int level, const TQuiltCandidateList& list, const std::vector<TQuiltChoice>& grid, int columns,
-                     int rows, int column, int row) {
+int QuiltVarietyPick(int level, const TQuiltCandidateList& list, const std::vector<TQuiltChoice>& grid,
+                     int columns, int rows, int column, int row) {
     std::vector<const TQuiltChoice*> neighbours;
     const auto add = [&](int r, int c) {
-        if (r >= 0 && r < rows && c >= 0 && c < columns) neighbours.push_back(&grid[std::size_t(r * columns + c)]);
+        if (r >= 0 && r < rows && c >= 0 && c < columns)
+            neighbours.push_back(&grid[std::size_t(r * columns + c)]);
     };
     add(row - 1, column);
     add(row, column - 1);
@@ -162,8 +166,9 @@ int QuiltVarietyPick(int level, const TQuiltCandidateList& list, const std::vect
         add(row - 1, column + 1);
     }
     for (int i = 0; i < kQuiltCandidates; ++i) {
-        const bool conflicts = std::any_of(neighbours.begin(), neighbours.end(),
-                                           [&](const TQuiltChoice* n) { return QuiltConflicts(level, list[i], *n); });
+        const bool conflicts = std::any_of(neighbours.begin(), neighbours.end(), [&](const TQuiltChoice* n) {
+            return QuiltConflicts(level, list[i], *n);
+        });
         if (!conflicts) return i;
     }
     return kQuiltCandidates - 1;
@@ -202,8 +207,8 @@ std::array<std::int32_t, 3> QuiltTileSums(const std::uint8_t* samples, int varia
         float factor;
     };
     static constexpr Region kRegions[kQuiltVariants] = {
-        {0, 0, 4, 1.0f},   {0, 0, 2, 4.0f},   {0, 2, 2, 4.0f},   {2, 0, 2, 4.0f},   {2, 2, 2, 4.0f},
-        {1, 1, 2, 4.0f},   {0, 0, 3, 1.77f},  {0, 1, 3, 1.77f},  {1, 0, 3, 1.77f},  {1, 1, 3, 1.77f},
+        {0, 0, 4, 1.0f}, {0, 0, 2, 4.0f},  {0, 2, 2, 4.0f},  {2, 0, 2, 4.0f},  {2, 2, 2, 4.0f},
+        {1, 1, 2, 4.0f}, {0, 0, 3, 1.77f}, {0, 1, 3, 1.77f}, {1, 0, 3, 1.77f}, {1, 1, 3, 1.77f},
     };
     const Region& region = kRegions[std::clamp(variant, 0, kQuiltVariants - 1)];
     std::array<std::int32_t, 3> sums{0, 0, 0};

@@ -74,8 +74,9 @@ struct TQuiltTileBlock {
 };
 // The score of a tile variant against the cell, stopping early after every even sample once
 // (12,240 - sum) x 48 falls below `threshold`.
-std::int32_t ScoreTile(const TQuiltCellSignature& cell, const TQuiltTileBlock& tile, const TQuiltMatchSettings& settings,
-                       const TQuiltTables& tables, std::int32_t threshold);
+std::int32_t ScoreTile(const TQuiltCellSignature& cell, const TQuiltTileBlock& tile,
+                       const TQuiltMatchSettings& settings, const TQuiltTables& tables,
+                       std::int32_t threshold);
 
 // ---- The candidate list ----
 
@@ -109,8 +110,8 @@ struct TQuiltChoice {
 // Whether a candidate repeats a neighbour's choice at the variety level.
 bool QuiltConflicts(int level, const TQuiltCandidate& candidate, const TQuiltChoice& neighbour);
 // The first of the 41 that conflicts with no neighbour of (row, column), else entry 41.
-int QuiltVarietyPick(int level, const TQuiltCandidateList& list, const std::vector<TQuiltChoice>& grid, int columns,
-                     int rows, int column, int row);
+int QuiltVarietyPick(int level, const TQuiltCandidateList& list, const std::vector<TQuiltChoice>& grid,
+                     int columns, int rows, int column, int row);
 
 // ---- Dither errors ----
 

@@ -13,10 +13,17 @@ namespace publishing {
 
 int QuiltPaletteLevels(int colourSource) {
     switch (colourSource) {
-        case 3: case 4: return 6;
-        case 5: case 6: return 4;
-        case 7: case 8: return 3;
-        default: return 0;
+        case 3:
+        case 4:
+            return 6;
+        case 5:
+        case 6:
+            return 4;
+        case 7:
+        case 8:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -34,7 +41,8 @@ TQuiltRGB GreyOf(const TQuiltRGB& c) {
 
 }  // namespace
 
-TQuiltPalette BuildQuiltPalette(int colourSource, bool blackAndWhite, const std::vector<TQuiltRGB>& tileAverages) {
+TQuiltPalette BuildQuiltPalette(int colourSource, bool blackAndWhite,
+                                const std::vector<TQuiltRGB>& tileAverages) {
     TQuiltPalette palette;
     if (colourSource <= 1) {
         palette.count = int(std::min<std::size_t>(tileAverages.size(), 256));
@@ -99,7 +107,8 @@ bool JpegPaletteOf(const TBitmap& gridPicture, TQuiltPalette& palette) {
         if (!decoded) return false;
         formats::PaletteTable triples{};
         formats::PaletteToRGBTriples(decoded->Palette(), triples, 256);
-        for (int i = 0; i < 256; ++i) palette.entries[i] = {triples[i].Red, triples[i].Green, triples[i].Blue};
+        for (int i = 0; i < 256; ++i)
+            palette.entries[i] = {triples[i].Red, triples[i].Green, triples[i].Blue};
         palette.count = 256;
         return true;
     } catch (...) {
@@ -121,7 +130,8 @@ TQuiltPaletteTiles MapPaletteToTiles(TQuiltPalette& palette, int colourSource,
 }
 
 std::int32_t TQuiltCellIndexMap::DefaultTile(int column, int row) const {
-    if (!indexMap || column < 0 || row < 0 || column >= indexMap->Width() || row >= indexMap->Height()) return 0;
+    if (!indexMap || column < 0 || row < 0 || column >= indexMap->Width() || row >= indexMap->Height())
+        return 0;
     return paletteTiles[indexMap->ScanLine(row)[column]];
 }
 
@@ -135,7 +145,8 @@ TQuiltCellIndexMap BuildCellIndexMap(TBitmap& sourceAtOutputSize, int patchWidth
     if (!map.gridPicture) map.gridPicture = std::make_unique<TBitmap>(map.columns, map.rows, pf24bit);
     map.paletteTiles = MapPaletteToTiles(palette, colourSource, tileAverages, *map.gridPicture);
     formats::PaletteTable triples{};
-    for (int i = 0; i < 256; ++i) triples[i] = {palette.entries[i].r, palette.entries[i].g, palette.entries[i].b};
+    for (int i = 0; i < 256; ++i)
+        triples[i] = {palette.entries[i].r, palette.entries[i].g, palette.entries[i].b};
     map.indexMap = std::make_unique<TBitmap>(map.columns, map.rows, pf8bit);
     formats::DitherToPalette(*map.indexMap, *map.gridPicture, triples, false, false, false, 128, dither,
                              std::uint16_t(std::max(1, palette.count)), nullptr);

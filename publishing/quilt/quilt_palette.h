@@ -26,7 +26,8 @@ int QuiltPaletteLevel(int levels, int n);
 // The palette of the colour source: the tiles' average colours (items 0 and 1, at most 256),
 // black and white (item 2) or a colour cube (items 3-8, grey for 3, 5 and 7); with
 // blackAndWhite every entry becomes its weighted brightness.
-TQuiltPalette BuildQuiltPalette(int colourSource, bool blackAndWhite, const std::vector<TQuiltRGB>& tileAverages);
+TQuiltPalette BuildQuiltPalette(int colourSource, bool blackAndWhite,
+                                const std::vector<TQuiltRGB>& tileAverages);
 
 // The nearest tile by 3·dR² + 6·dG² + dB²; the lowest index wins a tie.
 std::int32_t NearestQuiltTile(const TQuiltRGB& colour, const std::vector<TQuiltRGB>& tileAverages);

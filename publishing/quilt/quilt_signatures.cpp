@@ -6,7 +6,16 @@
 namespace publishing {
 
 const std::array<TQuiltPanOffset, kQuiltVariants> QuiltPanOffsets = {{
-    {0, 0}, {-4, -4}, {-4, 4}, {4, -4}, {4, 4}, {0, 0}, {-2, -2}, {-2, 2}, {2, -2}, {2, 2},
+    {0, 0},
+    {-4, -4},
+    {-4, 4},
+    {4, -4},
+    {4, 4},
+    {0, 0},
+    {-2, -2},
+    {-2, 2},
+    {2, -2},
+    {2, 2},
 }};
 
 const std::array<TQuiltVariantRegion, kQuiltVariants> QuiltVariantRegions = {{
@@ -37,7 +46,8 @@ void MakePlainSignatures(const TQuiltSampleGrid& grid, TQuiltTileSignatures& sig
                         const std::uint8_t* p = &grid[(row * kQuiltGridSide + col) * 3];
                         for (int c = 0; c < 3; ++c) sum[c] += p[c];
                     }
-                for (int c = 0; c < 3; ++c) block.samples[(sy * 4 + sx) * 3 + c] = std::uint8_t(sum[c] / area);
+                for (int c = 0; c < 3; ++c)
+                    block.samples[(sy * 4 + sx) * 3 + c] = std::uint8_t(sum[c] / area);
             }
     }
 }
@@ -69,7 +79,8 @@ TQuiltSampleGrid TurnGridClockwise(const TQuiltSampleGrid& grid) {
     for (int i = 0; i < kQuiltGridSide; ++i)
         for (int j = 0; j < kQuiltGridSide; ++j)
             for (int c = 0; c < 3; ++c)
-                out[(j * kQuiltGridSide + (kQuiltGridSide - 1 - i)) * 3 + c] = grid[(i * kQuiltGridSide + j) * 3 + c];
+                out[(j * kQuiltGridSide + (kQuiltGridSide - 1 - i)) * 3 + c] =
+                    grid[(i * kQuiltGridSide + j) * 3 + c];
     return out;
 }
 

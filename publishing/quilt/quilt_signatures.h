@@ -23,7 +23,7 @@ using TQuiltSampleGrid = std::array<std::uint8_t, kQuiltGridBytes>;
 
 struct TQuiltSignature {
     std::array<std::uint8_t, kQuiltSignatureSamples * 3> samples{};  // 4 rows of 4, red, green, blue
-    std::uint8_t averageRed = 0, averageGreen = 0, averageBlue = 0;   // rounded means of the samples
+    std::uint8_t averageRed = 0, averageGreen = 0, averageBlue = 0;  // rounded means of the samples
     std::int32_t brightness = 0;
 };
 

@@ -27,7 +27,8 @@ std::string QuiltPhotoNameOfThumbnail(std::string_view name) {
     if (name.size() <= kThumbPrefix.size() + kThumbSuffix.size() || !name.starts_with(kThumbPrefix) ||
         !name.ends_with(kThumbSuffix))
         return {};
-    return std::string(name.substr(kThumbPrefix.size(), name.size() - kThumbPrefix.size() - kThumbSuffix.size()));
+    return std::string(
+        name.substr(kThumbPrefix.size(), name.size() - kThumbPrefix.size() - kThumbSuffix.size()));
 }
 
 std::string QuiltRunFolderName(const std::string& tempFolder, int n) {
@@ -35,14 +36,18 @@ std::string QuiltRunFolderName(const std::string& tempFolder, int n) {
 }
 
 TQuiltAsk OldQuiltTempFilesQuestion() {
-    return {"Old Temp Files...",
-            "Old temp files used for Quilting were found.\r\rDo you want to remove these temp files?",
-            "There are K7 - Tolvaro Quilt temp folders found. These are USUALLY found if you aborted K7 - Tolvaro "
-            "without letting it exit normally. They can also be present if you are running multiple copies of K7 - "
-            "Tolvaro.\r\rIf you are NOT running multiple copies of K7 - Tolvaro at this moment, then it's a good "
-            "idea to delete them at this time so you can regain some disk space.\r\rDo you want to remove the old "
-            "Quilt temp folder files now?",
-            {"+&Delete Old Temp Files|Delete old temp files no longer needed.", "-&Cancel|Don't do anything"}};
+    return {
+        "Old Temp Files...",
+        "Old temp files used for Quilting were found.\r\rDo you want to remove these temp files?",
+        "There are K7 - Tolvaro Quilt temp folders found. These are USUALLY found if you aborted K7 - "
+        "Tolvaro "
+        "without letting it exit normally. They can also be present if you are running multiple copies of K7 "
+        "- "
+        "Tolvaro.\r\rIf you are NOT running multiple copies of K7 - Tolvaro at this moment, then it's a good "
+        "idea to delete them at this time so you can regain some disk space.\r\rDo you want to remove the "
+        "old "
+        "Quilt temp folder files now?",
+        {"+&Delete Old Temp Files|Delete old temp files no longer needed.", "-&Cancel|Don't do anything"}};
 }
 
 bool TQuiltTempArea::PrepareQuiltRunFolder(const std::string& tempFolder, const TQuiltAskFunction& ask) {

@@ -37,7 +37,8 @@ std::optional<TQuiltTileInfo> DecodeQuiltTileInfo(const std::uint8_t* bytes) {
     if (!name) return std::nullopt;
     const auto* end = std::find(name, name + kQuiltTileNameField, std::uint8_t(0));
     if (end == name + kQuiltTileNameField) return std::nullopt;
-    if (std::any_of(end, name + kQuiltTileNameField, [](std::uint8_t b) { return b != 0; })) return std::nullopt;
+    if (std::any_of(end, name + kQuiltTileNameField, [](std::uint8_t b) { return b != 0; }))
+        return std::nullopt;
     TQuiltTileInfo info;
     info.fileName.assign(reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(end));
     info.width = r.I32();

@@ -38,7 +38,9 @@ TQuiltTileInfoBytes EncodeQuiltTileInfo(const TQuiltTileInfo& info);
 std::optional<TQuiltTileInfo> DecodeQuiltTileInfo(const std::uint8_t* bytes);
 
 // True when the name fits the record's field whole.
-inline bool QuiltTileNameFits(const std::string& name) { return name.size() <= kQuiltTileNameLimit; }
+inline bool QuiltTileNameFits(const std::string& name) {
+    return name.size() <= kQuiltTileNameLimit;
+}
 
 // The records of a cache file. Missing, unreadable, short-read, longer than 6,000 records or
 // holding a malformed record: no records (every tile is then a cache miss). A trailing part of

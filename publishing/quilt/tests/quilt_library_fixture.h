@@ -26,7 +26,8 @@ protected:
     }
 
     // A w x h photo of one colour, dated `when` (Unix seconds).
-    std::string Photo(const std::string& name, int w, int h, TQuiltRGB colour, std::time_t when = 1600000000) {
+    std::string Photo(const std::string& name, int w, int h, TQuiltRGB colour,
+                      std::time_t when = 1600000000) {
         TBitmap b(w, h, pf24bit);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {

@@ -11,7 +11,8 @@ namespace publishing {
 namespace {
 
 TEST_F(QuiltLibraryTest, FirstBuildMakesThumbnailsAndTheCacheThenTheKeySkipsEverything) {
-    const std::vector<std::string> files = {Photo("c.jpg", 64, 48, {200, 40, 40}), Photo("a.jpg", 64, 48, {40, 200, 40}),
+    const std::vector<std::string> files = {Photo("c.jpg", 64, 48, {200, 40, 40}),
+                                            Photo("a.jpg", 64, 48, {40, 200, 40}),
                                             Photo("b.jpg", 48, 64, {40, 40, 200})};
     const TQuiltBuildResult first = library.BuildTileLibrary(Request(), files, hooks);
     EXPECT_TRUE(first.rebuilt);
@@ -45,7 +46,8 @@ TEST_F(QuiltLibraryTest, FirstBuildMakesThumbnailsAndTheCacheThenTheKeySkipsEver
 }
 
 TEST_F(QuiltLibraryTest, ForcedRebuildReadsTheCacheAndAChangedPhotoGetsANewThumbnail) {
-    std::vector<std::string> files = {Photo("a.jpg", 64, 48, {200, 40, 40}), Photo("b.jpg", 64, 48, {40, 200, 40})};
+    std::vector<std::string> files = {Photo("a.jpg", 64, 48, {200, 40, 40}),
+                                      Photo("b.jpg", 64, 48, {40, 200, 40})};
     library.BuildTileLibrary(Request(), files, hooks);
     const auto before = library.Signatures();
 
@@ -55,7 +57,8 @@ TEST_F(QuiltLibraryTest, ForcedRebuildReadsTheCacheAndAChangedPhotoGetsANewThumb
     EXPECT_EQ(hits.decodes, 0);
     EXPECT_EQ(hits.cacheHits, 2);
     EXPECT_EQ(messages.size(), 1u);  // the folder is no longer new
-    for (int t = 0; t < 2; ++t) EXPECT_EQ(library.Signatures()[t][3].plain.samples, before[t][3].plain.samples);
+    for (int t = 0; t < 2; ++t)
+        EXPECT_EQ(library.Signatures()[t][3].plain.samples, before[t][3].plain.samples);
 
     Photo("b.jpg", 64, 48, {40, 40, 220}, 1700000000);  // changed after its thumbnail was made
     library.ClearLastBuildFolder();
@@ -74,7 +77,8 @@ TEST_F(QuiltLibraryTest, ShapeChangeTurnsCachedGridsWithoutDecoding) {
     ASSERT_EQ(records.size(), 1u);
     ASSERT_GT(records[0].width, records[0].height);
 
-    const TQuiltBuildResult portrait = library.BuildTileLibrary(Request(15, 20, kQuiltShapePortrait), files, hooks);
+    const TQuiltBuildResult portrait =
+        library.BuildTileLibrary(Request(15, 20, kQuiltShapePortrait), files, hooks);
     EXPECT_TRUE(portrait.rebuilt);
     EXPECT_EQ(portrait.decodes, 0);
     TQuiltTileSignatures turned{};
@@ -99,7 +103,8 @@ TEST_F(QuiltLibraryTest, DamagedPhotoGivesTheImageErrorAndTheBuildGoesOn) {
 
 TEST_F(QuiltLibraryTest, AbortMarksTheRestAndWritesNoCache) {
     std::vector<std::string> files;
-    for (int i = 0; i < 5; ++i) files.push_back(Photo("p" + std::to_string(i) + ".jpg", 32, 24, {100, 100, 100}));
+    for (int i = 0; i < 5; ++i)
+        files.push_back(Photo("p" + std::to_string(i) + ".jpg", 32, 24, {100, 100, 100}));
     int asked = 0;
     hooks.abortRequested = [&] { return ++asked > 2; };
     const TQuiltBuildResult result = library.BuildTileLibrary(Request(), files, hooks);
@@ -113,7 +118,8 @@ TEST_F(QuiltLibraryTest, AbortMarksTheRestAndWritesNoCache) {
 
 TEST_F(QuiltLibraryTest, CutNameIsNeverStoredNorMatched) {
     const std::string longName = std::string(240, 'n') + ".jpg";
-    const std::vector<std::string> files = {Photo("a.jpg", 32, 24, {200, 40, 40}), Photo(longName, 32, 24, {40, 40, 200})};
+    const std::vector<std::string> files = {Photo("a.jpg", 32, 24, {200, 40, 40}),
+                                            Photo(longName, 32, 24, {40, 40, 200})};
     library.BuildTileLibrary(Request(), files, hooks);
     ASSERT_FALSE(QuiltTileNameFits(library.Tiles()[1].file));
     const auto records = ReadQuiltTileCache(library.QuiltTempFolder() + kQuiltCacheFileName);
@@ -128,7 +134,8 @@ TEST_F(QuiltLibraryTest, CutNameIsNeverStoredNorMatched) {
 }
 
 TEST_F(QuiltLibraryTest, ForeignCacheFileMeansAllMisses) {
-    const std::vector<std::string> files = {Photo("a.jpg", 32, 24, {200, 40, 40}), Photo("b.jpg", 32, 24, {40, 200, 40})};
+    const std::vector<std::string> files = {Photo("a.jpg", 32, 24, {200, 40, 40}),
+                                            Photo("b.jpg", 32, 24, {40, 200, 40})};
     library.BuildTileLibrary(Request(), files, hooks);
     testing_support::WriteBytes(library.QuiltTempFolder() + kQuiltCacheFileName,
                                 std::vector<std::uint8_t>(6001 * 1042, 'x'));
@@ -181,9 +188,11 @@ TEST_F(QuiltLibraryTest, SixThousandAndOnePicturesGiveSixThousandTiles) {
     request.thumbnailCacheWidth = request.thumbnailCacheHeight = 4;
     library.BuildTileLibrary(request, files, hooks);
     ASSERT_EQ(library.TileCount(), 6000);
-    EXPECT_EQ(library.Tiles()[5999].file, QuiltThumbnailPath(library.QuiltTempFolder(), photos + "p05999.jpg"));
+    EXPECT_EQ(library.Tiles()[5999].file,
+              QuiltThumbnailPath(library.QuiltTempFolder(), photos + "p05999.jpg"));
     EXPECT_FALSE(os::FileExists(QuiltThumbnailPath(library.QuiltTempFolder(), photos + "p06000.jpg")));
-    EXPECT_EQ(testing_support::ReadBytes(library.QuiltTempFolder() + kQuiltCacheFileName).size(), 6000 * 1042u);
+    EXPECT_EQ(testing_support::ReadBytes(library.QuiltTempFolder() + kQuiltCacheFileName).size(),
+              6000 * 1042u);
 }
 
 }  // namespace

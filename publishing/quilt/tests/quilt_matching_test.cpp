@@ -27,15 +27,15 @@ TQuiltTileSignatures TileOf(const Samples& samples) {
 
 TEST(QuiltTables, ShiftBlendAndScaleEntries) {
     const TQuiltTables tables(30);
-    EXPECT_EQ(tables.Shift(100, 127), 100);  // no shift
-    EXPECT_EQ(tables.Shift(0, 0), 0);        // x <= 0
-    EXPECT_EQ(tables.Shift(200, 255), 255);  // limited
+    EXPECT_EQ(tables.Shift(100, 127), 100);       // no shift
+    EXPECT_EQ(tables.Shift(0, 0), 0);             // x <= 0
+    EXPECT_EQ(tables.Shift(200, 255), 255);       // limited
     EXPECT_EQ(tables.Shift(100, 127 + 32), 164);  // 255 · (100/255 + 32/128) = 163.75
-    EXPECT_EQ(tables.Shift(100, 127 - 64), 0);     // 100/255 - 0.5 <= 0
-    EXPECT_EQ(tables.Blend(200, 100), 170);  // (70·200 + 30·100 + 50) / 100
-    EXPECT_EQ(tables.Scale(200, 50), 100);   // (50·200 + 50) / 100
+    EXPECT_EQ(tables.Shift(100, 127 - 64), 0);    // 100/255 - 0.5 <= 0
+    EXPECT_EQ(tables.Blend(200, 100), 170);       // (70·200 + 30·100 + 50) / 100
+    EXPECT_EQ(tables.Scale(200, 50), 100);        // (50·200 + 50) / 100
     EXPECT_EQ(tables.Scale(200, 25500), 255);
-    EXPECT_EQ(tables.Scale(3, 150), 5);      // (450 + 50) / 100
+    EXPECT_EQ(tables.Scale(3, 150), 5);  // (450 + 50) / 100
 }
 
 struct ScoreCase {
@@ -88,8 +88,10 @@ TEST(QuiltScore, BrightnessShiftMovesTheTileTowardsTheCell) {
     const TQuiltSignature tileBlock = TileOf(Filled(100))[0].plain;
     const Samples tile = Filled(100);
     // k = 100 · (150·1000/255 - 100·1000/255) / 1000 = (588 - 392) / 10 = 19; 255·(100/255 + 19/128).
-    const std::int32_t shifted = ScoreTile(cell, {tile.data(), tile.data(), tileBlock.brightness}, settings, tables, 0);
-    const std::int32_t plain = ScoreTile(cell, {tile.data(), tile.data(), tileBlock.brightness}, {}, tables, 0);
+    const std::int32_t shifted =
+        ScoreTile(cell, {tile.data(), tile.data(), tileBlock.brightness}, settings, tables, 0);
+    const std::int32_t plain =
+        ScoreTile(cell, {tile.data(), tile.data(), tileBlock.brightness}, {}, tables, 0);
     EXPECT_GT(shifted, plain);
     EXPECT_EQ(shifted, 48 * (12240 - 48 * (150 - 138)));
 }
@@ -122,7 +124,9 @@ TEST(QuiltVariety, DistancesBetweenPanOffsets) {
         c.pan = QuiltPanOffsets[std::size_t(variant)];
         return c;
     };
-    const auto choice = [](int tile, int variant) { return TQuiltChoice{tile, QuiltPanOffsets[std::size_t(variant)]}; };
+    const auto choice = [](int tile, int variant) {
+        return TQuiltChoice{tile, QuiltPanOffsets[std::size_t(variant)]};
+    };
     // Variants 1 and 4: about 11.3 apart, beside each other at level 1 but not at level 3.
     EXPECT_FALSE(QuiltConflicts(1, candidate(5, 1), choice(5, 4)));
     EXPECT_TRUE(QuiltConflicts(3, candidate(5, 1), choice(5, 4)));
@@ -145,13 +149,13 @@ TEST(QuiltVariety, PickSkipsNeighboursAndFallsBackToThe41st) {
     EXPECT_EQ(QuiltVarietyPick(3, list, grid, 3, 2, 1, 1), 2);
     EXPECT_EQ(list[2].tile, 2);
     EXPECT_EQ(QuiltVarietyPick(4, list, grid, 3, 2, 1, 1), kQuiltCandidates - 1);  // every tile is taken
-    EXPECT_EQ(QuiltVarietyPick(3, list, grid, 3, 2, 0, 0), 0);                    // no neighbours at all
+    EXPECT_EQ(QuiltVarietyPick(3, list, grid, 3, 2, 0, 0), 0);                     // no neighbours at all
 }
 
 TEST(QuiltDither, ErrorsSpreadOverAThreeByTwoGrid) {
     TQuiltErrorRows rows(3);
     rows.StartRow();
-    rows.Spread(0, {10, -10, 5});  // 0.4 e = 4, -4, 2; 0.1 e = 1, -1, 0.5 -> 0 (to even)
+    rows.Spread(0, {10, -10, 5});   // 0.4 e = 4, -4, 2; 0.1 e = 1, -1, 0.5 -> 0 (to even)
     rows.Spread(2, {20, 25, -15});  // 8, 10, -6; 2, 2.5 -> 2, -1.5 -> -2
     EXPECT_EQ(rows.Current(1), (std::array<std::int32_t, 3>{4, -4, 2}));
     EXPECT_EQ(rows.Next(0), (std::array<std::int32_t, 3>{4, -4, 2}));

@@ -84,7 +84,8 @@ TEST(QuiltPalette, IdentityUpTo256TilesElseTheGridPicturesOwnPalette) {
     mapped = MapPaletteToTiles(palette, 0, tiles, grid);
     EXPECT_EQ(palette.count, 256);
     EXPECT_NE(palette.entries[0], tiles[0]);  // the grid picture's colours now
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(mapped[std::size_t(i)], NearestQuiltTile(palette.entries[std::size_t(i)], tiles));
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(mapped[std::size_t(i)], NearestQuiltTile(palette.entries[std::size_t(i)], tiles));
     // A solid palette keeps its cube whatever the tiles.
     TQuiltPalette cube = BuildQuiltPalette(4, false, tiles);
     mapped = MapPaletteToTiles(cube, 4, tiles, grid);
@@ -96,7 +97,8 @@ TEST(QuiltPalette, CellIndexMapGivesEveryCellItsDefaultTile) {
     // A source of 3 x 2 cells of 10 x 10 pixels, left half black, right half white.
     TBitmap source(30, 20, pf24bit);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) std::fill_n(source.ScanLine(y) + 3 * x, 3, std::uint8_t(x < 15 ? 0 : 255));
+        for (int x = 0; x < 30; ++x)
+            std::fill_n(source.ScanLine(y) + 3 * x, 3, std::uint8_t(x < 15 ? 0 : 255));
     const std::vector<TQuiltRGB> tiles = {{255, 255, 255}, {0, 0, 0}};
     TQuiltPalette palette = BuildQuiltPalette(0, false, tiles);
     const TQuiltCellIndexMap map = BuildCellIndexMap(source, 10, 10, palette, 0, tiles, false);

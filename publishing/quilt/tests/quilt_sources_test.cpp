@@ -41,7 +41,8 @@ TEST_F(QuiltLibraryTest, TextureIsOneTileAndWritesNoCache) {
 }
 
 TEST_F(QuiltLibraryTest, SolidPalettesOnlyTrimAndCount) {
-    const std::vector<std::string> files = {Photo("a.jpg", 16, 16, {1, 2, 3}), Photo("b.jpg", 16, 16, {1, 2, 3})};
+    const std::vector<std::string> files = {Photo("a.jpg", 16, 16, {1, 2, 3}),
+                                            Photo("b.jpg", 16, 16, {1, 2, 3})};
     TQuiltBuildRequest request = Request();
     request.colourSource = kQuiltFirstSolidPalette + 2;
     const TQuiltBuildResult result = library.BuildTileLibrary(request, files, hooks);
@@ -53,7 +54,8 @@ TEST_F(QuiltLibraryTest, SolidPalettesOnlyTrimAndCount) {
 TEST_F(QuiltLibraryTest, NoRunFolderIsReportedAndNothingBuilt) {
     TQuiltTempArea unset;
     TQuiltLibrary orphan(unset);
-    const TQuiltBuildResult result = orphan.BuildTileLibrary(Request(), {Photo("a.jpg", 16, 16, {1, 2, 3})}, hooks);
+    const TQuiltBuildResult result =
+        orphan.BuildTileLibrary(Request(), {Photo("a.jpg", 16, 16, {1, 2, 3})}, hooks);
     EXPECT_FALSE(result.rebuilt);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Congratulations.......You have found a bug.", 0), 0u);
@@ -99,10 +101,11 @@ TEST(QuiltTileFiles, TextureChoiceAndItsTwoMessages) {
     std::vector<std::string> files;
     EXPECT_FALSE(CollectTileFiles(choice, files, hooks));
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].rfind("There are NO textures in the Texture folder.\r\r/opt/k7/Textures\r\rK7 - Tolvaro by "
-                             "default has several texture images.",
-                             0),
-              0u);
+    EXPECT_EQ(
+        texts[0].rfind("There are NO textures in the Texture folder.\r\r/opt/k7/Textures\r\rK7 - Tolvaro by "
+                       "default has several texture images.",
+                       0),
+        0u);
 
     choice.textureItems = {"/t/one.jpg", "/t/two.jpg"};
     EXPECT_TRUE(CollectTileFiles(choice, files, hooks));

@@ -20,10 +20,10 @@ struct HashCase {
 };
 const HashCase kHashCases[] = {
     {"", 0},
-    {"A", 65 % 16},                            // 65 x 1
-    {"AB", (65 + 66 * 2) % 16},                // 197 -> 5
+    {"A", 65 % 16},              // 65 x 1
+    {"AB", (65 + 66 * 2) % 16},  // 197 -> 5
     {"/p/a.jpg", (47 + 112 * 2 + 47 * 3 + 97 * 4 + 46 * 5 + 106 * 6 + 112 * 7 + 103 * 8) % 16},
-    {"\xC3\xA9", (0xC3 + 0xA9 * 2) % 16},      // "é" counted by its two UTF-8 bytes
+    {"\xC3\xA9", (0xC3 + 0xA9 * 2) % 16},  // "é" counted by its two UTF-8 bytes
 };
 
 TEST(QuiltTempArea, PathHashWeighsEachByteByItsPosition) {
