@@ -8,7 +8,7 @@ namespace publishing {
 TQuiltMatcher::TQuiltMatcher(const std::vector<TQuiltTileSignatures>& signatures,
                              const TQuiltMatchSettings& settings, int columns, int rows)
     : settings_(settings),
-      tables_(settings.colourPercent),
+      tables_(BuildQuiltTables(settings.colourPercent)),
       tileCount_(int(signatures.size())),
       columns_(std::max(columns, 1)),
       rows_(std::max(rows, 1)),

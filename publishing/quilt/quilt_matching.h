@@ -54,6 +54,10 @@ private:
     std::vector<std::uint8_t> shift_, blend_, scale_;
 };
 inline constexpr int kQuiltScaleRange = 25500;
+// BuildQuiltTables: the tables of one assembly.
+inline TQuiltTables BuildQuiltTables(int colourPercent) {
+    return TQuiltTables(colourPercent);
+}
 
 // ---- Cell and tile sides of a score ----
 
