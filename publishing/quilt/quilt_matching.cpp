@@ -1,0 +1,245 @@
+// quilt_matching.cpp — tables, scores, the candidate list, the variety pick and the dither errors.
+#include "publishing/quilt/quilt_matching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "publishing/quilt/quilt_pictures.h"
+
+namespace publishing {
+
+int QuiltSliderPercent(int position, int maximum) {
+    return maximum == 0 ? 0 : int(std::nearbyint(position * 100.0 / maximum));
+}
+
+int QuiltBrightnessPercent(int position, int maximum) {
+    return maximum == 0 ? 0 : int(std::nearbyint(position * 100.0 / maximum * 1.2));
+}
+
+std::vector<int> QuiltSearchedVariants(bool panning, int panPosition) {
+    if (!panning) return {0};
+    if (panPosition == 1) return {0, 6, 7, 8, 9};
+    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+}
+
+// ---- Tables ----
+
+TQuiltTables::TQuiltTables(int colourPercent)
+    : shift_(256 * 256), blend_(256 * 256), scale_(std::size_t(kQuiltScaleRange + 1) * 256) {
+    for (int c = 0; c < 256; ++c)
+        for (int k = 0; k < 256; ++k) {
+            const double x = c / 255.0 + (k - 127) / 128.0;
+            shift_[std::size_t(c) * 256 + std::size_t(k)] =
+                x <= 0 ? 0 : std::uint8_t(std::min(255.0, std::nearbyint(255 * x)));
+        }
+    const int p = colourPercent;
+    for (int j = 0; j < 256; ++j)
+        for (int i = 0; i < 256; ++i)
+            blend_[std::size_t(j) * 256 + std::size_t(i)] =
+                std::uint8_t(std::clamp(((100 - p) * j + p * i + 50) / 100, 0, 255));
+    for (int r = 0; r <= kQuiltScaleRange; ++r)
+        for (int v = 0; v < 256; ++v)
+            scale_[std::size_t(r) * 256 + std::size_t(v)] = std::uint8_t(std::min((r * v + 50) / 100, 255));
+}
+
+// ---- Cell signature and score ----
+
+TQuiltCellSignature MakeCellSignature(std::array<std::uint8_t, 48> samples, bool mirrored,
+                                      const std::array<std::int32_t, 3>* ditherError, int colourPercent) {
+    if (mirrored)
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 2; ++col)
+                for (int c = 0; c < 3; ++c)
+                    std::swap(samples[(row * 4 + col) * 3 + c], samples[(row * 4 + 3 - col) * 3 + c]);
+    if (ditherError)
+        for (int i = 0; i < 16; ++i)
+            for (int c = 0; c < 3; ++c) {
+                // Round(value + e / 16): the sixteenth is exact in binary, so only halves are ties.
+                const double v = std::nearbyint(samples[i * 3 + c] + (*ditherError)[std::size_t(c)] / 16.0);
+                samples[i * 3 + c] = std::uint8_t(std::clamp(v, 0.0, 255.0));
+            }
+    TQuiltCellSignature cell;
+    cell.samples.samples = samples;
+    FinishQuiltSignature(cell.samples);
+    cell.grey = BlendQuiltSignature(cell.samples, colourPercent);
+    return cell;
+}
+
+namespace {
+
+template <bool Adjust>
+std::int32_t ScoreSamples(const std::uint8_t* cell, const std::uint8_t* tile, const TQuiltCellSignature& cs,
+                          std::int32_t tileBrightness, const TQuiltMatchSettings& settings,
+                          const TQuiltTables& tables, std::int32_t threshold) {
+    std::int32_t sum = 0, compared = 0;
+    int k = 127;
+    if constexpr (Adjust) {
+        if (settings.brightnessPercent > 0)
+            k = std::clamp(settings.brightnessPercent *
+                                   (cs.samples.brightness * 1000 / 255 - tileBrightness * 1000 / 255) / 1000 +
+                               127,
+                           0, 255);
+    }
+    const std::uint8_t averages[3] = {cs.samples.averageRed, cs.samples.averageGreen, cs.samples.averageBlue};
+    for (int i = 0; i < 16; ++i) {
+        int t0 = tile[i * 3], t1 = tile[i * 3 + 1], t2 = tile[i * 3 + 2];
+        if constexpr (Adjust) {
+            if (settings.brightnessPercent > 0) {
+                t0 = tables.Shift(t0, k);
+                t1 = tables.Shift(t1, k);
+                t2 = tables.Shift(t2, k);
+            }
+            if (settings.colourPercent > 0) {
+                const int before = QuiltQuickBrightness(t0, t1, t2);
+                t0 = tables.Blend(t0, averages[0]);
+                t1 = tables.Blend(t1, averages[1]);
+                t2 = tables.Blend(t2, averages[2]);
+                const int after = QuiltQuickBrightness(t0, t1, t2);
+                const int r = std::min(before * 100 / std::max(1, after), kQuiltScaleRange);
+                t0 = tables.Scale(t0, r);
+                t1 = tables.Scale(t1, r);
+                t2 = tables.Scale(t2, r);
+            }
+        }
+        sum += std::abs(cell[i * 3] - t0) + std::abs(cell[i * 3 + 1] - t1) + std::abs(cell[i * 3 + 2] - t2);
+        compared += 3;
+        if ((i & 1) == 0 && (kQuiltFullDifference - sum) * 48 < threshold) break;
+    }
+    return compared * (kQuiltFullDifference - sum);
+}
+
+}  // namespace
+
+std::int32_t ScoreTile(const TQuiltCellSignature& cell, const TQuiltTileBlock& tile,
+                       const TQuiltMatchSettings& settings, const TQuiltTables& tables,
+                       std::int32_t threshold) {
+    if (settings.greyComparison)
+        return ScoreSamples<false>(cell.grey.samples.data(), tile.adjusted, cell, 0, settings, tables,
+                                   threshold);
+    if (settings.brightnessPercent > 0 || settings.colourPercent > 0)
+        return ScoreSamples<true>(cell.samples.samples.data(), tile.plain, cell, tile.plainBrightness,
+                                  settings, tables, threshold);
+    return ScoreSamples<false>(cell.samples.samples.data(), tile.plain, cell, 0, settings, tables, threshold);
+}
+
+// ---- Candidates ----
+
+void TQuiltCandidateList::Reset() {
+    entries_.fill(TQuiltCandidate{});
+    threshold_ = -1;
+}
+
+void TQuiltCandidateList::Insert(std::int32_t score, std::int32_t tile, std::int32_t variant, bool mirror) {
+    if (score < threshold_) return;
+    int at = 0;
+    while (at < kQuiltCandidates && entries_[std::size_t(at)].score > score) ++at;
+    if (at >= kQuiltCandidates) return;
+    for (int i = kQuiltCandidates - 1; i > at; --i) entries_[std::size_t(i)] = entries_[std::size_t(i - 1)];
+    entries_[std::size_t(at)] = {score, tile, QuiltPanOffsets[std::size_t(variant)],
+                                 std::uint8_t(mirror ? 1 : 0), variant};
+    threshold_ = entries_[kQuiltCandidates - 1].score;
+}
+
+// ---- Variety ----
+
+bool QuiltConflicts(int level, const TQuiltCandidate& candidate, const TQuiltChoice& neighbour) {
+    if (candidate.tile != neighbour.tile) return false;
+    if (level >= 3) return true;
+    const double dx = candidate.pan.first - neighbour.pan.first,
+                 dy = candidate.pan.second - neighbour.pan.second;
+    const double distance = std::nearbyint(std::sqrt(dx * dx + dy * dy));
+    return distance <= (level == 1 ? 4 : 6);
+}
+
+int QuiltVarietyPick(int level, const TQuiltCandidateList& list, const std::vector<TQuiltChoice>& grid,
+                     int columns, int rows, int column, int row) {
+    std::vector<const TQuiltChoice*> neighbours;
+    const auto add = [&](int r, int c) {
+        if (r >= 0 && r < rows && c >= 0 && c < columns)
+            neighbours.push_back(&grid[std::size_t(r * columns + c)]);
+    };
+    add(row - 1, column);
+    add(row, column - 1);
+    if (level == 2 || level == 4) {
+        add(row - 1, column - 1);
+        add(row - 1, column + 1);
+    }
+    for (int i = 0; i < kQuiltCandidates; ++i) {
+        const bool conflicts = std::any_of(neighbours.begin(), neighbours.end(), [&](const TQuiltChoice* n) {
+            return QuiltConflicts(level, list[i], *n);
+        });
+        if (!conflicts) return i;
+    }
+    return kQuiltCandidates - 1;
+}
+
+// ---- Dither errors ----
+
+std::int32_t QuiltRoundRatio(std::int64_t n, std::int64_t d) {
+    if (d < 0) n = -n, d = -d;
+    std::int64_t q = n / d, r = n % d;
+    if (r < 0) r += d, --q;  // floor division
+    if (2 * r > d || (2 * r == d && (q & 1) != 0)) ++q;
+    return std::int32_t(q);
+}
+
+void TQuiltErrorRows::StartRow() {
+    current_ = next_;
+    std::fill(next_.begin(), next_.end(), std::array<std::int32_t, 3>{0, 0, 0});
+}
+
+void TQuiltErrorRows::Spread(int column, const std::array<std::int32_t, 3>& error) {
+    const int columns = int(current_.size());
+    for (int c = 0; c < 3; ++c) {
+        const std::int32_t four = QuiltRoundRatio(4 * std::int64_t(error[std::size_t(c)]), 10);
+        const std::int32_t one = QuiltRoundRatio(error[std::size_t(c)], 10);
+        if (column + 1 < columns) current_[std::size_t(column + 1)][std::size_t(c)] += four;
+        if (column - 1 >= 0) next_[std::size_t(column - 1)][std::size_t(c)] += one;
+        next_[std::size_t(column)][std::size_t(c)] += four;
+        if (column + 1 < columns) next_[std::size_t(column + 1)][std::size_t(c)] += one;
+    }
+}
+
+std::array<std::int32_t, 3> QuiltTileSums(const std::uint8_t* samples, int variant) {
+    struct Region {
+        int top, left, side;
+        float factor;
+    };
+    static constexpr Region kRegions[kQuiltVariants] = {
+        {0, 0, 4, 1.0f}, {0, 0, 2, 4.0f},  {0, 2, 2, 4.0f},  {2, 0, 2, 4.0f},  {2, 2, 2, 4.0f},
+        {1, 1, 2, 4.0f}, {0, 0, 3, 1.77f}, {0, 1, 3, 1.77f}, {1, 0, 3, 1.77f}, {1, 1, 3, 1.77f},
+    };
+    const Region& region = kRegions[std::clamp(variant, 0, kQuiltVariants - 1)];
+    std::array<std::int32_t, 3> sums{0, 0, 0};
+    for (int r = region.top; r < region.top + region.side; ++r)
+        for (int c = region.left; c < region.left + region.side; ++c)
+            for (int k = 0; k < 3; ++k) sums[std::size_t(k)] += samples[(r * 4 + c) * 3 + k];
+    for (auto& s : sums) s = std::int32_t(std::nearbyint(double(s) * double(region.factor)));
+    return sums;
+}
+
+// ---- Cell samples ----
+
+std::array<std::uint8_t, 48> QuiltCellSamples(TBitmap& source, const TRect& cell) {
+    std::array<std::uint8_t, 48> samples{};
+    const TRect r(std::max(0, cell.Left), std::max(0, cell.Top), std::min(source.Width(), cell.Right),
+                  std::min(source.Height(), cell.Bottom));
+    if (r.Right <= r.Left || r.Bottom <= r.Top || source.PixelFormat() != pf24bit) return samples;
+    TBitmap part(r.Right - r.Left, r.Bottom - r.Top, pf24bit);
+    for (int y = 0; y < part.Height(); ++y)
+        std::copy_n(source.ScanLine(r.Top + y) + 3 * r.Left, 3 * part.Width(), part.ScanLine(y));
+    const auto small = QuiltResample(part, 4, 4);
+    if (!small) return samples;
+    for (int y = 0; y < 4; ++y) {
+        const std::uint8_t* row = small->ScanLine(y);
+        for (int x = 0; x < 4; ++x) {
+            samples[(y * 4 + x) * 3] = row[3 * x + 2];
+            samples[(y * 4 + x) * 3 + 1] = row[3 * x + 1];
+            samples[(y * 4 + x) * 3 + 2] = row[3 * x];
+        }
+    }
+    return samples;
+}
+
+}  // namespace publishing
