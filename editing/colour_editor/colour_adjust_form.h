@@ -397,6 +397,7 @@ private:
     int copySizeValue_ = 0;
     int resizeFilter_ = 1;  // "Reed (Best Overall)"
     bool sizeChangeBusy_ = false, sizeChangedAgain_ = false;
+    bool closeQuestionOpen_ = false;
     std::string overlayFolder_;
 
     std::unique_ptr<TBitmap> working_, smallSource_, zoomSource_, zoomResult_;

@@ -317,7 +317,12 @@ void TFColorAdjust::AcceptClick() {
 bool TFColorAdjust::FormCloseQuery() {
     ReleaseCursorClip();
     if (ModalResult() == mrOk) return true;
+    // A second close asked while the question is open (the modal check runs between messages)
+    // waits for the answer to the first.
+    if (closeQuestionOpen_) return false;
     if (!SettingsEqualRemembered() || RegionApplyPending() || BUndo->Enabled()) {
+        const TModalResult asking = ModalResult();
+        closeQuestionOpen_ = true;
         const int answer = core::ShowMultiAsk(
             "Image may have been edited...", "Do you wish to SAVE your changes?",
             "You probably made some image adjustments. If you do not save your changes now, you will lose "
@@ -325,6 +330,9 @@ bool TFColorAdjust::FormCloseQuery() {
             core::mtConfirmation, 3, "+&Save Changes|Save changes and exit window",
             "&Lose Changes|Lose changes and exit window",
             "-Stay In Editing &Window|DO NOT leave Adjusting window yet.");
+        closeQuestionOpen_ = false;
+        // The refused second close cleared the result this close ends with.
+        if (Modal() && ModalResult() != asking && answer == 2) SetModalResult(asking);
         if (answer == 1) {
             AcceptClick();
             return ModalResult() == mrOk || !Modal();

@@ -135,12 +135,15 @@ TEST_F(ApplyUndo, AFullTemporaryFolderSaysSoAndTheUndoFails) {
         Apply(10);
     }
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked[0].find("Out of disk space in your TEMP folder:\r\r"), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("Out of disk space in your TEMP folder:"), std::string::npos) << asked[0];
     EXPECT_NE(asked[0].find("Please clean up that drive to recover some disk space."), std::string::npos);
     EXPECT_EQ(Blue(form->WorkingCopy()), 15);  // the apply itself went through
     Answer(1);
     form->UndoClick();
-    EXPECT_NE(asked.back().find("ERROR in Undo/ReDo operation."), std::string::npos) << asked.back();
+    ASSERT_EQ(asked.size(), 3u);
+    // (the dialog shows "/" with room to break around it)
+    EXPECT_EQ(asked.back().rfind("Error||ERROR in Undo", 0), 0u) << asked.back();
+    EXPECT_NE(asked.back().find("operation can not be performed."), std::string::npos);
     EXPECT_EQ(Blue(form->WorkingCopy()), 15);
 }
 

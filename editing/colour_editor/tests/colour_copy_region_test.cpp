@@ -118,7 +118,7 @@ TEST_F(CopyRegion, LinkedStrengthsAndTheWindowsReset) {
     EXPECT_EQ(Window()->CTBTransCopy->ctbPosition(), 70);
     EXPECT_EQ(form->Region().MainStrength, 10);
 
-    Window()->CBTransUse->SetChecked(true);
+    Window()->CTBTransToleranceColor->SetctbPosition(60);
     Window()->ResetCopyWindow();
     EXPECT_FALSE(Window()->CBTransUse->Checked());
     EXPECT_FALSE(Window()->CBTransSolid->Enabled());

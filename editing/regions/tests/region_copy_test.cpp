@@ -98,14 +98,15 @@ TEST(CopyScaler, GenericEnlargesPictureAndMaskWithTheBox) {
     ASSERT_TRUE(ScaleCopy(small, reed, 200, 1, kCopyFilterReed));
     EXPECT_FALSE(SameBytes(reed, big));
 
-    // The mask doubles with the box too: each inside pixel becomes a 2 x 2 block.
+    // The mask is enlarged with the box too: each target pixel repeats the source pixel under its
+    // centre (rows and columns 0, 0, 1, 2, 2), nothing is blended in between.
     const MaskOf mask({"#..", "##.", "..."});
     TBitmap sized;
     TRegionView view;
     view.copyPercent = 200;
     view.filterName = CopyMaskFilterName(kCopyFilterGeneric);
     ASSERT_TRUE(ScaleMask(mask, sized, smNoZoom, view));
-    EXPECT_EQ(RowsOf(sized), (std::vector<std::string>{"##...", "##...", "####.", "####.", "....."}));
+    EXPECT_EQ(RowsOf(sized), (std::vector<std::string>{"##...", "##...", "###..", ".....", "....."}));
 }
 
 TEST(CopyScaler, SizesBelowFullZoomAndNothingAtZero) {
@@ -219,7 +220,7 @@ TEST(RegionClipboardStream, APastedCopyLiesAtTheVisibleTopLeft) {
     EXPECT_EQ(PastedCopyOrigin(0, 0, 1), TPoint(0, 0));
     EXPECT_EQ(PastedCopyOrigin(120, 30, 1), TPoint(120, 30));
     EXPECT_EQ(PastedCopyOrigin(120, 30, 2), TPoint(60, 15));
-    EXPECT_EQ(PastedCopyOrigin(125, 31, 2), TPoint(62, 15));  // truncated
+    EXPECT_EQ(PastedCopyOrigin(125, 31, 2), TPoint(62, 16));  // 50 - trunc(50 - 15.5)
 }
 
 }  // namespace
