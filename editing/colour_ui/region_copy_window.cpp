@@ -124,13 +124,15 @@ TFZarnellRegionCopy::TFZarnellRegionCopy(TComponent* AOwner) : TSnapForm(AOwner)
         if (OnFadeOutChange) OnFadeOutChange(CBTransSolid->Checked());
     };
     CTBTransToleranceColor = controls::NewCoolTrackBar(
-        this, p, "CTBTransToleranceColor", 8, 244, 210, 1, 80, 80,
+        this, p, "CTBTransToleranceColor", 56, 244, 162, 1, 80, 80,
         "Controls background color tolerance. If more tolerant, more colors close to the TRANSPARENT color "
         "WILL BE CONSIDERED TRANSPARENT");
     CTBTransToleranceShade = controls::NewCoolTrackBar(
-        this, p, "CTBTransToleranceShade", 8, 270, 210, 1, 80, 80,
+        this, p, "CTBTransToleranceShade", 56, 270, 162, 1, 80, 80,
         "Controls background color tolerance. If more tolerant, more shades of color close to the "
         "TRANSPARENT color WILL BE CONSIDERED TRANSPARENT");
+    NewCaptionLabel(this, p, "", "Color", 8, 250, 46);
+    NewCaptionLabel(this, p, "", "Shade", 8, 276, 46);
     for (controls::TxpCoolTrackBar* t : {CTBTransToleranceColor, CTBTransToleranceShade}) {
         t->SetctbFrequency(15);
         t->ctbOnPosition = [this](TObject*) { ToleranceMoved(); };
