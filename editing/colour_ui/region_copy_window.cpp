@@ -1,5 +1,6 @@
 // region_copy_window.cpp — the copy region window: its controls and the events they raise.
 #include "editing/colour_ui/region_copy_window.h"
+#include "editing/colour_ui/region_panel.h"
 
 #include <cmath>
 
@@ -162,13 +163,7 @@ TFZarnellRegionCopy::TFZarnellRegionCopy(TComponent* AOwner) : TSnapForm(AOwner)
     BLoadImage->OnClick = raise(OnLoadImage);
     SBHelp->OnClick = [](TObject*) { controls::ShowHelpTip(false, "color|clone"); };
 
-    LFinishColorPicker =
-        NewCaptionLabel(this, this, "LFinishColorPicker", "Click STOP selecting color", 8, 8, 210);
-    LFinishColorPicker->Font().SetStyle(fsBold);
-    LFinishColorPicker->SetAutoSize(false);
-    LFinishColorPicker->SetBounds(8, 8, 210, 200);
-    LFinishColorPicker->SetWordWrap(true);
-    LFinishColorPicker->SetVisible(false);
+    LFinishColorPicker = NewPickingNotice(this, 210);
 
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
         if (OnPanelKeyDown) OnPanelKeyDown(key, shift);

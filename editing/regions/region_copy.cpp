@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editing/geometry/resize_settings.h"
 #include "formats/raster/picture_drawing.h"
 #include "formats/raster/resampling.h"
 
@@ -59,21 +60,14 @@ std::string CopySizeLabel(double percent) {
 // ---- The copy scaler ------------------------------------------------------------------------------
 
 const std::array<const char*, 8> CopyResizeItems = {
-    "GENERIC (Fast - Pixelated)",
-    "Reed (Best Overall)",
-    "B-Spline (Total Smoothing)",
-    "Triangle (Good for line angles)",
-    "LancZos - Advanced",
-    "Mitchell - Advanced",
-    "Bell - Advanced",
-    "Hermite - Advanced",
+    kEnlargeFilterItems[0], kEnlargeFilterItems[1], kEnlargeFilterItems[2], kEnlargeFilterItems[3],
+    kEnlargeFilterItems[4], kEnlargeFilterItems[5], kEnlargeFilterItems[6], kEnlargeFilterItems[7],
 };
 
 int CopyFilterNumber(int index, bool maskMode) {
     if (index == kCopyFilterGeneric || index < 0 || index >= 8) return 1;
-    if (maskMode) return 5;
-    static constexpr int kNumbers[8] = {1, 7, 5, 8, 4, 6, 2, 3};
-    return kNumbers[index];
+    // The resize window's enlargement filters, but GENERIC is the box here.
+    return maskMode ? 5 : ResampleFilterOfItem(index);
 }
 
 std::string CopyMaskFilterName(int index) {

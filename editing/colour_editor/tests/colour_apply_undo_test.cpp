@@ -195,6 +195,17 @@ TEST_F(ApplyUndo, AcceptWithDefaultsLeavesThePictureUnchanged) {
     PreviousValid = false;
 }
 
+TEST_F(ApplyUndo, TheFullPreviewRefreshRendersAt100) {
+    Load();
+    form->CTBZoom1->SetctbPosition(0);
+    form->CTBHue->SetctbPosition(3);
+    form->RefreshFullPreview();
+    EXPECT_TRUE(form->CBFull->Checked());
+    EXPECT_EQ(form->CTBZoom1->ctbPosition(), 1);
+    EXPECT_EQ(form->ZoomResult().Width(), 120);
+    EXPECT_EQ(Blue(form->ZoomResult()), 8);
+}
+
 TEST_F(ApplyUndo, TheFullSizedLayoutIsKeptAtClose) {
     const TColorAdjustPlacement saved = ColorAdjustPlacement;
     Load();

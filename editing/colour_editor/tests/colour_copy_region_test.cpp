@@ -190,6 +190,15 @@ TEST_F(CopyRegion, APictureLoadedAsTheOverlay) {
     EXPECT_EQ(responder.Pending(), 0u);
 }
 
+TEST_F(CopyRegion, SharpeningWithoutARegionSaysToDrawOneFirst) {
+    Open();
+    Kind(rkCopy);
+    Answer(1);
+    Window()->SBSharp->Click();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.back().find("Please draw a region FIRST so that the SHARPEN"), std::string::npos);
+}
+
 TEST_F(CopyRegion, ADraggedCopyIsAppliedWhereItWasDropped) {
     form->RunPass = [](const TColorPassInput& in, TColorPassOutput& out) { ApplyColorAdjustments(in, out); };
     Drawn();
