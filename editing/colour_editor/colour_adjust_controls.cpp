@@ -84,7 +84,6 @@ void TFColorAdjust::WireOptionHandlers() {
     BPrevious->SetHint("Use the last ACCEPTED SETTINGS");
     BPrevious->SetShowHint(true);
     BPrevious->OnClick = [this](TObject*) { PreviousClick(); };
-    BApply->OnClick = [this](TObject*) { ApplyAdjustments(CBRegionType->ItemIndex()); };
     CBOriginal->OnClick = [this](TObject*) { OriginalClick(); };
     BWhite->OnClick = [this](TObject*) { StopPicking(); };
     CBWhite->OnClick = [this](TObject*) { RequestForcedRender(); };

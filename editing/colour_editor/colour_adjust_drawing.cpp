@@ -99,8 +99,7 @@ void TFColorAdjust::ZoomMouseDown(TMouseButton button, TShiftState, int x, int y
             FrameOnLayer();
         else
             ClearRegion(region_);
-        region_.MainStrength = 0, region_.CopyStrength = 100;
-        copyPercent_ = 100;
+        ResetCopyStrengthsAndSize();
         if (RegionPanel) RegionPanel->SetFlash(true);
         outline_.Start(ViewToDisplay(TPoint(x, y), S));
         ZoomImage1->Repaint();
@@ -223,13 +222,14 @@ void TFColorAdjust::ZoomMouseUp(TMouseButton button, TShiftState shift, int x, i
         if (points) {
             FinishOutline(region_, *points, circle ? TOutlineShape::Circle : TOutlineShape::Polygon,
                           RegionViewNow());
+            if (kind == rkCopy) CaptureCopy();
             if (RegionPanel) RegionPanel->SetFeather(0);
-            region_.MainStrength = 0, region_.CopyStrength = 100;
+            ResetCopyStrengthsAndSize();
             double marked = 0;
             RenderPreview(true, false, marked);
             ZoomImage1->Repaint();
         } else {
-            region_.CopyPicture = region_.CopyOriginal = nullptr;
+            ClearCopy();
         }
         outline_.Clear();
     } else if (buttonHeld_ && mouseAction_ == maDrag && region_.RegionHandle) {
@@ -293,10 +293,11 @@ void TFColorAdjust::FormKeyUp(Word& key, TShiftState shift) {
             core::mtConfirmation, 2, "-Only Entire Image", "Entire image plus border");
         HideOutline();
         const int border = answer == 2 && RegionPanel ? RegionPanel->CTBFeather->ctbMax() : 0;
-        copyPercent_ = 100;
+        ResetCopyStrengthsAndSize();
         SelectEntireImage(region_, regionWorking_->Width(), regionWorking_->Height(), border,
                           RegionViewNow());
         RestoreDrawingLayer();
+        if (CBRegionType->ItemIndex() == rkCopy) CaptureCopy();
         if (RegionPanel) {
             RegionPanel->SetFlash(true);
             RegionPanel->SetFeather(0);

@@ -24,6 +24,7 @@
 #include "editing/colour_ui/adjust_order_window.h"
 #include "editing/colour_ui/color_picker.h"
 #include "editing/colour_ui/colour_tone_window.h"
+#include "editing/colour_ui/region_copy_window.h"
 #include "editing/colour_ui/region_panel.h"
 #include "formats/raster/picture_drawing.h"
 #include "platform/vcl/forms/application.h"
@@ -141,10 +142,14 @@ TFColorAdjust::TFColorAdjust(TComponent* AOwner) : TSnapForm(AOwner) {
     });
 
     WireOptionHandlers();
+    BuildUndoButtons();
     regionWorking_ = std::make_unique<TBitmap>();
     copySource_ = std::make_unique<TBitmap>();
     previewSource_ = std::make_unique<TBitmap>();
-    for (TBitmap* b : {regionWorking_.get(), copySource_.get(), previewSource_.get()})
+    copyOriginal_ = std::make_unique<TBitmap>();
+    copyPicture_ = std::make_unique<TBitmap>();
+    for (TBitmap* b : {regionWorking_.get(), copySource_.get(), previewSource_.get(), copyOriginal_.get(),
+                       copyPicture_.get()})
         b->SetPixelFormat(pf24bit);
 
     ++loading_;
@@ -160,6 +165,7 @@ TFColorAdjust::~TFColorAdjust() {
     qApp->removeEventFilter(this);
     Application->SetHintHidePause(savedHintHidePause_);
     ClearRegion(region_);
+    undo_.reset();  // closes and deletes the states
     // Only this window's own undo, revert and base files: other windows' files are theirs.
     if (!undoBase_.empty()) core::DeleteFilesByMask(undoBase_ + "*");
     if (ColorPicker) ColorPicker->SetChangeCallback({});
@@ -167,6 +173,10 @@ TFColorAdjust::~TFColorAdjust() {
         // The panel outlives nothing of ours: its events point here.
         delete RegionPanel;
         RegionPanel = nullptr;
+    }
+    if (RegionCopy) {
+        delete RegionCopy;
+        RegionCopy = nullptr;
     }
     if (ZoomImage1) ZoomImage1->SetBitmap(nullptr);
     FreeToneCurve(tone_);

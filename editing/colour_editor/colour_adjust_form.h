@@ -18,6 +18,7 @@
 #include "editing/colour_pass/colour_pass.h"
 #include "editing/regions/outline_drawing.h"
 #include "editing/regions/region_geometry.h"
+#include "editing/undo/undo_store.h"
 #include "platform/vcl/base/message_numbers.h"
 
 class TButton;
@@ -46,6 +47,7 @@ class TFColorPicker;
 class TFZarnellAdjustOrder;
 class TFZarnellColorTone;
 class TFZarnellRegion;
+class TFZarnellRegionCopy;
 
 // The window's minimum client size (the small-preview layout), its roomy full-size layout, and
 // the small preview's box.
@@ -57,6 +59,7 @@ inline constexpr UINT WM_COLOR_RENDER = WM_USER + 1;
 inline constexpr UINT WM_COLOR_FORCED_RENDER = WM_USER + 2;
 inline constexpr UINT WM_COLOR_FILTER_MOVED = WM_USER + 3;
 inline constexpr UINT WM_COLOR_SHOWN = WM_USER + 4;
+inline constexpr UINT WM_COLOR_COPY_SIZE = WM_USER + 5;
 
 // The settings of the last "Accept" in this run, and whether there was one.
 extern TColorSettings PreviousSettings;
@@ -154,9 +157,46 @@ public:
     void ToggleOutline();
     void HideOutline();
     void RegionTimerTick();
+    // ---- Apply, undo, redo, revert and leaving ----
     // Carries the current settings out: kind 0 on the working copy, kinds 1 and 2 on the
-    // region's working copy through the region.
+    // region's working copy through the region; the states before and after go to the undo store.
     void ApplyAdjustments(int kind);
+    void ApplyClick();
+    void UndoClick();
+    void RedoClick();
+    void RevertClick();
+    void AcceptClick();
+    // The region flag saves the region's working copy; otherwise the working copy ("before") or
+    // the zoom result ("after").
+    void SaveUndoState(bool regionFlag, bool after);
+    void LoadUndoState(bool regionFlag, int step);
+    void UpdateUndoButtons();
+    // 100 %, a full-size render, then the automatic adjustments that are ticked.
+    void RefreshFullPreview();
+    // False keeps the window open.
+    bool FormCloseQuery();
+    void FormClose();
+    const TUndoStore& UndoStore() const;
+
+    // ---- Copy regions ----
+    double CopySizePercentNow() const;
+    int CopySizeValue() const { return copySizeValue_; }
+    // Scales the copy, the mask and the edge map to `value`; true when a newer size stopped it.
+    bool ApplyCopySize(int value, bool abortable);
+    void CaptureCopy();
+    void MirrorCopy(bool flip);
+    void RecaptureCopy();
+    void CopyToClipboard();
+    void PasteCopy();
+    // The picture-open dialog, then the chosen picture as the copy.
+    void LoadOverlay();
+    void LoadCopy(TStream& stream, bool withMask);
+    void SharpenCopy();
+    void ToleranceRefresh();
+    void BackgroundClick();
+    bool OverlayLoaded() const { return loadedOverlay_; }
+    const TBitmap& CopyOriginal() const { return *copyOriginal_; }
+    const TBitmap& CopyPicture() const { return *copyPicture_; }
     void SetStatusHint(const std::string& text);
     bool DrawingArmed() const { return drawingArmed_; }
     bool MovingAllowed() const { return movingAllowed_; }
@@ -283,6 +323,11 @@ public:
     TLabel* LFinishColorPicker = nullptr;
     TPanel* PPicking = nullptr;  // the picking controls, in place of the adjustments
     TFZarnellRegion* RegionPanel = nullptr;
+    TFZarnellRegionCopy* RegionCopy = nullptr;
+    TButton* BUndo = nullptr;
+    TButton* BRedo = nullptr;
+    TButton* BAccept = nullptr;
+    TButton* BCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -319,6 +364,15 @@ private:
     TRegionView RegionViewNow() const;
     void ShowWheelFor(int purpose);
     void PickingLayout(bool picking);
+    void BuildUndoButtons();
+    void RenderFullSizeNow();
+    void ReleaseCursorClip();
+    void CreateCopyWindow();
+    void ClearCopy();
+    void ResetCopySize();
+    void ResetCopyStrengthsAndSize();
+    bool ScaleCopyNow();
+    std::string AskOverlayFile();
 
     std::unique_ptr<TBitmap> regionWorking_, copySource_, previewSource_, originalView_;
     TOutlineDrawing outline_;
@@ -338,7 +392,13 @@ private:
     TPoint dragTotal_;
     int heldKeys_ = 0;
     bool loadedOverlay_ = false;
-    int copyPercent_ = 100;
+    std::unique_ptr<TUndoStore> undo_;
+    std::unique_ptr<TBitmap> copyOriginal_, copyPicture_;
+    int copySizeValue_ = 0;
+    int resizeFilter_ = 1;  // "Reed (Best Overall)"
+    bool sizeChangeBusy_ = false, sizeChangedAgain_ = false;
+    bool closeQuestionOpen_ = false;
+    std::string overlayFolder_;
 
     std::unique_ptr<TBitmap> working_, smallSource_, zoomSource_, zoomResult_;
     TToneCurve tone_;

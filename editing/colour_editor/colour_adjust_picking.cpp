@@ -9,6 +9,7 @@
 #include "editing/colour/colour_pick.h"
 #include "editing/colour_editor/colour_adjust_form.h"
 #include "editing/colour_ui/color_picker.h"
+#include "editing/colour_ui/region_copy_window.h"
 #include "editing/colour_ui/region_panel.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -50,6 +51,7 @@ void TFColorAdjust::PickingLayout(bool picking) {
         c->SetVisible(!picking);
     PPicking->SetVisible(picking);
     if (RegionPanel) RegionPanel->ShowPickingNotice(picking);
+    if (RegionCopy) RegionCopy->ShowPickingNotice(picking);
 }
 
 void TFColorAdjust::StartPicking(TPanel* target, int purpose) {

@@ -12,7 +12,9 @@
 #include "core/ui/window_helpers.h"
 #include "editing/colour_editor/colour_adjust_form.h"
 #include "editing/colour_ui/color_picker.h"
+#include "editing/colour_ui/region_copy_window.h"
 #include "editing/colour_ui/region_panel.h"
+#include "editing/regions/region_copy.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/color_dialog.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -48,7 +50,8 @@ TRegionView TFColorAdjust::RegionViewNow() const {
     TRegionView v;
     v.z = RegionZoomFor(zoomFactor_ < 1, zoomFactor_);
     v.viewScale = ZoomImage1->GetScale();
-    v.copyPercent = CBRegionType->ItemIndex() == rkCopy ? copyPercent_ : 100;
+    v.copyPercent = CopySizePercentNow();
+    v.filterName = CopyMaskFilterName(resizeFilter_);
     return v;
 }
 
@@ -118,17 +121,24 @@ void TFColorAdjust::CreateRegionPanel() {
     };
     p->OnFloodFillClick = [this](bool on) {
         region_.FloodFill = on;
-        if (on && CBRegionType->ItemIndex() == rkCopy) region_.MainStrength = 50, region_.CopyStrength = 50;
+        if (on && CBRegionType->ItemIndex() == rkCopy) {
+            if (RegionCopy)
+                RegionCopy->SetStrengthsQuiet(50, 50);
+            else
+                region_.MainStrength = 50, region_.CopyStrength = 50;
+        }
         RequestForcedRender();
     };
     p->OnPanelKeyDown = [this](Word& key, TShiftState shift) { FormKeyDown(key, shift); };
     p->OnPanelKeyUp = [this](Word& key, TShiftState shift) { FormKeyUp(key, shift); };
+    CreateCopyWindow();
 }
 
 void TFColorAdjust::ShowRegionPanel(bool show) {
     CreateRegionPanel();
     if (!show) {
         RegionPanel->Hide();
+        RegionCopy->Hide();
         return;
     }
     const int monitorLeft = core::GetMonitorLeft(this), monitorTop = core::GetMonitorTop(this);
@@ -148,6 +158,24 @@ void TFColorAdjust::ShowRegionPanel(bool show) {
         QThread::msleep(20);
     }
     RegionPanel->SetLeft(monitorLeft);
+    // The copy window belongs to copy regions, below the panel.
+    if (CBRegionType->ItemIndex() == rkCopy)
+        RegionCopy->ShowAt(monitorLeft, monitorTop + RegionPanel->Height() + 4);
+    else
+        RegionCopy->Hide();
+}
+
+void TFColorAdjust::ResetCopySize() {
+    copySizeValue_ = 0;
+    if (RegionCopy && RegionCopy->CTBCopySize->ctbPosition() != 0) RegionCopy->SetCopySize(0);
+}
+
+void TFColorAdjust::ResetCopyStrengthsAndSize() {
+    if (RegionCopy && CBRegionType->ItemIndex() == rkCopy)
+        RegionCopy->SetStrengthsQuiet(0, 100);
+    else
+        region_.MainStrength = 0, region_.CopyStrength = 100;
+    ResetCopySize();
 }
 
 void TFColorAdjust::DrawModeChange(int mode) {
@@ -172,12 +200,12 @@ void TFColorAdjust::DrawModeChange(int mode) {
         RegionPanel->SetDrawMode(dmNew);
         return;
     }
-    if (CBRegionType->ItemIndex() == rkCopy && copyPercent_ != 100) {
+    if (CBRegionType->ItemIndex() == rkCopy && copySizeValue_ != 0) {
         core::AskMessageDlg(
             "The COPY SIZE MUST be set to 100% in order for you to ADD or SUBTRACT from the current region "
             "area.",
             core::mtInformation, core::mbOK);
-        copyPercent_ = 100;
+        ResetCopySize();
     }
     if (RegionViewNow().z < 0.99999) {
         controls::ShowNoviceHint(
@@ -282,7 +310,7 @@ bool TFColorAdjust::BackToFullImageFrom(int previous) {
     int answer = 0;
     if (!ConfirmPendingRegion(previous, answer)) return false;
     region_.CopyMoves = 0;
-    region_.CopyPicture = region_.CopyOriginal = nullptr;
+    ClearCopy();
     ClearRegion(region_);
     region_.RegionKind = rkFullImage;
     region_.CopySource = region_.PreviewSource = nullptr;
@@ -430,46 +458,6 @@ void TFColorAdjust::RestoreDrawingLayer() {
 
 void TFColorAdjust::FrameOnLayer() {
     if (region_.RegionHandle) FrameRegion(*zoomResult_, *region_.RegionHandle, clAqua);
-}
-
-void TFColorAdjust::ApplyAdjustments(int kind) {
-    HideOutline();
-    TColorPassInput in = PassInput(pmUninterrupted, 0);
-    in.FullSize = true;
-    TBitmap result;
-    if (kind == rkFullImage) {
-        in.FullSource = working_.get();
-        in.Region = TRegionStuff{};
-    } else {
-        in.FullSource = regionWorking_.get();
-        TRegionStuffView view;
-        view.fullWidth = regionWorking_->Width(), view.fullHeight = regionWorking_->Height();
-        in.Region = GetRegionStuff(region_, view);
-        in.Region.SourcePicture = regionWorking_.get();
-        TColorPassOutput out;
-        in.FullTarget = &result;
-        RunOnePass(in, out);
-        if (result.Width() == regionWorking_->Width()) regionWorking_->Assign(&result);
-        ClearRegion(region_);
-        region_.CopyMoves = 0;
-        // The views follow the applied region; the drawing layer's source is the new zoom source.
-        RebuildFromRegionWorking();
-        copySource_->Assign(zoomSource_.get());
-        previewSource_->Assign(smallSource_.get());
-    }
-    if (kind == rkFullImage) {
-        TColorPassOutput out;
-        in.FullTarget = &result;
-        RunOnePass(in, out);
-        if (result.Width() == working_->Width()) working_->Assign(&result);
-        RebuildViews();
-    }
-    GetSettings(PreviousSettings);
-    PreviousValid = true;
-    imageChanged_ = true;
-    ResetToDefaults(true);
-    RememberSettings();
-    RequestForcedRender();
 }
 
 }  // namespace editing

@@ -577,11 +577,10 @@ TColorAdjustResult ShowColorAdjust(const TColorAdjustRequest& request, TBitmap* 
     form->AlreadyColorAdjusted = request.alreadyColorAdjusted;
     form->LoadImage(*request.picture, request.singleImage, request.startFolder);
     answer.modalResult = form->ShowModal();
-    answer.imageChanged = form->WasImageChanged();
+    // Only "Accept " keeps the changes; its result is the zoom result at full size.
+    answer.imageChanged = answer.modalResult == mrOk && form->WasImageChanged();
     answer.defaultSettings = form->HasDefaultSettings();
-    if (answer.imageChanged && result)
-        result->Assign(form->CBRegionType->ItemIndex() == rkFullImage ? &form->WorkingCopy()
-                                                                      : &form->RegionWorkingCopy());
+    if (answer.imageChanged && result) result->Assign(&form->ZoomResult());
     delete form;  // clears FColorAdjust
     return answer;
 }

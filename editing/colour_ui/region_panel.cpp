@@ -30,6 +30,17 @@ TSpeedButton* Button(TComponent* owner, TWinControl* parent, const char* name, c
 
 }  // namespace
 
+TLabel* NewPickingNotice(TWinControl* window, int width) {
+    TLabel* notice =
+        NewCaptionLabel(window, window, "LFinishColorPicker", "Click STOP selecting color", 8, 8, width);
+    notice->Font().SetStyle(fsBold);
+    notice->SetAutoSize(false);
+    notice->SetBounds(8, 8, width, 200);
+    notice->SetWordWrap(true);
+    notice->SetVisible(false);
+    return notice;
+}
+
 TDrawButtonLook DrawButtonLook(bool down) {
     if (down) return {"Drawing", "Click to STOP Drawing mode", true};
     return {"&Draw Region", "Click to Draw a new region", false};
@@ -151,13 +162,7 @@ TFZarnellRegion::TFZarnellRegion(TComponent* AOwner) : TSnapForm(AOwner) {
     SBHelp = Button(this, p, "SBHelp", "Help", "Help tips", 128, 290, 60, 26);
     SBHelp->OnClick = [](TObject*) { controls::ShowHelpTip(false, "color|region"); };
 
-    LFinishColorPicker =
-        NewCaptionLabel(this, this, "LFinishColorPicker", "Click STOP selecting color", 8, 8, 180);
-    LFinishColorPicker->Font().SetStyle(fsBold);
-    LFinishColorPicker->SetAutoSize(false);
-    LFinishColorPicker->SetBounds(8, 8, 180, 200);
-    LFinishColorPicker->SetWordWrap(true);
-    LFinishColorPicker->SetVisible(false);
+    LFinishColorPicker = NewPickingNotice(this, 180);
 
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
         if (OnPanelKeyDown) OnPanelKeyDown(key, shift);

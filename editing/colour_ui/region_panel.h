@@ -90,6 +90,10 @@ private:
     int updating_ = 0;
 };
 
+// The bold notice that stands in for a colour tool window's controls while a colour is picked
+// from the picture (hidden at first).
+TLabel* NewPickingNotice(TWinControl* window, int width);
+
 // The Draw button's caption, hint and boldness for its state.
 struct TDrawButtonLook {
     const char* caption;

@@ -44,7 +44,7 @@ bool CopyScaleMask(const TBitmap& source, TBitmap& target, const std::string& fi
 struct TRegionView {
     double z = 1;           // region scale
     double viewScale = 1;   // the zoom view's scale S
-    int copyPercent = 100;  // copy size (100 unless the kind is 2)
+    double copyPercent = 100;  // copy size (100 unless the kind is 2)
     std::string filterName = "GENERIC";
     TMaskScaler scaler;  // empty: CopyScaleMask with filterName
 };

@@ -23,34 +23,7 @@
 namespace editing {
 namespace {
 
-struct Regions : testing::EditorFixture {
-    void Open(int w = 160, int h = 120) {
-        Load(w, h);
-        form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    }
-    void Kind(int kind) {
-        form->CBRegionType->SetItemIndex(kind);
-        form->RegionTypeChange();
-    }
-    QWidget* View() { return form->ZoomImage1; }
-    void Press(int x, int y) { QTest::mousePress(View(), Qt::LeftButton, {}, QPoint(x, y)); }
-    void MoveTo(int x, int y) { QTest::mouseMove(View(), QPoint(x, y)); }
-    void Release(int x, int y) { QTest::mouseRelease(View(), Qt::LeftButton, {}, QPoint(x, y)); }
-    void Alt(char letter) {
-        Word key = static_cast<Word>(letter);
-        form->FormKeyUp(key, ssAlt);
-    }
-    // A square through four corners, drawn freehand.
-    void Square(int l, int t, int r, int b) {
-        Press(l, t);
-        MoveTo(r, t);
-        MoveTo(r, b);
-        MoveTo(l, b);
-        Release(l, t + 2);
-    }
-    bool In(int x, int y) { return IsInRegion(form->Region(), x, y); }
-};
+struct Regions : testing::RegionFixture {};
 
 TEST_F(Regions, RefusedWhenOnlyTheWholePictureMayBeAdjusted) {
     Open();
@@ -92,10 +65,9 @@ TEST_F(Regions, LeavingFullImageAdjustingWithChangesAsks) {
     Answer(1);
     Kind(rkCopy);
     EXPECT_TRUE(form->WasImageChanged());
-    EXPECT_TRUE(PreviousValid);
-    EXPECT_EQ(PreviousSettings.Hue, 40);
+    EXPECT_TRUE(form->BUndo->Enabled());  // the states before and after are kept
+    EXPECT_FALSE(PreviousValid);          // only "Accept " keeps the previous settings
     EXPECT_TRUE(form->SettingsEqualRemembered());
-    PreviousValid = false;
     EXPECT_EQ(responder.Pending(), 0u);
 }
 

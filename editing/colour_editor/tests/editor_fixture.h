@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/hints/novice_hints.h"
+#include "controls/view/zoom_image.h"
 #include "core/ui/question_dialog.h"
 #include "editing/colour_editor/colour_adjust_form.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -74,6 +75,36 @@ struct EditorFixture : ::testing::Test {
                          }));
     }
     void Load(int w = 120, int h = 80) { form->LoadImage(*GradientPicture(w, h), 1, "/tmp/"); }
+};
+
+// The editor shown, switched between region kinds and drawn on with the mouse.
+struct RegionFixture : EditorFixture {
+    void Open(int w = 160, int h = 120) {
+        Load(w, h);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    }
+    void Kind(int kind) {
+        form->CBRegionType->SetItemIndex(kind);
+        form->RegionTypeChange();
+    }
+    QWidget* View() { return form->ZoomImage1; }
+    void Press(int x, int y) { QTest::mousePress(View(), Qt::LeftButton, {}, QPoint(x, y)); }
+    void MoveTo(int x, int y) { QTest::mouseMove(View(), QPoint(x, y)); }
+    void Release(int x, int y) { QTest::mouseRelease(View(), Qt::LeftButton, {}, QPoint(x, y)); }
+    void Alt(char letter) {
+        Word key = static_cast<Word>(letter);
+        form->FormKeyUp(key, ssAlt);
+    }
+    // A square through four corners, drawn freehand.
+    void Square(int l, int t, int r, int b) {
+        Press(l, t);
+        MoveTo(r, t);
+        MoveTo(r, b);
+        MoveTo(l, b);
+        Release(l, t + 2);
+    }
+    bool In(int x, int y) { return IsInRegion(form->Region(), x, y); }
 };
 
 }  // namespace editing::testing
