@@ -180,16 +180,17 @@ void TFZarnellText::BuildTextPanel() {
         List(this, p, "CBLocation",
              {kLocationNames[0], kLocationNames[1], kLocationNames[2], kLocationNames[3], kLocationNames[4]},
              166, 106, 226);
-    CBJustify = List(this, p, "CBJustify", {"Left Justified", "Centered", "Right Justified"}, 8, 138, 130);
-    CBDirection =
-        List(this, p, "CBDirection", {"Normal - Horizontal", "Vertical UP", "Vertical DOWN"}, 144, 138, 156);
-    TextLabel(this, p, "Margins", 306, 142, 52);
-    EML = NewControl<TEdit>(this, p, "EML", 306, 158, 40, 22);
-    EMR = NewControl<TEdit>(this, p, "EMR", 352, 158, 40, 22);
+    CBJustify = List(this, p, "CBJustify", {"Left Justified", "Centered", "Right Justified"}, 8, 138, 118);
+    CBDirection = List(this, p, "CBDirection", {"Normal - Horizontal", "Vertical UP", "Vertical DOWN"}, 130, 138, 132);
+    TextLabel(this, p, "Margins", 268, 142, 48);
+    EML = NewControl<TEdit>(this, p, "EML", 318, 138, 36, 24);
+    EMR = NewControl<TEdit>(this, p, "EMR", 358, 138, 34, 24);
     EML->SetText("0");
     EMR->SetText("0");
     EML->SetHint("Left margin in pixels");
     EMR->SetHint("Right margin in pixels");
+    EML->SetShowHint(true);
+    EMR->SetShowHint(true);
     CBShadow = Check(this, p, "CBShadow", "3-D Shadow Effects", 8, 172, 150);
     SEShadowDepth = NewControl<TSpinEdit>(this, p, "SEShadowDepth", 160, 170, 48, 24);
     SEShadowDepth->SetMinValue(0);
@@ -197,9 +198,7 @@ void TFZarnellText::BuildTextPanel() {
     PShadowColor = ColourPanel(this, p, "PShadowColor", "Shadow color", 212, 170, 30);
     CBShadowStyle = List(this, p, "CBShadowStyle", {"Upper Left", "Lower Right", "Lower Left", "Upper Right"},
                          246, 170, 54);
-    CBShadowStyle->SetWidth(110);
-    CBShadowStyle->SetLeft(246);
-    CBDirection->SetWidth(156);
+    CBShadowStyle->SetWidth(146);
 }
 
 void TFZarnellText::BuildImagePanel() {

@@ -194,6 +194,9 @@ private:
     bool linked_ = true;
     int busy_ = 0, mirroring_ = 0;
     int refusedAlignment_ = -1;
+    // Where the current overlay was drawn last: a box that moved is drawn again with all the others.
+    int drawnIndex_ = -1;
+    TRect drawnBox_;
     std::string lastStyle_;
     TAdjustTextResponse response_;
     TOverlayRenderFlags flags_;

@@ -412,12 +412,18 @@ void TFZarnellText::RenderOverlays(bool all, bool keepView) {
     const int selStart = MText->SelStart(), selLength = MText->SelLength();
     StoreControls();
     if (base_->Bitmap().PixelFormat() != pf24bit) core::ConvertPictureTo24Bit(*base_);
+    // The partial redraw restores only the box as it is now: the area of a box that moved would
+    // keep the old drawing.
+    if (drawnIndex_ == current_ && !(drawnBox_ == Rec().TextRect)) all = true;
+    if (Result().Width() != base_->Bitmap().Width() || Result().Height() != base_->Bitmap().Height()) all = true;
     try {
         RenderOverlaySet(base_->Bitmap(), result_->Bitmap(), set_, current_, all, Services(), flags_);
     } catch (const std::exception&) {
         // A bitmap operation that failed ends this render; the picture keeps what was drawn.
         core::ShowImageTooLargeError();
     }
+    drawnIndex_ = current_;
+    drawnBox_ = Rec().TextRect;
     response_.Overflowed = flags_.Overflowed;
     response_.BoxOutside = flags_.BoxOutside;
     PostMessage(this, WM_OVERLAY_TABS);

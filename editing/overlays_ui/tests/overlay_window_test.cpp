@@ -83,6 +83,14 @@ TEST_F(Overlays, StartsWithOneFreshTextBoxDrawnOnTheResult) {
     EXPECT_EQ(form->Result().PixelColor(300, 200), picture.Bitmap().PixelColor(300, 200));
 }
 
+TEST_F(Overlays, AMovedBoxLeavesNothingBehind) {
+    form->SetCurrentBox({100, 100, 295, 140});
+    form->RenderOverlays(false, false);
+    for (const TPoint p : {TPoint{5, 5}, TPoint{190, 35}, TPoint{60, 20}})
+        EXPECT_EQ(form->Result().PixelColor(p.X, p.Y), picture.Bitmap().PixelColor(p.X, p.Y)) << p.X << "," << p.Y;
+    EXPECT_NE(form->Result().PixelColor(150, 130), picture.Bitmap().PixelColor(150, 130));
+}
+
 TEST_F(Overlays, PicturesUnder30PixelsAreRefused) {
     TPicture small;
     Paint(small.Bitmap(), 29, 200);
@@ -193,6 +201,7 @@ TEST_F(Overlays, StylesAreSavedUnderAValidNameAndTheBuiltInOnesStay) {
 }
 
 TEST_F(Overlays, DISABLED_Look) {
+    Open(640, 400);
     form->MText->SetCaption("Summer at the lake");
     form->StoreControls();
     form->SetCurrentBox({10, 10, 230, 60});
