@@ -5,6 +5,7 @@
 
 #include "controls/crop/image_crop.h"
 #include "controls/help/help_tips_window.h"
+#include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/cool_track_bar.h"
 #include "controls/xp/xp_status_bar.h"
@@ -181,7 +182,8 @@ void TFZarnellText::BuildTextPanel() {
              {kLocationNames[0], kLocationNames[1], kLocationNames[2], kLocationNames[3], kLocationNames[4]},
              166, 106, 226);
     CBJustify = List(this, p, "CBJustify", {"Left Justified", "Centered", "Right Justified"}, 8, 138, 118);
-    CBDirection = List(this, p, "CBDirection", {"Normal - Horizontal", "Vertical UP", "Vertical DOWN"}, 130, 138, 132);
+    CBDirection =
+        List(this, p, "CBDirection", {"Normal - Horizontal", "Vertical UP", "Vertical DOWN"}, 130, 138, 132);
     TextLabel(this, p, "Margins", 268, 142, 48);
     EML = NewControl<TEdit>(this, p, "EML", 318, 138, 36, 24);
     EMR = NewControl<TEdit>(this, p, "EMR", 358, 138, 34, 24);
@@ -258,10 +260,13 @@ void TFZarnellText::WireEvents() {
     MText->OnKeyPress = [this](TObject*, char&) {
         if (!firstKey_) return;
         firstKey_ = false;
-        ShowHint(94,
-                 "Any text you type will appear in the text overlay box.\r\rYou can also use these macros in "
-                 "your text: <TextComments>, <DBCategory>, <DBKeywords> and <DBNotes>.",
-                 MText);
+        controls::ShowNoviceHint(
+            0, 0, 94, [](TObject*) { controls::ShowHelpTip(false, "textboxes|integration"); }, MText,
+            "Any text you type will appear in the text overlay box.\r\rYou can also use these macros in your "
+            "text: "
+            "<TextComments> (the photo's text comment), <DBCategory>, <DBKeywords> and <DBNotes> (the fields "
+            "of "
+            "its database record).");
     };
     for (TEdit* e : {EML, EMR})
         e->OnChange = [this](TObject*) {

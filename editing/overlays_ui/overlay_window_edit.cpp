@@ -415,7 +415,8 @@ void TFZarnellText::RenderOverlays(bool all, bool keepView) {
     // The partial redraw restores only the box as it is now: the area of a box that moved would
     // keep the old drawing.
     if (drawnIndex_ == current_ && !(drawnBox_ == Rec().TextRect)) all = true;
-    if (Result().Width() != base_->Bitmap().Width() || Result().Height() != base_->Bitmap().Height()) all = true;
+    if (Result().Width() != base_->Bitmap().Width() || Result().Height() != base_->Bitmap().Height())
+        all = true;
     try {
         RenderOverlaySet(base_->Bitmap(), result_->Bitmap(), set_, current_, all, Services(), flags_);
     } catch (const std::exception&) {

@@ -61,7 +61,7 @@ struct Overlays : ::testing::Test {
     void AnswerAsk(int button) {
         responder.Answer(kAsk, TModalAnswer(button, [this](TForm& f) {
                              auto& ask = dynamic_cast<core::TMultiAskMenu&>(f);
-            asked.push_back(ask.MAskShort->Caption() + "|" + ask.MAsk->Caption());
+                             asked.push_back(ask.MAskShort->Caption() + "|" + ask.MAsk->Caption());
                          }));
     }
     std::vector<std::string> Tabs() const { return form->TabText1->Tabs().ToVector(); }
@@ -87,7 +87,8 @@ TEST_F(Overlays, AMovedBoxLeavesNothingBehind) {
     form->SetCurrentBox({100, 100, 295, 140});
     form->RenderOverlays(false, false);
     for (const TPoint p : {TPoint{5, 5}, TPoint{190, 35}, TPoint{60, 20}})
-        EXPECT_EQ(form->Result().PixelColor(p.X, p.Y), picture.Bitmap().PixelColor(p.X, p.Y)) << p.X << "," << p.Y;
+        EXPECT_EQ(form->Result().PixelColor(p.X, p.Y), picture.Bitmap().PixelColor(p.X, p.Y))
+            << p.X << "," << p.Y;
     EXPECT_NE(form->Result().PixelColor(150, 130), picture.Bitmap().PixelColor(150, 130));
 }
 
