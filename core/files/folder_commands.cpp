@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QInputDialog>
 #include <cerrno>
 
 #include "core/base/path_helpers.h"
@@ -25,6 +24,7 @@
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/base/unique_fd.h"
+#include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -112,24 +112,7 @@ std::string FolderFailureCauses() {
 }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-    std::string result = value;
-    const int modal = RunModalWindow(
-        "InputQuery",
-        [&] {
-            bool ok = false;
-            const QString text = QInputDialog::getText(nullptr, QString::fromStdString(caption),
-                                                       QString::fromStdString(prompt), QLineEdit::Normal,
-                                                       QString::fromStdString(value), &ok);
-            if (ok) result = text.toStdString();
-            return ok ? mrOk : mrCancel;
-        },
-        [&](const TModalAnswer& answer) {
-            if (!answer.Texts.empty()) result = answer.Texts.front();
-            return answer.ModalResult;
-        });
-    if (modal != mrOk) return false;
-    value = result;
-    return true;
+    return ::InputQuery(caption, prompt, value);
 }
 
 bool CreateSubFolderWithPrompt(const std::string& folder) {

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/graphics/canvas.h"
 #include "platform/vcl/graphics/canvas_surface.h"
+#include "platform/vcl/graphics/drawtext_quality.h"
 
 namespace {
 
@@ -142,7 +143,13 @@ QString PathEllipsis(const QString& s, int width, const Measure& m) {
 }  // namespace
 
 int DrawText(TCanvas& canvas, const std::string& text, TRect& rect, unsigned flags) {
-    const QFont font = canvas.Font().ToQFont();
+    return DrawTextQuality(canvas, text, rect, flags, TTextQuality::Default);
+}
+
+int DrawTextQuality(TCanvas& canvas, const std::string& text, TRect& rect, unsigned flags, TTextQuality quality) {
+    QFont font = canvas.Font().ToQFont();
+    if (quality == TTextQuality::Antialiased) font.setStyleStrategy(QFont::PreferAntialias);
+    if (quality == TTextQuality::NonAntialiased) font.setStyleStrategy(QFont::NoAntialias);
     const QFontMetrics fm(font);
     const Measure m(fm, (flags & DT_EXPANDTABS) != 0);
     const int lineHeight = fm.height() + ((flags & DT_EXTERNALLEADING) ? fm.leading() : 0);

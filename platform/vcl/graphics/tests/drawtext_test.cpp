@@ -6,6 +6,7 @@
 
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/canvas.h"
+#include "platform/vcl/graphics/drawtext_quality.h"
 #include "tests/harness/fixtures.h"
 
 using namespace testing_support;
@@ -110,4 +111,33 @@ TEST_F(DrawTextTest, AlignmentPlacesTheInk) {
             }
     EXPECT_GE(leftmost, 100 - W("II") - 1);
     EXPECT_LE(rightmost, 99);
+}
+
+// The quality is the drawing's own: without anti-aliasing only the two colours appear, with it
+// the glyph edges blend; the layout is the same either way.
+TEST_F(DrawTextTest, TheQualityOfOneDrawingDecidesTheAntialiasing) {
+    canvas().Font().SetSize(18);
+    canvas().Font().SetColor(clBlack);
+    canvas().Brush().SetStyle(bsClear);
+    int blends[2] = {0, 0};
+    TRect measured[2];
+    for (int i = 0; i < 2; ++i) {
+        canvas().Brush().SetColor(clWhite);
+        canvas().Brush().SetStyle(bsSolid);
+        canvas().FillRect(TRect(0, 0, 300, 200));
+        canvas().Brush().SetStyle(bsClear);
+        TRect r(0, 0, 300, 200);
+        const TTextQuality q = i == 0 ? TTextQuality::NonAntialiased : TTextQuality::Antialiased;
+        DrawTextQuality(canvas(), "Smooth round edges", r, DT_WORDBREAK, q);
+        measured[i] = TRect(0, 0, 300, 200);
+        DrawTextQuality(canvas(), "Smooth round edges", measured[i], DT_WORDBREAK | DT_CALCRECT, q);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const TColor c = bitmap_.PixelColor(x, y);
+                if (c != clBlack && c != clWhite) ++blends[i];
+            }
+    }
+    EXPECT_EQ(blends[0], 0);
+    EXPECT_GT(blends[1], 0);
+    EXPECT_EQ(measured[0], measured[1]);
 }
