@@ -4,7 +4,9 @@
 // their report and list page (loaded in headless chromium).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 
 #include <filesystem>
 
@@ -62,6 +64,7 @@ protected:
     }
     void TearDown() override {
         w.reset();
+        GalleryWizardHooks = {};
         os::SetDocumentOpener(previousOpener);
         EXPECT_EQ(responder.Pending(), 0u);
         database::CloseSharedNotesDatabase();
@@ -193,6 +196,8 @@ TEST_F(Wizard, OnlyCopyCheckedFilesWithNothingCheckedSwitchesBack) {
 
 TEST_F(Wizard, MakeWebPagesWithSplitWindowAndBlackOpensTheFrameset) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) gallery_testing::WriteJpeg(source + name, 80, 60);
+    int burns = 0;
+    GalleryWizardHooks.BurnCd = [&] { ++burns; };
     Open({"a.jpg", "b.jpg", "c.jpg"}, {true, false, false});
     w->Show();
     NewPage();
@@ -230,7 +235,9 @@ TEST_F(Wizard, MakeWebPagesWithSplitWindowAndBlackOpensTheFrameset) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(fs::weakly_canonical(opened[0]), fs::weakly_canonical(pages + "index.html"));
     EXPECT_TRUE(w->BDone->Enabled());
-    EXPECT_FALSE(w->BCDBurn->Enabled());  // no burn command behind it here
+    EXPECT_TRUE(w->BCDBurn->Enabled());
+    w->CdBurnClick();
+    EXPECT_EQ(burns, 1);
     EXPECT_TRUE(w->PagesMade);
     // Closed now: the web folder is remembered.
     Answer(1);  // "You should burn the web folder onto a CD-ROM ..."
@@ -239,6 +246,22 @@ TEST_F(Wizard, MakeWebPagesWithSplitWindowAndBlackOpensTheFrameset) {
     EXPECT_FALSE(w->Visible());
     const TIniFile ini(os::SettingsFolder() + "Tolvaro.ini");
     EXPECT_EQ(ini.ReadString("WebFolders", "LastPath", ""), web);
+}
+
+TEST_F(Wizard, TheStatusBarShowsTheLongHintOfTheControlUnderTheMouse) {
+    Open({}, {});
+    w->Show();
+    w->SetStatus("Ready");
+    w->BModeNext->SetHint("Next|Continue to next screen");
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(w->BModeNext, &enter);
+    EXPECT_EQ(w->StatusText(), "Continue to next screen");
+    QApplication::sendEvent(w->BModeNext, &leave);
+    EXPECT_EQ(w->StatusText(), "Ready");
+    // No window but this one: the hints of other windows stay theirs.
+    TForm other(nullptr);
+    QApplication::sendEvent(&other, &enter);
+    EXPECT_EQ(w->StatusText(), "Ready");
 }
 
 TEST_F(Wizard, ClosingRemovesTheEmptySubFoldersOfTheWebFolder) {
