@@ -205,8 +205,10 @@ void TFZarnellWebPage::MakeBatchGalleries() {
         const std::string safe = core::ReplaceUnsafeNameChars(name);
         LBFolders->SetItemIndex(i);
         const std::string gallery = BatchGalleryFolder(name);
-        // A name of dots only would make the "(Batch)" folder or its parent the gallery.
-        if (!IsUsableGalleryName(safe) || !IsFolderBelowRoot(gallery, batchFolder)) {
+        // A name of dots only would make the "(Batch)" folder or its parent the gallery, and a link
+        // in the way would lead the clearing of old files out of the galleries root.
+        if (!IsUsableGalleryName(safe) || !IsFolderBelowRoot(gallery, batchFolder) ||
+            !IsFolderBelowRoot(gallery, root)) {
             lines.push_back("The folder \"" + name + "\" can not be made into a gallery folder inside " +
                             batchFolder);
             ++notMade;

@@ -370,6 +370,27 @@ TEST_F(Wizard, LeaveFilesInFoldersKeepsEarlierCopies) {
     }
 }
 
+TEST_F(Wizard, ABatchGalleryFolderThatLinksOutOfTheRootIsNotTouched) {
+    const std::string top = MakeTopFolder(dir, {{"Trip", 1}, {"Beach", 1}});
+    const std::string outside = dir.MakeDir("precious");
+    testing_support::WriteBytes(outside + "keep.jpg", "mine");
+    fs::create_directories(root + "(Batch)");
+    fs::create_directory_symlink(outside, root + "(Batch)/Trip");
+    Open({}, {});
+    ASSERT_TRUE(w->SetTopFolder(top));
+    std::vector<std::string> shown;
+    w->ShowBatchReport = [&](core::TFListBox& report) {
+        for (int i = 0; i < report.ListBox1->Count(); ++i) shown.push_back(report.ListBox1->Items()[i]);
+    };
+    Answer(1);  // "+&Delete Selected Batch Folder(s)"
+    w->MakeBatchGalleries();
+    EXPECT_EQ(testing_support::ReadText(outside + "keep.jpg"), "mine");
+    EXPECT_FALSE(fs::exists(outside + "webpages"));
+    ASSERT_GE(shown.size(), 9u);
+    EXPECT_EQ(shown[3], "There were 1 galleries made.");
+    EXPECT_EQ(shown[4], "There were 1 galleries NOT made because of some error listed below.");
+}
+
 TEST_F(Wizard, CancellingTheDeleteQuestionMakesNothing) {
     const std::string top = MakeTopFolder(dir, {{"Trip", 1}});
     Open({}, {});
