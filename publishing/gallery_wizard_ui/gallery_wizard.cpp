@@ -29,6 +29,7 @@
 #include "platform/vcl/forms/keys.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/graphics/bitmap.h"
 #include "publishing/gallery/gallery_copy_names.h"
 #include "publishing/gallery/gallery_layout.h"
 
@@ -123,6 +124,10 @@ void TFZarnellWebPage::FormCreate() {
     qApp->installEventFilter(hintFilter_.get());
 
     WireEvents();
+    TBitmap sample(IModeSample->Width(), IModeSample->Height(), pf24bit);
+    DrawGallerySample(sample, kSplitLayout, kBlueColours);
+    IModeSample->Picture().Assign(&sample);
+    ModeClick();
     ShowStep(TWizardStep::Mode);
 }
 
@@ -259,6 +264,12 @@ void TFZarnellWebPage::ShowStep(TWizardStep step) {
 void TFZarnellWebPage::ModeClick() {
     const bool batch = RGMode->ItemIndex() == 1;
     PBatch->SetVisible(batch);
+    IModeSample->SetVisible(!batch);
+    LModeInfo->SetCaption(
+        RGMode->ItemIndex() < 0 ? "Please select how the Web Page Gallery is made."
+        : batch ? "Batch Mode makes a Web Page Gallery of every checked sub-folder of one folder, and a page "
+                  "that links them all."
+                : "Normal Mode makes one Web Page Gallery of the pictures of the current folder.");
     if (batch) {
         BModeNext->SetCaption("&Batch Pages");
         BModeNext->SetHint("Batch process ALL selected folders into Web Galleries");

@@ -147,6 +147,8 @@ public:
     TPanel* PFormat = nullptr;
     // Mode step.
     controls::TxpRadioGroup* RGMode = nullptr;
+    TLabel* LModeInfo = nullptr;
+    TImage* IModeSample = nullptr;  // a gallery's look beside the mode choice
     TButton* BModeNext = nullptr;
     TButton* BModeHelp = nullptr;
     TButton* BModeCancel = nullptr;

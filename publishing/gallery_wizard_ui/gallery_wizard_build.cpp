@@ -99,6 +99,8 @@ void TFZarnellWebPage::BuildModeStep() {
     PMode = Page(this, this, "PMode", TRect(0, kPageTop, 680, kPageTop + kPageHeight));
     RGMode = Group(this, PMode, "RGMode", TRect(10, 4, 270, 84), "Select Gallery Creation Mode",
                    {"Normal Mode (Create Single Gallery)", "Batch Mode  (Create MULTIPLE Galleries)"});
+    LModeInfo = Label(this, PMode, "LModeInfo", 10, 96, 260, "", 80);
+    IModeSample = NewControl<TImage>(this, PMode, "IModeSample", 290, 4, 380, 240);
     BModeNext = Button(this, PMode, "BModeNext", 10, 370, 84, "&Next", "Continue to next screen");
     BModeHelp = Button(this, PMode, "BModeHelp", 98, 370, 84, "Help");
     BModeCancel = Button(this, PMode, "BModeCancel", 186, 370, 84, "&Cancel");
