@@ -59,14 +59,14 @@ int MeterlessResources(int) {
 }
 
 // The save dialog of the Files List window, through the modal runner (tests script the name).
-std::string AskSaveFileName(QWidget* parent) {
+std::string AskSaveFileName(QWidget* parent, const std::string& folder) {
     std::string chosen;
     RunModalWindow(
         "SaveDialog",
         [&] {
             QString selected;
             const QString name = QFileDialog::getSaveFileName(
-                parent, {}, {}, "Text files (*.txt);;Comma Delimited File (*.csv)", &selected);
+                parent, {}, QString::fromStdString(folder), "Text files (*.txt);;Comma Delimited File (*.csv)", &selected);
             if (name.isEmpty()) return int(mrCancel);
             QString n = name;
             if (QFileInfo(n).suffix().isEmpty()) n += selected.contains("csv") ? ".csv" : ".txt";
@@ -231,7 +231,7 @@ bool TFListBox::SaveListTo(const std::string& path) {
 }
 
 bool TFListBox::SaveList() {
-    const std::string name = AskSaveFileName(this);
+    const std::string name = AskSaveFileName(this, SaveFolder);
     if (name.empty()) return false;
     return SaveListTo(name);
 }

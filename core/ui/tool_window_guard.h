@@ -102,6 +102,8 @@ public:
 
     // The list was saved since the window opened.
     bool ListSaved = false;
+    // The folder the save dialog starts in (empty: the dialog's own choice).
+    std::string SaveFolder;
     // Asked when the window closes with the list unsaved; 7 (No) keeps it open.
     std::function<int()> OnCloseUnsaved;
 

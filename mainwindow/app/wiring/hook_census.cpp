@@ -31,6 +31,7 @@
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/gallery/gallery_generator.h"
 #include "publishing/gallery/gallery_hooks.h"
+#include "publishing/gallery_wizard_ui/gallery_wizard.h"
 #include "publishing/contact_output/contact_sheets.h"
 #include "publishing/print_slots/slot_edits.h"
 
@@ -272,6 +273,7 @@ std::vector<Probe> Probes() {
         {"GalleryHooks.PumpMessages", Is(publishing::GalleryHooks.PumpMessages)},
         {"GalleryHooks.ShowStatus", Is(publishing::GalleryHooks.ShowStatus)},
         {"GalleryHooks.LoadTextComment", Is(publishing::GalleryHooks.LoadTextComment)},
+        {"GalleryWizardHooks.BurnCd", Is(publishing::GalleryWizardHooks.BurnCd)},
         {"GalleryTemplateHooks.CheckTemplates", Is(publishing::GalleryTemplateHooks.CheckTemplates)},
         {"GalleryTemplateHooks.BuildTemplateIndexPage",
          Is(publishing::GalleryTemplateHooks.BuildTemplateIndexPage)},

@@ -40,7 +40,6 @@ void WirePublishing(TProgram&) {
           "PublishingHooks.ShowContactSheetWindow", "PublishingHooks.ContactSheetTagsChanged"})
         NoteEmptySlot(slot, "filled by the contact-sheet window");
     NoteEmptySlot("PublishingHooks.ShowPrintLayout", "filled by the print layout window");
-    NoteEmptySlot("PublishingHooks.ShowWebPage", "filled by the web-page wizard");
     NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
     // Until the burn wizard asks for the job, the folder's files go to the burner window as they
     // lie below the folder.
