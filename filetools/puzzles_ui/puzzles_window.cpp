@@ -35,7 +35,6 @@ constexpr const char* kShowOrderText =
     "Click OK, when done looking at the proper order for the puzzle.\r\rThe numbers are in ROW,COLUMN "
     "fashion. So [2,3] would be ROW 2 and COLUMN 3.";
 constexpr const char* kSwapPrompt = "Use Arrow Key To Pick Swap Direction (Up/Down/Left/Right)";
-constexpr int kControlsWidth = 560;
 
 std::optional<TPuzzleArrow> ArrowOf(Word key) {
     switch (key) {
@@ -53,7 +52,7 @@ std::optional<TPuzzleArrow> ArrowOf(Word key) {
 }
 
 std::string TwoDigits(int v) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d", v);
     return text;
 }
@@ -93,12 +92,12 @@ TPuzzlesMenu::TPuzzlesMenu(TComponent* AOwner)
     SetCaption("Puzzle-Fun");
     SetFormStyle(fsStayOnTop);
     SetPosition(poScreenCenter);
-    SetClientWidth(kControlsWidth);
+    SetClientWidth(kPuzzleControlsWidth);
     SetClientHeight(460);
     SetConstraints(TSizeConstraints{450, 200, 0, 0});
     SetKeyPreview(true);
 
-    PanelControls = NewControl<TPanel>(this, this, "PanelControls", 0, 0, kControlsWidth, 106);
+    PanelControls = NewControl<TPanel>(this, this, "PanelControls", 0, 0, kPuzzleControlsWidth, 106);
     PanelControls->SetAlign(alTop);
     PanelControls->SetCaption("");
     PanelControls->SetBevelOuter(bvNone);
@@ -120,7 +119,7 @@ TPuzzlesMenu::TPuzzlesMenu(TComponent* AOwner)
     BExit->SetDefault(true);
     BExit->SetCancel(true);
 
-    StatusBar1 = NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 436, kControlsWidth, 24);
+    StatusBar1 = NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 436, kPuzzleControlsWidth, 24);
     StatusBar1->SetAlign(alBottom);
     StatusBar1->Panels().Add()->SetWidth(50);
     StatusBar1->OnDrawPanel = [this](controls::TxpStatusBar* bar, controls::TStatusPanel* panel,
@@ -132,7 +131,7 @@ TPuzzlesMenu::TPuzzlesMenu(TComponent* AOwner)
         c.TextOut(r.Left + 4, r.Top + 2, panel->Text());
     };
 
-    PanelMain = NewControl<TPanel>(this, this, "PanelMain", 0, 106, kControlsWidth, 330);
+    PanelMain = NewControl<TPanel>(this, this, "PanelMain", 0, 106, kPuzzleControlsWidth, 330);
     PanelMain->SetAlign(alClient);
     PanelMain->SetCaption("");
     PanelMain->SetColor(clTeal);
@@ -488,7 +487,7 @@ TPuzzlesMenu* ShowPuzzles(const std::string& fileName, TPicture& picture) {
     TPuzzlesMenu* form = nullptr;
     if (!core::CreateFormIfResourcesAllow("Puzzle-Fun", form) || !form) return nullptr;
     form->SetPicture(picture);
-    form->SetClientWidth(form->PanelControls->Width() + 25);
+    form->SetClientWidth(kPuzzleControlsWidth + 25);
     form->SetCaption("Puzzle-Fun [" + os::NameOf(fileName) + "]");
     core::SetAppWindowStyle(form);
     form->Show();

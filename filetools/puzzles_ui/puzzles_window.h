@@ -28,6 +28,8 @@ namespace filetools {
 
 // Posted to end a game.
 inline constexpr unsigned kPuzzleEndGame = 0x401;
+// The design width of the controls above the board; the window opens 25 pixels wider.
+inline constexpr int kPuzzleControlsWidth = 560;
 
 class TPuzzlesMenu : public core::TSnapForm {
 public:

@@ -1012,8 +1012,6 @@ public:
     void AskSaveEditedImage();
     std::function<void()> SaveEditedImage;
     void AskDatabaseBackup();
-    // "SCANNED Images...": offered when scans were saved in the temporary folder.
-    void AskDeleteTempScans();
     // The last close was refused; the last accepted close removed "Tolvaro_RAW.ini".
     bool CloseRefused = false;
     bool RawSettingsRemoved = false;

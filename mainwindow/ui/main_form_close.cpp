@@ -21,6 +21,23 @@
 
 namespace mainwindow {
 
+namespace {
+
+// "SCANNED Images...": offered when scans were saved in the temporary folder.
+void AskDeleteTempScans() {
+    const FileToolWindowSlots& tools = FileToolWindows();
+    const int scans = tools.TempScans ? tools.TempScans() : 0;
+    if (scans < 1) return;
+    const int answer = core::ShowMultiAsk(
+        "SCANNED Images...",
+        "You have scanned some images with your scanner and there \"could\" be " + std::to_string(scans) +
+            " files in your TEMP folder that may need to be deleted!",
+        "", core::mtConfirmation, 2, "+&Delete Temp Scans", "-&Leave Temp Scans");
+    if (answer == 1 && tools.DeleteTempScans) tools.DeleteTempScans();
+}
+
+}  // namespace
+
 std::string TFZarnell1::SettingsFolder() const {
     return start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
 }
@@ -97,18 +114,6 @@ void TFZarnell1::AskSaveEditedImage() {
             "image now?",
         core::mtConfirmation, 2, "+&Yes", "-&No");
     if (answer == 1 && SaveEditedImage) SaveEditedImage();
-}
-
-void TFZarnell1::AskDeleteTempScans() {
-    const FileToolWindowSlots& tools = FileToolWindows();
-    const int scans = tools.TempScans ? tools.TempScans() : 0;
-    if (scans < 1) return;
-    const int answer = core::ShowMultiAsk(
-        "SCANNED Images...",
-        "You have scanned some images with your scanner and there \"could\" be " + std::to_string(scans) +
-            " files in your TEMP folder that may need to be deleted!",
-        "", core::mtConfirmation, 2, "+&Delete Temp Scans", "-&Leave Temp Scans");
-    if (answer == 1 && tools.DeleteTempScans) tools.DeleteTempScans();
 }
 
 void TFZarnell1::AskDatabaseBackup() {

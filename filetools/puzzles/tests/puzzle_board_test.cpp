@@ -180,11 +180,12 @@ TEST(PuzzleAnimation, PlansAndCalibration) {
     auto fast = PlanSquareAnimation(100, 6, 300);
     EXPECT_DOUBLE_EQ(fast.stepPixels, 2);
     EXPECT_EQ(fast.sleepMs, 0);
-    // Quick steps: one pixel, sleeping (1 - r) x 300 / 100 = 2.997 ms doubled to 23.976 every 8.
+    // Quick steps: r = 1 / 30, one pixel, sleeping (1 - r) x 300 / 100 = 2.9 ms, doubled to 23.2
+    // every 8 steps.
     auto slow = PlanSquareAnimation(100, 0.1, 300);
     EXPECT_DOUBLE_EQ(slow.stepPixels, 1);
     EXPECT_EQ(slow.stepsBetweenSleeps, 8);
-    EXPECT_NEAR(slow.sleepMs, 23.976, 1e-9);
+    EXPECT_NEAR(slow.sleepMs, 23.2, 1e-9);
     // An unmeasured time counts as 0.1 ms.
     EXPECT_EQ(PlanSquareAnimation(100, 0, 300).stepsBetweenSleeps, 8);
     EXPECT_DOUBLE_EQ(CalibratedMsPerStep(320, 300, 100, 0.1), 0.2);

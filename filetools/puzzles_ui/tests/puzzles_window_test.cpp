@@ -51,7 +51,7 @@ struct Puzzles : ::testing::Test {
     void Answer() {
         responder.Answer("TMultiAskMenu", 1, [this](TForm& f) {
             if (auto* ask = dynamic_cast<core::TMultiAskMenu*>(&f))
-                messages.push_back(ask->MAskShort->Caption());
+                messages.push_back(ask->MAskShort->Caption() + ask->MAsk->Caption());
         });
     }
     void Start(int game, int level, TPuzzleRandom random) {
@@ -118,7 +118,7 @@ TEST_F(Puzzles, EasySlideItClicksArrowsAndAWonGame) {
     Answer();
     form->KeyUpHandler(VK_DOWN);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "CONGRATULATIONS, Game Won!\r\rSCORE:" + std::to_string(5000 - 15 - 30));
+    EXPECT_EQ(messages[0], "CONGRATULATIONS, Game Won!\r\n\r\nSCORE:" + std::to_string(5000 - 15 - 30));
     QApplication::processEvents();  // the posted end of the game
     EXPECT_FALSE(b.Running());
     EXPECT_EQ(form->FindComponent("P_01_02"), nullptr);
@@ -198,7 +198,7 @@ TEST_F(Puzzles, ShowPuzzlesOpensAWindowOnThePicture) {
     TPuzzlesMenu* w = ShowPuzzles("/photos/beach.jpg", picture);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Caption(), "Puzzle-Fun [beach.jpg]");
-    EXPECT_EQ(w->ClientWidth(), w->PanelControls->Width() + 25);
+    EXPECT_EQ(w->ClientWidth(), kPuzzleControlsWidth + 25);
     EXPECT_EQ(w->FormStyle(), fsStayOnTop);
     EXPECT_FALSE(w->BJumble->Enabled());
     EXPECT_TRUE(w->BStart->Enabled());

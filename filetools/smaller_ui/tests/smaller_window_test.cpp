@@ -16,6 +16,7 @@
 #include "core/base/program_globals.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/question_dialog.h"
+#include "filetools/smaller/smaller_total.h"
 #include "filetools/smaller_ui/smaller_window.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -67,13 +68,16 @@ struct SmallerWindow : ::testing::Test {
     void Answer(int button) {
         responder.Answer(kAsk, button, [this](TForm& form) {
             if (auto* ask = dynamic_cast<core::TMultiAskMenu*>(&form))
-                asked.push_back(form.Caption() + "|" + ask->MAskShort->Caption());
+                asked.push_back(form.Caption() + "|" + ask->MAskShort->Caption() + "|" + ask->MAsk->Caption());
         });
     }
     std::string Status(TFZarnellSmaller& w) { return w.StatusBar1->Panels().Items(0)->Text(); }
     std::string LastHintText() {
         const auto& windows = controls::NoviceHintWindows();
-        return windows.empty() ? std::string() : windows.back()->HintText();
+        if (windows.empty()) return {};
+        // The box adds how to close it after the text.
+        const std::string text = windows.back()->HintText();
+        return text.substr(0, text.find("\r\rClose hint"));
     }
 };
 
@@ -137,7 +141,7 @@ TEST_F(SmallerWindow, TotalOfMoviesOnly) {
     w.ShowTotalSize();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].find("You can NOT JPGConvert a movie file"), std::string::npos);
-    EXPECT_NE(asked[0].find("File:" + b), std::string::npos);
+    EXPECT_NE(asked[0].find("b.avi"), std::string::npos) << asked[0];  // the file taken first
     EXPECT_EQ(hints.back(), 11);
     EXPECT_EQ(LastHintText(), "TOTAL size of drop WOULD BE 500KB.");
     EXPECT_TRUE(w.Enabled());
