@@ -59,7 +59,7 @@ std::string TwoDigits(int v) {
 
 controls::TxpButton* MakeButton(TPuzzlesMenu* form, const char* name, const char* caption, const char* hint,
                                 int x, int y) {
-    auto* b = NewControl<controls::TxpButton>(form, form->PanelControls, name, x, y, 98, 28);
+    auto* b = NewControl<controls::TxpButton>(form, form->PanelControls, name, x, y, 92, 28);
     b->SetCaption(caption);
     b->SetHint(hint);
     b->SetShowHint(true);
@@ -108,18 +108,19 @@ TPuzzlesMenu::TPuzzlesMenu(TComponent* AOwner)
                        {"Slide-It", "Jig-Saw", "Guess-It"});
     RGLevel = MakeGroup(this, "RGLevel", "Difficulty", "Select level of difficulty", 136,
                         {"Easy", "Hard", "Expert"});
-    BStart = MakeButton(this, "BStart", "&Start Game", "Start to play the selected game", 244, 30);
-    BJumble = MakeButton(this, "BJumble", "&Jumble", "Mix up the squares to make it a challenge", 348, 30);
-    BCheat = MakeButton(this, "BCheat", "&Cheat", "This SOLVES the puzzle by undo-ing all moves :)", 452, 30);
+    BStart = MakeButton(this, "BStart", "&Start Game", "Start to play the selected game", 266, 30);
+    BJumble = MakeButton(this, "BJumble", "&Jumble", "Mix up the squares to make it a challenge", 364, 30);
+    BCheat = MakeButton(this, "BCheat", "&Cheat", "This SOLVES the puzzle by undo-ing all moves :)", 462, 30);
     BNumbers = MakeButton(this, "BNumbers", "Show &Order",
-                          "Shows where each square SHOULD GO. It's shown in ROW, COLUMN", 244, 66);
+                          "Shows where each square SHOULD GO. It's shown in ROW, COLUMN", 266, 66);
     BSwap =
-        MakeButton(this, "BSwap", "&Swap", "So you can swap 2 squares that are NEXT to each other", 348, 66);
-    BExit = MakeButton(this, "BExit", "&Exit", "Exit the game window", 452, 66);
+        MakeButton(this, "BSwap", "&Swap", "So you can swap 2 squares that are NEXT to each other", 364, 66);
+    BExit = MakeButton(this, "BExit", "&Exit", "Exit the game window", 462, 66);
     BExit->SetDefault(true);
     BExit->SetCancel(true);
 
-    StatusBar1 = NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 436, kPuzzleControlsWidth, 24);
+    StatusBar1 =
+        NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 436, kPuzzleControlsWidth, 24);
     StatusBar1->SetAlign(alBottom);
     StatusBar1->Panels().Add()->SetWidth(50);
     StatusBar1->OnDrawPanel = [this](controls::TxpStatusBar* bar, controls::TStatusPanel* panel,

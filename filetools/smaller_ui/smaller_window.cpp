@@ -40,8 +40,8 @@ namespace {
 constexpr const char* kMemoText =
     "In order to DROP smaller copies of the images, these copies are saved in your \n"
     "TEMP folder until you exit the program. At that point they will be \n"
-    "deleted.||Images that are already smaller than the size you pick are not made smaller, but ALL "
-    "images are converted to JPG files.||You can pick one of the sizes and qualities below, or enter your "
+    "deleted.|Images that are already smaller than the size you pick are not made smaller, but ALL "
+    "images are converted to JPG files.|You can pick one of the sizes and qualities below, or enter your "
     "own. Each image takes about 1 to 2 seconds to convert.";
 constexpr const char* kNoLimitHint =
     "You have specified that you DO NOT want any dimension reduction in the dropped images. The images "
@@ -72,7 +72,7 @@ TSpinEdit* MakeSpin(TComponent* owner, const char* name, int x, int y, int low, 
 controls::TxpRadioGroup* MakeGroup(TComponent* owner, const char* name, const char* caption, int x,
                                    std::initializer_list<const char*> items, const char* hint) {
     auto* g =
-        NewControl<controls::TxpRadioGroup>(owner, static_cast<TWinControl*>(owner), name, x, 112, 270, 96);
+        NewControl<controls::TxpRadioGroup>(owner, static_cast<TWinControl*>(owner), name, x, 136, 270, 96);
     g->SetCaption(caption);
     g->SetColumns(2);
     for (const char* item : items) g->Items().Add(item);
@@ -183,7 +183,7 @@ TFZarnellSmaller::TFZarnellSmaller(TComponent* AOwner) : TSnapForm(AOwner) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(560);
-    SetClientHeight(414);
+    SetClientHeight(438);
     SetKeyPreview(true);
     OnKeyDown = [this](TObject*, Word& key, TShiftState) {
         if (key != VK_ESCAPE) return;
@@ -194,7 +194,7 @@ TFZarnellSmaller::TFZarnellSmaller(TComponent* AOwner) : TSnapForm(AOwner) {
     Label1 =
         MakeLabel(this, this, "Label1", "Select Maximum Height And Width For Dropped Image(s)", 10, 8, 540);
     Label1->Font().SetStyle(TFontStyles(fsBold | fsUnderline));
-    Memo1 = NewControl<TMemo>(this, this, "Memo1", 10, 30, 540, 76);
+    Memo1 = NewControl<TMemo>(this, this, "Memo1", 10, 30, 540, 100);
     Memo1->SetReadOnly(true);
     Memo1->SetWordWrap(true);
     Memo1->SetColor(clBlue);
@@ -205,14 +205,14 @@ TFZarnellSmaller::TFZarnellSmaller(TComponent* AOwner) : TSnapForm(AOwner) {
     RGDimensions = MakeGroup(this, "RGDimensions", "Select Smaller Image Dimensions", 10,
                              {"1024x768", "800x600", "640x480", "320x200", "Custom Size", "DON'T LIMIT"},
                              "Enter the resolution contraints for all dropped images");
-    LCustom1 = MakeLabel(this, this, "LCustom1", "Enter Custom Dimension Maximums:", 10, 214, 260);
-    LMaxWidth = MakeLabel(this, this, "LMaxWidth", "Max Width:", 10, 240, 76);
-    SEWidth = MakeSpin(this, "SEWidth", 88, 238, 32, 4000, 600);
-    CBLimitWidth = NewControl<TCheckBox>(this, this, "CBLimitWidth", 160, 240, 110, 20);
+    LCustom1 = MakeLabel(this, this, "LCustom1", "Enter Custom Dimension Maximums:", 10, 238, 260);
+    LMaxWidth = MakeLabel(this, this, "LMaxWidth", "Max Width:", 10, 264, 76);
+    SEWidth = MakeSpin(this, "SEWidth", 88, 262, 32, 4000, 600);
+    CBLimitWidth = NewControl<TCheckBox>(this, this, "CBLimitWidth", 160, 264, 110, 20);
     CBLimitWidth->SetCaption("Limit Width");
-    LMaxHeight = MakeLabel(this, this, "LMaxHeight", "Max Height:", 10, 268, 76);
-    SEHeight = MakeSpin(this, "SEHeight", 88, 266, 32, 4000, 600);
-    CBLimitHeight = NewControl<TCheckBox>(this, this, "CBLimitHeight", 160, 268, 110, 20);
+    LMaxHeight = MakeLabel(this, this, "LMaxHeight", "Max Height:", 10, 292, 76);
+    SEHeight = MakeSpin(this, "SEHeight", 88, 290, 32, 4000, 600);
+    CBLimitHeight = NewControl<TCheckBox>(this, this, "CBLimitHeight", 160, 292, 110, 20);
     CBLimitHeight->SetCaption("Limit Height");
     CBLimitWidth->SetChecked(true);
     CBLimitHeight->SetChecked(true);
@@ -220,21 +220,21 @@ TFZarnellSmaller::TFZarnellSmaller(TComponent* AOwner) : TSnapForm(AOwner) {
     RGQuality = MakeGroup(this, "RGQuality", "Select Smaller Image Quality", 280,
                           {"Superfine-SF", "Fine-F", "Medium-M", "Low-L", "CUSTOM"},
                           "Enter the quality setting for all dropped images");
-    LCustomQuality = MakeLabel(this, this, "LCustomQuality", "Custom Quality:", 280, 216, 100);
-    SECustom = MakeSpin(this, "SECustom", 384, 214, 10, 97, 75);
+    LCustomQuality = MakeLabel(this, this, "LCustomQuality", "Custom Quality:", 280, 240, 100);
+    SECustom = MakeSpin(this, "SECustom", 384, 238, 10, 97, 75);
     SECustom->SetReadOnly(true);  // chosen with the arrows only
     SECustom->SetHint("Custom JPG quality (10..90)");
     SECustom->SetShowHint(true);
-    PSize = NewControl<TPanel>(this, this, "PSize", 280, 244, 270, 48);
+    PSize = NewControl<TPanel>(this, this, "PSize", 280, 268, 270, 48);
     PSize->SetCaption("");
     PSize->SetBevelOuter(bvLowered);
     MakeLabel(this, PSize, "LAverage", "Average File Size", 8, 4, 250)->Font().SetStyle(TFontStyles(fsBold));
     LSize = MakeLabel(this, PSize, "LSize", "", 8, 24, 254);
 
-    CBQuality = NewControl<TCheckBox>(this, this, "CBQuality", 10, 300, 260, 20);
+    CBQuality = NewControl<TCheckBox>(this, this, "CBQuality", 10, 324, 260, 20);
     CBQuality->SetCaption("Maximum Quality");
     CBQuality->SetShowHint(true);
-    CBCamera = NewControl<TCheckBox>(this, this, "CBCamera", 10, 324, 260, 20);
+    CBCamera = NewControl<TCheckBox>(this, this, "CBCamera", 10, 348, 260, 20);
     CBCamera->SetCaption("Keep Camera Information");
     CBCamera->SetChecked(true);
     CBCamera->SetHint(
@@ -242,19 +242,19 @@ TFZarnellSmaller::TFZarnellSmaller(TComponent* AOwner) : TSnapForm(AOwner) {
         "bytes if you UN-CHECK this option.");
     CBCamera->SetShowHint(true);
 
-    BDrop = NewControl<controls::TxpButton>(this, this, "BDrop", 280, 302, 132, 28);
+    BDrop = NewControl<controls::TxpButton>(this, this, "BDrop", 280, 326, 132, 28);
     BDrop->SetCaption("&Complete Drop");
     BDrop->SetDefault(true);
     BDrop->SetHint("Continue and do the drop now.");
-    BTotal = NewControl<controls::TxpButton>(this, this, "BTotal", 418, 302, 132, 28);
+    BTotal = NewControl<controls::TxpButton>(this, this, "BTotal", 418, 326, 132, 28);
     BTotal->SetCaption("Show Total DROP Size");
     BTotal->SetHint("Calculate how much space is required for the drop.");
-    BHelp = NewControl<controls::TxpButton>(this, this, "BHelp", 280, 338, 70, 28);
+    BHelp = NewControl<controls::TxpButton>(this, this, "BHelp", 280, 362, 70, 28);
     BHelp->SetCaption("Help");
     BHelp->SetHint("Help tips");
     for (auto* b : {BDrop, BTotal, BHelp}) b->SetShowHint(true);
 
-    StatusBar1 = NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 390, 560, 24);
+    StatusBar1 = NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 414, 560, 24);
     StatusBar1->SetAlign(alBottom);
     StatusBar1->Panels().Add()->SetWidth(560);
 

@@ -68,7 +68,8 @@ struct SmallerWindow : ::testing::Test {
     void Answer(int button) {
         responder.Answer(kAsk, button, [this](TForm& form) {
             if (auto* ask = dynamic_cast<core::TMultiAskMenu*>(&form))
-                asked.push_back(form.Caption() + "|" + ask->MAskShort->Caption() + "|" + ask->MAsk->Caption());
+                asked.push_back(form.Caption() + "|" + ask->MAskShort->Caption() + "|" +
+                                ask->MAsk->Caption());
         });
     }
     std::string Status(TFZarnellSmaller& w) { return w.StatusBar1->Panels().Items(0)->Text(); }
