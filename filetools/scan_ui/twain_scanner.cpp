@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "controls/xp/xp_button.h"
@@ -26,6 +27,22 @@ constexpr int kMaxNamesTried = 100000;
 
 std::string DefaultScanFolder() {
     return os::CacheHome() + "Brontel/Temp/";
+}
+
+int DeleteTempScanFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int deleted = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 9 || name.compare(0, 5, "~SCAN") != 0 ||
+            os::AsciiUpper(os::ExtensionOf(name)) != ".BMP")
+            continue;
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        if (fs::remove(it->path(), kind)) ++deleted;
+    }
+    return deleted;
 }
 
 TFZarnellScanSource::TFZarnellScanSource(TComponent* AOwner) : TSnapForm(AOwner) {

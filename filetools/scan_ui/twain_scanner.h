@@ -30,6 +30,9 @@ inline constexpr int kScanNoManager = 4;
 // The folder scans are kept in until the user deletes them: $XDG_CACHE_HOME/Brontel/Temp/.
 std::string DefaultScanFolder();
 
+// Deletes every "~SCAN*.BMP" (extension in any case) directly in `folder`; answers how many.
+int DeleteTempScanFiles(const std::string& folder);
+
 // The modal source list.
 class TFZarnellScanSource : public core::TSnapForm {
 public:

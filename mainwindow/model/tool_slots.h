@@ -30,7 +30,7 @@ struct RotateFilesChoice {
 struct DropSmallerSettings {
     int MaxWidth = 800, MaxHeight = 600;  // 0 = no limit
     int Quality = 85;                     // JPEG quality
-    bool MaximumQuality = false;          // keep the full resolution
+    bool MaximumQuality = false;          // load JPEG, PCD and RAW pictures at full quality first
     bool KeepCamera = true;               // keep the camera information (EXIF)
 };
 
@@ -85,6 +85,12 @@ struct FileToolWindowSlots {
     std::function<int(TForm* owner, TBitmap& page, std::string& fileName)> AcquireScan;
     // "Select Scanner Device": true when a device was chosen.
     std::function<bool(TForm* owner)> SelectScanSource;
+    // The scans saved in the temporary folder in this run, and deleting every "~SCAN*.BMP" there
+    // (asked when the main window closes).
+    std::function<int()> TempScans;
+    std::function<void()> DeleteTempScans;
+    // "Puzzle Fun": a new puzzle window on the shown picture of the file.
+    std::function<void(const std::string& file, TPicture& picture)> ShowPuzzles;
 };
 FileToolWindowSlots& FileToolWindows();
 

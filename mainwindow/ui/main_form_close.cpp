@@ -1,6 +1,7 @@
 // main_form_close.cpp — closing the main window: refused while the start-up runs or a file is
 // shown (turned into a stop request), the question about an edited picture, the database backup
-// reminder, the [General] settings, and the clean-up of the accepted close.
+// reminder, the scans left in the temporary folder, the [General] settings, and the clean-up of
+// the accepted close.
 #include "browser/thumbs/thumbnail_front_end.h"
 #include "core/files/file_operations.h"
 #include "core/settings/program_key.h"
@@ -12,12 +13,30 @@
 #include "mainwindow/model/backup_reminder.h"
 #include "mainwindow/model/close_rules.h"
 #include "mainwindow/model/main_messages.h"
+#include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/datetime.h"
 #include "platform/vcl/forms/extctrls.h"
 
 namespace mainwindow {
+
+namespace {
+
+// "SCANNED Images...": offered when scans were saved in the temporary folder.
+void AskDeleteTempScans() {
+    const FileToolWindowSlots& tools = FileToolWindows();
+    const int scans = tools.TempScans ? tools.TempScans() : 0;
+    if (scans < 1) return;
+    const int answer = core::ShowMultiAsk(
+        "SCANNED Images...",
+        "You have scanned some images with your scanner and there \"could\" be " + std::to_string(scans) +
+            " files in your TEMP folder that may need to be deleted!",
+        "", core::mtConfirmation, 2, "+&Delete Temp Scans", "-&Leave Temp Scans");
+    if (answer == 1 && tools.DeleteTempScans) tools.DeleteTempScans();
+}
+
+}  // namespace
 
 std::string TFZarnell1::SettingsFolder() const {
     return start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
@@ -64,6 +83,8 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
             return;
         }
     }
+    // 7. Scans kept in the temporary folder.
+    AskDeleteTempScans();
     // 8. The [General] record.
     const ClosingWindowRecord window = WindowRecordForClose(WindowState() == wsMaximized, Width(), Height());
     Settings.WindowStyle = window.windowStyle;

@@ -500,8 +500,8 @@ std::string TFZarnell1::ConvertDroppedPicture(const std::string& path, const Dro
         if (!picture.Graphic() || picture.Width() < 1 || picture.Height() < 1) return fail(false);
         if (!settings.KeepCamera) formats::ExifBlockInit(exif);
         int w = picture.Width(), h = picture.Height();
-        if (!settings.MaximumQuality)
-            FitDroppedPicture(picture.Width(), picture.Height(), settings.MaxWidth, settings.MaxHeight, w, h);
+        // Maximum quality loads the picture whole before reducing it; the limits hold either way.
+        FitDroppedPicture(picture.Width(), picture.Height(), settings.MaxWidth, settings.MaxHeight, w, h);
         TBitmap source;
         formats::DrawPictureTo24Bit(*picture.Graphic(), source);
         TBitmap made(w, h, pf24bit);

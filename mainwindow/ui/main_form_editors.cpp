@@ -1,9 +1,9 @@
 // main_form_editors.cpp — "Auto Edit Image", "Edit Image with Editor #1".."#5", "Configure All
-// Editors", "Use Current Photo As Windows Wall Paper", "&Properties", "&About", "Scan In Image" and
-// "Select Scanner Device": the editor runs on the current file and the windows behind them,
-// through the file tools' slots. The five "Edit with" items are
-// set up from the editors' settings when the commands are registered. A command whose slot is
-// empty stays disabled.
+// Editors", "Use Current Photo As Windows Wall Paper", "&Properties", "&About", "Scan In Image",
+// "Select Scanner Device" and "Puzzle Fun": the editor runs on the current file and the windows
+// behind them, through the file tools' slots. The five "Edit with" items are set up from the
+// editors' settings when the commands are registered. A command whose slot is empty stays
+// disabled.
 #include <cstdlib>
 
 #include "core/files/file_tool_slots.h"
@@ -50,6 +50,16 @@ void TFZarnell1::RegisterEditorCommands() {
     if (editors.SelectScanSource)
         Commands.Register(Command::SelectScanDevice, [this] { FileToolWindows().SelectScanSource(this); });
     if (editors.AcquireScan) Commands.Register(Command::ScanInImage, [this] { ScanInImageClick(); });
+    if (editors.ShowPuzzles)
+        Commands.Register(Command::PuzzleFun, [this] {
+            PauseShow();
+            TPicture& picture = ImageSourceLoaded->Picture();
+            if (Viewer.CurrentFile.empty() || !picture.Graphic() || picture.Width() == 0) {
+                core::ShowSelectFileFirstMessage();
+                return;
+            }
+            FileToolWindows().ShowPuzzles(Viewer.CurrentFile, picture);
+        });
     // The tool bar's "Scan Image": the scanner menu at the cursor.
     if (editors.AcquireScan && editors.SelectScanSource)
         Commands.Register(Command::ScannerMenu, [this] {

@@ -100,4 +100,18 @@ TEST_F(Twain, ChooserCancelledGivesNoPage) {
     EXPECT_EQ(twain.Acquire(nullptr, page, file), kScanNoPage);
 }
 
+TEST(TempScans, DeletesOnlyTheScansOfTheFolder) {
+    testing_support::TempDir dir;
+    const std::string scans = dir.MakeDir("temp");
+    for (const char* name :
+         {"~SCAN1.bmp", "~SCAN22.BMP", "~SCAN.bmp", "~SCAN3.bmp.txt", "SCAN4.bmp", "~scan5.bmp"})
+        dir.Write(std::string("temp/") + name, "x");
+    dir.Write("temp/sub/~SCAN6.bmp", "x");
+    EXPECT_EQ(DeleteTempScanFiles(scans), 3);  // ~SCAN1.bmp, ~SCAN22.BMP and ~SCAN.bmp
+    for (const char* kept : {"~SCAN3.bmp.txt", "SCAN4.bmp", "~scan5.bmp", "sub/~SCAN6.bmp"})
+        EXPECT_TRUE(os::FileExists(dir / (std::string("temp/") + kept))) << kept;
+    EXPECT_FALSE(os::FileExists(dir / "temp/~SCAN1.bmp"));
+    EXPECT_EQ(DeleteTempScanFiles(dir / "missing"), 0);
+}
+
 }  // namespace

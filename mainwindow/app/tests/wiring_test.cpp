@@ -55,7 +55,11 @@ const char* const kFilledByWiring[] = {"TPicture::FileLoader",
                                        "EditingTools.CropPicture",
                                        "EditingTools.RotatePictureByAnyAngle",
                                        "EditingTools.AskRotateFilesOptions",
-                                       "EditingTools.RemoveRedEye"};
+                                       "EditingTools.RemoveRedEye",
+                                       "EditingTools.AskDropSmallerSettings",
+                                       "FileToolWindows.ShowPuzzles",
+                                       "FileToolWindows.TempScans",
+                                       "FileToolWindows.DeleteTempScans"};
 
 class WiringTest : public ::testing::Test {
 protected:

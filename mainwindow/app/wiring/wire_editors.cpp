@@ -67,6 +67,8 @@ void WireEditors(TProgram&) {
         return Scanner()->Acquire(owner, page, fileName);
     };
     editors.SelectScanSource = [](TForm* owner) { return Scanner()->SelectSource(owner); };
+    editors.TempScans = [] { return Scanner()->TempScans(); };
+    editors.DeleteTempScans = [] { filetools::DeleteTempScanFiles(Scanner()->TempFolder()); };
 }
 
 void UnwireEditors(TProgram&) {

@@ -1,17 +1,21 @@
 // wire_filetools.cpp — the file tools' part of the wiring: the rename window and the shortcuts-or-
 // real-files window fill core's driver slots, the save-image window and the file-type associations
-// their operation slots (with the uninstall's removal of the associations). The tools not built yet
+// their operation slots (with the uninstall's removal of the associations), the reduced copies of a
+// drop and the puzzles the main window's slots. The tools not built yet
 // leave their slots empty, with the defaults stated in file_tool_slots.h and file_operation_hooks.h.
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_tool_slots.h"
 #include "core/settings/first_run.h"
 #include "filetools/assoc/program_path.h"
 #include "filetools/assoc_ui/assoc_window.h"
+#include "filetools/puzzles_ui/puzzles_window.h"
 #include "filetools/rename_ui/rename_window.h"
 #include "filetools/rename_ui/shortcut_window.h"
 #include "filetools/save_ui/save_window.h"
+#include "filetools/smaller_ui/smaller_window.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/model/tool_slots.h"
 
 namespace app {
 
@@ -32,16 +36,32 @@ void WireFileTools(TProgram&) {
     uninstall.removeFileAssociations = [] { filetools::RemoveFileAssociations(); };
     core::SetUninstallServices(std::move(uninstall));
 
+    mainwindow::EditingTools().AskDropSmallerSettings = [](const std::vector<std::string>& files,
+                                                           mainwindow::DropSmallerSettings& settings) {
+        filetools::TSmallerResults r;
+        if (!filetools::AskDropSmallerSettings(files, r)) return false;
+        settings = {r.MaxWidth, r.MaxHeight, r.Quality, r.MaximumQuality, r.KeepCameraInfo};
+        return true;
+    };
+    mainwindow::FileToolWindows().ShowPuzzles = [](const std::string& file, TPicture& picture) {
+        filetools::ShowPuzzles(file, picture);
+    };
+
     constexpr const char* kReason = "filled by the file tools";
     for (const char* slot :
          {"FileToolOperationHooks.EditWithEditor", "FileToolOperationHooks.ShowFolderProperties",
           "FileToolOperationHooks.CloseFolderProperties", "FileToolOperationHooks.DismissFolderProperties",
-          "FileToolOperationHooks.ShowFileProperties", "FileToolOperationHooks.ShowPuzzles",
-          "FileToolOperationHooks.SetWallPaperPicture", "FileToolOperationHooks.TouchLocalMachineRegistry"})
+          "FileToolOperationHooks.ShowFileProperties", "FileToolOperationHooks.SetWallPaperPicture",
+          "FileToolOperationHooks.TouchLocalMachineRegistry"})
         NoteEmptySlot(slot, kReason);
+    NoteEmptySlot(
+        "FileToolOperationHooks.ShowPuzzles",
+        "the main window opens the puzzles through FileToolWindows.ShowPuzzles, on the picture it shows");
 }
 
 void UnwireFileTools(TProgram&) {
+    mainwindow::EditingTools().AskDropSmallerSettings = nullptr;
+    mainwindow::FileToolWindows().ShowPuzzles = nullptr;
     core::FileToolHooks = {};
     core::FileToolOperationHooks = {};
     core::UninstallServices uninstall = core::SetUninstallServices({});

@@ -1,6 +1,7 @@
 // main_form_close_test.cpp — closing the main window: refused during the start-up and during
 // the show of a file (then asked again by the show's end), the window's record in [General],
-// the backup reminder's answers, and "Tolvaro_RAW.ini" left to a copy that still runs.
+// the backup reminder's answers, the scans left in the temporary folder, and "Tolvaro_RAW.ini"
+// left to a copy that still runs.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +10,9 @@
 
 #include "core/settings/program_key.h"
 #include "core/settings/settings_store.h"
+#include "core/ui/question_dialog.h"
 #include "mainwindow/model/main_messages.h"
+#include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/base/datetime.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -152,4 +155,30 @@ TEST_F(MainFormClose, RawSettingsStayWhileAnotherCopyRuns) {
     form->FormClose(action);
     EXPECT_TRUE(form->RawSettingsRemoved);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(raw)));
+}
+
+TEST_F(MainFormClose, ScansLeftInTheTemporaryFolderAreOfferedForDeletion) {
+    Create("close-scans");
+    auto& tools = FileToolWindows();
+    int scans = 0, deletions = 0;
+    tools.TempScans = [&] { return scans; };
+    tools.DeleteTempScans = [&] { ++deletions; };
+    // No scan in the temporary folder: no question.
+    ASSERT_TRUE(form->CloseQuery());
+    scans = 2;
+    std::string asked;
+    responder.Answer("TMultiAskMenu", 2, [&](TForm& f) {  // Leave Temp Scans
+        asked = f.Caption() + "|" + dynamic_cast<core::TMultiAskMenu&>(f).MAskShort->Caption();
+    });
+    ASSERT_TRUE(form->CloseQuery());
+    EXPECT_EQ(
+        asked,
+        "SCANNED Images...|You have scanned some images with your scanner and there \"could\" be 2 files "
+        "in your TEMP folder that may need to be deleted!");
+    EXPECT_EQ(deletions, 0);
+    responder.Answer("TMultiAskMenu", 1);  // Delete Temp Scans
+    ASSERT_TRUE(form->CloseQuery());
+    EXPECT_EQ(deletions, 1);
+    tools.TempScans = nullptr;
+    tools.DeleteTempScans = nullptr;
 }

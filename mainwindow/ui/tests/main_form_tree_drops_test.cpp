@@ -250,6 +250,28 @@ TEST_F(TreeDrops, JpgConvertMakesUniqueSmallerCopiesHandsOverFailuresAndCleansUp
     EXPECT_TRUE(Exists(root + "one/photo.jpg"));
 }
 
+TEST_F(TreeDrops, MaximumQualityStillMakesTheCopiesSmaller) {
+    MakePhoto(root + "max/photo.jpg", 300, 200);
+    EditingTools().AskDropSmallerSettings = [](const std::vector<std::string>&, DropSmallerSettings& s) {
+        s.MaxWidth = 80;
+        s.MaxHeight = 60;
+        s.Quality = 80;
+        s.MaximumQuality = true;
+        return true;
+    };
+    std::vector<std::string> files{root + "max/photo.jpg"};
+    bool go = true;
+    responder.Answer(kAsk, 3);  // JPGConvert
+    form->DropFilesOutside(files, false, go, false, form, false, true);
+    ASSERT_TRUE(go);
+    ASSERT_EQ(files.size(), 1u);
+    const QImage made(QString::fromStdString(files[0]));
+    EXPECT_EQ(made.width(), 80);
+    EXPECT_EQ(made.height(), 53);
+    TCloseAction action = caFree;
+    form->FormClose(action);
+}
+
 TEST_F(TreeDrops, AMoveOutOfTheProgramIsRefused) {
     std::vector<std::string> files{root + "view/a.jpg"};
     bool go = true;
