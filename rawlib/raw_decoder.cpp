@@ -361,6 +361,71 @@ std::int32_t WriteWithLibRawCurve(Session& s, std::uint8_t** rows, int rowLimit,
     return TOLVARO_RAW_OK;
 }
 
+// The LibRaw parameters the processing depends on; the others (brightness, gamma, the
+// automatic brightness) only shape the writing of the rows.
+struct ProcessingKey {
+    float mul[4];
+    int cameraWb, autoWb, outputColor, highlight, black, halfSize, quality, flip;
+    float threshold;
+    bool operator==(const ProcessingKey&) const = default;
+};
+
+ProcessingKey KeyOf(const libraw_output_params_t& p) {
+    return {{p.user_mul[0], p.user_mul[1], p.user_mul[2], p.user_mul[3]},
+            p.use_camera_wb,
+            p.use_auto_wb,
+            p.output_color,
+            p.highlight,
+            p.user_black,
+            p.half_size,
+            p.user_qual,
+            p.user_flip,
+            p.threshold};
+}
+
+// Runs LibRaw's processing from the unpacked sensor data.
+std::int32_t Process(Session& s) {
+    auto& d = s.raw->imgdata;
+    s.raw->SetPrePreinterpolateHook(OnPrePreinterpolate);
+    t_session = &s;
+    const int rc = s.raw->dcraw_process();
+    t_session = nullptr;
+    if (s.pending) return TOLVARO_RAW_CANCELLED;
+    if (rc != LIBRAW_SUCCESS) return MapDecodeResult(rc);
+    if (!d.image) return TOLVARO_RAW_DECODE_FAILED;
+    FillDescription(s);
+    const int iw = d.sizes.iwidth, ih = d.sizes.iheight;
+    if (iw <= 0 || ih <= 0 || std::uint64_t(iw) * std::uint64_t(ih) > kMaxOutputPixels)
+        return TOLVARO_RAW_DECODE_FAILED;
+    return TOLVARO_RAW_OK;
+}
+
+// Writes the processed picture into the caller's rows.
+std::int32_t WriteRows(Session& s, const TRawDecodeSettings& settings, std::uint8_t** rows,
+                       std::int32_t width, std::int32_t height) {
+    auto& d = s.raw->imgdata;
+    const int iw = d.sizes.iwidth, ih = d.sizes.iheight;
+    const bool turned = (d.sizes.flip & 4) != 0;
+    const int outWidth = turned ? ih : iw;
+    const int outHeight = turned ? iw : ih;
+    // Only inside the caller's rows, whatever size the processing ended with.
+    const int rowLimit = std::min(outHeight, height);
+    const int colLimit = std::min(outWidth, width);
+    if (s.sink && s.sink->Curve)
+        return WriteWithSinkCurve(s, settings, rows, outWidth, outHeight, rowLimit, colLimit);
+    return WriteWithLibRawCurve(s, rows, rowLimit, colLimit);
+}
+
+// The camera's own multipliers; all 0 unless it gives red, green and blue (LibRaw keeps a green of
+// 1 for a camera without any). A missing second green is the first.
+void CameraMultipliers(const libraw_data_t& d, float (&mul)[4]) {
+    const auto usable = [](float m) { return std::isfinite(m) && m > 0; };
+    const float* cam = d.color.cam_mul;
+    const bool given = usable(cam[0]) && usable(cam[1]) && usable(cam[2]);
+    for (int i = 0; i < 3; ++i) mul[i] = given ? cam[i] : 0.0f;
+    mul[3] = given ? (usable(cam[3]) ? cam[3] : cam[1]) : 0.0f;
+}
+
 std::int32_t Develop(Session& s, TRawDecodeSettings& settings, std::uint8_t** rows, std::int32_t* width,
                      std::int32_t* height) {
     if (!rows || !width || !height || *width <= 0 || *height <= 0) return TOLVARO_RAW_BAD_ARGUMENTS;
@@ -378,27 +443,26 @@ std::int32_t Develop(Session& s, TRawDecodeSettings& settings, std::uint8_t** ro
 
     FillDescription(s);
     if (sink) sink->Description = &s.description;
-    s.raw->SetPrePreinterpolateHook(OnPrePreinterpolate);
-    t_session = &s;
-    rc = s.raw->dcraw_process();
-    t_session = nullptr;
-    if (s.pending) return TOLVARO_RAW_CANCELLED;
-    if (rc != LIBRAW_SUCCESS) return MapDecodeResult(rc);
-    if (!d.image) return TOLVARO_RAW_DECODE_FAILED;
-    FillDescription(s);
-
-    const int iw = d.sizes.iwidth, ih = d.sizes.iheight;
-    if (iw <= 0 || ih <= 0 || std::uint64_t(iw) * std::uint64_t(ih) > kMaxOutputPixels)
-        return TOLVARO_RAW_DECODE_FAILED;
-    const bool turned = (d.sizes.flip & 4) != 0;
-    const int outWidth = turned ? ih : iw;
-    const int outHeight = turned ? iw : ih;
-    // Only inside the caller's rows, whatever size the processing ended with.
-    const int rowLimit = std::min(outHeight, *height);
-    const int colLimit = std::min(outWidth, *width);
-    if (sink && sink->Curve)
-        return WriteWithSinkCurve(s, settings, rows, outWidth, outHeight, rowLimit, colLimit);
-    return WriteWithLibRawCurve(s, rows, rowLimit, colLimit);
+    const bool hooked =
+        sink && sink->TableSize >= static_cast<std::int32_t>(sizeof(TRawImageSink)) && sink->Develop;
+    std::int32_t result = Process(s);
+    if (result == TOLVARO_RAW_OK) result = WriteRows(s, settings, rows, *width, *height);
+    // Each answer 1 of the hook develops again from the same unpacked data; the processing runs
+    // again only when a setting it depends on changed.
+    while (hooked && result == TOLVARO_RAW_OK) {
+        float camera[4];
+        CameraMultipliers(d, camera);
+        std::int32_t again = 0;
+        if (!s.Call([&] { again = sink->Develop(sink, camera, &settings); })) return TOLVARO_RAW_CANCELLED;
+        if (again != 1) break;
+        if (settings.RecordSize < static_cast<std::int32_t>(sizeof(TRawDecodeSettings)))
+            return TOLVARO_RAW_BAD_ARGUMENTS;
+        const ProcessingKey before = KeyOf(d.params);
+        MapDecodeSettings(settings, d.params);
+        if (!(KeyOf(d.params) == before)) result = Process(s);
+        if (result == TOLVARO_RAW_OK) result = WriteRows(s, settings, rows, *width, *height);
+    }
+    return result;
 }
 
 }  // namespace
@@ -409,14 +473,13 @@ bool MapDecodeSettings(const TRawDecodeSettings& s, libraw_output_params_t& p) {
     p.gamm[1] = 4.5;
     p.bright = s.Brightness > 0 ? s.Brightness : 1.0f;
     p.user_black = s.BlackPoint >= 0 ? s.BlackPoint : -1;
-    bool multipliers = false;
-    for (int i = 0; i < 4; ++i) {
-        const float m = s.UseMultipliers && s.Multipliers[i] > 0 && std::isfinite(s.Multipliers[i])
-                            ? s.Multipliers[i]
-                            : 0;
-        p.user_mul[i] = m;
-        multipliers = multipliers || m > 0;
-    }
+    // Multipliers count only with red, green and blue all given (a missing second green is the
+    // first's): LibRaw would divide by a missing one.
+    const auto usable = [](float m) { return std::isfinite(m) && m > 0; };
+    const float m0 = s.Multipliers[0], m1 = s.Multipliers[1], m2 = s.Multipliers[2], m3 = s.Multipliers[3];
+    const bool multipliers = s.UseMultipliers && usable(m0) && usable(m1) && usable(m2);
+    const float given[4] = {m0, m1, m2, usable(m3) ? m3 : 0.0f};
+    for (int i = 0; i < 4; ++i) p.user_mul[i] = multipliers ? given[i] : 0.0f;
     p.use_camera_wb = s.CameraBalance && !multipliers ? 1 : 0;
     p.use_auto_wb = s.AutoBalance && !multipliers ? 1 : 0;
     p.output_color = s.OutputColorSpace <= 6 ? s.OutputColorSpace : 1;
@@ -558,8 +621,7 @@ std::int32_t RunFromRawToPSD(const TRawFileAccess* access, TRawInfo* info, TRawI
     if (info) *info = {-1, 0, 0, 0, 0, 0};
     if (!settings || settings->RecordSize < static_cast<std::int32_t>(sizeof(TRawDecodeSettings)))
         return TOLVARO_RAW_BAD_ARGUMENTS;
-    if (sink && sink->TableSize < static_cast<std::int32_t>(sizeof(TRawImageSink)))
-        return TOLVARO_RAW_BAD_ARGUMENTS;
+    if (sink && sink->TableSize < TOLVARO_RAW_SINK_SIZE_WITHOUT_DEVELOP) return TOLVARO_RAW_BAD_ARGUMENTS;
     Session s;
     s.sink = sink;
     std::int32_t result = Open(s, access, fileName);

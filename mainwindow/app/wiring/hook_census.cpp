@@ -304,6 +304,7 @@ std::vector<Probe> Probes() {
         {"ContactMovieHooks.CanPlayMovieFile", Is(publishing::ContactMovieHooks.CanPlayMovieFile)},
         {"EditingTools.AdjustColours", Is(mainwindow::EditingTools().AdjustColours)},
         {"EditingTools.SharpenPicture", Is(mainwindow::EditingTools().SharpenPicture)},
+        {"EditingTools.AdjustRawSettings", Is(mainwindow::EditingTools().AdjustRawSettings)},
     };
 }
 

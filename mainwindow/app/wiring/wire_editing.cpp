@@ -7,6 +7,7 @@
 #include "editing/crop_ui/rotate_files_window.h"
 #include "editing/crop_ui/rotate_window.h"
 #include "editing/geometry_ui/geometry_commands.h"
+#include "editing/raw_adjust_ui/raw_adjust_window.h"
 #include "editing/redeye_ui/redeye_window.h"
 #include "editing/sharpen_ui/sharpen_window.h"
 #include "mainwindow/app/wiring/wiring.h"
@@ -70,6 +71,7 @@ void WireEditing(TProgram&) {
         if (offNotice) editing::ShowSharpenOffNotice();
         return sharpened;
     };
+    tools.AdjustRawSettings = editing::RunRawAdjustWindow;
 }
 
 void UnwireEditing(TProgram&) {
@@ -82,6 +84,7 @@ void UnwireEditing(TProgram&) {
     tools.ShearPicture = nullptr;
     tools.AdjustColours = nullptr;
     tools.SharpenPicture = nullptr;
+    tools.AdjustRawSettings = nullptr;
 }
 
 }  // namespace app
