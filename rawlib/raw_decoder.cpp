@@ -1,10 +1,6 @@
 // raw_decoder.cpp — RawInfo and FromRawToPSD over LibRaw.
 //
-// A full decode runs LibRaw's processing to linear 16-bit pixels and then hands the
-// tone work to the caller's sink: a histogram and a white level (unless automatic
-// brightness is off), then the 16-bit to 8-bit curve, which the library applies while it
-// turns the picture into the caller's rows. Without a Curve slot LibRaw's own gamma
-// curve is used instead. Exceptions thrown by the caller's slots never travel through
+// The development itself is in raw_develop.cpp. Exceptions thrown by the caller's slots never travel through
 // LibRaw: they are kept, LibRaw is told to stop, and they are thrown again at the end.
 #include "rawlib/raw_decoder.h"
 
@@ -18,57 +14,23 @@
 #include <memory>
 #include <vector>
 
+#include "rawlib/raw_session.h"
 #include "rawlib/table_datastream.h"
 
 namespace rawlib {
 
+namespace detail {
+
+thread_local Session* t_session = nullptr;
+
+}  // namespace detail
+
+using namespace detail;
+
 namespace {
 
 constexpr std::int64_t kExifWindow = 65536;
-// Progress: LibRaw's stages fill 0..90 of 100, writing the rows the rest.
-constexpr int kProgressTotal = 100;
 constexpr int kLibRawStages = 20;
-
-// LibRaw with its step hooks reachable.
-class HookedLibRaw : public LibRaw {
-public:
-    using LibRaw::LibRaw;
-    void SetPrePreinterpolateHook(process_step_callback hook) { callbacks.pre_preinterpolate_cb = hook; }
-};
-
-struct Session {
-    std::unique_ptr<HookedLibRaw> raw;
-    std::unique_ptr<TableDatastream> stream;
-    TRawImageSink* sink = nullptr;
-    std::exception_ptr pending;
-    TRawImageDescription description{};
-    bool exifSeen = false;
-    std::int64_t exifBase = 0;
-    std::int64_t fileSize = 0;
-
-    ~Session() {
-        if (sink) sink->Description = nullptr;
-    }
-
-    // Runs a caller slot; an exception is kept and makes the result false.
-    template <class F>
-    bool Call(F&& f) {
-        if (pending) return false;
-        try {
-            f();
-            return true;
-        } catch (...) {
-            // Kept and raised again once control is back on our side (the C interface cannot carry
-            // exceptions).
-            pending = std::current_exception();
-            return false;
-        }
-    }
-};
-
-// The session whose processing is running on this thread (for LibRaw's step hooks,
-// which carry no data pointer of ours).
-thread_local Session* t_session = nullptr;
 
 // Copies a text into a field of `size` bytes, cut to fit and NUL-terminated.
 void CopyText(char* dest, std::size_t size, const char* text) {
@@ -109,34 +71,6 @@ void OnExifTag(void* data, int, int, int, unsigned, void*, INT64 base) {
     }
 }
 
-void FillDescription(Session& s) {
-    const auto& d = s.raw->imgdata;
-    TRawImageDescription& r = s.description;
-    r = {};
-    r.RecordSize = sizeof(TRawImageDescription);
-    r.RawWidth = d.sizes.raw_width;
-    r.RawHeight = d.sizes.raw_height;
-    r.ImageWidth = d.sizes.iwidth;
-    r.ImageHeight = d.sizes.iheight;
-    r.Flip = d.sizes.flip;
-    CopyText(r.Make, sizeof r.Make, d.idata.make);
-    CopyText(r.Model, sizeof r.Model, d.idata.model);
-    r.Colors = d.idata.colors;
-    r.Filters = d.idata.filters;
-    // Only a colour-filter sensor keeps its second green apart before interpolation.
-    if (d.idata.filters > 999) std::memcpy(r.FilterText, d.idata.cdesc, 4);
-}
-
-void OnPrePreinterpolate(void*) {
-    Session* s = t_session;
-    if (!s || !s->sink || !s->sink->ColorFilter || !s->raw->imgdata.image) return;
-    FillDescription(*s);
-    TRawPixel* image = s->raw->imgdata.image;
-    s->Call([&] {
-        s->sink->ColorFilter(s->sink, &image, 0, s->raw->imgdata.sizes.iwidth, s->raw->imgdata.sizes.iheight);
-    });
-}
-
 std::int32_t MapOpenResult(int rc) {
     switch (rc) {
         case LIBRAW_SUCCESS:
@@ -150,11 +84,6 @@ std::int32_t MapOpenResult(int rc) {
         default:
             return TOLVARO_RAW_NOT_RAW;
     }
-}
-
-std::int32_t MapDecodeResult(int rc) {
-    const std::int32_t r = MapOpenResult(rc);
-    return r == TOLVARO_RAW_NOT_RAW ? TOLVARO_RAW_DECODE_FAILED : r;
 }
 
 void PutText(char* dest, const char* text) {
@@ -275,133 +204,44 @@ std::int32_t ExtractPreview(Session& s, const TRawFileAccess* access, TRawDecode
     return TOLVARO_RAW_OK;
 }
 
-void ReportRows(Session& s, int row, int rows) {
-    if (!s.sink || !s.sink->Progress || rows <= 0) return;
-    s.Call([&] {
-        s.sink->Progress(TOLVARO_RAW_STAGE_RUNNING, kProgressTotal, 90 + row * 10 / rows, s.sink->Host,
-                         "Writing picture");
+}  // namespace
+
+namespace detail {
+
+void FillDescription(Session& s) {
+    const auto& d = s.raw->imgdata;
+    TRawImageDescription& r = s.description;
+    r = {};
+    r.RecordSize = sizeof(TRawImageDescription);
+    r.RawWidth = d.sizes.raw_width;
+    r.RawHeight = d.sizes.raw_height;
+    r.ImageWidth = d.sizes.iwidth;
+    r.ImageHeight = d.sizes.iheight;
+    r.Flip = d.sizes.flip;
+    CopyText(r.Make, sizeof r.Make, d.idata.make);
+    CopyText(r.Model, sizeof r.Model, d.idata.model);
+    r.Colors = d.idata.colors;
+    r.Filters = d.idata.filters;
+    // Only a colour-filter sensor keeps its second green apart before interpolation.
+    if (d.idata.filters > 999) std::memcpy(r.FilterText, d.idata.cdesc, 4);
+}
+
+void OnPrePreinterpolate(void*) {
+    Session* s = t_session;
+    if (!s || !s->sink || !s->sink->ColorFilter || !s->raw->imgdata.image) return;
+    FillDescription(*s);
+    TRawPixel* image = s->raw->imgdata.image;
+    s->Call([&] {
+        s->sink->ColorFilter(s->sink, &image, 0, s->raw->imgdata.sizes.iwidth, s->raw->imgdata.sizes.iheight);
     });
 }
 
-std::int32_t WriteWithSinkCurve(Session& s, const TRawDecodeSettings& settings, std::uint8_t** rows,
-                                int outWidth, int outHeight, int rowLimit, int colLimit) {
-    auto& d = s.raw->imgdata;
-    TRawImageSink* sink = s.sink;
-    const int iw = d.sizes.iwidth, ih = d.sizes.iheight, flip = d.sizes.flip;
-    const int colors = d.idata.colors;
-    // The sink learns only whether the picture is turned a quarter (flip 5 stands for it).
-    const int sinkFlip = (flip & 4) ? 5 : 0;
-    float white = TOLVARO_RAW_HISTOGRAM_BINS - 1;
-    if (!settings.NoAutoBrightness && sink->Histogram && sink->WhiteLevel) {
-        std::vector<std::int32_t> histogram(TOLVARO_RAW_HISTOGRAM_BINS * TOLVARO_RAW_HISTOGRAM_CHANNELS, 0);
-        TRawPixel* image = d.image;
-        std::uint16_t bin = 0;
-        const bool ok = s.Call([&] {
-            sink->Histogram(sink, histogram.data(), nullptr, sinkFlip, outWidth, outHeight, colors,
-                            settings.WhiteLevelMode, &image, nullptr);
-            bin = sink->WhiteLevel(sink, histogram.data(), sinkFlip, outWidth, outHeight, colors,
-                                   settings.WhiteLevelMode, settings.WhiteLevelFactor, nullptr, nullptr);
-        });
-        if (!ok) return TOLVARO_RAW_CANCELLED;
-        if (bin > 0) white = bin;
-    }
-    std::vector<std::uint8_t> curve(65536, 0);
-    const float divisor = settings.Brightness > 0 ? settings.Brightness : 1.0f;
-    if (!s.Call([&] {
-            sink->Curve(sink, curve.data(), white, divisor, nullptr, sinkFlip, outWidth, outHeight, nullptr,
-                        nullptr, nullptr);
-        }))
-        return TOLVARO_RAW_CANCELLED;
-
-    const TRawPixel* image = d.image;
-    for (int r = 0; r < rowLimit; ++r) {
-        if ((r & 63) == 0) {
-            ReportRows(s, r, rowLimit);
-            if (s.pending) return TOLVARO_RAW_CANCELLED;
-        }
-        std::uint8_t* out = rows[r];
-        if (!out) continue;
-        for (int c = 0; c < colLimit; ++c) {
-            const std::uint16_t* px = image[FlipIndex(r, c, flip, iw, ih)];
-            std::uint8_t* o = out + static_cast<std::size_t>(c) * 3;
-            if (colors >= 3) {
-                o[0] = curve[px[2]];
-                o[1] = curve[px[1]];
-                o[2] = curve[px[0]];
-            } else {
-                o[0] = o[1] = o[2] = curve[px[0]];
-            }
-        }
-    }
-    return TOLVARO_RAW_OK;
+std::int32_t MapDecodeResult(int rc) {
+    const std::int32_t r = MapOpenResult(rc);
+    return r == TOLVARO_RAW_NOT_RAW ? TOLVARO_RAW_DECODE_FAILED : r;
 }
 
-std::int32_t WriteWithLibRawCurve(Session& s, std::uint8_t** rows, int rowLimit, int colLimit) {
-    int err = 0;
-    std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> image(
-        s.raw->dcraw_make_mem_image(&err), &LibRaw::dcraw_clear_mem);
-    if (!image || image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 || image->colors < 1)
-        return TOLVARO_RAW_DECODE_FAILED;
-    const int w = image->width, h = image->height, colors = image->colors;
-    if (std::uint64_t(w) * h * colors > image->data_size) return TOLVARO_RAW_DECODE_FAILED;
-    for (int r = 0; r < std::min(rowLimit, h); ++r) {
-        std::uint8_t* out = rows[r];
-        if (!out) continue;
-        const std::uint8_t* in = image->data + std::size_t(r) * w * colors;
-        for (int c = 0; c < std::min(colLimit, w); ++c) {
-            const std::uint8_t* p = in + std::size_t(c) * colors;
-            std::uint8_t* o = out + std::size_t(c) * 3;
-            if (colors >= 3) {
-                o[0] = p[2], o[1] = p[1], o[2] = p[0];
-            } else {
-                o[0] = o[1] = o[2] = p[0];
-            }
-        }
-    }
-    return TOLVARO_RAW_OK;
-}
-
-std::int32_t Develop(Session& s, TRawDecodeSettings& settings, std::uint8_t** rows, std::int32_t* width,
-                     std::int32_t* height) {
-    if (!rows || !width || !height || *width <= 0 || *height <= 0) return TOLVARO_RAW_BAD_ARGUMENTS;
-    auto& d = s.raw->imgdata;
-    TRawImageSink* sink = s.sink;
-    if (sink && sink->CheckSettings && !s.Call([&] { sink->CheckSettings(sink, &settings, 0); }))
-        return TOLVARO_RAW_CANCELLED;
-
-    int rc = s.raw->unpack();
-    if (rc != LIBRAW_SUCCESS) return MapDecodeResult(rc);
-    // LibRaw pads what a short or damaged file lacks; such a picture is not developed.
-    if (s.raw->error_count() != 0) return TOLVARO_RAW_DECODE_FAILED;
-    if (sink && sink->KeepTable && !s.Call([&] { sink->KeepTable(d.color.curve); }))
-        return TOLVARO_RAW_CANCELLED;
-
-    FillDescription(s);
-    if (sink) sink->Description = &s.description;
-    s.raw->SetPrePreinterpolateHook(OnPrePreinterpolate);
-    t_session = &s;
-    rc = s.raw->dcraw_process();
-    t_session = nullptr;
-    if (s.pending) return TOLVARO_RAW_CANCELLED;
-    if (rc != LIBRAW_SUCCESS) return MapDecodeResult(rc);
-    if (!d.image) return TOLVARO_RAW_DECODE_FAILED;
-    FillDescription(s);
-
-    const int iw = d.sizes.iwidth, ih = d.sizes.iheight;
-    if (iw <= 0 || ih <= 0 || std::uint64_t(iw) * std::uint64_t(ih) > kMaxOutputPixels)
-        return TOLVARO_RAW_DECODE_FAILED;
-    const bool turned = (d.sizes.flip & 4) != 0;
-    const int outWidth = turned ? ih : iw;
-    const int outHeight = turned ? iw : ih;
-    // Only inside the caller's rows, whatever size the processing ended with.
-    const int rowLimit = std::min(outHeight, *height);
-    const int colLimit = std::min(outWidth, *width);
-    if (sink && sink->Curve)
-        return WriteWithSinkCurve(s, settings, rows, outWidth, outHeight, rowLimit, colLimit);
-    return WriteWithLibRawCurve(s, rows, rowLimit, colLimit);
-}
-
-}  // namespace
+}  // namespace detail
 
 bool MapDecodeSettings(const TRawDecodeSettings& s, libraw_output_params_t& p) {
     if (s.RecordSize < static_cast<std::int32_t>(sizeof(TRawDecodeSettings))) return false;
@@ -409,14 +249,13 @@ bool MapDecodeSettings(const TRawDecodeSettings& s, libraw_output_params_t& p) {
     p.gamm[1] = 4.5;
     p.bright = s.Brightness > 0 ? s.Brightness : 1.0f;
     p.user_black = s.BlackPoint >= 0 ? s.BlackPoint : -1;
-    bool multipliers = false;
-    for (int i = 0; i < 4; ++i) {
-        const float m = s.UseMultipliers && s.Multipliers[i] > 0 && std::isfinite(s.Multipliers[i])
-                            ? s.Multipliers[i]
-                            : 0;
-        p.user_mul[i] = m;
-        multipliers = multipliers || m > 0;
-    }
+    // Multipliers count only with red, green and blue all given (a missing second green is the
+    // first's): LibRaw would divide by a missing one.
+    const auto usable = [](float m) { return std::isfinite(m) && m > 0; };
+    const float m0 = s.Multipliers[0], m1 = s.Multipliers[1], m2 = s.Multipliers[2], m3 = s.Multipliers[3];
+    const bool multipliers = s.UseMultipliers && usable(m0) && usable(m1) && usable(m2);
+    const float given[4] = {m0, m1, m2, usable(m3) ? m3 : 0.0f};
+    for (int i = 0; i < 4; ++i) p.user_mul[i] = multipliers ? given[i] : 0.0f;
     p.use_camera_wb = s.CameraBalance && !multipliers ? 1 : 0;
     p.use_auto_wb = s.AutoBalance && !multipliers ? 1 : 0;
     p.output_color = s.OutputColorSpace <= 6 ? s.OutputColorSpace : 1;
@@ -558,8 +397,7 @@ std::int32_t RunFromRawToPSD(const TRawFileAccess* access, TRawInfo* info, TRawI
     if (info) *info = {-1, 0, 0, 0, 0, 0};
     if (!settings || settings->RecordSize < static_cast<std::int32_t>(sizeof(TRawDecodeSettings)))
         return TOLVARO_RAW_BAD_ARGUMENTS;
-    if (sink && sink->TableSize < static_cast<std::int32_t>(sizeof(TRawImageSink)))
-        return TOLVARO_RAW_BAD_ARGUMENTS;
+    if (sink && sink->TableSize < TOLVARO_RAW_SINK_SIZE_WITHOUT_DEVELOP) return TOLVARO_RAW_BAD_ARGUMENTS;
     Session s;
     s.sink = sink;
     std::int32_t result = Open(s, access, fileName);

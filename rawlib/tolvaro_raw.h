@@ -142,9 +142,18 @@ struct TRawImageSink {
     void (*Release)(TRawStash* stash);
     void (*PrepareStash)(TRawStash* stash);
     TRawSinkHook Hooks[6];
+    // The development hook, after the fixed slots (a table that ends before it has none).
+    // Called after every development of a full decode with the camera's four multipliers
+    // (red, green, blue, second green; all 0 when the camera gives none) and the settings
+    // record of the call, which the hook may change. 1 develops again from the unpacked
+    // sensor data (no new unpack), 0 ends the decode. Empty: one development.
+    int32_t (*Develop)(TRawImageSink* sink, const float* cameraMultipliers, TRawDecodeSettings* settings);
 };
 
 #pragma pack(pop)
+
+// A sink table of this size is one without the development hook.
+#define TOLVARO_RAW_SINK_SIZE_WITHOUT_DEVELOP ((int32_t)offsetof(TRawImageSink, Develop))
 
 // Histograms: 8,192 bins of 32-bit counts per channel, four channels one after another.
 #define TOLVARO_RAW_HISTOGRAM_BINS 8192

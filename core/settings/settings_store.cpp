@@ -412,6 +412,10 @@ std::string RawSettingsSection(const std::string& cameraKey) {
     return section;
 }
 
+std::string RawSettingsFolder() {
+    return GetTempFolder();
+}
+
 bool DeleteRawSettingsFile(const std::string& folder) {
     const std::string path = FileIn(folder, kRawSettingsFileName);
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;

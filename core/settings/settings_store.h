@@ -124,6 +124,10 @@ bool IniReadBool(const std::string& folder, const std::string& section, const st
 // The section of a camera key: every character other than blank, ",", "-", "/", digits,
 // ASCII letters and "_" becomes a blank.
 std::string RawSettingsSection(const std::string& cameraKey);
+// The folder of this run's "Tolvaro_RAW.ini": the run's private temporary folder. The settings
+// last for one run, and no other running copy shares the folder, so no copy's close removes
+// the settings another copy is using.
+std::string RawSettingsFolder();
 bool DeleteRawSettingsFile(const std::string& folder);
 // Missing keys and values that do not read as their type (or lie outside what the RAW
 // development takes) give their defaults, most from DefaultRawSettings. False (with the

@@ -178,6 +178,17 @@ std::int32_t RawSinkCheckSettings(TRawImageSink*, TRawDecodeSettings*, std::int3
     return 0;
 }
 
+std::int32_t RawSinkDevelop(TRawImageSink* sink, const float* cameraMultipliers,
+                            TRawDecodeSettings* settings) {
+    TRAWImage* host = HostOf(sink);
+    if (!host || !cameraMultipliers || !settings) return 0;
+    EnterRawLibraryFloatingPoint();
+    // An exception of the hook leaves through the library, as one of the progress report does.
+    const std::int32_t again = host->RunDevelopHook(cameraMultipliers, *settings);
+    LeaveRawLibraryFloatingPoint();
+    return again;
+}
+
 void BuildToneCurve(std::uint8_t* table, float white, float divisor, const TRawCurveParameters& p) {
     const double w = std::max<double>(white, 0.00001);
     const double d = std::max<double>(divisor, 0.00001);

@@ -55,6 +55,9 @@ void RawSinkStash(TRawPixel** buffer, std::int32_t width, std::int32_t height, T
 void RawSinkRestore(TRawPixel** buffer, std::int32_t width, std::int32_t height, TRawStash* stash);
 void RawSinkRelease(TRawStash* stash);
 void RawSinkStashInit(TRawStash* stash);
+// The development slot: hands the host picture's development hook the camera's multipliers.
+std::int32_t RawSinkDevelop(TRawImageSink* sink, const float* cameraMultipliers,
+                            TRawDecodeSettings* settings);
 
 // ---- the work behind them ----
 

@@ -296,6 +296,7 @@ void TRAWImage::Assign(const TGraphic* source) {
         previewTurn_ = raw->previewTurn_, rotation_ = raw->rotation_;
         fileName_ = raw->fileName_;
         width_ = raw->width_, height_ = raw->height_;
+        noCameraMultipliers_ = raw->noCameraMultipliers_;
         rawWidth_ = raw->rawWidth_, rawHeight_ = raw->rawHeight_;
         Changed();
         return;
@@ -344,24 +345,27 @@ bool TRAWImage::ApplyExifOrientation() {
     });
 }
 
-void ApplyRawColorSettings(TRAWImage& picture, const TRawColorSettings& s) {
+TRawConversionSettings RawConversionOf(const TRawColorSettings& s) {
     TRawConversionSettings c;  // the defaults: automatic balance only
-    if (s.UseCustom) {
-        c.Gamma = s.GammaValue;
-        c.Brightness = s.BrightValue;
-        c.BrightnessAdder = s.BrightAddedValue;
-        c.Contrast = s.ContrastValue;
-        c.ScaleR = s.ScaleR, c.ScaleG = s.ScaleG, c.ScaleB = s.ScaleB, c.ScaleG2 = s.ScaleG2;
-        c.ColorSpace = s.RGB_ColorSpace;
-        c.NoiseReduction = s.NR;
-        c.Highlights = s.Highlights;
-        c.NoAutoBrightness = s.NoAutoBrightness != 0;
-        c.BlackPoint = s.SetBlackPoint ? s.BlackPoint : -1;
-        c.CameraBalance = s.ColorBalance == 0;
-        c.AutoBalance = s.ColorBalance == 1 || s.ColorBalance == 3;
-        c.UseMultipliers = s.ColorBalance == 3;
-    }
-    picture.settings_ = c;
+    if (!s.UseCustom) return c;
+    c.Gamma = s.GammaValue;
+    c.Brightness = s.BrightValue;
+    c.BrightnessAdder = s.BrightAddedValue;
+    c.Contrast = s.ContrastValue;
+    c.ScaleR = s.ScaleR, c.ScaleG = s.ScaleG, c.ScaleB = s.ScaleB, c.ScaleG2 = s.ScaleG2;
+    c.ColorSpace = s.RGB_ColorSpace;
+    c.NoiseReduction = s.NR;
+    c.Highlights = s.Highlights;
+    c.NoAutoBrightness = s.NoAutoBrightness != 0;
+    c.BlackPoint = s.SetBlackPoint ? s.BlackPoint : -1;
+    c.CameraBalance = s.ColorBalance == 0;
+    c.AutoBalance = s.ColorBalance == 1 || s.ColorBalance == 3;
+    c.UseMultipliers = s.ColorBalance == 3;
+    return c;
+}
+
+void ApplyRawColorSettings(TRAWImage& picture, const TRawColorSettings& s) {
+    picture.settings_ = RawConversionOf(s);
 }
 
 TRawDecodeSettings TRAWImage::PrepareDecodeSettings() const {
@@ -382,6 +386,21 @@ TRawDecodeSettings TRAWImage::PrepareDecodeSettings() const {
     d.NoAutoBrightness = c.NoAutoBrightness ? 1 : 0;
     d.NoiseReduction = c.NoiseReduction;
     return d;
+}
+
+std::int32_t TRAWImage::RunDevelopHook(const float* camera, TRawDecodeSettings& settings) {
+    noCameraMultipliers_ = !(camera[0] > 0 || camera[1] > 0 || camera[2] > 0 || camera[3] > 0);
+    if (!developHook_) return 0;
+    float brightness = settings_.Brightness, adder = settings_.BrightnessAdder;
+    float contrast = settings_.Contrast, gamma = settings_.Gamma;
+    // The hook may clear itself (a window that ends its run), so it runs from a copy.
+    const TRawDevelopHook hook = developHook_;
+    if (!hook(*this, camera, brightness, adder, contrast, gamma)) return 0;
+    settings_.Brightness = brightness, settings_.BrightnessAdder = adder;
+    settings_.Contrast = contrast, settings_.Gamma = gamma;
+    RawCurveParameters() = {settings_.Gamma, settings_.Contrast, settings_.BrightnessAdder};
+    settings = PrepareDecodeSettings();
+    return 1;
 }
 
 // ---- progress ----

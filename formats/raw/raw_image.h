@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/raw/raw_settings.h"
 #include "formats/exif/exif_block.h"
 #include "formats/raster/fast_file.h"
+#include "formats/raw/raw_settings.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "rawlib/tolvaro_raw.h"
@@ -52,6 +52,24 @@ struct TRawConversionSettings {
 
     bool operator==(const TRawConversionSettings&) const = default;
 };
+
+// The RAW class's default development values (those of TRawConversionSettings).
+inline constexpr float kRawDefaultGamma = 0.48f;
+inline constexpr float kRawDefaultBrightness = 1.0f;
+inline constexpr float kRawDefaultBrightnessAdder = 0.0f;
+inline constexpr float kRawDefaultContrast = 1.0f;
+inline constexpr std::int32_t kRawDefaultColorSpace = 1;  // sRGB
+
+class TRAWImage;
+
+// The development hook of a full decode. It is called each time the sensor data has been
+// developed (the picture's bitmap holds the result), with the camera's four multipliers (red,
+// green, blue, second green; all 0 when the camera gives none) and the brightness, brightness
+// adder, contrast and gamma of the next development to fill; it may also change the picture's
+// conversion settings (balance, multipliers, colour space, noise reduction). True develops
+// again from the same sensor data (nothing is read or unpacked again), false ends the decode.
+using TRawDevelopHook = std::function<bool(TRAWImage& picture, const float* cameraMultipliers,
+                                           float& brightness, float& adder, float& contrast, float& gamma)>;
 
 // Pictures above this many pixels are not decoded.
 inline constexpr std::uint64_t kMaxRawPicturePixels = 400'000'000;
@@ -96,6 +114,16 @@ public:
     void SetPreviewMode(bool preview);
     const TRawConversionSettings& ConversionSettings() const { return settings_; }
     void SetConversionSettings(const TRawConversionSettings& settings) { settings_ = settings; }
+
+    void SetDevelopHook(TRawDevelopHook hook) { developHook_ = std::move(hook); }
+    bool HasDevelopHook() const { return static_cast<bool>(developHook_); }
+    // The camera gave no multipliers (known once a full decode has developed the picture).
+    bool NoCameraMultipliers() const { return noCameraMultipliers_; }
+    std::int32_t NoiseReduction() const { return settings_.NoiseReduction; }
+    // The image sink's development slot: runs the hook and, when it asks for another
+    // development, refills `settings` and the curve parameters from what it chose. 1 develops
+    // again, 0 ends.
+    std::int32_t RunDevelopHook(const float* cameraMultipliers, TRawDecodeSettings& settings);
 
     int GetRawWidth() const { return rawWidth_; }
     int GetRawHeight() const { return rawHeight_; }
@@ -173,8 +201,14 @@ private:
     std::int32_t rawWidth_ = -1, rawHeight_ = -1;
     std::int32_t previewSelector_ = 1;
     bool paletteModified_ = false;
+    TRawDevelopHook developHook_;
+    bool noCameraMultipliers_ = false;
 };
 
+// The conversion settings of a record: the defaults, or the record's values when UseCustom is
+// set (ColorBalance 0 camera balance, 1 automatic, 2 none, 3 the multipliers, automatic where
+// none is given).
+TRawConversionSettings RawConversionOf(const TRawColorSettings& settings);
 // Resets the picture's conversion settings to the defaults, then takes the record's values
 // when UseCustom is set.
 void ApplyRawColorSettings(TRAWImage& picture, const TRawColorSettings& settings);

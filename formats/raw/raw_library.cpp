@@ -142,6 +142,7 @@ void InitRawImageSink(TRawImageSink& sink, TRAWImage* host) {
     sink.Release = RawSinkRelease;
     sink.PrepareStash = RawSinkStashInit;
     // The six hooks stay empty: the program's own work always runs.
+    sink.Develop = RawSinkDevelop;
 }
 
 void InitRawDecodeSettings(TRawDecodeSettings& s) {

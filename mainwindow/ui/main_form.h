@@ -202,7 +202,7 @@ public:
     void AppIdle(TObject* sender, bool& done);
     void PromoteSecondCopy();
     // A RAW decoder asks for a camera's development settings: those stored for make + model
-    // in "Tolvaro_RAW.ini" of the settings folder.
+    // in this run's "Tolvaro_RAW.ini" (core::RawSettingsFolder).
     void RawSettingsRequest(const std::string& fileName, const std::string& make, const std::string& model,
                             core::TRawSettings& settings);
 

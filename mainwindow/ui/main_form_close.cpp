@@ -142,11 +142,9 @@ void TFZarnell1::AskDatabaseBackup() {
 }
 
 void TFZarnell1::FormClose(TCloseAction&) {
-    // 1. The RAW development settings go with the last running copy only: another copy still
-    //    reads them.
-    RawSettingsRemoved = copyLock_ && RemoveWhenLastCopy(*copyLock_, [this] {
-                             core::DeleteRawSettingsFile(SettingsFolder());
-                         });
+    // 1. This run's RAW development settings go (they live in the run's own folder, so another
+    //    running copy keeps its own).
+    RawSettingsRemoved = core::DeleteRawSettingsFile(core::RawSettingsFolder());
     // 3. The recent lists and the thumbnail cache are saved; the temporary files of drops go.
     SaveRecentLists();
     DeleteDragTemps();

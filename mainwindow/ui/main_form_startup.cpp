@@ -253,10 +253,9 @@ void TFZarnell1::WMDeferredStartup() {
 
 void TFZarnell1::RawSettingsRequest(const std::string&, const std::string& make, const std::string& model,
                                     core::TRawSettings& settings) {
-    const std::string folder = start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
     core::TRawSettings stored = settings;
     // Keys the file does not hold take their defaults; an unreadable file leaves the offer.
-    if (core::LoadRawSettings(folder, make + model, stored)) settings = stored;
+    if (core::LoadRawSettings(core::RawSettingsFolder(), make + model, stored)) settings = stored;
 }
 
 void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {

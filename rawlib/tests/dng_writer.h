@@ -20,6 +20,9 @@ struct DngOptions {
     std::string model = "Testcam 1";
     std::string dateTime = "2024:05:06 07:08:09";
     int iso = 200;
+    // The camera's white balance as AsShotNeutral (1, 1, 1); without it the camera gives no
+    // multipliers.
+    bool asShotNeutral = true;
     // The scene as linear values 0..4095 of red (0), green (1) and blue (2) at a pixel.
     // The default is bright grey in the left third and dark grey elsewhere.
     std::function<int(int x, int y, int colour)> scene = [](int x, int, int) { return x < 32 ? 3600 : 400; };
@@ -121,8 +124,9 @@ inline std::vector<std::uint8_t> WriteDng(const DngOptions& o) {
                               {-2040, 10000},
                               {10570, 10000}},
                              true),
-                    Rational(50728, {{1, 1}, {1, 1}, {1, 1}}, false), Short(50778, {21})})
+                    Short(50778, {21})})
         ifd0.push_back(e);
+    if (o.asShotNeutral) ifd0.push_back(Rational(50728, {{1, 1}, {1, 1}, {1, 1}}, false));
     std::vector<Entry> exif = {
         Rational(33434, {{1, 125}}, false),   Rational(33437, {{56, 10}}, false),
         Short(34855, {std::uint32_t(o.iso)}), Ascii(36867, o.dateTime),

@@ -3,7 +3,10 @@
 // (size, orientation, settings), and files LibRaw must refuse.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -339,6 +342,119 @@ TEST(RawLibraryDecode, CutPixelDataFailsTheDecode) {
     ASSERT_EQ(i.result, TOLVARO_RAW_OK);  // the directories are all there
     Picture p(i.width, i.height);
     EXPECT_NE(Develop(file, p, DefaultSettings()), TOLVARO_RAW_OK);
+}
+
+TEST(RawLibraryDecode, MultipliersCountOnlyWithRedGreenAndBlue) {
+    const std::array<float, 4> cases[] = {{3, 0, 0, 0}, {0, 1, 1, 1}, {2, 1, -1, 1}, {2, 1, NAN, 1}};
+    for (const auto& m : cases) {
+        TRawDecodeSettings s = DefaultSettings();
+        s.UseMultipliers = 1;
+        for (int i = 0; i < 4; ++i) s.Multipliers[i] = m[i];
+        libraw_output_params_t p{};
+        ASSERT_TRUE(rawlib::MapDecodeSettings(s, p));
+        for (float u : p.user_mul) EXPECT_EQ(u, 0.0f);
+        EXPECT_EQ(p.use_auto_wb, 1);  // the automatic balance the record asks for stays
+    }
+    TRawDecodeSettings s = DefaultSettings();
+    s.UseMultipliers = 1;
+    s.Multipliers[0] = 2, s.Multipliers[1] = 1, s.Multipliers[2] = 1.5f, s.Multipliers[3] = 0;
+    libraw_output_params_t p{};
+    ASSERT_TRUE(rawlib::MapDecodeSettings(s, p));
+    EXPECT_FLOAT_EQ(p.user_mul[0], 2);
+    EXPECT_FLOAT_EQ(p.user_mul[3], 0);  // LibRaw takes the first green for it
+    EXPECT_EQ(p.use_auto_wb, 0);
+}
+
+// ---- the development hook ----
+
+// What a hook saw: the reads of the file before each call, the camera's multipliers, and the
+// picture of each development; `steps` change the settings before each answer 1.
+struct HookLog {
+    std::vector<std::function<void(TRawDecodeSettings&)>> steps;
+    std::vector<int> readsBefore;
+    std::vector<std::array<float, 4>> camera;
+    std::vector<Picture> pictures;
+    Picture* picture = nullptr;
+};
+int g_reads = 0;
+
+int32_t CountingRead(void* buffer, int32_t size, int32_t count, TRawFileHandle* h) {
+    ++g_reads;
+    return MemRead(buffer, size, count, h);
+}
+
+int32_t LoggingHook(TRawImageSink* sink, const float* camera, TRawDecodeSettings* settings) {
+    auto* log = static_cast<HookLog*>(sink->Host);
+    log->readsBefore.push_back(g_reads);
+    log->camera.push_back({camera[0], camera[1], camera[2], camera[3]});
+    log->pictures.push_back(*log->picture);
+    const std::size_t call = log->pictures.size() - 1;
+    if (call >= log->steps.size()) return 0;
+    log->steps[call](*settings);
+    return 1;
+}
+
+int32_t DevelopHooked(const std::vector<std::uint8_t>& dng, HookLog& log, TRawDecodeSettings settings) {
+    MemoryFiles mem(dng);
+    mem.table.Read = CountingRead;
+    const Info i = Query(&mem.table, "h.dng", 0);
+    mem.in.position = 0;
+    g_reads = 0;
+    Picture p(i.width, i.height);
+    log.picture = &p;
+    TRawImageSink sink{};
+    sink.TableSize = sizeof sink;
+    sink.Host = &log;
+    sink.Develop = LoggingHook;
+    auto rows = p.Table();
+    char make[64], model[64], date[64];
+    uint8_t abort = 0;
+    TRawInfo info{};
+    return FromRawToPSD(&mem.table, 0, 0, &info, &sink, "h.dng", "", &settings, rows.data(), &p.width,
+                        &p.height, make, model, date, &abort);
+}
+
+TEST(RawLibraryDevelopHook, EachAnswerOneDevelopsAgainFromTheUnpackedData) {
+    TRawDecodeSettings base = DefaultSettings();
+    base.NoAutoBrightness = 1;
+    base.AutoBalance = 0;
+    HookLog log;
+    log.steps = {[](TRawDecodeSettings& s) { s.Brightness = 3.0f; },
+                 [](TRawDecodeSettings& s) {
+                     s.UseMultipliers = 1;
+                     s.Multipliers[0] = 4.0f, s.Multipliers[1] = 1.0f, s.Multipliers[2] = 1.0f,
+                     s.Multipliers[3] = 1.0f;
+                 }};
+    ASSERT_EQ(DevelopHooked(WriteDng({}), log, base), TOLVARO_RAW_OK);
+    ASSERT_EQ(log.pictures.size(), 3u);  // two answers 1, then 0 ends
+    // The file is read once, before the first call: the developments after it unpack nothing.
+    EXPECT_GT(log.readsBefore[0], 0);
+    EXPECT_EQ(log.readsBefore[1], log.readsBefore[0]);
+    EXPECT_EQ(log.readsBefore[2], log.readsBefore[0]);
+    const double dark = log.pictures[0].Mean(1, 60, 0, 96, 64);
+    EXPECT_GT(log.pictures[1].Mean(1, 60, 0, 96, 64), dark + 20);  // brighter
+    const Picture& red = log.pictures[2];
+    EXPECT_GT(red.Mean(2, 60, 0, 96, 64), red.Mean(0, 60, 0, 96, 64) + 30);  // reprocessed
+    // The camera's white balance comes along; a camera without one gives zeros.
+    EXPECT_GT(log.camera[0][0], 0.0f);
+    EXPECT_GT(log.camera[0][1], 0.0f);
+    HookLog none;
+    ASSERT_EQ(DevelopHooked(WriteDng({.asShotNeutral = false}), none, base), TOLVARO_RAW_OK);
+    ASSERT_EQ(none.camera.size(), 1u);
+    for (float m : none.camera[0]) EXPECT_EQ(m, 0.0f);
+}
+
+TEST(RawLibraryDevelopHook, ASinkWithoutTheHookDevelopsOnce) {
+    TempDir dir;
+    const std::string file = dir.Write("a.dng", WriteDng({}));
+    const Info i = Query(nullptr, file, 0);
+    TRawImageSink sink{};
+    sink.TableSize = TOLVARO_RAW_SINK_SIZE_WITHOUT_DEVELOP;
+    sink.Develop = LoggingHook;  // beyond the table's size: never called
+    Picture p(i.width, i.height);
+    EXPECT_EQ(Develop(file, p, DefaultSettings(), &sink), TOLVARO_RAW_OK);
+    sink.TableSize = TOLVARO_RAW_SINK_SIZE_WITHOUT_DEVELOP - 1;
+    EXPECT_EQ(Develop(file, p, DefaultSettings(), &sink), TOLVARO_RAW_BAD_ARGUMENTS);
 }
 
 TEST(RawLibraryPreview, ExtractsJpegAndBitmapPreviews) {

@@ -286,6 +286,54 @@ TEST_F(RawImage, ExceptionsOfTheSinkLeaveTheLibraryCall) {
     EXPECT_EQ(CallFromRawToPSD(nullptr, &sink, file, "", settings, rows.data(), w, h, query), 0);
 }
 
+TEST_F(RawImage, TheDevelopmentHookDevelopsAgainWithWhatItChose) {
+    const std::string file = dir.Write("hook.dng", WriteDng({}));
+    TRAWImage picture;
+    picture.LoadFromFile(file);
+    picture.SetPreviewMode(false);
+    TRawConversionSettings start;
+    start.NoAutoBrightness = true, start.AutoBalance = false;
+    picture.SetConversionSettings(start);
+    const TRawCurveParameters before = RawCurveParameters();
+    std::vector<double> dark, redOverBlue;
+    std::vector<float> cameraRed;
+    picture.SetDevelopHook([&](TRAWImage& p, const float* camera, float& brightness, float&, float&, float&) {
+        const TBitmap& b = *p.Bitmap();
+        dark.push_back(Mean(b, 1, 60, 0, 96, 64));
+        redOverBlue.push_back(Mean(b, 2, 60, 0, 96, 64) - Mean(b, 0, 60, 0, 96, 64));
+        cameraRed.push_back(camera[0]);
+        if (dark.size() == 1) {
+            EXPECT_FLOAT_EQ(brightness, 1.0f);
+            brightness = 3.0f;
+            return true;
+        }
+        if (dark.size() == 2) {
+            TRawConversionSettings s = p.ConversionSettings();
+            s.AutoBalance = false, s.UseMultipliers = true;
+            s.ScaleR = 4, s.ScaleG = 1, s.ScaleB = 1, s.ScaleG2 = 1;
+            p.SetConversionSettings(s);
+            return true;
+        }
+        return false;
+    });
+    picture.EnsureDecoded();
+    ASSERT_EQ(dark.size(), 3u);
+    EXPECT_GT(dark[1], dark[0] + 10);
+    EXPECT_GT(redOverBlue[2], redOverBlue[1] + 30);
+    EXPECT_GT(cameraRed[0], 0.0f);
+    EXPECT_FALSE(picture.NoCameraMultipliers());
+    EXPECT_FLOAT_EQ(picture.ConversionSettings().Brightness, 3.0f);
+    EXPECT_EQ(RawCurveParameters().Gamma, before.Gamma);  // the decode's curve is put back
+    EXPECT_EQ(picture.Bitmap()->Width(), 96);
+
+    // Without a hook a decode develops once and still learns about the camera's multipliers.
+    TRAWImage plain;
+    plain.LoadFromFile(dir.Write("plain.dng", WriteDng({.asShotNeutral = false})));
+    plain.SetPreviewMode(false);
+    plain.EnsureDecoded();
+    EXPECT_TRUE(plain.NoCameraMultipliers());
+}
+
 TEST_F(RawImage, ThroughThePictureLoader) {
     std::vector<TGraphicClass> classes = LoaderOwnPictureClasses();
     for (TGraphicClass c : ExtendedPictureClasses()) classes.push_back(c);

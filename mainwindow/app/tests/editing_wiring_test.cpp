@@ -1,18 +1,23 @@
 // editing_wiring_test.cpp — the editing slots open the real crop, rotation, rotate-files and
-// red-eye windows, hand their results back and free the windows.
+// red-eye windows and the RAW development settings window, hand their results back and free the
+// windows.
 #include <gtest/gtest.h>
 
 #include "controls/crop/image_crop.h"
+#include "controls/hints/novice_hints.h"
+#include "controls/xp/cool_track_bar.h"
 #include "controls/xp/xp_group_box.h"
 #include "editing/crop_ui/crop_window.h"
 #include "editing/crop_ui/rotate_files_window.h"
 #include "editing/crop_ui/rotate_window.h"
+#include "editing/raw_adjust_ui/raw_adjust_window.h"
 #include "editing/redeye_ui/redeye_window.h"
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
 
 namespace app {
 namespace {
@@ -79,6 +84,25 @@ TEST_F(EditingWiring, RotateFilesAndRedEyeComeBackThroughTheSlots) {
     EXPECT_EQ(editing::FZarnellRedEye, nullptr);
     EXPECT_EQ(picture.Width(), 200);
     EXPECT_EQ(responder.Pending(), 0u);
+}
+
+TEST_F(EditingWiring, RawSettingsComeBackThroughTheSlot) {
+    responder.Answer("TFZarnellRAWAdjust", 0, [](TForm& f) {
+        auto& raw = static_cast<editing::TFZarnellRAWAdjust&>(f);
+        EXPECT_EQ(raw.LModel->Caption(), "Canon - EOS 10D");
+        raw.ctbContrast->SetctbPosition(150);
+        raw.ApplyClick();
+    });
+    responder.Answer("TMultiAskMenu", 1);  // "RAW Image Adjustments..."
+    core::TRawSettings s;
+    s.UseCustom = 1;
+    std::string make = "Canon", model = "EOS 10D";
+    EXPECT_TRUE(tools.AdjustRawSettings("/photos/a.cr2", make, model, s));
+    EXPECT_FLOAT_EQ(s.ContrastValue, 1.5f);
+    EXPECT_EQ(model, "EOS 10D");
+    responder.Answer("TFZarnellRAWAdjust", mrCancel);
+    EXPECT_FALSE(tools.AdjustRawSettings("/photos/a.cr2", make, model, s));
+    controls::ShutdownNoviceHints();
 }
 
 }  // namespace

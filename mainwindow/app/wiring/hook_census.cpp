@@ -311,6 +311,7 @@ std::vector<Probe> Probes() {
         {"EditingTools.AdjustColours", Is(mainwindow::EditingTools().AdjustColours)},
         {"EditingTools.SharpenPicture", Is(mainwindow::EditingTools().SharpenPicture)},
         {"EditingTools.AddOverlays", Is(mainwindow::EditingTools().AddOverlays)},
+        {"EditingTools.AdjustRawSettings", Is(mainwindow::EditingTools().AdjustRawSettings)},
     };
 }
 

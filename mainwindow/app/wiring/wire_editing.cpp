@@ -8,6 +8,7 @@
 #include "editing/crop_ui/rotate_window.h"
 #include "editing/geometry_ui/geometry_commands.h"
 #include "editing/overlays_ui/overlay_window.h"
+#include "editing/raw_adjust_ui/raw_adjust_window.h"
 #include "editing/redeye_ui/redeye_window.h"
 #include "editing/sharpen_ui/sharpen_window.h"
 #include "mainwindow/app/wiring/wiring.h"
@@ -72,6 +73,7 @@ void WireEditing(TProgram&) {
         return sharpened;
     };
     tools.AddOverlays = editing::RunOverlayWindow;
+    tools.AdjustRawSettings = editing::RunRawAdjustWindow;
 }
 
 void UnwireEditing(TProgram&) {
@@ -85,6 +87,7 @@ void UnwireEditing(TProgram&) {
     tools.AdjustColours = nullptr;
     tools.SharpenPicture = nullptr;
     tools.AddOverlays = nullptr;
+    tools.AdjustRawSettings = nullptr;
 }
 
 }  // namespace app

@@ -114,7 +114,8 @@ TEST(MainFormRaw, DecodersGetTheCameraSettingsStoredForMakeAndModel) {
     QDir().mkpath(QString::fromStdString(folder));
     core::TRawSettings stored{};
     stored.GammaValue = 0.6f;
-    ASSERT_TRUE(core::SaveRawSettings(folder, "CanonEOS 10D", stored));
+    // This run's settings, where the RAW development window keeps them.
+    ASSERT_TRUE(core::SaveRawSettings(core::RawSettingsFolder(), "CanonEOS 10D", stored));
     TFZarnell1* form = CreateMainForm({.settingsFolder = folder});
     core::TRawSettings asked{};
     form->RawSettingsRequest("/p/a.crw", "Canon", "EOS 10D", asked);

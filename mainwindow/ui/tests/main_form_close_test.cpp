@@ -1,7 +1,7 @@
 // main_form_close_test.cpp — closing the main window: refused during the start-up and during
 // the show of a file (then asked again by the show's end), the window's record in [General],
-// the backup reminder's answers, the scans left in the temporary folder, and "Tolvaro_RAW.ini"
-// left to a copy that still runs.
+// the backup reminder's answers, the scans left in the temporary folder, and this run's
+// "Tolvaro_RAW.ini" removed, another copy's left.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -140,21 +140,23 @@ TEST_F(MainFormClose, BackupReminderAnswers) {
     ASSERT_TRUE(form->CloseQuery());
 }
 
-TEST_F(MainFormClose, RawSettingsStayWhileAnotherCopyRuns) {
+TEST_F(MainFormClose, ThisRunsRawSettingsGoAndAnotherCopysStay) {
     Create("close-raw");
-    const std::string raw = folder + core::kRawSettingsFileName;
-    std::ofstream(raw) << "[Camera]\nx=1\n";
+    // The settings folder is shared by every running copy; this run keeps its file in its own folder.
+    const std::string shared = folder + core::kRawSettingsFileName;
+    const std::string mine = core::RawSettingsFolder() + core::kRawSettingsFileName;
+    ASSERT_NE(shared, mine);
+    std::ofstream(shared) << "[Camera]\nx=1\n";
+    ASSERT_TRUE(core::SaveRawSettings(core::RawSettingsFolder(), "Cam", core::kFactoryRawSettings));
     TCloseAction action = caHide;
     {
-        ViewerCopyLock otherCopy;
+        ViewerCopyLock otherCopy;  // another copy runs meanwhile
         ASSERT_TRUE(otherCopy.Held());
         form->FormClose(action);
-        EXPECT_FALSE(form->RawSettingsRemoved);
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(raw)));
     }
-    form->FormClose(action);
     EXPECT_TRUE(form->RawSettingsRemoved);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(raw)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(mine)));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(shared)));
 }
 
 TEST_F(MainFormClose, ScansLeftInTheTemporaryFolderAreOfferedForDeletion) {
