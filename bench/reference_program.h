@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ inline void TimeReferenceProgram(benchmark::State& state, const std::vector<std:
             break;
         }
     }
+}
+
+// The processor time this thread has used, in seconds: on a machine shared with other work a
+// comparison of two codecs run in turn by processor time does not count the time spent waiting.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace bench_support
