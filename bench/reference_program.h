@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,10 +29,16 @@ inline std::string MakeBenchFolder(const std::string& name) {
     return std::string(made ? made : "/tmp/" + name) + "/";
 }
 
-// The program's exit code; -1 when it could not be started or did not end normally. With `quiet`
-// its standard output goes to /dev/null.
-inline int RunReferenceProgram(const std::vector<std::string>& args, bool quiet = false) {
-    if (args.empty()) return -1;
+// One run of a reference program: its exit code (-1 when it could not be started or did not end
+// normally) and the processor time (user and system) it used.
+struct ReferenceRun {
+    int code = -1;
+    double cpuSeconds = 0;
+};
+
+// Runs the program and waits for it. With `quiet` its standard output goes to /dev/null.
+inline ReferenceRun RunReferenceProgramMeasured(const std::vector<std::string>& args, bool quiet = false) {
+    if (args.empty()) return {};
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -41,10 +48,18 @@ inline int RunReferenceProgram(const std::vector<std::string>& args, bool quiet 
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    if (rc != 0) return {};
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// The program's exit code; -1 when it could not be started or did not end normally. With `quiet`
+// its standard output goes to /dev/null.
+inline int RunReferenceProgram(const std::vector<std::string>& args, bool quiet = false) {
+    return RunReferenceProgramMeasured(args, quiet).code;
 }
 
 // One timed run of the reference program per iteration; the benchmark is skipped when the program
