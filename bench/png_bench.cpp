@@ -335,35 +335,11 @@ void BM_DecodeRatio(benchmark::State& state) {
     if (!HaveFile(state, file)) return;
     TMemoryStream stream;
     stream.Write(file.data(), std::int32_t(file.size()));
-    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        auto runOurs = [&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = bench_support::ThreadCpuSeconds();
-            DecodeWithOurs(stream);
-            oursCpu += bench_support::ThreadCpuSeconds() - c0;
-            ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        };
-        auto runLibpng = [&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = bench_support::ThreadCpuSeconds();
-            benchmark::DoNotOptimize(DecodeWithLibpng(file));
-            theirsCpu += bench_support::ThreadCpuSeconds() - c0;
-            theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        };
-        if (oursFirst) {
-            runOurs();
-            runLibpng();
-        } else {
-            runLibpng();
-            runOurs();
-        }
-        oursFirst = !oursFirst;
-    }
+    const bench_support::TurnTimes t = bench_support::TimeInTurn(
+        state, [&] { DecodeWithOurs(stream); }, [&] { benchmark::DoNotOptimize(DecodeWithLibpng(file)); });
     state.SetLabel(KindName(int(state.range(0))));
-    SetRatioCounters(state, ours, theirs);
-    state.counters["cpu_ratio"] = oursCpu / theirsCpu;
+    SetRatioCounters(state, t.ours, t.theirs);
+    state.counters["cpu_ratio"] = t.oursCpu / t.theirsCpu;
 }
 
 // The same for encoding at level 7 with the Sub filter.

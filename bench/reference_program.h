@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -81,6 +82,33 @@ inline double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The wall and processor seconds of our code and of the reference, summed over the iterations.
+struct TurnTimes {
+    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
+};
+
+// Runs ours() and theirs() in turn in each iteration, which of them goes first alternating, so
+// that a machine whose load changes during the run still gives a fair ratio.
+template <typename Ours, typename Theirs>
+TurnTimes TimeInTurn(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
+    TurnTimes t;
+    auto timed = [](auto& run, double& wall, double& cpu) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuSeconds();
+        run();
+        cpu += ThreadCpuSeconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) timed(ours, t.ours, t.oursCpu);
+        timed(theirs, t.theirs, t.theirsCpu);
+        if (!oursFirst) timed(ours, t.ours, t.oursCpu);
+        oursFirst = !oursFirst;
+    }
+    return t;
 }
 
 }  // namespace bench_support

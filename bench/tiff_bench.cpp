@@ -205,37 +205,13 @@ void BM_DecodeRatio(benchmark::State& state) {
     const Bytes& file = Data().File(int(state.range(0)));
     TMemoryStream stream;
     stream.Write(file.data(), std::int32_t(file.size()));
-    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        auto runOurs = [&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = bench_support::ThreadCpuSeconds();
-            DecodeWithOurs(stream);
-            oursCpu += bench_support::ThreadCpuSeconds() - c0;
-            ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        };
-        auto runLibtiff = [&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = bench_support::ThreadCpuSeconds();
-            benchmark::DoNotOptimize(DecodeWithLibtiff(file));
-            theirsCpu += bench_support::ThreadCpuSeconds() - c0;
-            theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        };
-        if (oursFirst) {
-            runOurs();
-            runLibtiff();
-        } else {
-            runLibtiff();
-            runOurs();
-        }
-        oursFirst = !oursFirst;
-    }
+    const bench_support::TurnTimes t = bench_support::TimeInTurn(
+        state, [&] { DecodeWithOurs(stream); }, [&] { benchmark::DoNotOptimize(DecodeWithLibtiff(file)); });
     state.SetLabel(kKinds[state.range(0)].name);
-    state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
-    state.counters["libtiff_ms"] = theirs * 1000 / double(state.iterations());
-    state.counters["ratio"] = ours / theirs;
-    state.counters["cpu_ratio"] = oursCpu / theirsCpu;
+    state.counters["ours_ms"] = t.ours * 1000 / double(state.iterations());
+    state.counters["libtiff_ms"] = t.theirs * 1000 / double(state.iterations());
+    state.counters["ratio"] = t.ours / t.theirs;
+    state.counters["cpu_ratio"] = t.oursCpu / t.theirsCpu;
     state.counters["file_MB"] = double(file.size()) / 1e6;
 }
 
