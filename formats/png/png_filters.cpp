@@ -14,9 +14,14 @@ namespace formats {
 
 namespace {
 
+// The left neighbours are carried in variables: read back from the row, each byte would wait
+// on the store of the one before.
 template <int Bpp>
 void UnfilterSubScalar(std::uint8_t* row, std::size_t n) {
-    for (std::size_t i = Bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + row[i - Bpp]);
+    std::uint8_t left[Bpp] = {};
+    for (std::size_t i = 0; i + Bpp <= n; i += Bpp)
+        for (int k = 0; k < Bpp; ++k) row[i + k] = left[k] = std::uint8_t(row[i + k] + left[k]);
+    for (std::size_t i = n / Bpp * Bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + left[i % Bpp]);
 }
 
 void UnfilterUp(std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
