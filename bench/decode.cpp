@@ -6,7 +6,8 @@
 //   decode [--ppm DIR] [--scale 0-3] [--repeat N] FILE...
 //
 // --scale sets the JPEG class's default scale (1/2^N); --repeat decodes each file N
-// times and reports the fastest run.
+// times and reports the fastest run. The first line gives the start-up (Qt and the picture
+// classes' registration) before the first file, which no decode time includes.
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto programStart = std::chrono::steady_clock::now();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     std::string ppmDir;
@@ -100,6 +102,10 @@ int main(int argc, char** argv) {
     const auto classes = PictureClasses();
     formats::RegisterPictureFormats(classes);
     formats::InstallPictureLoader();
+    // Qt and the picture classes' registration before the first file, apart from the decode times.
+    std::printf(
+        "start-up: %.2f ms\n",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count());
 
     int failures = 0;
     for (const std::string& file : files) {

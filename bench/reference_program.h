@@ -4,12 +4,15 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,16 @@ inline std::string MakeBenchFolder(const std::string& name) {
     return std::string(made ? made : "/tmp/" + name) + "/";
 }
 
-// The program's exit code; -1 when it could not be started or did not end normally. With `quiet`
-// its standard output goes to /dev/null.
-inline int RunReferenceProgram(const std::vector<std::string>& args, bool quiet = false) {
-    if (args.empty()) return -1;
+// One run of a reference program: its exit code (-1 when it could not be started or did not end
+// normally) and the processor time (user and system) it used.
+struct ReferenceRun {
+    int code = -1;
+    double cpuSeconds = 0;
+};
+
+// Runs the program and waits for it. With `quiet` its standard output goes to /dev/null.
+inline ReferenceRun RunReferenceProgramMeasured(const std::vector<std::string>& args, bool quiet = false) {
+    if (args.empty()) return {};
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -40,10 +49,18 @@ inline int RunReferenceProgram(const std::vector<std::string>& args, bool quiet 
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    if (rc != 0) return {};
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// The program's exit code; -1 when it could not be started or did not end normally. With `quiet`
+// its standard output goes to /dev/null.
+inline int RunReferenceProgram(const std::vector<std::string>& args, bool quiet = false) {
+    return RunReferenceProgramMeasured(args, quiet).code;
 }
 
 // One timed run of the reference program per iteration; the benchmark is skipped when the program
@@ -57,6 +74,41 @@ inline void TimeReferenceProgram(benchmark::State& state, const std::vector<std:
             break;
         }
     }
+}
+
+// The processor time this thread has used, in seconds: on a machine shared with other work a
+// comparison of two codecs run in turn by processor time does not count the time spent waiting.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The wall and processor seconds of our code and of the reference, summed over the iterations.
+struct TurnTimes {
+    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
+};
+
+// Runs ours() and theirs() in turn in each iteration, which of them goes first alternating, so
+// that a machine whose load changes during the run still gives a fair ratio.
+template <typename Ours, typename Theirs>
+TurnTimes TimeInTurn(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
+    TurnTimes t;
+    auto timed = [](auto& run, double& wall, double& cpu) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuSeconds();
+        run();
+        cpu += ThreadCpuSeconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) timed(ours, t.ours, t.oursCpu);
+        timed(theirs, t.theirs, t.theirsCpu);
+        if (!oursFirst) timed(ours, t.ours, t.oursCpu);
+        oursFirst = !oursFirst;
+    }
+    return t;
 }
 
 }  // namespace bench_support

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace formats {
 namespace {
 
@@ -149,6 +153,8 @@ void RgbFamily(const ColorConversionSettings& st, std::span<const void* const> s
     // The common case of every reader: 8 to 8 bits, all pixels, interleaved.
     if (sb == 8 && tb == 8 && mask == 0xFF && !in.Planar()) {
         const std::uint8_t* s = static_cast<const std::uint8_t*>(source[0]);
+        if constexpr (Swap)
+            if (!gamma && sourceSamples == 3 && targetSamples == 3) return SwapRedBlue(s, out, count);
         for (std::uint32_t i = 0; i < count; ++i, s += sourceSamples, out += targetSamples) {
             if (gamma) {
                 out[0] = st.gamma[s[kFirst]];
@@ -356,6 +362,45 @@ void YCCFamily(const ColorConversionSettings& st, std::span<const void* const> s
 }
 
 }  // namespace
+
+// Whole groups of five pixels go through one byte shuffle where the processor has it.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+namespace {
+
+__attribute__((target("ssse3"))) void SwapRedBlueSsse3(const std::uint8_t* src, std::uint8_t* dst,
+                                                       std::uint32_t count) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    std::uint32_t k = 0;
+    // Each step reads and writes 16 bytes of which 15 are its five pixels; the sixth pixel
+    // after them keeps both inside the row.
+    for (; k + 6 <= count; k += 5) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * std::size_t(k)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * std::size_t(k)), _mm_shuffle_epi8(v, order));
+    }
+    for (; k < count; ++k) {
+        const std::uint8_t r = src[3 * k], g = src[3 * k + 1], b = src[3 * k + 2];
+        dst[3 * k] = b;
+        dst[3 * k + 1] = g;
+        dst[3 * k + 2] = r;
+    }
+}
+
+}  // namespace
+#endif
+
+void SwapRedBlue(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t count) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3 && (dst + 3 * std::size_t(count) <= src || src + 3 * std::size_t(count) <= dst))
+        return SwapRedBlueSsse3(src, dst, count);
+#endif
+    for (std::uint32_t k = 0; k < count; ++k, src += 3, dst += 3) {
+        const std::uint8_t r = src[0], g = src[1], b = src[2];
+        dst[0] = b;
+        dst[1] = g;
+        dst[2] = r;
+    }
+}
 
 void ConvertIndexed16To16(const ColorConversionSettings& st, std::span<const void* const> source,
                           void* target, std::uint32_t count, std::uint8_t mask) {

@@ -36,6 +36,10 @@ enum ConvertFlag : std::uint8_t {
 };
 using ConvertFlags = std::uint8_t;
 
+// Red, green, blue to blue, green, red (the same swap serves both directions) of `count`
+// pixels; src and dst are the same row or rows that do not overlap.
+void SwapRedBlue(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t count);
+
 // What the row routines read of their colour manager.
 struct ColorConversionSettings {
     std::uint8_t sourceBits = 8;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <libdeflate.h>
 
 namespace formats {
 
@@ -242,12 +243,48 @@ void TLZ77Decoder::DecodeEnd() {
     if (result_ < 0) throw EGraphicCompression("LZ77 decompression error.");
 }
 
+namespace {
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// A block that is one whole zlib stream whose output fits goes through libdeflate, two to three
+// times faster than zlib's inflate on the same data. Anything else (a damaged or cut stream,
+// one that gives more than the block holds) is left to zlib, whose way with such data the
+// readers rely on; libdeflate's output then does not count.
+bool WholeStreamAtOnce(const std::uint8_t*& Source, std::uint8_t*& Dest, std::size_t PackedSize,
+                       std::size_t UnpackedSize) {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor) return false;
+    std::size_t used = 0, written = 0;
+    if (libdeflate_zlib_decompress_ex(decompressor.get(), Source, PackedSize, Dest, UnpackedSize, &used,
+                                      &written) != LIBDEFLATE_SUCCESS)
+        return false;
+    Source += used;
+    Dest += written;
+    return true;
+}
+
+}  // namespace
+
 void TLZ77Decoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, std::size_t PackedSize,
                           std::size_t UnpackedSize) {
     if (!initialised_) DecodeInit();
     if (autoReset_) {
         result_ = inflateReset(&stream_);
         if (result_ != Z_OK) return;
+    }
+    if (autoReset_) {
+        std::uint8_t* const start = Dest;
+        const bool whole = WholeStreamAtOnce(Source, Dest, PackedSize, UnpackedSize);
+        // libdeflate may have scribbled on the whole block: what the data does not reach is zero.
+        std::memset(whole ? Dest : start, 0, UnpackedSize - std::size_t((whole ? Dest : start) - start));
+        if (whole) {
+            result_ = Z_STREAM_END;
+            return;
+        }
     }
     stream_.next_in = const_cast<Bytef*>(Source);
     stream_.avail_in = static_cast<uInt>(std::min<std::size_t>(PackedSize, 0xFFFFFFFFu));

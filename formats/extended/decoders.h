@@ -87,7 +87,8 @@ public:
                 std::size_t UnpackedSize) override;
 };
 
-// zlib inflate with a fixed flush mode; with AutoReset each block starts a new stream.
+// zlib inflate with a fixed flush mode; with AutoReset each block starts a new stream and the
+// bytes of the block its data does not reach are zero.
 class TLZ77Decoder : public TDecoder {
 public:
     TLZ77Decoder(int FlushMode, bool AutoReset);

@@ -9,6 +9,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/extended/ccitt_decoders.h"
 #include "formats/extended/decoders.h"
 
@@ -375,9 +379,56 @@ void ReverseBitsInPlace(std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) data[i] = table[data[i]];
 }
 
+// Horizontal differencing undone on a row of 8-bit pixels of S samples. The running sum stays
+// in a register (a sum stored and read back a pixel later would wait on the store each time):
+// all samples of a pixel in SSE2 byte lanes, else one variable a sample.
+template <int S>
+void UndoPredictor8(std::uint8_t* row, std::uint32_t pixels) {
+#if defined(__SSE2__)
+    if constexpr (S == 3 || S == 4) {
+        __m128i sum = _mm_setzero_si128();
+        const std::size_t n = std::size_t(pixels) * S;
+        for (std::size_t i = 0; i < n; i += S) {
+            std::uint32_t v;
+            if (i + 4 <= n)
+                std::memcpy(&v, row + i, 4);  // for 3 samples, the next pixel's first byte rides along
+            else
+                v = std::uint32_t(row[i]) | std::uint32_t(row[i + 1]) << 8 | std::uint32_t(row[i + 2]) << 16;
+            sum = _mm_add_epi8(sum, _mm_cvtsi32_si128(int(v)));
+            const std::uint32_t out = std::uint32_t(_mm_cvtsi128_si32(sum));
+            if constexpr (S == 4) {
+                std::memcpy(row + i, &out, 4);
+            } else {
+                const std::uint16_t two = std::uint16_t(out);
+                std::memcpy(row + i, &two, 2);
+                row[i + 2] = std::uint8_t(out >> 16);
+            }
+        }
+        return;
+    }
+#endif
+    std::uint8_t sum[S] = {};
+    for (std::uint32_t p = 0; p < pixels; ++p) {
+        std::uint8_t* px = row + std::size_t(p) * S;
+        for (int s = 0; s < S; ++s) px[s] = sum[s] = static_cast<std::uint8_t>(sum[s] + px[s]);
+    }
+}
+
 // Horizontal differencing undone on one row of `samples` interleaved samples a pixel.
 void UndoPredictor(std::uint8_t* row, std::uint32_t pixels, int samples, int bits, bool bigEndian) {
     const std::size_t n = std::size_t(pixels) * samples;
+    if (bits == 8 && samples >= 1 && samples <= 4) {
+        switch (samples) {
+            case 1:
+                return UndoPredictor8<1>(row, pixels);
+            case 2:
+                return UndoPredictor8<2>(row, pixels);
+            case 3:
+                return UndoPredictor8<3>(row, pixels);
+            default:
+                return UndoPredictor8<4>(row, pixels);
+        }
+    }
     if (bits == 8) {
         for (std::size_t i = samples; i < n; ++i)
             row[i] = static_cast<std::uint8_t>(row[i] + row[i - samples]);
@@ -831,6 +882,9 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     } decoderEnd{decoder.get()};
     if (decoder) decoder->DecodeInit();
     const bool predictor = p.Predictor == 2 && (p.Compression == ctLZW || p.Compression == ctLZ77);
+    // The decoders that leave Dest just behind the last byte they wrote (and write nothing past it).
+    const bool reportsEnd =
+        p.Compression == ctPackedBits || p.Compression == ctLZW || p.Compression == ctLZ77;
 
     EndStage();
     StartStage(extended_text::kTransfering);
@@ -850,7 +904,6 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
             L.tiled ? L.segHeight : (b + 1 < L.bands ? L.bandTop[b + 1] - top : height - top);
         const std::uint32_t rows = std::min(nominal, height - top);
         const std::uint32_t decodeRows = L.tiled ? L.segHeight : rows;
-        std::fill(band.begin(), band.end(), 0);
         p.CurrentStrip = b;
         for (int plane = 0; plane < L.planes; ++plane) {
             std::uint8_t* planeBase = band.data() + std::size_t(planeBandBytes) * plane;
@@ -859,9 +912,25 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                     std::uint64_t(plane) * segmentsPerPlane + std::uint64_t(b) * L.across + t;
                 const std::size_t segBytes = static_cast<std::size_t>(L.segBytesPerLine * decodeRows);
                 std::uint8_t* dest = L.tiled ? tile.data() : planeBase;
-                if (L.tiled) std::fill(tile.begin(), tile.end(), 0);
+                // What the file does not define stays zero. The segment (all of the band a strip
+                // fills, or a tile whose rows all go into the band) is cleared behind what the
+                // decoder says it wrote, or before decoding when the decoder does not say.
+                std::size_t written = 0;
+                auto place = [&] {
+                    std::memset(dest + written, 0, segBytes - written);
+                    if (predictor && written != 0)
+                        for (std::uint32_t r = 0; r < decodeRows; ++r)
+                            UndoPredictor(dest + r * L.segBytesPerLine, L.segWidth, L.predictorSamples, bits,
+                                          (p.Options & ioBigEndian) != 0);
+                    if (L.tiled) {
+                        const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
+                        for (std::uint32_t r = 0; r < rows; ++r)
+                            std::memcpy(planeBase + r * L.bandBytesPerLine + t * n, tile.data() + r * n, n);
+                    }
+                };
                 if (index >= L.offsets.size()) {
                     AddWarning("Part of the picture is missing from the file.");
+                    place();
                     continue;
                 }
                 const std::uint32_t offset = L.offsets[index];
@@ -879,6 +948,15 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                 if (!decoder) count = std::min<std::uint64_t>(count, segBytes);
                 if (!file.Has(offset, 0)) {
                     AddWarning("Part of the picture lies outside the file.");
+                    place();
+                    continue;
+                }
+                if (!decoder) {
+                    // Uncompressed data goes straight into the segment.
+                    written = file.ReadSome(offset, dest, static_cast<std::size_t>(count));
+                    if (written < count) AddWarning("The file is cut short; part of the picture is missing.");
+                    if (p.Options & ioReversed) ReverseBitsInPlace(dest, written);
+                    place();
                     continue;
                 }
                 packed.resize(
@@ -886,33 +964,21 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                 const std::size_t got = file.ReadSome(offset, packed.data(), packed.size());
                 if (got < count) AddWarning("The file is cut short; part of the picture is missing.");
                 if (p.Options & ioReversed) ReverseBitsInPlace(packed.data(), got);
-                if (!decoder) {
-                    // An empty strip has no data to copy (and no buffer: data() may be null).
-                    if (const std::size_t n = std::min(got, segBytes); n != 0)
-                        std::memcpy(dest, packed.data(), n);
-                } else {
-                    p.CurrentRow = top;
-                    if (jpegDecoder)
-                        jpegDecoder->SetSegment(L.segWidth, decodeRows,
-                                                static_cast<std::uint32_t>(L.segBytesPerLine),
-                                                L.planar ? 1 : spp);
-                    const std::uint8_t* src = packed.data();
-                    std::uint8_t* out = dest;
-                    try {
-                        decoder->Decode(src, out, got, segBytes);
-                    } catch (const EGraphicCompression& e) {
-                        AddWarning(e.Message);
-                    }
+                if (!reportsEnd) std::memset(dest, 0, segBytes);
+                p.CurrentRow = top;
+                if (jpegDecoder)
+                    jpegDecoder->SetSegment(L.segWidth, decodeRows,
+                                            static_cast<std::uint32_t>(L.segBytesPerLine),
+                                            L.planar ? 1 : spp);
+                const std::uint8_t* src = packed.data();
+                std::uint8_t* out = dest;
+                try {
+                    decoder->Decode(src, out, got, segBytes);
+                } catch (const EGraphicCompression& e) {
+                    AddWarning(e.Message);
                 }
-                if (predictor)
-                    for (std::uint32_t r = 0; r < decodeRows; ++r)
-                        UndoPredictor(dest + r * L.segBytesPerLine, L.segWidth, L.predictorSamples, bits,
-                                      (p.Options & ioBigEndian) != 0);
-                if (L.tiled) {
-                    const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
-                    for (std::uint32_t r = 0; r < rows; ++r)
-                        std::memcpy(planeBase + r * L.bandBytesPerLine + t * n, tile.data() + r * n, n);
-                }
+                written = reportsEnd ? std::min<std::size_t>(std::size_t(out - dest), segBytes) : segBytes;
+                place();
             }
         }
         for (std::uint32_t r = 0; r < rows; ++r) {

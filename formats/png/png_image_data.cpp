@@ -5,14 +5,11 @@
 
 #include <zlib.h>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "formats/colour/colour_conversion.h"
 #include "formats/png/png_filters.h"
 #include "formats/png/png_object.h"
 
@@ -75,44 +72,6 @@ inline unsigned Sample(const std::uint8_t* row, std::uint32_t k, unsigned depth)
 inline void PutSample(std::uint8_t* row, std::uint32_t x, unsigned depth, unsigned v) {
     const std::uint32_t bit = x * depth;
     row[bit >> 3] |= std::uint8_t(v << (8 - depth - (bit & 7)));
-}
-
-// Red, green, blue to blue, green, red (the same swap serves both directions). Whole groups of
-// five pixels go through one byte shuffle where the processor has it.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target("ssse3"))) void SwapRedBlueSsse3(const std::uint8_t* src, std::uint8_t* dst,
-                                                       std::uint32_t count) {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
-    std::uint32_t k = 0;
-    // Each step reads and writes 16 bytes of which 15 are its five pixels; the sixth pixel
-    // after them keeps both inside the row.
-    for (; k + 6 <= count; k += 5) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * std::size_t(k)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * std::size_t(k)), _mm_shuffle_epi8(v, order));
-    }
-    for (; k < count; ++k) {
-        const std::uint8_t r = src[3 * k], g = src[3 * k + 1], b = src[3 * k + 2];
-        dst[3 * k] = b;
-        dst[3 * k + 1] = g;
-        dst[3 * k + 2] = r;
-    }
-}
-#endif
-
-void SwapRedBlue(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t count) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3) {
-        SwapRedBlueSsse3(src, dst, count);
-        return;
-    }
-#endif
-    for (std::uint32_t k = 0; k < count; ++k, src += 3, dst += 3) {
-        const std::uint8_t r = src[0], g = src[1], b = src[2];
-        dst[0] = b;
-        dst[1] = g;
-        dst[2] = r;
-    }
 }
 
 // How the samples of one row of the file land in the image and alpha rows.

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/base/bitmap_helpers.h"
 #include "core/base/program_globals.h"
 #include "platform/vcl/base/exceptions.h"
@@ -140,46 +144,139 @@ inline std::uint8_t ToByte(float sum) {
     return static_cast<std::uint8_t>(static_cast<int>(rounded));
 }
 
-// The values 0..255 as floats.
-struct ByteFloats {
-    float v[256];
-    ByteFloats() {
-        for (int i = 0; i < 256; ++i) v[i] = static_cast<float>(i);
-    }
-};
-const ByteFloats kByteFloat;
-
-// First pass for one row: `src` has 3 bytes a pixel, `out` newWidth * 3 bytes.
-void HorizontalRow(const std::uint8_t* src, std::uint8_t* out, const ContributorList& cols, int newWidth) {
-    const float* lut = kByteFloat.v;
-    for (int x = 0; x < newWidth; ++x) {
-        const std::uint32_t from = cols.start[static_cast<std::size_t>(x)];
-        const std::uint32_t to = cols.start[static_cast<std::size_t>(x) + 1];
-        float b = 0.0f, g = 0.0f, r = 0.0f;
-        for (std::uint32_t k = from; k < to; ++k) {
-            const std::uint8_t* p = src + 3 * cols.index[k];
-            const float w = cols.weight[k];
-            b += w * lut[p[0]];
-            g += w * lut[p[1]];
-            r += w * lut[p[2]];
-        }
-        out[3 * x] = ToByte(b);
-        out[3 * x + 1] = ToByte(g);
-        out[3 * x + 2] = ToByte(r);
-    }
+#if defined(__SSE2__)
+// ToByte on four lanes, as 32-bit integers: clamped first, then rounded in the default mode
+// (to nearest, ties to even), which gives ToByte's value for every float.
+inline __m128i RoundedClamped(__m128 sum) {
+    return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
 }
+// ToByte of the low three lanes in the low three bytes.
+inline std::uint32_t BytesOf(__m128 sum) {
+    const __m128i words = _mm_packs_epi32(RoundedClamped(sum), _mm_setzero_si128());
+    return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+#endif
 
-// Second pass for one target row: the sum over the contributing work rows, each `count` bytes.
-void VerticalRow(const std::uint8_t* const* rows, const float* weights, int taps, std::uint8_t* out,
-                 std::vector<float>& acc, int count) {
-    float* a = acc.data();
-    std::fill(a, a + count, 0.0f);
-    for (int k = 0; k < taps; ++k) {
-        const std::uint8_t* row = rows[k];
-        const float w = weights[k];
-        for (int x = 0; x < count; ++x) a[x] += w * static_cast<float>(row[x]);
+// The first pass, set up once for a picture width: each source row is turned into floats (the
+// exact values of its bytes), then every output pixel sums its contributors' weights times the
+// blue, green and red of the pixel in three lanes at once, in the order of the list. Four output
+// pixels run side by side so that their sums do not wait on one another.
+class HorizontalPass {
+public:
+    HorizontalPass(const ContributorList& cols, int srcWidth, int newWidth)
+        : cols_(cols), newWidth_(newWidth), samples_(std::size_t(srcWidth) * 3 + 1, 0.0f) {}
+
+    // `src` has 3 bytes a pixel, `out` newWidth * 3 bytes.
+    void Row(const std::uint8_t* src, std::uint8_t* out) {
+        ToFloats(src, samples_.data(), samples_.size() - 1);
+#if defined(__SSE2__)
+        int x = 0;
+        for (; x + 4 <= newWidth_; x += 4) FourPixels(x, out);
+        for (; x < newWidth_; ++x) StorePixel(out + 3 * x, Sum(x, cols_.start[std::size_t(x)]));
+#else
+        for (int x = 0; x < newWidth_; ++x) {
+            float b = 0.0f, g = 0.0f, r = 0.0f;
+            for (std::uint32_t k = cols_.start[std::size_t(x)]; k < cols_.start[std::size_t(x) + 1]; ++k) {
+                const float* p = &samples_[3 * std::size_t(cols_.index[k])];
+                const float w = cols_.weight[k];
+                b += w * p[0];
+                g += w * p[1];
+                r += w * p[2];
+            }
+            out[3 * x] = ToByte(b);
+            out[3 * x + 1] = ToByte(g);
+            out[3 * x + 2] = ToByte(r);
+        }
+#endif
     }
-    for (int x = 0; x < count; ++x) out[x] = ToByte(a[x]);
+
+private:
+    static void ToFloats(const std::uint8_t* src, float* dst, std::size_t n) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_ps(dst + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+        }
+#endif
+        for (; i < n; ++i) dst[i] = static_cast<float>(src[i]);
+    }
+
+#if defined(__SSE2__)
+    // The contributor's term: its weight times the pixel's three floats (and the next float,
+    // which nothing reads; the row has one float of room behind its last pixel).
+    __m128 Term(std::uint32_t k) const {
+        return _mm_mul_ps(_mm_set1_ps(cols_.weight[k]),
+                          _mm_loadu_ps(&samples_[3 * std::size_t(cols_.index[k])]));
+    }
+    // `acc` plus the terms of output x's contributors from entry `from` on, in order.
+    __m128 Sum(int x, std::uint32_t from, __m128 acc = _mm_setzero_ps()) const {
+        const std::uint32_t to = cols_.start[std::size_t(x) + 1];
+        for (std::uint32_t k = from; k < to; ++k) acc = _mm_add_ps(acc, Term(k));
+        return acc;
+    }
+    void FourPixels(int x, std::uint8_t* out) const {
+        const std::uint32_t* start = &cols_.start[std::size_t(x)];
+        const std::uint32_t s0 = start[0], s1 = start[1], s2 = start[2], s3 = start[3];
+        const std::uint32_t common = std::min({s1 - s0, s2 - s1, s3 - s2, start[4] - s3});
+        __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (std::uint32_t k = 0; k < common; ++k) {
+            a0 = _mm_add_ps(a0, Term(s0 + k));
+            a1 = _mm_add_ps(a1, Term(s1 + k));
+            a2 = _mm_add_ps(a2, Term(s2 + k));
+            a3 = _mm_add_ps(a3, Term(s3 + k));
+        }
+        StorePixel(out + 3 * x, Sum(x, s0 + common, a0));
+        StorePixel(out + 3 * x + 3, Sum(x + 1, s1 + common, a1));
+        StorePixel(out + 3 * x + 6, Sum(x + 2, s2 + common, a2));
+        StorePixel(out + 3 * x + 9, Sum(x + 3, s3 + common, a3));
+    }
+    static void StorePixel(std::uint8_t* out, __m128 sum) {
+        const std::uint32_t v = BytesOf(sum);
+        out[0] = std::uint8_t(v);
+        out[1] = std::uint8_t(v >> 8);
+        out[2] = std::uint8_t(v >> 16);
+    }
+#endif
+
+    const ContributorList& cols_;
+    int newWidth_;
+    std::vector<float> samples_;
+};
+
+// Second pass for one target row: the sum over the contributing work rows, each `count` bytes,
+// in the order of the rows; sixteen bytes of the row at a time in registers.
+void VerticalRow(const std::uint8_t* const* rows, const float* weights, int taps, std::uint8_t* out,
+                 int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= count; x += 16) {
+        __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (int k = 0; k < taps; ++k) {
+            const __m128 w = _mm_set1_ps(weights[k]);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero))));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero))));
+            a2 = _mm_add_ps(a2, _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero))));
+            a3 = _mm_add_ps(a3, _mm_mul_ps(w, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero))));
+        }
+        const __m128i low = _mm_packs_epi32(RoundedClamped(a0), RoundedClamped(a1));
+        const __m128i high = _mm_packs_epi32(RoundedClamped(a2), RoundedClamped(a3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x) {
+        float a = 0.0f;
+        for (int k = 0; k < taps; ++k) a += weights[k] * static_cast<float>(rows[k][x]);
+        out[x] = ToByte(a);
+    }
 }
 
 // A progress report before target row `row` (0-based) whenever the percent changes.
@@ -240,8 +337,9 @@ bool ResampleToFile(TBitmap& source, const std::string& tempName, const TResampl
 
     // First pass: every source row becomes a work row in the work file.
     std::vector<std::uint8_t> line(static_cast<std::size_t>(rowBytes));
+    HorizontalPass horizontal(cols, source.Width(), newWidth);
     for (int y = 0; y < srcHeight; ++y) {
-        HorizontalRow(source.ScanLine(y), line.data(), cols, newWidth);
+        horizontal.Row(source.ScanLine(y), line.data());
         work.Stream().WriteBuffer(line.data(), static_cast<std::int32_t>(rowBytes));
     }
 
@@ -252,7 +350,6 @@ bool ResampleToFile(TBitmap& source, const std::string& tempName, const TResampl
     for (int i = 0; i < newHeight; ++i) maxTaps = std::max(maxTaps, rows.Count(i));
     std::vector<std::uint8_t> cache(static_cast<std::size_t>(maxTaps) * kStrip * 3);
     std::vector<const std::uint8_t*> slots(static_cast<std::size_t>(maxTaps));
-    std::vector<float> acc(kStrip * 3);
     ProgressReporter reporter(progress, false, newHeight);
     for (int i = 0; i < newHeight; ++i) {
         if (!reporter.BeforeRow(i)) return false;
@@ -269,8 +366,7 @@ bool ResampleToFile(TBitmap& source, const std::string& tempName, const TResampl
                 work.Stream().ReadBuffer(slot, bytes);
                 slots[static_cast<std::size_t>(k)] = slot;
             }
-            VerticalRow(slots.data(), &rows.weight[from], taps, line.data() + std::size_t(x0) * 3, acc,
-                        bytes);
+            VerticalRow(slots.data(), &rows.weight[from], taps, line.data() + std::size_t(x0) * 3, bytes);
         }
         result.Stream().WriteBuffer(line.data(), static_cast<std::int32_t>(rowBytes));
     }
@@ -301,12 +397,11 @@ bool Resample(TBitmap& source, TBitmap& target, const std::string& tempName,
     if (target.Width() < newWidth || target.Height() < newHeight) target.SetSize(newWidth, newHeight);
     const std::size_t workStride = static_cast<std::size_t>(newWidth) * 3;
     std::vector<std::uint8_t> work(workStride * static_cast<std::size_t>(srcHeight));
+    HorizontalPass horizontal(cols, srcWidth, newWidth);
     for (int y = 0; y < srcHeight; ++y)
-        HorizontalRow(source.ScanLine(y), work.data() + workStride * static_cast<std::size_t>(y), cols,
-                      newWidth);
+        horizontal.Row(source.ScanLine(y), work.data() + workStride * static_cast<std::size_t>(y));
 
     ProgressReporter reporter(progress, true, newHeight);
-    std::vector<float> acc(workStride);
     std::vector<const std::uint8_t*> slots;
     bool completed = true;
     for (int i = 0; i < newHeight; ++i) {
@@ -321,8 +416,7 @@ bool Resample(TBitmap& source, TBitmap& target, const std::string& tempName,
             slots[static_cast<std::size_t>(k)] =
                 work.data() +
                 workStride * static_cast<std::size_t>(rows.index[from + static_cast<std::uint32_t>(k)]);
-        VerticalRow(slots.data(), &rows.weight[from], taps, target.ScanLine(i), acc,
-                    static_cast<int>(workStride));
+        VerticalRow(slots.data(), &rows.weight[from], taps, target.ScanLine(i), static_cast<int>(workStride));
     }
     target.Changed();
     return completed;

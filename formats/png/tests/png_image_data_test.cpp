@@ -2,7 +2,10 @@
 // plain and interlaced, against the reference decoder; filters, IDAT runs, cut files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "formats/png/png_object.h"
 #include "formats/png/tests/png_test_support.h"
@@ -239,6 +242,128 @@ TEST(PngImageData, AllFiltersDecode) {
         Load(back, Save(plain));
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x) ASSERT_EQ(back.GetPixelColor(x, y), plain.GetPixelColor(x, y));
+    }
+}
+
+namespace {
+
+// One colour type at one bit depth, for the filter tables below.
+struct PixelLayout {
+    const char* name;
+    std::uint8_t colorType, depth;
+    int samples;
+};
+const PixelLayout kLayouts[] = {
+    {"gray1", 0, 1, 1},        {"gray2", 0, 2, 1},    {"gray4", 0, 4, 1},    {"gray8", 0, 8, 1},
+    {"gray16", 0, 16, 1},      {"rgb8", 2, 8, 3},     {"rgb16", 2, 16, 3},   {"palette1", 3, 1, 1},
+    {"palette2", 3, 2, 1},     {"palette4", 3, 4, 1}, {"palette8", 3, 8, 1}, {"grayalpha8", 4, 8, 2},
+    {"grayalpha16", 4, 16, 2}, {"rgba8", 6, 8, 4},    {"rgba16", 6, 16, 4},
+};
+constexpr std::uint32_t kFilterRows = 6;
+
+// The filters as the format defines them, byte by byte: the yardstick of the fast loops.
+Bytes FilterPlainly(const Bytes& raw, std::size_t rowBytes, std::size_t distance,
+                    int filterOfRow(std::uint32_t)) {
+    Bytes out;
+    Bytes prev(rowBytes, 0);
+    for (std::uint32_t y = 0; y * rowBytes < raw.size(); ++y) {
+        const std::uint8_t* r = &raw[y * rowBytes];
+        const int filter = filterOfRow(y);
+        out.push_back(std::uint8_t(filter));
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= distance ? r[i - distance] : 0, b = prev[i],
+                      c = i >= distance ? prev[i - distance] : 0;
+            int predicted = 0;
+            if (filter == 1) predicted = a;
+            if (filter == 2) predicted = b;
+            if (filter == 3) predicted = (a + b) / 2;
+            if (filter == 4) {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            out.push_back(std::uint8_t(r[i] - predicted));
+        }
+        prev.assign(r, r + rowBytes);
+    }
+    return out;
+}
+
+// A file of the layout with noise pixels, every row filtered with filterOfRow(y).
+Bytes FilteredFile(const PixelLayout& l, std::uint32_t width, const Bytes& raw,
+                   int filterOfRow(std::uint32_t)) {
+    const std::size_t rowBytes = (std::size_t(width) * std::size_t(l.samples) * l.depth + 7) / 8;
+    const std::size_t distance = std::max<std::size_t>(1, std::size_t(l.samples) * l.depth / 8);
+    PngBuilder file;
+    file.Header(width, kFilterRows, l.depth, l.colorType);
+    if (l.colorType == 3) {
+        Bytes palette;
+        for (int i = 0; i < (1 << l.depth); ++i)
+            palette.insert(palette.end(), {std::uint8_t(i), std::uint8_t(3 * i), 7});
+        file.Chunk("PLTE", palette);
+    }
+    return file.ImageData(FilterPlainly(raw, rowBytes, distance, filterOfRow)).End().bytes();
+}
+
+// The decoded image and alpha bytes of a picture of kFilterRows rows.
+Bytes DecodedBytes(const TPNGObject& png) {
+    const auto& h = png.Header();
+    const std::size_t stride = std::size_t(h.ScanlineAt(1) - h.ScanlineAt(0));
+    Bytes out(h.ScanlineAt(0), h.ScanlineAt(0) + stride * kFilterRows);
+    if (h.AlphaData())
+        out.insert(out.end(), h.AlphaData(), h.AlphaData() + std::size_t(png.Width()) * kFilterRows);
+    return out;
+}
+
+using FilterOfRow = int (*)(std::uint32_t);
+const FilterOfRow kFilterChoices[] = {
+    [](std::uint32_t) { return 0; },
+    [](std::uint32_t) { return 1; },
+    [](std::uint32_t) { return 2; },
+    [](std::uint32_t) { return 3; },
+    [](std::uint32_t) { return 4; },
+    [](std::uint32_t y) { return int((y * 3 + 1) % 5); },  // every filter after every other
+};
+
+}  // namespace
+
+// Each filter, and all of them mixed, on every colour type and bit depth at narrow and odd
+// widths: the rows decode to what the unfiltered file holds, and our encoder with that filter
+// alone writes a file that decodes to the same bytes.
+TEST(PngImageData, EveryFilterAtEveryPixelSizeAndOddWidth) {
+    std::uint32_t seed = 7;
+    for (const PixelLayout& l : kLayouts) {
+        for (std::uint32_t width : {1u, 2u, 3u, 7u, 33u}) {
+            const std::size_t rowBytes = (std::size_t(width) * std::size_t(l.samples) * l.depth + 7) / 8;
+            Bytes raw(rowBytes * kFilterRows);
+            for (auto& b : raw) {
+                seed = seed * 1103515245u + 12345u;
+                b = std::uint8_t(seed >> 16);
+            }
+            // Pixel bits past the row's end are not part of the picture.
+            const std::size_t usedBits = std::size_t(width) * std::size_t(l.samples) * l.depth;
+            if (usedBits % 8)
+                for (std::uint32_t y = 0; y < kFilterRows; ++y)
+                    raw[y * rowBytes + rowBytes - 1] &= std::uint8_t(0xFF00 >> (usedBits % 8));
+            TPNGObject plain;
+            Load(plain, FilteredFile(l, width, raw, kFilterChoices[0]));
+            const Bytes expected = DecodedBytes(plain);
+            for (std::size_t f = 1; f < std::size(kFilterChoices); ++f) {
+                SCOPED_TRACE(std::string(l.name) + " width " + std::to_string(width) + " filter choice " +
+                             std::to_string(f));
+                TPNGObject filtered;
+                Load(filtered, FilteredFile(l, width, raw, kFilterChoices[f]));
+                EXPECT_FALSE(filtered.Incomplete());
+                EXPECT_EQ(DecodedBytes(filtered), expected);
+            }
+            for (std::uint8_t filter : {pfNone, pfSub, pfUp, pfAverage, pfPaeth}) {
+                SCOPED_TRACE(std::string(l.name) + " width " + std::to_string(width) + " written with " +
+                             std::to_string(filter));
+                plain.FilterSet = filter;
+                TPNGObject back;
+                Load(back, Save(plain));
+                EXPECT_EQ(DecodedBytes(back), expected);
+            }
+        }
     }
 }
 

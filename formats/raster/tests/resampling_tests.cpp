@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/raster/resampling.h"
@@ -176,6 +179,74 @@ TEST(Resample, OnePixelEnlargedIsTheColourTimesTheWeightSums) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 15; ++x) differs = differs || dst.ScanLine(y)[x] != 200;
     EXPECT_TRUE(differs);
+}
+
+namespace {
+
+// The two passes written out plainly, one multiply and one add a term in the order of the
+// lists: the yardstick of the fast passes, which must give the same bytes.
+std::uint8_t PlainByte(float sum) {
+    if (sum > 255.0f) return 255;
+    if (sum < 0.0f) return 0;
+    return static_cast<std::uint8_t>(std::nearbyint(sum));
+}
+
+std::vector<std::uint8_t> PlainResample(const TBitmap& source, int newWidth, int newHeight,
+                                        const TResampleFilter& f) {
+    const int w = source.Width(), h = source.Height();
+    const ContributorList cols = MakeContributors(w, newWidth, f.Filter, f.Support);
+    const ContributorList rows = MakeContributors(h, newHeight, f.Filter, f.Support);
+    std::vector<std::uint8_t> work(std::size_t(newWidth) * 3 * std::size_t(h)), out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < newWidth; ++x)
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0.0f;
+                for (std::uint32_t k = cols.start[std::size_t(x)]; k < cols.start[std::size_t(x) + 1]; ++k) {
+                    const float term =
+                        cols.weight[k] * static_cast<float>(source.ScanLine(y)[3 * cols.index[k] + c]);
+                    sum += term;
+                }
+                work[(std::size_t(y) * std::size_t(newWidth) + std::size_t(x)) * 3 + std::size_t(c)] =
+                    PlainByte(sum);
+            }
+    for (int y = 0; y < newHeight; ++y)
+        for (int x = 0; x < newWidth * 3; ++x) {
+            float sum = 0.0f;
+            for (std::uint32_t k = rows.start[std::size_t(y)]; k < rows.start[std::size_t(y) + 1]; ++k) {
+                const float term =
+                    rows.weight[k] *
+                    static_cast<float>(
+                        work[std::size_t(rows.index[k]) * std::size_t(newWidth) * 3 + std::size_t(x)]);
+                sum += term;
+            }
+            out.push_back(PlainByte(sum));
+        }
+    return out;
+}
+
+}  // namespace
+
+// Every kernel, reducing and enlarging to odd sizes (fewer than four, and not a multiple of
+// sixteen bytes, of output pixels a row), in memory and through files.
+TEST(Resample, EveryFilterGivesThePlainSumsBytes) {
+    TBitmap source;
+    Gradient(source, 61, 37);
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 61 * 3; x += 7)
+            source.ScanLine(y)[x] = static_cast<std::uint8_t>((x * 131 + y * 17) % 256);
+    const std::pair<int, int> sizes[] = {{13, 9}, {3, 2}, {1, 1}, {29, 41}, {127, 75}, {61, 37}};
+    for (const TResampleFilter& f : ResampleFilters)
+        for (const auto& [w, h] : sizes) {
+            SCOPED_TRACE(std::string(f.Name) + " to " + std::to_string(w) + " x " + std::to_string(h));
+            TBitmap target(w, h, pf24bit);
+            ASSERT_TRUE(Resample(source, target, {}, {}, w, h, f.Filter, f.Support));
+            const std::vector<std::uint8_t> expected = PlainResample(source, w, h, f);
+            EXPECT_EQ(Rows(target), expected);
+            const std::string file = testing::TempDir() + "resample_plain.raw";
+            ASSERT_TRUE(Resample(source, target, file, {}, w, h, f.Filter, f.Support));
+            EXPECT_EQ(FileBytes(file), expected);
+            std::remove(file.c_str());
+        }
 }
 
 TEST(Resample, OnePixelWidePictures) {

@@ -1,0 +1,232 @@
+// tiff_bench.cpp — speed of the TIFF reader against libtiff on a 3000 x 2000 RGB photo, for
+// each compression the reader takes (none, PackBits, LZW, deflate, deflate with horizontal
+// differencing), in strips and in tiles. libtiff writes the files in memory; both readers
+// decode from memory: ours into its bitmap, libtiff every strip or tile through
+// TIFFReadEncodedStrip / TIFFReadEncodedTile into one buffer of the picture.
+#include <benchmark/benchmark.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bench/reference_program.h"
+#include "formats/extended/tiff_graphic.h"
+#include "platform/vcl/base/streams.h"
+
+namespace {
+
+constexpr int kWidth = 3000;
+constexpr int kHeight = 2000;
+constexpr int kTile = 256;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Smooth gradients and shapes plus a little sensor noise, red, green, blue.
+Bytes MakePixels() {
+    Bytes px(std::size_t(kWidth) * kHeight * 3);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int((seed >> 24) & 3) - 1;
+            const int base = ((x / 9) ^ (y / 13)) & 0x3F;
+            std::uint8_t* p = &px[(std::size_t(y) * kWidth + std::size_t(x)) * 3];
+            p[0] = std::uint8_t(std::clamp(x * 255 / kWidth + noise, 0, 255));
+            p[1] = std::uint8_t(std::clamp(y * 255 / kHeight + base / 4 + noise, 0, 255));
+            p[2] = std::uint8_t(std::clamp(96 + base + noise, 0, 255));
+        }
+    return px;
+}
+
+// A TIFF file in memory that libtiff reads and writes through its client functions.
+struct MemoryFile {
+    Bytes data;
+    toff_t at = 0;
+};
+
+tsize_t MemRead(thandle_t h, tdata_t buf, tsize_t n) {
+    auto* f = static_cast<MemoryFile*>(h);
+    const toff_t left = f->at < f->data.size() ? f->data.size() - f->at : 0;
+    const tsize_t got = tsize_t(std::min<toff_t>(toff_t(n), left));
+    if (got > 0) std::memcpy(buf, f->data.data() + f->at, std::size_t(got));
+    f->at += toff_t(got);
+    return got;
+}
+tsize_t MemWrite(thandle_t h, tdata_t buf, tsize_t n) {
+    auto* f = static_cast<MemoryFile*>(h);
+    if (f->at + toff_t(n) > f->data.size()) f->data.resize(std::size_t(f->at + toff_t(n)));
+    std::memcpy(f->data.data() + f->at, buf, std::size_t(n));
+    f->at += toff_t(n);
+    return n;
+}
+toff_t MemSeek(thandle_t h, toff_t off, int whence) {
+    auto* f = static_cast<MemoryFile*>(h);
+    const toff_t base = whence == SEEK_CUR ? f->at : whence == SEEK_END ? f->data.size() : 0;
+    f->at = base + off;
+    return f->at;
+}
+int MemClose(thandle_t) {
+    return 0;
+}
+toff_t MemSize(thandle_t h) {
+    return static_cast<MemoryFile*>(h)->data.size();
+}
+int MemMap(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
+void MemUnmap(thandle_t, tdata_t, toff_t) {}
+
+TIFF* OpenMemory(MemoryFile& f, const char* mode) {
+    return TIFFClientOpen("memory", mode, &f, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap,
+                          MemUnmap);
+}
+
+struct FileKind {
+    const char* name;
+    int compression;
+    int predictor;
+    bool tiled;
+};
+
+const FileKind kKinds[] = {
+    {"none_strips", COMPRESSION_NONE, 1, false},
+    {"packbits_strips", COMPRESSION_PACKBITS, 1, false},
+    {"lzw_strips", COMPRESSION_LZW, 1, false},
+    {"deflate_strips", COMPRESSION_ADOBE_DEFLATE, 1, false},
+    {"deflate_predictor_strips", COMPRESSION_ADOBE_DEFLATE, 2, false},
+    {"none_tiles", COMPRESSION_NONE, 1, true},
+    {"packbits_tiles", COMPRESSION_PACKBITS, 1, true},
+    {"lzw_tiles", COMPRESSION_LZW, 1, true},
+    {"deflate_tiles", COMPRESSION_ADOBE_DEFLATE, 1, true},
+    {"deflate_predictor_tiles", COMPRESSION_ADOBE_DEFLATE, 2, true},
+};
+constexpr int kKindCount = int(sizeof kKinds / sizeof kKinds[0]);
+
+// The picture as libtiff writes it: strips of its default size (about 8 KB) or 256 x 256 tiles.
+Bytes WriteWithLibtiff(const Bytes& px, const FileKind& k) {
+    MemoryFile f;
+    TIFF* tif = OpenMemory(f, "w");
+    if (!tif) return {};
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, k.compression);
+    if (k.predictor != 1) TIFFSetField(tif, TIFFTAG_PREDICTOR, k.predictor);
+    const std::size_t stride = std::size_t(kWidth) * 3;
+    if (k.tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, kTile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, kTile);
+        Bytes tile(std::size_t(kTile) * kTile * 3);
+        for (int ty = 0; ty < kHeight; ty += kTile)
+            for (int tx = 0; tx < kWidth; tx += kTile) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (int r = 0; r < kTile && ty + r < kHeight; ++r) {
+                    const int n = std::min(kTile, kWidth - tx) * 3;
+                    std::memcpy(&tile[std::size_t(r) * kTile * 3],
+                                &px[std::size_t(ty + r) * stride + std::size_t(tx) * 3], std::size_t(n));
+                }
+                TIFFWriteTile(tif, tile.data(), std::uint32_t(tx), std::uint32_t(ty), 0, 0);
+            }
+    } else {
+        const std::uint32_t rows = TIFFDefaultStripSize(tif, 0);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
+        for (std::uint32_t y = 0, s = 0; y < std::uint32_t(kHeight); y += rows, ++s) {
+            const std::uint32_t n = std::min<std::uint32_t>(rows, std::uint32_t(kHeight) - y);
+            TIFFWriteEncodedStrip(tif, s, const_cast<std::uint8_t*>(&px[y * stride]), tmsize_t(n * stride));
+        }
+    }
+    TIFFClose(tif);
+    return f.data;
+}
+
+// Every strip or tile of the file decoded by libtiff into one new buffer of the picture, as our
+// reader makes a new bitmap; the bytes it decoded.
+std::size_t DecodeWithLibtiff(const Bytes& file) {
+    MemoryFile f{file, 0};
+    TIFF* tif = OpenMemory(f, "r");
+    if (!tif) return 0;
+    std::size_t done = 0;
+    if (TIFFIsTiled(tif)) {
+        const tmsize_t size = TIFFTileSize(tif);
+        const std::uint32_t n = TIFFNumberOfTiles(tif);
+        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[std::size_t(size) * n]);
+        for (std::uint32_t t = 0; t < n; ++t) {
+            const tmsize_t got = TIFFReadEncodedTile(tif, t, out.get() + std::size_t(size) * t, size);
+            if (got > 0) done += std::size_t(got);
+        }
+        done += out[done / 2];
+    } else {
+        const tmsize_t size = TIFFStripSize(tif);
+        const std::uint32_t n = TIFFNumberOfStrips(tif);
+        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[std::size_t(size) * n]);
+        for (std::uint32_t s = 0; s < n; ++s) {
+            const tmsize_t got = TIFFReadEncodedStrip(tif, s, out.get() + std::size_t(size) * s, size);
+            if (got > 0) done += std::size_t(got);
+        }
+        done += out[done / 2];
+    }
+    TIFFClose(tif);
+    return done;
+}
+
+struct Fixture {
+    Bytes pixels = MakePixels();
+    std::map<int, Bytes> files;
+    const Bytes& File(int kind) {
+        auto it = files.find(kind);
+        if (it == files.end()) it = files.emplace(kind, WriteWithLibtiff(pixels, kKinds[kind])).first;
+        return it->second;
+    }
+};
+
+Fixture& Data() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void DecodeWithOurs(TMemoryStream& stream) {
+    stream.SetPosition(0);
+    formats::TTIFFGraphic tiff;
+    tiff.LoadFromStream(stream);
+    benchmark::DoNotOptimize(tiff.ScanLine(kHeight / 2)[0]);
+}
+
+// Both readers on the same file in each iteration, in turn (which goes first alternates), so a
+// machine whose load changes during the run still gives a fair ratio (ours / libtiff).
+void BM_DecodeRatio(benchmark::State& state) {
+    const Bytes& file = Data().File(int(state.range(0)));
+    TMemoryStream stream;
+    stream.Write(file.data(), std::int32_t(file.size()));
+    const bench_support::TurnTimes t = bench_support::TimeInTurn(
+        state, [&] { DecodeWithOurs(stream); }, [&] { benchmark::DoNotOptimize(DecodeWithLibtiff(file)); });
+    state.SetLabel(kKinds[state.range(0)].name);
+    state.counters["ours_ms"] = t.ours * 1000 / double(state.iterations());
+    state.counters["libtiff_ms"] = t.theirs * 1000 / double(state.iterations());
+    state.counters["ratio"] = t.ours / t.theirs;
+    state.counters["cpu_ratio"] = t.oursCpu / t.theirsCpu;
+    state.counters["file_MB"] = double(file.size()) / 1e6;
+}
+
+// Ours alone, for profiling one kind.
+void BM_DecodeOurs(benchmark::State& state) {
+    const Bytes& file = Data().File(int(state.range(0)));
+    TMemoryStream stream;
+    stream.Write(file.data(), std::int32_t(file.size()));
+    for (auto _ : state) DecodeWithOurs(stream);
+    state.SetLabel(kKinds[state.range(0)].name);
+}
+
+BENCHMARK(BM_DecodeRatio)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DecodeOurs)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
