@@ -243,7 +243,8 @@ void TFZarnell1::WMDeferredStartup() {
     Startup.AutoSlideShow = start_.fromRemovableMedia;
     // The start folder's play lists are offered whatever the picker's own setting.
     OfferFolderPlayLists(true);
-    if (SecondCopy) DatabaseCommandsEnabled = false;
+    // A second copy works without the database.
+    if (SecondCopy) SetDatabaseCommandsOff(true, false);
     Startup.StartupInProgress = false;
     FinishMenuStartup();
     // A copy that was installed (not one on a CD) records where it lives.
@@ -253,7 +254,7 @@ void TFZarnell1::WMDeferredStartup() {
 
 void TFZarnell1::RawSettingsRequest(const std::string&, const std::string& make, const std::string& model,
                                     core::TRawSettings& settings) {
-    const std::string folder = start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
+    const std::string folder = RawSettingsFolder();
     core::TRawSettings stored = settings;
     // Keys the file does not hold take their defaults; an unreadable file leaves the offer.
     if (core::LoadRawSettings(folder, make + model, stored)) settings = stored;
@@ -279,6 +280,7 @@ void TFZarnell1::PromoteSecondCopy() {
     if (!SecondCopy) return;
     if (start_.holdsProgramLock && !start_.holdsProgramLock()) return;
     SecondCopy = false;
+    SetDatabaseCommandsOff(false, false);
     DatabaseCommandsEnabled = true;
     StartHandOverListener();
     if (browser::MainCacheHooks().OpenThumbnailCache) browser::MainCacheHooks().OpenThumbnailCache();
