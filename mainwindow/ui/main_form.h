@@ -17,6 +17,7 @@
 #include "core/settings/button_bar_layout.h"
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
+#include "controls/help/popup_settings.h"
 #include "core/ui/snap_form.h"
 #include "formats/exif/exif_block.h"
 #include "mainwindow/media/movie_player.h"
@@ -722,6 +723,16 @@ public:
     std::string PasteTempFolder() const;
     // The monitor under the cursor, captured (tests give their own; false when it failed).
     std::function<bool(TBitmap& bitmap)> CaptureScreen;
+    // The RAW and PCD loading quality of the picture's menu (main_form_view_options.cpp): the checked item,
+    // then, once a run, the offer to load the photo again.
+    void RegisterViewOptionCommands();
+    void SetLoadingQuality(bool raw, int value);
+    bool QualityReloadAsked = false;
+    // The pop-up settings as "Configure Pop-Ups" shows them, and applied back.
+    controls::TPopupSettings GetPopupSettings() const;
+    void SetPopupSettings(const controls::TPopupSettings& settings);
+    void InstallPopupHooks();
+    void UninstallPopupHooks();
     // "RAW Image Color Adjustments" (main_form_raw_adjust.cpp).
     void MRAWImageAdjustmentsClick();
     // The folder of "Tolvaro_RAW.ini".

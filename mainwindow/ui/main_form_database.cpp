@@ -35,13 +35,6 @@ void TFZarnell1::RegisterDatabaseCommands() {
         {Command::DatabaseRestore, [this] { MDBRestoreClick(); }},
         {Command::DatabaseExport, [this] { MDatabaseExportClick(); }},
         {Command::DatabaseImport, [this] { ImportDatabaseRecords(); }},
-        {Command::DatabaseMenu,
-         [this] {
-             PauseShow();
-             if (!DatabaseCommandsEnabled) return;
-             const TPoint at = TMouse::Instance().CursorPos();
-             Popup("PopupMenuDataBase")->Popup(at.X, at.Y);
-         }},
     });
 }
 

@@ -288,6 +288,7 @@ void TFZarnell1::PromoteSecondCopy() {
 
 void TFZarnell1::InstallHooks() {
     browser::InstallFolderTreeHooks(TVFolders);
+    InstallPopupHooks();
     core::MainWindowHooks.MainFileNameList = [this]() -> TStrings* { return &LBFileNames->Items(); };
     core::MainWindowHooks.SetStatusText = [this](const std::string& text) {
         StatusBar1->Panels()[0]->SetText(text);
@@ -310,6 +311,7 @@ void TFZarnell1::InstallFolderHint() {
 }
 
 void TFZarnell1::UninstallHooks() {
+    UninstallPopupHooks();
     UninstallOnHoldHooks();
     UninstallShowHooks();
     browser::RemoveFolderTreeHooks(TVFolders);
