@@ -135,60 +135,79 @@ CommentImportPorts DiskCommentImportPorts() {
     return p;
 }
 
-CommentImporter::CommentImporter(std::string currentFolder, std::vector<CommentListEntry> files,
-                                 CommentMerge merge, int scope, CommentImportPorts ports)
+ImportFileScope::ImportFileScope(std::string currentFolder, std::vector<CommentListEntry> files, int scope,
+                                 std::function<std::string(const std::string&)> resolve)
     : folder_(std::move(currentFolder)),
       files_(std::move(files)),
-      merge_(merge),
       scope_(scope),
-      ports_(std::move(ports)) {
+      resolve_(std::move(resolve)) {
     for (std::size_t i = 0; i < files_.size(); ++i) {
         if (!SameText(ExtractFileExt(files_[i].name), ".lnk")) continue;
         const std::string link = folder_ + files_[i].name;
-        const std::string target = ports_.resolve(link);
+        const std::string target = resolve_(link);
         if (target != link) shortcutTargets_.emplace_back(target, i);
     }
 }
 
-bool CommentImporter::Row(const std::string& fileName, const std::string& comment) {
-    std::string folder = ExtractFilePath(fileName);
-    if (folder.empty()) folder = folder_;
-    const std::string path = folder + ExtractFileName(fileName);
-    const std::string resolved = ports_.resolve(path);
-    if (!ports_.fileExists(resolved)) return false;
-
+ImportRowPlace ImportFileScope::Place(const std::string& fileName) const {
+    ImportRowPlace place;
+    place.folder = ExtractFilePath(fileName);
+    if (place.folder.empty()) place.folder = folder_;
+    place.path = place.folder + ExtractFileName(fileName);
+    place.resolved = resolve_(place.path);
     // The row's entry in the files list: by name in the current folder, else as a shortcut's target.
-    int found = -1;
-    if (folder == folder_) {
+    if (place.folder == folder_) {
         const std::string name = ExtractFileName(fileName);
         for (std::size_t i = 0; i < files_.size(); ++i)
             if (files_[i].name == name) {
-                found = static_cast<int>(i);
+                place.listIndex = static_cast<int>(i);
                 break;
             }
     }
-    if (found < 0) {
+    if (place.listIndex < 0) {
         for (const auto& [target, index] : shortcutTargets_)
-            if (target == path || target == resolved) {
-                found = static_cast<int>(index);
-                folder = folder_;
+            if (target == place.path || target == place.resolved) {
+                place.listIndex = static_cast<int>(index);
+                place.folder = folder_;
                 break;
             }
     }
-    const bool inCurrent = folder == folder_;
+    place.inCurrentFolder = place.folder == folder_;
+    return place;
+}
+
+bool ImportFileScope::Takes(const ImportRowPlace& place) const {
     switch (scope_) {
         case kScopeTagged:
-            if (found < 0 || !inCurrent || !files_[static_cast<std::size_t>(found)].checked) return false;
-            break;
+            return place.listIndex >= 0 && place.inCurrentFolder &&
+                   files_[static_cast<std::size_t>(place.listIndex)].checked;
         case kScopeCurrentFolder:
-            if (!inCurrent) return false;
-            break;
+            return place.inCurrentFolder;
         default:
-            // A file named by a CSV from elsewhere: only pictures and movies have comments, so a
-            // row can never rewrite or delete "<some file>.txt" beside any other kind of file.
-            if (!ports_.isSupportedPicture(resolved)) return false;
-            break;
+            return true;
     }
+}
+
+std::string ApplyImportCase(const std::string& text, int rule) {
+    return ApplyCase(text, rule);
+}
+
+CommentImporter::CommentImporter(std::string currentFolder, std::vector<CommentListEntry> files,
+                                 CommentMerge merge, int scope, CommentImportPorts ports)
+    : ports_(std::move(ports)),
+      scope_(std::move(currentFolder), std::move(files), scope, ports_.resolve),
+      merge_(merge) {}
+
+bool CommentImporter::Row(const std::string& fileName, const std::string& comment) {
+    const ImportRowPlace place = scope_.Place(fileName);
+    const std::string& resolved = place.resolved;
+    if (!ports_.fileExists(resolved)) return false;
+    if (!scope_.Takes(place)) return false;
+    // A file named by a CSV from elsewhere: only pictures and movies have comments, so a
+    // row can never rewrite or delete "<some file>.txt" beside any other kind of file.
+    if (scope_.Scope() != kScopeTagged && scope_.Scope() != kScopeCurrentFolder &&
+        !ports_.isSupportedPicture(resolved))
+        return false;
 
     const std::string text =
         MergeComment(merge_, merge_ == CommentMerge::Replace ? "" : ports_.readComment(resolved), comment);
@@ -197,6 +216,8 @@ bool CommentImporter::Row(const std::string& fileName, const std::string& commen
         return false;
     }
     ++counts_.imported;
+    const bool inCurrent = place.inCurrentFolder;
+    const std::string& folder = place.folder;
     if (inCurrent)
         ++counts_.fromCurrentFolder;
     else

@@ -44,6 +44,37 @@ struct CommentListEntry {
     bool checked = false;  // tagged
 };
 
+// Where an imported row's file is and whether the scope of the import takes it (the comment and the
+// notes-record imports apply the same rule).
+struct ImportRowPlace {
+    std::string folder;    // with "/"; the current folder for a row found as a listed shortcut's target
+    std::string path;      // as the row names it (the current folder when it names none)
+    std::string resolved;  // a shortcut resolved
+    int listIndex = -1;    // its files-list entry, -1 when none
+    bool inCurrentFolder = false;
+};
+class ImportFileScope {
+public:
+    // `currentFolder` ends in "/"; the shortcuts of the list are resolved once here.
+    ImportFileScope(std::string currentFolder, std::vector<CommentListEntry> files, int scope,
+                    std::function<std::string(const std::string&)> resolve);
+    ImportRowPlace Place(const std::string& fileName) const;
+    // Scope 1 takes tagged entries of the current folder, 2 any file of the current folder, 3 every file.
+    bool Takes(const ImportRowPlace& place) const;
+    int Scope() const { return scope_; }
+    const std::string& CurrentFolder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::vector<CommentListEntry> files_;
+    std::vector<std::pair<std::string, std::size_t>> shortcutTargets_;  // target, list index
+    int scope_;
+    std::function<std::string(const std::string&)> resolve_;
+};
+
+// The case rules of the import's field assignment: 0 unchanged, 1 lower case, 2 capitalised words.
+std::string ApplyImportCase(const std::string& text, int rule);
+
 // What the import reads from the disk (tests give their own).
 struct CommentImportPorts {
     // The target of a ".lnk" path, or the path itself when it is none (or cannot be read).
@@ -73,15 +104,12 @@ public:
     // written (or its comment deleted).
     bool Row(const std::string& fileName, const std::string& comment);
     const CommentImportCounts& Counts() const { return counts_; }
-    int Scope() const { return scope_; }
+    int Scope() const { return scope_.Scope(); }
 
 private:
-    std::string folder_;
-    std::vector<CommentListEntry> files_;
-    std::vector<std::pair<std::string, std::size_t>> shortcutTargets_;  // target, list index
-    CommentMerge merge_;
-    int scope_;
     CommentImportPorts ports_;
+    ImportFileScope scope_;
+    CommentMerge merge_;
     CommentImportCounts counts_;
 };
 

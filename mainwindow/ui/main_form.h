@@ -17,28 +17,30 @@
 #include "core/settings/button_bar_layout.h"
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
+#include "controls/help/popup_settings.h"
 #include "core/ui/snap_form.h"
+#include "formats/exif/exif_block.h"
 #include "mainwindow/media/movie_player.h"
+#include "mainwindow/model/auto_hide.h"
 #include "mainwindow/model/command_dispatch.h"
 #include "mainwindow/model/commands_view.h"
 #include "mainwindow/model/context_menus.h"
-#include "mainwindow/model/auto_hide.h"
-#include "mainwindow/model/hand_over_receive.h"
-#include "mainwindow/model/panel_layout.h"
-#include "mainwindow/model/text_comments.h"
-#include "mainwindow/model/transitions/blend_table.h"
-#include "mainwindow/model/main_start.h"
-#include "mainwindow/model/picture_load.h"
-#include "mainwindow/model/ports.h"
-#include "mainwindow/model/show_queue.h"
-#include "mainwindow/model/program_options.h"
 #include "mainwindow/model/drop_state.h"
 #include "mainwindow/model/drop_temp_files.h"
+#include "mainwindow/model/hand_over_receive.h"
+#include "mainwindow/model/main_start.h"
+#include "mainwindow/model/panel_layout.h"
+#include "mainwindow/model/picture_load.h"
+#include "mainwindow/model/ports.h"
+#include "mainwindow/model/program_options.h"
+#include "mainwindow/model/records_import.h"
 #include "mainwindow/model/remember_list.h"
 #include "mainwindow/model/rotation_orientation.h"
-#include "mainwindow/model/tool_slots.h"
+#include "mainwindow/model/show_queue.h"
 #include "mainwindow/model/slide_clock.h"
 #include "mainwindow/model/tag_ranges.h"
+#include "mainwindow/model/text_comments.h"
+#include "mainwindow/model/tool_slots.h"
 #include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/transitions/runner.h"
 #include "mainwindow/model/transitions/step_wait.h"
@@ -303,23 +305,23 @@ public:
 
     // ---- View, transitions and the slide show (main_form_view*.cpp, main_form_slideshow*.cpp,
     // main_form_show_controls.cpp) ----
-    TImage* ImageDest = nullptr;           // the fitted copy of the loaded picture
-    std::unique_ptr<TBitmap> WorkBitmap;   // the next frame of a transition, Image1's size
-    bool SmoothingOn = false;              // the Smoothing option, taken when it changes
-    int BarHorizontal = 1;                 // the button bar's corner: 0 left, 1 right
-    int BarVertical = 1;                   // 0 top, 1 bottom
-    bool Closing = false;                  // the window closes: the bar is not placed any more
-    bool MovieShown = false;               // a movie is shown in the view
-    TLabel* LXY = nullptr;                 // the pixel readout of the zoom view
-    TSpeedButton* SBZarnell = nullptr;     // the green full-screen slide-show button
+    TImage* ImageDest = nullptr;          // the fitted copy of the loaded picture
+    std::unique_ptr<TBitmap> WorkBitmap;  // the next frame of a transition, Image1's size
+    bool SmoothingOn = false;             // the Smoothing option, taken when it changes
+    int BarHorizontal = 1;                // the button bar's corner: 0 left, 1 right
+    int BarVertical = 1;                  // 0 top, 1 bottom
+    bool Closing = false;                 // the window closes: the bar is not placed any more
+    bool MovieShown = false;              // a movie is shown in the view
+    TLabel* LXY = nullptr;                // the pixel readout of the zoom view
+    TSpeedButton* SBZarnell = nullptr;    // the green full-screen slide-show button
     TMenuItem* Play1 = nullptr;
     TMenuItem* Pause1 = nullptr;
     TMenuItem* BackwardOne1 = nullptr;
     TMenuItem* ForwardOne1 = nullptr;
     TMenuItem* MStartFullScreenZarnell = nullptr;
     TMenuItem* RecordVoiceMemo1 = nullptr;
-    TPoint DragPoint;                      // the last mouse position over the view
-    bool SuppressPictureHint = false;      // a click on the zoom view: no hint over the picture next
+    TPoint DragPoint;                  // the last mouse position over the view
+    bool SuppressPictureHint = false;  // a click on the zoom view: no hint over the picture next
     TShiftState DragShift = 0;
     // Fitting and drawing (main_form_view.cpp).
     void BuildViewParts();
@@ -397,7 +399,7 @@ public:
     void PlayStateSound(int state);
     // Hooks the tests replace: a waiting GIF player, the embedded movie's play state.
     std::function<bool()> GifShowsCurrentFile;
-    std::function<int()> MoviePlayState;  // -1: no movie player
+    std::function<int()> MoviePlayState;     // -1: no movie player
     std::function<void()> StopPlayingMovie;  // PlayShow stops a movie that plays
 
     // ---- Opening folders, the files list and sorting (main_form_folders*.cpp) ----
@@ -538,6 +540,21 @@ public:
     void MDataBaseEditClick();
     void MDatabaseAlterClick();
     void MDatabaseEditQuickClick();
+    void MDatabaseCompactClick();
+    void MDatabaseDeleteClick();
+    void MDBBackupClick();
+    void MDBRestoreClick();
+    void MDatabaseExportClick();
+    // The Database menu and the tool bar's database button off (a second copy) or on again; acts when
+    // `off` matches the menu's enabled state, or always with `force`.
+    void SetDatabaseCommandsOff(bool off, bool force);
+    static constexpr int kDatabaseOnImage = 81, kDatabaseOffImage = 96;
+    // "Database Import": notes records from a comma-delimited file (main_form_records_import.cpp).
+    void ImportDatabaseRecords();
+    // "Import Fields Selection..." over the file's first records and its header: false is Cancel.
+    std::function<bool(std::vector<std::string>& records, const std::string& header,
+                       RecordImportMapping& mapping)>
+        AskRecordImportFields;
     // The folder's files (shortcuts resolved) and the current one, as the database windows take them.
     void FolderFilesForDatabase(std::string& current, std::vector<std::string>& files) const;
     // The action link of a novice hint box ("OpenProgramOptions" …); false for an unknown name.
@@ -673,10 +690,61 @@ public:
     void RedEyeGreenEyeReduction1Click();
     void SBAdjustColorsClick();
     void SBSharpClick();
+    // "Text Boxes Overlays" and "Image Overlays": refused for pictures under 30 x 30.
+    void SBTextClick();
+    // The one-step tone changes, the camera block's copy and paste, the clipboard and Revert
+    // (main_form_tone_exif.cpp).
+    void RegisterToneAndExifCommands();
+    void MGrayClick();
+    void MSepiaClick();
+    void MNegClick();
+    void MExifCutClick();
+    void MExifPasteClick();
+    void MCopyToClipBoardClick();
+    void MRevertClick();
+    // The camera clipboard: the block "COPY EXIF Camera Information" took.
+    formats::TExifBlock ExifClipboard;
+    // The shown picture's camera block (not present when it has none).
+    formats::TExifBlock& CurrentExifBlock();
+    // Paste from the clipboard and the screen snapshot (main_form_snapshot.cpp).
+    void RegisterSnapshotCommands();
+    void PasteImagefromClipboard1Click();
+    void MScreenShotClick();
+    // The shared routine: kind "pasted" or "snap shot", the verb of its messages and the prefix of
+    // the saved file's name.
+    void PasteOrSnapPicture(bool snapshot);
+    // The next free name: folder + prefix + the counter as three digits (then its plain number).
+    static std::string NextPasteName(const std::string& folder, const std::string& prefix, int& counter,
+                                     const std::string& extension,
+                                     const std::function<bool(const std::string&)>& exists);
+    int PasteCounter = 0;
+    bool PastedInTempFolder = false;
+    // The kept per-user folder of pastes, snapshots and scans ("Temp/" of the cache folder, 0700).
+    std::string PasteTempFolder() const;
+    // The monitor under the cursor, captured (tests give their own; false when it failed).
+    std::function<bool(TBitmap& bitmap)> CaptureScreen;
+    // The RAW and PCD loading quality of the picture's menu (main_form_view_options.cpp): the checked item,
+    // then, once a run, the offer to load the photo again.
+    void RegisterViewOptionCommands();
+    void SetLoadingQuality(bool raw, int value);
+    bool QualityReloadAsked = false;
+    // The pop-up settings as "Configure Pop-Ups" shows them, and applied back.
+    controls::TPopupSettings GetPopupSettings() const;
+    void SetPopupSettings(const controls::TPopupSettings& settings);
+    void InstallPopupHooks();
+    void UninstallPopupHooks();
+    // "RAW Image Color Adjustments" (main_form_raw_adjust.cpp).
+    void MRAWImageAdjustmentsClick();
+    // The program's settings folder (the one given at start, else the user's).
+    std::string ProgramSettingsFolder() const;
     // File operations: delete, copy, move, rename, rotating files, turning the shown picture.
     void RegisterFileCommands();
     // "&Save File As..." and "WM_SAVE": the shown picture through the save-image window.
     void RegisterSaveCommands();  // main_form_save.cpp
+    // Save through the save-image window (keepName: the shown name kept); true when it saved.
+    bool SaveShownPicture(bool keepName, bool reselect);
+    // "SHORTCUT File..." before the shown file is changed through a shortcut: true unless cancelled.
+    bool ConfirmShortcutUse(const std::string& verb);
     // "Setup File Type Associations": the file-types window.
     void RegisterAssocCommands();  // main_form_associations.cpp
     // The external editors and the wallpaper window (main_form_editors.cpp).
@@ -828,7 +896,8 @@ public:
     // The size-move loop: the window system has none, so a loop ends 200 ms after the last resize.
     TTimer* TimerSizeMove = nullptr;
     // The button-bar options (loaded with the bar, saved when changed).
-    bool ButtonBarTwoRows = false, ButtonBarLarge = false, ButtonBarCaptions = true, ButtonBarAutoHideOn = false;
+    bool ButtonBarTwoRows = false, ButtonBarLarge = false, ButtonBarCaptions = true,
+         ButtonBarAutoHideOn = false;
     // The tick count of the menu rules (tests give their own).
     std::function<long long()> MenuClock;
     // Whether the program is the active application (tests give their own).
@@ -911,7 +980,7 @@ public:
     void CommentSave1Click();
     void CommentSearch1Click();
     void RequestCommentSearch();
-    void WMCommentSearch();                               // 0x40D
+    void WMCommentSearch();  // 0x40D
     void MImportCommentsDescriptionsClick();
     void MExportCommentsDescriptionsClick();
     // Where the comment commands ask the user (tests give their own answers).
@@ -947,7 +1016,6 @@ public:
     void RefillPopupFrom(const std::string& popup, const std::string& source);
     // The copies of one composition appended to `items` from position `at` (-1 at the end).
     void AppendContextEntries(TMenuItem* items, const std::vector<ContextEntry>& entries, int at);
-
 
 public:
     // ---- Messages, hand-over, list selection and tags, closing (main_form_messages.cpp,
@@ -1077,6 +1145,11 @@ private:
     bool zoomHintShown_ = false;
     friend class ShowRoad;
 };
+
+// After an external editor wrote `path`: a PNG without its "Properties" text gets the camera block as that
+// text, a JPEG without EXIF is saved again (quality 97) with the block. True when nothing had to be done or
+// the file was updated; a failure is shown.
+bool RestoreLostCameraData(const std::string& path, const formats::TExifBlock& camera);
 
 // The main window (nullptr before it is made and after it is gone).
 extern TFZarnell1* FZarnell1;

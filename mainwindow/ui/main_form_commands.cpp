@@ -47,7 +47,10 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterBarCommands();        // main_form_bars.cpp
     RegisterCommentCommands();    // main_form_comments.cpp
     RegisterFavoriteCommands();   // main_form_favourites.cpp
-    RegisterEditingToolCommands();  // main_form_edit_tools.cpp
+    RegisterEditingToolCommands();  // main_form_edit_tools.cpp, main_form_raw_adjust.cpp
+    RegisterToneAndExifCommands();  // main_form_tone_exif.cpp
+    RegisterSnapshotCommands();     // main_form_snapshot.cpp
+    RegisterViewOptionCommands();   // main_form_view_options.cpp
     // The resize and 3D / shear windows: main_form_geometry_edits.cpp.
     RegisterGeometryEditCommands();
     RegisterToolWindowCommands(); // main_form_tool_windows.cpp

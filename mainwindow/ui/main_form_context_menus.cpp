@@ -53,6 +53,11 @@ void TFZarnell1::BuildContextMenus() {
         PopupMenuDataBasePopup();
         database->Menu();
     });
+    // The editors button's drop-down: the items of "&Editors (Edit Image / Configure Editors)".
+    TPopupMenu* editors = Popup("PopupMenuEditors");
+    editors->OnPopup = [this](TObject*) { RefillPopupFrom("PopupMenuEditors", "EditPhoto1"); };
+    QObject::connect(editors->Menu(), &QMenu::aboutToShow, this,
+                     [this] { RefillPopupFrom("PopupMenuEditors", "EditPhoto1"); });
     // The browse menu shows the favourites as they are now.
     PopupMenuBrowse->OnPopup = [this](TObject*) { MFavoritesClick(MenuItem("MFavoritesBrowse")); };
     LBFileNames->SetPopupMenu(files);

@@ -1,8 +1,18 @@
-// main_form_database.cpp — the Database menu's editor windows: "Database Simple Record Editor /
-// Searching" and "Database Advanced Record Editor / Searching" over the current folder's files
-// (after the advanced one the file it ended on is opened here), and "Database BATCH Tagged
-// Functions" over the tagged files.
+// main_form_database.cpp — the Database menu: "Database Simple Record Editor / Searching" and
+// "Database Advanced Record Editor / Searching" over the current folder's files (after the advanced
+// one the file it ended on is opened here), "Database BATCH Tagged Functions" over the tagged files,
+// maintenance, delete, backup (with its date), restore and export, and the switch that turns the
+// database commands off in a second copy of the viewer.
 #include <algorithm>
+
+#include "core/settings/program_key.h"
+#include "database/engine/shared_notes_database.h"
+#include "database/tools_ui/database_commands.h"
+#include "database/verify_ui/reorg_window.h"
+#include "platform/os/special_folders.h"
+#include "platform/vcl/base/datetime.h"
+#include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/menus.h"
 
 #include "core/base/drive_guard.h"
 #include "core/base/shell_links.h"
@@ -19,7 +29,82 @@ void TFZarnell1::RegisterDatabaseCommands() {
         {Command::DatabaseEdit, [this] { MDataBaseEditClick(); }},
         {Command::DatabaseBatch, [this] { MDatabaseAlterClick(); }},
         {Command::DatabaseQuickEdit, [this] { MDatabaseEditQuickClick(); }},
+        {Command::DatabaseCompact, [this] { MDatabaseCompactClick(); }},
+        {Command::DatabaseDelete, [this] { MDatabaseDeleteClick(); }},
+        {Command::DatabaseBackup, [this] { MDBBackupClick(); }},
+        {Command::DatabaseRestore, [this] { MDBRestoreClick(); }},
+        {Command::DatabaseExport, [this] { MDatabaseExportClick(); }},
+        {Command::DatabaseImport, [this] { ImportDatabaseRecords(); }},
     });
+}
+
+void TFZarnell1::SetDatabaseCommandsOff(bool off, bool force) {
+    TMenuItem* menu = MenuItem("MDataBase1");
+    if (!menu) return;
+    if (!force && off != menu->Enabled()) return;
+    DatabaseCommandsEnabled = !off;
+    menu->SetEnabled(!off);
+    // The configured bar's button with the database button's caption.
+    const auto designed = std::find_if(ToolButtonEntries().begin(), ToolButtonEntries().end(),
+                                       [](const ToolButtonEntry& t) { return t.name == "TBDataBase"; });
+    if (designed == ToolButtonEntries().end()) return;
+    for (core::BarButton& b : ButtonBarModel.buttons) {
+        if (b.caption != designed->caption) continue;
+        b.enabled = !off;
+        b.imageIndex = off ? kDatabaseOffImage : kDatabaseOnImage;
+    }
+    RebuildToolBar();
+}
+
+void TFZarnell1::MDatabaseCompactClick() {
+    PauseShow();
+    if (!DatabaseCommandsEnabled) return;
+    database::CloseSharedNotesDatabase();
+    database::RunDatabaseMaintenance(false, ProgramSettingsFolder());
+    database::CloseSharedNotesDatabase();
+}
+
+void TFZarnell1::MDatabaseDeleteClick() {
+    PauseShow();
+    if (!DatabaseCommandsEnabled) return;
+    database::TNotesDatabaseUse use;
+    use.CloseOnRelease = true;
+    database::OpenNotesDatabase(use);
+    database::DeleteNotesDatabase("K7 - Tolvaro");
+    database::ReleaseNotesDatabase(use);
+}
+
+void TFZarnell1::MDBBackupClick() {
+    PauseShow();
+    if (!DatabaseCommandsEnabled) return;
+    database::TNotesDatabaseUse use;
+    use.CloseOnRelease = true;
+    database::OpenNotesDatabase(use);
+    if (database::BackupNotesDatabase(false)) core::WriteDatabaseBackupDate(Now());
+    database::ReleaseNotesDatabase(use);
+}
+
+void TFZarnell1::MDBRestoreClick() {
+    PauseShow();
+    if (!DatabaseCommandsEnabled) return;
+    database::TNotesDatabaseUse use;
+    use.CloseOnRelease = true;
+    database::OpenNotesDatabase(use);
+    database::RestoreNotesDatabase();
+    database::ReleaseNotesDatabase(use);
+}
+
+void TFZarnell1::MDatabaseExportClick() {
+    PauseShow();
+    if (!DatabaseCommandsEnabled) return;
+    std::string current;
+    std::vector<std::string> files;
+    FolderFilesForDatabase(current, files);
+    std::vector<database::NotesExportEntry> entries;
+    entries.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        entries.push_back({files[i], LBFileNames->Checked(static_cast<int>(i))});
+    database::ExportNotesDatabase(this, entries, os::ProgramFolder());
 }
 
 void TFZarnell1::FolderFilesForDatabase(std::string& current, std::vector<std::string>& files) const {

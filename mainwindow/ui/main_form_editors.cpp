@@ -112,32 +112,6 @@ void TFZarnell1::PropertiesClick() {
                              std::abs(picture.Width()));
 }
 
-void TFZarnell1::EditWithEditorClick(int editorNumber) {
-    PauseShow();
-    if (editorNumber > 0) {
-        const TMenuItem* item = MenuItem("MEditor" + std::to_string(editorNumber));
-        if (item && os::AsciiUpper(item->Caption()).find("CONFIGURE") != std::string::npos) {
-            ConfigureEditorsClick();
-            return;
-        }
-    }
-    if (Viewer.CurrentFile.empty()) {
-        core::AskMessageDlg(
-            "You do NOT have an image selected. Therefore you can NOT edit. Please select an image to edit.",
-            core::mtInformation, core::mbOK);
-        return;
-    }
-    bool notConfigured = false;
-    const bool done = core::EditWithEditor(this, Viewer.CurrentFile, editorNumber, notConfigured);
-    if (!done && notConfigured) {
-        ConfigureEditorsClick();
-        return;
-    }
-    // The editor may have changed the file: the folder read again and the file shown again.
-    const std::string name = os::NameOf(Viewer.CurrentFile);
-    ReloadAndReselect(LBFileNames ? LBFileNames->Items().IndexOf(name) : -1, name);
-}
-
 void TFZarnell1::ConfigureEditorsClick() {
     PauseShow();
     if (const auto& configure = FileToolWindows().ConfigureEditors) configure(EditWithMenuItems());

@@ -243,7 +243,8 @@ void TFZarnell1::WMDeferredStartup() {
     Startup.AutoSlideShow = start_.fromRemovableMedia;
     // The start folder's play lists are offered whatever the picker's own setting.
     OfferFolderPlayLists(true);
-    if (SecondCopy) DatabaseCommandsEnabled = false;
+    // A second copy works without the database.
+    if (SecondCopy) SetDatabaseCommandsOff(true, false);
     Startup.StartupInProgress = false;
     FinishMenuStartup();
     // A copy that was installed (not one on a CD) records where it lives.
@@ -278,6 +279,7 @@ void TFZarnell1::PromoteSecondCopy() {
     if (!SecondCopy) return;
     if (start_.holdsProgramLock && !start_.holdsProgramLock()) return;
     SecondCopy = false;
+    SetDatabaseCommandsOff(false, false);
     DatabaseCommandsEnabled = true;
     StartHandOverListener();
     if (browser::MainCacheHooks().OpenThumbnailCache) browser::MainCacheHooks().OpenThumbnailCache();
@@ -285,6 +287,7 @@ void TFZarnell1::PromoteSecondCopy() {
 
 void TFZarnell1::InstallHooks() {
     browser::InstallFolderTreeHooks(TVFolders);
+    InstallPopupHooks();
     core::MainWindowHooks.MainFileNameList = [this]() -> TStrings* { return &LBFileNames->Items(); };
     core::MainWindowHooks.SetStatusText = [this](const std::string& text) {
         StatusBar1->Panels()[0]->SetText(text);
@@ -307,6 +310,7 @@ void TFZarnell1::InstallFolderHint() {
 }
 
 void TFZarnell1::UninstallHooks() {
+    UninstallPopupHooks();
     UninstallOnHoldHooks();
     UninstallShowHooks();
     browser::RemoveFolderTreeHooks(TVFolders);

@@ -82,6 +82,8 @@ void TFZarnell1::MButtonBarConfigureClick() {
         SetupMainToolBarImages(ButtonBarModel, ButtonBarTwoRows, ButtonBarCaptions, ButtonBarLarge,
                                ToolBar1->Color());
         RefreshCommandStates();
+        // The configured bar of a second copy keeps its database button off.
+        if (SecondCopy) SetDatabaseCommandsOff(true, true);
     };
     window.ShowModal();
 }

@@ -7,11 +7,13 @@
 #include "controls/hints/novice_hints.h"
 #include "controls/xp/cool_track_bar.h"
 #include "controls/xp/xp_group_box.h"
+#include "core/ui/question_dialog.h"
 #include "editing/crop_ui/crop_window.h"
 #include "editing/crop_ui/rotate_files_window.h"
 #include "editing/crop_ui/rotate_window.h"
 #include "editing/raw_adjust_ui/raw_adjust_window.h"
 #include "editing/redeye_ui/redeye_window.h"
+#include "editing/sharpen_ui/sharpen_window.h"
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
@@ -103,6 +105,24 @@ TEST_F(EditingWiring, RawSettingsComeBackThroughTheSlot) {
     responder.Answer("TFZarnellRAWAdjust", mrCancel);
     EXPECT_FALSE(tools.AdjustRawSettings("/photos/a.cr2", make, model, s));
     controls::ShutdownNoviceHints();
+}
+
+TEST_F(EditingWiring, SharpeningWithAdjustmentsOffAfterAnEarlierSharpeningShowsTheNotice) {
+    std::vector<std::string> asked;
+    for (const bool alreadySharpened : {false, true}) {
+        responder.Answer("TFZarnellSharp", mrOk, [](TForm& f) {
+            static_cast<editing::TFZarnellSharp&>(f).CBSharpOff->SetChecked(true);
+        });
+        if (alreadySharpened)
+            responder.Answer("TMultiAskMenu", mrOk, [&](TForm& f) {
+                asked.push_back(static_cast<core::TMultiAskMenu&>(f).MAsk->Caption());
+            });
+        // Adjustments off: nothing is marked as sharpened.
+        EXPECT_FALSE(tools.SharpenPicture(picture, alreadySharpened));
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("Turn Adjustments OFF"), std::string::npos);
+    EXPECT_EQ(responder.Pending(), 0u);
 }
 
 }  // namespace
