@@ -733,6 +733,10 @@ public:
     void SetPopupSettings(const controls::TPopupSettings& settings);
     void InstallPopupHooks();
     void UninstallPopupHooks();
+    // The publishing commands whose windows exist (main_form_publishing.cpp): "Auto Web Page
+    // Gallery Creation" hands the current folder and the files list to the gallery wizard.
+    void RegisterPublishingCommands();
+    void SBWebClick();
     // "RAW Image Color Adjustments" (main_form_raw_adjust.cpp).
     void MRAWImageAdjustmentsClick();
     // The program's settings folder (the one given at start, else the user's).

@@ -56,6 +56,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterToolWindowCommands(); // main_form_tool_windows.cpp
     RegisterEditorCommands();     // main_form_editors.cpp
     RegisterDatabaseCommands();   // main_form_database.cpp
+    RegisterPublishingCommands(); // main_form_publishing.cpp
     RefreshCommandStates();
 }
 
