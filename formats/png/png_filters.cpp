@@ -102,9 +102,9 @@ inline void StorePixel(std::uint8_t* p, __m128i x) {
 template <int Bpp, typename Step>
 inline void ForEachPixel(std::size_t n, Step step) {
     const std::size_t whole = n / Bpp * Bpp;
-    const std::size_t wideEnd = n >= 8 ? n - 8 : 0;
     std::size_t i = 0;
-    for (; i < whole && i <= wideEnd; i += Bpp) step(i, true);
+    // A row shorter than 8 bytes has no pixel that may be loaded wide.
+    for (; i < whole && i + 8 <= n; i += Bpp) step(i, true);
     for (; i < whole; i += Bpp) step(i, false);
 }
 

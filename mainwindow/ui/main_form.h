@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/help/popup_settings.h"
 #include "core/base/shared_requests.h"
 #include "core/files/browse_context.h"
 #include "core/files/edit_kinds.h"
@@ -17,7 +18,6 @@
 #include "core/settings/button_bar_layout.h"
 #include "core/settings/raw_settings.h"
 #include "core/settings/settings_store.h"
-#include "controls/help/popup_settings.h"
 #include "core/ui/snap_form.h"
 #include "formats/exif/exif_block.h"
 #include "mainwindow/media/movie_player.h"
@@ -697,6 +697,7 @@ public:
     void RegisterToneAndExifCommands();
     void MGrayClick();
     void MSepiaClick();
+    void ApplyToneToShownPicture(bool (*tone)(TBitmap&), std::uint8_t editKind);
     void MNegClick();
     void MExifCutClick();
     void MExifPasteClick();

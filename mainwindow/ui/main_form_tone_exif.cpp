@@ -47,7 +47,9 @@ formats::TExifBlock& TFZarnell1::CurrentExifBlock() {
 
 // ---- Tone ----
 
-void TFZarnell1::MGrayClick() {
+// Gray Scale and Sepia: the picture becomes 24-bit first, then the tone routine runs; either
+// failing shows the too-large error and leaves the edit kinds as they were.
+void TFZarnell1::ApplyToneToShownPicture(bool (*tone)(TBitmap&), std::uint8_t editKind) {
     PauseShow();
     TPicture& picture = ImageSourceLoaded->Picture();
     if (!HasPicture(picture)) return;
@@ -55,26 +57,19 @@ void TFZarnell1::MGrayClick() {
         core::ShowImageTooLargeError();
         return;
     }
-    if (core::GreyBitmap(picture.Bitmap()))
-        EditKinds.SetEditFlag(kEditGray, true);
+    if (tone(picture.Bitmap()))
+        EditKinds.SetEditFlag(editKind, true);
     else
         core::ShowImageTooLargeError();
     RedrawTurnedPicture(true);
 }
 
+void TFZarnell1::MGrayClick() {
+    ApplyToneToShownPicture(core::GreyBitmap, kEditGray);
+}
+
 void TFZarnell1::MSepiaClick() {
-    PauseShow();
-    TPicture& picture = ImageSourceLoaded->Picture();
-    if (!HasPicture(picture)) return;
-    if (!core::ConvertPictureTo24Bit(picture)) {
-        core::ShowImageTooLargeError();
-        return;
-    }
-    if (core::SepiaBitmap(picture.Bitmap()))
-        EditKinds.SetEditFlag(kEditSepia, true);
-    else
-        core::ShowImageTooLargeError();
-    RedrawTurnedPicture(true);
+    ApplyToneToShownPicture(core::SepiaBitmap, kEditSepia);
 }
 
 void TFZarnell1::MNegClick() {
