@@ -1,6 +1,7 @@
 // region_copy_window.cpp — the copy region window: its controls and the events they raise.
 #include "editing/colour_ui/region_copy_window.h"
 #include "editing/colour_ui/region_panel.h"
+#include "editing/colour_ui/tool_panel_controls.h"
 
 #include <cmath>
 
@@ -19,42 +20,15 @@ namespace {
 
 constexpr TColor kUnlinkedFace = static_cast<TColor>(0xEFEFEF);  // RGB(239, 239, 239)
 
-TLabel* NewCaptionLabel(TComponent* owner, TWinControl* parent, const char* name, const char* text, int l,
-                        int t, int w) {
-    auto* label = NewControl<TLabel>(owner, parent, name, l, t, w, 16);
-    label->SetCaption(text);
-    return label;
-}
-
-TSpeedButton* Button(TComponent* owner, TWinControl* parent, const char* name, const char* caption,
-                     const char* hint, int l, int t, int w) {
-    auto* b = NewControl<TSpeedButton>(owner, parent, name, l, t, w, 24);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->SetShowHint(true);
-    return b;
-}
-
 }  // namespace
 
 TFZarnellRegionCopy::TFZarnellRegionCopy(TComponent* AOwner) : TSnapForm(AOwner) {
     SetName("FZarnellRegionCopy");
     SetCaption("Copy / Paste / Clone Region Settings");
-    SetBorderStyle(bsToolWindow);
-    SetBorderIcons(0);
-    SetFormStyle(fsStayOnTop);
-    SetKeyPreview(true);
-    SetClientWidth(226);
-    SetClientHeight(392);
-
-    PControls = NewControl<TPanel>(this, this, "PControls", 0, 0, 226, 392);
-    PControls->SetAlign(alClient);
-    PControls->SetBevelOuter(bvNone);
+    PControls = SetUpToolPanel(*this, 226, 392);
     TPanel* p = PControls;
 
-    Label1 = NewCaptionLabel(this, p, "Label1", "Copy, Paste Settings", 8, 6, 210);
-    Label1->Font().SetStyle(fsBold | fsUnderline);
-    Label1->Font().SetColor(clBlue);
+    Label1 = NewToolPanelTitle(this, p, "Copy, Paste Settings", 210);
     LCopyStrength = NewCaptionLabel(this, p, "LCopyStrength", "Overlay Strength %", 8, 26, 210);
 
     Label2 = NewCaptionLabel(this, p, "Label2", "Main Image", 8, 50, 80);
@@ -144,16 +118,19 @@ TFZarnellRegionCopy::TFZarnellRegionCopy(TComponent* AOwner) : TSnapForm(AOwner)
             if (e) e();
         };
     };
-    SBRefresh = Button(this, p, "SBRefresh", "Recapture", "Recapture the cloned region area", 8, 300, 68);
-    SBCopy = Button(this, p, "SBCopy", "Copy", "COPY the Clone area to the ClipBoard", 79, 300, 68);
-    SBPaste = Button(this, p, "SBPaste", "Paste", "PASTE the last copied Clone area from the ClipBoard", 150,
-                     300, 68);
-    SBMirror = Button(this, p, "SBMirror", "Mirror", "Mirror the Clone area", 8, 328, 68);
-    SBFlip = Button(this, p, "SBFlip", "Flip", "Flip the Clone Area", 79, 328, 68);
-    SBSharp = Button(this, p, "SBSharp", "Sharpen", "SHARPEN or SMOOTH the drawn region", 150, 328, 68);
-    BLoadImage = Button(this, p, "BLoadImage", "Load Image",
+    SBRefresh =
+        NewHintedButton(this, p, "SBRefresh", "Recapture", "Recapture the cloned region area", 8, 300, 68);
+    SBCopy = NewHintedButton(this, p, "SBCopy", "Copy", "COPY the Clone area to the ClipBoard", 79, 300, 68);
+    SBPaste = NewHintedButton(this, p, "SBPaste", "Paste",
+                              "PASTE the last copied Clone area from the ClipBoard", 150, 300, 68);
+    SBMirror = NewHintedButton(this, p, "SBMirror", "Mirror", "Mirror the Clone area", 8, 328, 68);
+    SBFlip = NewHintedButton(this, p, "SBFlip", "Flip", "Flip the Clone Area", 79, 328, 68);
+    SBSharp =
+        NewHintedButton(this, p, "SBSharp", "Sharpen", "SHARPEN or SMOOTH the drawn region", 150, 328, 68);
+    BLoadImage =
+        NewHintedButton(this, p, "BLoadImage", "Load Image",
                         "Load Image to be used as the overlay instead of the drawn region.", 8, 356, 139);
-    SBHelp = Button(this, p, "SBHelp", "Help", "Help tips", 150, 356, 68);
+    SBHelp = NewHintedButton(this, p, "SBHelp", "Help", "Help tips", 150, 356, 68);
     SBRefresh->OnClick = raise(OnRecapture);
     SBCopy->OnClick = raise(OnCopyToClipboard);
     SBPaste->OnClick = raise(OnPaste);

@@ -1,5 +1,6 @@
 // region_panel.cpp — the region drawing panel: its controls and the events they raise.
 #include "editing/colour_ui/region_panel.h"
+#include "editing/colour_ui/tool_panel_controls.h"
 
 #include "controls/help/help_tips_window.h"
 #include "controls/xp/cool_track_bar.h"
@@ -9,26 +10,6 @@
 #include "platform/vcl/forms/stdctrls.h"
 
 namespace editing {
-
-namespace {
-
-TLabel* NewCaptionLabel(TComponent* owner, TWinControl* parent, const char* name, const char* text, int l,
-                        int t, int w) {
-    auto* label = NewControl<TLabel>(owner, parent, name, l, t, w, 16);
-    label->SetCaption(text);
-    return label;
-}
-
-TSpeedButton* Button(TComponent* owner, TWinControl* parent, const char* name, const char* caption,
-                     const char* hint, int l, int t, int w, int h) {
-    auto* b = NewControl<TSpeedButton>(owner, parent, name, l, t, w, h);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->SetShowHint(true);
-    return b;
-}
-
-}  // namespace
 
 TLabel* NewPickingNotice(TWinControl* window, int width) {
     TLabel* notice =
@@ -49,22 +30,11 @@ TDrawButtonLook DrawButtonLook(bool down) {
 TFZarnellRegion::TFZarnellRegion(TComponent* AOwner) : TSnapForm(AOwner) {
     SetName("FZarnellRegion");
     SetCaption("Region Drawing Settings");
-    SetBorderStyle(bsToolWindow);
-    SetBorderIcons(0);
-    SetFormStyle(fsStayOnTop);
-    SetKeyPreview(true);
-    SetClientWidth(196);
-    SetClientHeight(330);
-
-    PControls = NewControl<TPanel>(this, this, "PControls", 0, 0, 196, 330);
-    PControls->SetAlign(alClient);
-    PControls->SetBevelOuter(bvNone);
+    PControls = SetUpToolPanel(*this, 196, 330);
     TPanel* p = PControls;
 
-    Label1 = NewCaptionLabel(this, p, "Label1", "Drawing Settings", 8, 6, 180);
-    Label1->Font().SetStyle(fsBold | fsUnderline);
-    Label1->Font().SetColor(clBlue);
-    SBDraw = Button(this, p, "SBDraw", "&Draw Region", "Click to Draw a new region", 8, 26, 180, 26);
+    Label1 = NewToolPanelTitle(this, p, "Drawing Settings", 180);
+    SBDraw = NewHintedButton(this, p, "SBDraw", "&Draw Region", "Click to Draw a new region", 8, 26, 180, 26);
     SBDraw->SetGroupIndex(1);
     SBDraw->SetAllowAllUp(true);
     SBDraw->OnClick = [this](TObject*) {
@@ -130,7 +100,7 @@ TFZarnellRegion::TFZarnellRegion(TComponent* AOwner) : TSnapForm(AOwner) {
     PRegionFill->SetHint("Flood fill color (Click to change the color)");
     PRegionFill->SetShowHint(true);
     SBRegionFill =
-        Button(this, p, "SBRegionFill", "...", "Select color for the Flood Fill", 162, 231, 26, 22);
+        NewHintedButton(this, p, "SBRegionFill", "...", "Select color for the Flood Fill", 162, 231, 26, 22);
     auto floodColour = [this](TObject*) {
         if (OnFloodColorClick) OnFloodColorClick();
     };
@@ -138,12 +108,12 @@ TFZarnellRegion::TFZarnellRegion(TComponent* AOwner) : TSnapForm(AOwner) {
     SBRegionFill->OnClick = floodColour;
 
     // The nudge cross: up, left, upper left, right, down.
-    SBUp = Button(this, p, "SBUp", "^", "Move drawn REGION UP ONE UNIT", 38, 258, 26, 22);
-    SBLeft = Button(this, p, "SBLeft", "<", "Move drawn REGION LEFT ONE UNIT", 8, 280, 26, 22);
-    SBUL = Button(this, p, "SBUL", "UL", "Move drawn REGION to the UPPER LEFT corner of your image", 38, 280,
-                  26, 22);
-    SBRight = Button(this, p, "SBRight", ">", "Move drawn REGION RIGHT ONE UNIT", 68, 280, 26, 22);
-    SBDown = Button(this, p, "SBDown", "v", "Move drawn REGION DOWN ONE UNIT", 38, 302, 26, 22);
+    SBUp = NewHintedButton(this, p, "SBUp", "^", "Move drawn REGION UP ONE UNIT", 38, 258, 26, 22);
+    SBLeft = NewHintedButton(this, p, "SBLeft", "<", "Move drawn REGION LEFT ONE UNIT", 8, 280, 26, 22);
+    SBUL = NewHintedButton(this, p, "SBUL", "UL", "Move drawn REGION to the UPPER LEFT corner of your image",
+                           38, 280, 26, 22);
+    SBRight = NewHintedButton(this, p, "SBRight", ">", "Move drawn REGION RIGHT ONE UNIT", 68, 280, 26, 22);
+    SBDown = NewHintedButton(this, p, "SBDown", "v", "Move drawn REGION DOWN ONE UNIT", 38, 302, 26, 22);
     SBUp->OnClick = [this](TObject*) {
         if (OnMoveUp) OnMoveUp();
     };
@@ -159,7 +129,7 @@ TFZarnellRegion::TFZarnellRegion(TComponent* AOwner) : TSnapForm(AOwner) {
     SBUL->OnClick = [this](TObject*) {
         if (OnMoveUpperLeft) OnMoveUpperLeft();
     };
-    SBHelp = Button(this, p, "SBHelp", "Help", "Help tips", 128, 290, 60, 26);
+    SBHelp = NewHintedButton(this, p, "SBHelp", "Help", "Help tips", 128, 290, 60, 26);
     SBHelp->OnClick = [](TObject*) { controls::ShowHelpTip(false, "color|region"); };
 
     LFinishColorPicker = NewPickingNotice(this, 180);
