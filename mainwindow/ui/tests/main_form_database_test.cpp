@@ -14,7 +14,7 @@
 #include "database/search_ui/batch_edit_window.h"
 #include "database/search_ui/search_window.h"
 #include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/tests/form_test_support.h"
+#include "mainwindow/ui/tests/main_form_fixture.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -23,35 +23,8 @@ using namespace mainwindow;
 
 namespace {
 
-struct MainFormDatabase : ::testing::Test {
-    TModalResponder responder;
-    std::vector<std::string> failures;
-    TFZarnell1* form = nullptr;
-    std::string folder;
-
-    void SetUp() override {
-        responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
-        ProgramOptions() = T3();
-        RegisterPictureFormatsOnce();
-        core::WriteDatabaseBackupDate(0);
-        folder = QDir::tempPath().toStdString() + "/database-main/";
-        QDir(QString::fromStdString(folder)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(folder + "db"));
-        database::DatabasePath = folder + "db/QX_Database";
-        for (const char* f : {"a.jpg", "b.jpg", "c.jpg"}) std::ofstream(folder + f) << "x";
-        core::WriteHomeFolder(folder);
-        form = CreateMainForm({.parameters = {folder}, .settingsFolder = folder});
-        form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
-        form->Show();
-        for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
-    }
-    void TearDown() override {
-        delete form;
-        database::CloseSharedNotesDatabase();
-        database::DatabasePath = "KVNOTES";
-        EXPECT_TRUE(failures.empty()) << failures.front();
-        EXPECT_EQ(responder.Pending(), 0u);
-    }
+struct MainFormDatabase : MainFormOnFolder {
+    void SetUp() override { StartOn("database-main", {"a.jpg", "b.jpg", "c.jpg"}, true); }
 };
 
 }  // namespace

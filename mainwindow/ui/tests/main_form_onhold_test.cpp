@@ -12,7 +12,7 @@
 #include "core/ui/check_list_box.h"
 #include "database/hold_ui/on_hold_window.h"
 #include "mainwindow/ui/main_form.h"
-#include "mainwindow/ui/tests/form_test_support.h"
+#include "mainwindow/ui/tests/main_form_fixture.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/tool_bar.h"
@@ -21,32 +21,11 @@ using namespace mainwindow;
 
 namespace {
 
-struct MainFormOnHold : ::testing::Test {
-    TModalResponder responder;
-    std::vector<std::string> failures;
-    TFZarnell1* form = nullptr;
-    std::string folder;
-
-    void SetUp() override {
-        responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
-        ProgramOptions() = T3();
-        RegisterPictureFormatsOnce();
-        core::WriteDatabaseBackupDate(0);
-        folder = QDir::tempPath().toStdString() + "/onhold-main/";
-        QDir(QString::fromStdString(folder)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(folder));
-        for (const char* f : {"a.jpg", "b.jpg", "c.jpg"}) std::ofstream(folder + f) << "x";
-        core::WriteHomeFolder(folder);
-        form = CreateMainForm({.parameters = {folder}, .settingsFolder = folder});
-        form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
-        form->Show();
-        for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
-    }
+struct MainFormOnHold : MainFormOnFolder {
+    void SetUp() override { StartOn("onhold-main", {"a.jpg", "b.jpg", "c.jpg"}, false); }
     void TearDown() override {
         delete database::FZarnellOnHold;  // clears the reference itself
-        delete form;
-        EXPECT_TRUE(failures.empty()) << failures.front();
-        EXPECT_EQ(responder.Pending(), 0u);
+        MainFormOnFolder::TearDown();
     }
     void Answer(int button) { responder.Answer("TMultiAskMenu", button); }
     std::vector<std::string> Held() {

@@ -11,7 +11,7 @@
 #include "database/engine/shared_notes_database.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/publishing_slots.h"
-#include "mainwindow/ui/tests/form_test_support.h"
+#include "mainwindow/ui/tests/main_form_fixture.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -20,35 +20,11 @@ using namespace mainwindow;
 
 namespace {
 
-struct MainFormPublishing : ::testing::Test {
-    TModalResponder responder;
-    std::vector<std::string> failures;
-    TFZarnell1* form = nullptr;
-    std::string folder;
-
-    void SetUp() override {
-        responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
-        ProgramOptions() = T3();
-        RegisterPictureFormatsOnce();
-        core::WriteDatabaseBackupDate(0);
-        folder = QDir::tempPath().toStdString() + "/publishing-main/";
-        QDir(QString::fromStdString(folder)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(folder + "db"));
-        database::DatabasePath = folder + "db/QX_Database";
-        for (const char* f : {"a.jpg", "b.jpg"}) std::ofstream(folder + f) << "x";
-        core::WriteHomeFolder(folder);
-        form = CreateMainForm({.parameters = {folder}, .settingsFolder = folder});
-        form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
-        form->Show();
-        for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
-    }
+struct MainFormPublishing : MainFormOnFolder {
+    void SetUp() override { StartOn("publishing-main", {"a.jpg", "b.jpg"}, true); }
     void TearDown() override {
-        delete form;
         PublishingHooks.ShowWebPage = nullptr;
-        database::CloseSharedNotesDatabase();
-        database::DatabasePath = "KVNOTES";
-        EXPECT_TRUE(failures.empty()) << failures.front();
-        EXPECT_EQ(responder.Pending(), 0u);
+        MainFormOnFolder::TearDown();
     }
 };
 
