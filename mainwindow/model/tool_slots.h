@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "filetools/batch/batch_options.h"
+
 class TPicture;
 class TMenuItem;
 class TForm;
@@ -91,6 +93,13 @@ struct FileToolWindowSlots {
     std::function<void()> DeleteTempScans;
     // "Puzzle Fun": a new puzzle window on the shown picture of the file.
     std::function<void(const std::string& file, TPicture& picture)> ShowPuzzles;
+    // "Batch Operation Options" over the source folder and the tagged files, shown modally: true
+    // when it closed with OK, with the options filled. Before Continue is accepted the window
+    // asks `mayContinue` with the options as they stand; false keeps the window open.
+    std::function<bool(const std::string& folder, const std::vector<std::string>& files,
+                       const std::function<bool(const filetools::TBatchOptions& options)>& mayContinue,
+                       filetools::TBatchOptions& options)>
+        AskBatchOptions;
 };
 FileToolWindowSlots& FileToolWindows();
 

@@ -289,6 +289,7 @@ std::vector<Probe> Probes() {
         {"FileToolWindows.TempScans", Is(mainwindow::FileToolWindows().TempScans)},
         {"FileToolWindows.DeleteTempScans", Is(mainwindow::FileToolWindows().DeleteTempScans)},
         {"FileToolWindows.ShowPuzzles", Is(mainwindow::FileToolWindows().ShowPuzzles)},
+        {"FileToolWindows.AskBatchOptions", Is(mainwindow::FileToolWindows().AskBatchOptions)},
         {"EditingTools.AskDropSmallerSettings", Is(mainwindow::EditingTools().AskDropSmallerSettings)},
         {"SlotEditHooks.Color.Init", Is(publishing::SlotEditHooks[publishing::SlotEditor::Color].Init)},
         {"SlotEditHooks.Color.Copy", Is(publishing::SlotEditHooks[publishing::SlotEditor::Color].Copy)},

@@ -54,6 +54,7 @@ void WireFileTools(TProgram&) {
           "FileToolOperationHooks.ShowFileProperties", "FileToolOperationHooks.SetWallPaperPicture",
           "FileToolOperationHooks.TouchLocalMachineRegistry"})
         NoteEmptySlot(slot, kReason);
+    NoteEmptySlot("FileToolWindows.AskBatchOptions", "the batch options window fills it");
     NoteEmptySlot(
         "FileToolOperationHooks.ShowPuzzles",
         "the main window opens the puzzles through FileToolWindows.ShowPuzzles, on the picture it shows");
