@@ -33,6 +33,26 @@ void TDecoder::AddWarning(const std::string& text) {
 // and its length. Decoding a code copies those bytes, which is as fast as it gets and
 // needs no string stack.
 
+namespace {
+
+// Copies an earlier string of the output to `to`. Most strings are short: with room for it in
+// the output, one 16-byte move (loaded whole before it is stored, so a string that ends right
+// before `to` is copied right) does it, and the bytes behind the string are written again by
+// the strings that follow. `overrun` is moved to the end of what was stored.
+inline void CopyEarlierString(std::uint8_t* out, std::size_t to, std::size_t from, std::size_t n,
+                              std::size_t outSize, std::size_t& overrun) {
+    if (n <= 16 && to + 16 <= outSize) {
+        std::uint8_t sixteen[16];
+        std::memcpy(sixteen, out + from, 16);
+        std::memcpy(out + to, sixteen, 16);
+        overrun = std::max(overrun, to + 16);
+    } else {
+        std::memcpy(out + to, out + from, n);
+    }
+}
+
+}  // namespace
+
 void TTIFFLZWDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, std::size_t PackedSize,
                              std::size_t UnpackedSize) {
     constexpr int kClear = 256, kEnd = 257, kFirstFree = 258, kTableSize = 4096;
@@ -44,6 +64,7 @@ void TTIFFLZWDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, s
     std::uint8_t* const out = Dest;
     const std::size_t outSize = UnpackedSize;
     std::size_t written = 0;
+    std::size_t overrun = 0;  // the end of the bytes stored by whole 16-byte moves
     int nextFree = kFirstFree, width = 9, mask = 511, previous = -1;
     std::uint32_t bitBuffer = 0;
     int bitCount = 0;
@@ -85,12 +106,12 @@ void TTIFFLZWDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, s
             } else if (code < nextFree) {
                 const Entry e = table[code];
                 const std::size_t n = std::min<std::size_t>(e.length, outSize - written);
-                std::memcpy(out + written, out + e.start, n);
+                CopyEarlierString(out, written, e.start, n, outSize, overrun);
                 written += n;
             } else {  // code == nextFree: the previous string and its own first byte
                 const std::uint8_t first = out[prevStart];
                 const std::size_t n = std::min<std::size_t>(prevLen, outSize - written);
-                std::memcpy(out + written, out + prevStart, n);
+                CopyEarlierString(out, written, prevStart, n, outSize, overrun);
                 written += n;
                 if (written < outSize) out[written++] = first;
             }
@@ -105,6 +126,8 @@ void TTIFFLZWDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, s
             previous = code;
         }
     }
+    // Past the last string nothing of the strip is left but zeros.
+    if (overrun > written) std::memset(out + written, 0, overrun - written);
     Source = in;
     Dest = out + written;
 }
@@ -117,21 +140,41 @@ void TPackbitsRLEDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Des
     const std::uint8_t* const inEnd = Source + PackedSize;
     std::uint8_t* out = Dest;
     std::uint8_t* const outEnd = Dest + UnpackedSize;
+    // A run is at most 128 bytes. With that much room left on both sides it is moved in whole
+    // 16-byte steps (the bytes stored past the run are written again by the runs that follow);
+    // `overrun` is the end of what was stored so.
+    constexpr std::ptrdiff_t kLongestRun = 128;
+    std::uint8_t* overrun = out;
     while (in < inEnd && out < outEnd) {
         const auto n = static_cast<std::int8_t>(*in++);
         if (n >= 0) {
             const std::size_t count = std::min<std::size_t>(
                 {std::size_t(n) + 1, std::size_t(inEnd - in), std::size_t(outEnd - out)});
-            std::memcpy(out, in, count);
+            if (inEnd - in >= kLongestRun && outEnd - out >= kLongestRun) {
+                for (std::size_t i = 0; i < count; i += 16) std::memcpy(out + i, in + i, 16);
+                overrun = std::max(overrun, out + (count + 15) / 16 * 16);
+            } else {
+                std::memcpy(out, in, count);
+            }
             out += count;
             in += n + 1 <= inEnd - in ? n + 1 : inEnd - in;
         } else if (n != -128) {
             if (in >= inEnd) break;
             const std::size_t count = std::min<std::size_t>(std::size_t(1 - n), std::size_t(outEnd - out));
-            std::memset(out, *in++, count);
+            const std::uint8_t value = *in++;
+            if (outEnd - out >= kLongestRun) {
+                std::uint8_t sixteen[16];
+                std::memset(sixteen, value, 16);
+                for (std::size_t i = 0; i < count; i += 16) std::memcpy(out + i, sixteen, 16);
+                overrun = std::max(overrun, out + (count + 15) / 16 * 16);
+            } else {
+                std::memset(out, value, count);
+            }
             out += count;
         }
     }
+    // Past the last run nothing of the strip is left but zeros.
+    if (overrun > out) std::memset(out, 0, std::size_t(overrun - out));
     Source = in;
     Dest = out;
 }

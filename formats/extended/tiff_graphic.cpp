@@ -87,7 +87,12 @@ int TypeSize(std::uint16_t type) {
 class FileReader {
 public:
     FileReader(TStream& stream, std::int64_t base, std::int64_t size, bool bigEndian)
-        : stream_(stream), base_(base), size_(size), big_(bigEndian) {}
+        : stream_(stream), base_(base), size_(size), big_(bigEndian) {
+        // A file held in memory is read in place, without a copy.
+        if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&stream);
+            memory && base >= 0 && size >= 0 && base + size <= memory->Size())
+            memory_ = memory->Memory();
+    }
 
     bool Has(std::uint64_t offset, std::uint64_t count) const {
         return offset <= std::uint64_t(size_) && count <= std::uint64_t(size_) - offset;
@@ -110,6 +115,14 @@ public:
     bool Read(std::uint64_t offset, void* dest, std::size_t count) {
         return Has(offset, count) && ReadSome(offset, dest, count) == count;
     }
+    // What the file has of [offset, offset + count) in place, `got` bytes of it, when the file is
+    // held in memory; nullptr otherwise (the bytes are then read by copy).
+    const std::uint8_t* View(std::uint64_t offset, std::size_t count, std::size_t& got) const {
+        got = 0;
+        if (!memory_ || offset >= std::uint64_t(size_)) return nullptr;
+        got = static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t(size_) - offset));
+        return memory_ + base_ + offset;
+    }
     std::uint16_t U16(const std::uint8_t* p) const {
         return big_ ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[1] << 8 | p[0]);
     }
@@ -126,6 +139,7 @@ private:
     std::int64_t base_;
     std::int64_t size_;
     bool big_;
+    const std::uint8_t* memory_ = nullptr;
 };
 
 // Reads a directory's entries sorted by tag; false when it does not fit in the file.
@@ -466,6 +480,9 @@ struct TTIFFGraphic::Layout {
     bool haveCounts = false;
     std::vector<std::uint32_t> bandTop;  // first row of each band (strips)
     int predictorSamples = 1;
+    // The bitmap was made without clearing; rows from rowsDone on are not written yet.
+    bool uncleared = false;
+    std::uint32_t rowsDone = 0;
 };
 
 bool TTIFFGraphic::CanLoadStream(TStream& Stream) {
@@ -616,14 +633,24 @@ void TTIFFGraphic::LoadPage(TStream& Stream, int ImageIndex) {
         RaiseInvalidGraphic(extended_text::kInvalidFormat, {kFormatName});
     TImageProperties& p = ImageProperties();
     Layout layout;
+    // Rows a stopped or failed load never reached are black, as in a cleared bitmap.
+    auto clearRowsLeft = [&] {
+        if (!layout.uncleared) return;
+        for (int y = int(layout.rowsDone); y < Height(); ++y)
+            std::memset(ScanLine(y), 0,
+                        std::size_t(BytesPerScanLine(Width(), BitsPerPixelOf(PixelFormat()))));
+        layout.uncleared = false;
+    };
     try {
         ResetProgressRect();
         StartStage(extended_text::kPreparing);
         LoadPixels(layout);
     } catch (const EAbort&) {
         // Stopped by the progress handler: the rows decoded so far stay.
+        clearRowsLeft();
     } catch (...) {
         // Closes the progress stage for the caller's window, then hands the failure on.
+        clearRowsLeft();
         EndStage();
         throw;
     }
@@ -793,9 +820,19 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     p.BytesPerLine = static_cast<std::uint32_t>(L.segBytesPerLine);
     p.StripCount = static_cast<std::uint32_t>(L.offsets.size());
 
-    // The bitmap: every pixel starts at zero, so what the file does not define stays zero.
+    // The bitmap. What the file does not define is zero: colour rows are translated whole, one
+    // after another, so their bitmap starts uncleared and only row padding and the rows a stopped
+    // load never reaches are cleared; other bitmaps start at zero.
     SetPixelFormat(format);
-    SetSize(p.Width, p.Height);
+    if (!grayish && (format == pf24bit || format == pf32bit)) {
+        Allocate(p.Width, p.Height, format, false);
+        L.uncleared = true;
+    } else {
+        SetSize(p.Width, p.Height);
+    }
+    const std::size_t rowBytes = std::size_t(p.Width) * (format == pf32bit ? 4 : 3);
+    const std::size_t rowPadding =
+        L.uncleared ? std::size_t(BytesPerScanLine(p.Width, BitsPerPixelOf(format))) - rowBytes : 0;
     ResetProgressRect();
 
     // Palette.
@@ -882,7 +919,8 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     } decoderEnd{decoder.get()};
     if (decoder) decoder->DecodeInit();
     const bool predictor = p.Predictor == 2 && (p.Compression == ctLZW || p.Compression == ctLZ77);
-    // The decoders that leave Dest just behind the last byte they wrote (and write nothing past it).
+    // The decoders that leave Dest just behind the last byte they wrote (and write nothing but zeros
+    // past it).
     const bool reportsEnd =
         p.Compression == ctPackedBits || p.Compression == ctLZW || p.Compression == ctLZ77;
 
@@ -891,10 +929,30 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
 
     const std::uint32_t segmentsPerPlane = L.bands * L.across;
     const std::uint64_t planeBandBytes = L.bandBytesPerLine * bandRowsMax;
-    std::vector<std::uint8_t> band(static_cast<std::size_t>(planeBandBytes * L.planes));
+    // The tiles of a colour picture in one plane go from the tile straight into their place in
+    // the bitmap, without the band.
+    const bool directTiles = L.tiled && L.uncleared && !L.planar;
+    std::vector<std::uint8_t> band(directTiles ? 0 : static_cast<std::size_t>(planeBandBytes * L.planes));
     std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
     std::vector<std::uint8_t> packed;
     std::vector<const void*> rowPointers(static_cast<std::size_t>(L.planes));
+    // Where each plane's rows of the band are translated from: the band, or an uncompressed
+    // strip of a file held in memory, in place.
+    std::vector<const std::uint8_t*> planeRows(static_cast<std::size_t>(L.planes));
+    const std::size_t pixelBytes = format == pf32bit ? 4 : 3;
+    auto translateTile = [&](const std::uint8_t* from, std::uint32_t top, std::uint32_t rows,
+                             std::uint32_t t) {
+        const std::uint64_t x0 = std::uint64_t(t) * L.segWidth;
+        if (x0 >= std::uint64_t(std::uint32_t(p.Width))) return;
+        const auto w =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(L.segWidth, std::uint32_t(p.Width) - x0));
+        const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const void* row[1] = {from + r * n};
+            cm.TranslateRow(std::span<const void* const>(row, 1), ScanLine(int(top + r)) + x0 * pixelBytes,
+                            w);
+        }
+    };
     const std::uint32_t height = static_cast<std::uint32_t>(p.Height);
     p.CurrentRow = 0;
 
@@ -907,6 +965,7 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
         p.CurrentStrip = b;
         for (int plane = 0; plane < L.planes; ++plane) {
             std::uint8_t* planeBase = band.data() + std::size_t(planeBandBytes) * plane;
+            planeRows[std::size_t(plane)] = planeBase;
             for (std::uint32_t t = 0; t < L.across; ++t) {
                 const std::uint64_t index =
                     std::uint64_t(plane) * segmentsPerPlane + std::uint64_t(b) * L.across + t;
@@ -922,7 +981,9 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                         for (std::uint32_t r = 0; r < decodeRows; ++r)
                             UndoPredictor(dest + r * L.segBytesPerLine, L.segWidth, L.predictorSamples, bits,
                                           (p.Options & ioBigEndian) != 0);
-                    if (L.tiled) {
+                    if (directTiles) {
+                        translateTile(tile.data(), top, rows, t);
+                    } else if (L.tiled) {
                         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                         for (std::uint32_t r = 0; r < rows; ++r)
                             std::memcpy(planeBase + r * L.bandBytesPerLine + t * n, tile.data() + r * n, n);
@@ -951,7 +1012,25 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                     place();
                     continue;
                 }
+                const bool reversed = (p.Options & ioReversed) != 0;
                 if (!decoder) {
+                    std::size_t inPlace = 0;
+                    const std::uint8_t* view =
+                        reversed ? nullptr : file.View(offset, static_cast<std::size_t>(count), inPlace);
+                    if (view && inPlace == segBytes) {
+                        // A whole segment of a file in memory: a strip is translated from where it
+                        // lies, a tile's rows are copied into the band from there.
+                        if (!L.tiled) {
+                            planeRows[std::size_t(plane)] = view;
+                        } else if (directTiles) {
+                            translateTile(view, top, rows, t);
+                        } else {
+                            const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
+                            for (std::uint32_t r = 0; r < rows; ++r)
+                                std::memcpy(planeBase + r * L.bandBytesPerLine + t * n, view + r * n, n);
+                        }
+                        continue;
+                    }
                     // Uncompressed data goes straight into the segment.
                     written = file.ReadSome(offset, dest, static_cast<std::size_t>(count));
                     if (written < count) AddWarning("The file is cut short; part of the picture is missing.");
@@ -959,18 +1038,25 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                     place();
                     continue;
                 }
-                packed.resize(
-                    static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t(fileSize_))));
-                const std::size_t got = file.ReadSome(offset, packed.data(), packed.size());
+                // The packed data is decoded where it lies when the file is in memory; bits in
+                // reversed order are turned round in a copy.
+                std::size_t got = 0;
+                const std::uint8_t* src =
+                    reversed ? nullptr : file.View(offset, static_cast<std::size_t>(count), got);
+                if (!src) {
+                    packed.resize(
+                        static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t(fileSize_))));
+                    got = file.ReadSome(offset, packed.data(), packed.size());
+                    if (reversed) ReverseBitsInPlace(packed.data(), got);
+                    src = packed.data();
+                }
                 if (got < count) AddWarning("The file is cut short; part of the picture is missing.");
-                if (p.Options & ioReversed) ReverseBitsInPlace(packed.data(), got);
                 if (!reportsEnd) std::memset(dest, 0, segBytes);
                 p.CurrentRow = top;
                 if (jpegDecoder)
                     jpegDecoder->SetSegment(L.segWidth, decodeRows,
                                             static_cast<std::uint32_t>(L.segBytesPerLine),
                                             L.planar ? 1 : spp);
-                const std::uint8_t* src = packed.data();
                 std::uint8_t* out = dest;
                 try {
                     decoder->Decode(src, out, got, segBytes);
@@ -983,13 +1069,23 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
         }
         for (std::uint32_t r = 0; r < rows; ++r) {
             const std::uint32_t y = top + r;
+            if (directTiles) {
+                if (rowPadding) std::memset(ScanLine(int(y)) + rowBytes, 0, rowPadding);
+                L.rowsDone = y + 1;
+                p.CurrentRow = y + 1;
+                RowProgress(y, height);
+                continue;
+            }
             for (int plane = 0; plane < L.planes; ++plane)
                 rowPointers[static_cast<std::size_t>(plane)] =
-                    band.data() + std::size_t(planeBandBytes) * plane + std::size_t(r) * L.bandBytesPerLine;
+                    planeRows[std::size_t(plane)] + std::size_t(r) * L.bandBytesPerLine;
             // Grey and index planes: the first plane holds the value.
             const std::size_t pointerCount = grayish ? 1 : std::min<std::size_t>(rowPointers.size(), 4);
-            cm.TranslateRow(std::span<const void* const>(rowPointers.data(), pointerCount), ScanLine(int(y)),
+            std::uint8_t* line = ScanLine(int(y));
+            cm.TranslateRow(std::span<const void* const>(rowPointers.data(), pointerCount), line,
                             static_cast<std::uint32_t>(p.Width));
+            if (rowPadding) std::memset(line + rowBytes, 0, rowPadding);
+            L.rowsDone = y + 1;
             p.CurrentRow = y + 1;
             RowProgress(y, height);
         }

@@ -215,6 +215,47 @@ TEST(TiffMalformed, ProgressAbortKeepsRowsSoFar) {
     EXPECT_EQ(tiff.PixelColor(0, 1), RGB(0, 0, 0));
 }
 
+TEST(TiffMalformed, RowsAStoppedColourLoadNeverReachedAreBlack) {
+    // A colour bitmap is made without clearing its memory first; the rows after a stop must
+    // still come out black, also where the memory held a white picture just before.
+    constexpr int kSide = 30;
+    auto rgbFile = [](std::uint8_t value) {
+        TiffBuilder b;
+        b.Set(256, 3, 1, kSide);
+        b.Set(257, 3, 1, kSide);
+        b.Set(262, 3, 1, 2);
+        b.Set(277, 3, 1, 3);
+        b.Set(278, 3, 1, kSide);
+        b.Set(279, 4, 1, kSide * kSide * 3);
+        b.Set(273, 4, 1, static_cast<std::uint32_t>(b.Build().size()));  // the strip after the directory
+        std::vector<std::uint8_t> f = b.Build();
+        f.resize(f.size() + kSide * kSide * 3, value);
+        return f;
+    };
+    const auto white = rgbFile(0xFF), grey = rgbFile(0x80);
+    for (int round = 0; round < 3; ++round) {
+        TTIFFGraphic tiff;
+        {
+            auto w = StreamOf(white);
+            tiff.LoadFromStream(*w);
+            ASSERT_EQ(tiff.PixelColor(kSide - 1, kSide - 1), RGB(255, 255, 255));
+        }
+        int rows = 0;
+        tiff.OnProgress = [&](TGraphic*, TProgressStage stage, std::uint8_t, bool, const TRect&,
+                              const std::string&) {
+            if (stage == psRunning && ++rows == 1) throw EAbort("stop");
+        };
+        auto s = StreamOf(grey);
+        ASSERT_NO_THROW(tiff.LoadFromStream(*s));
+        ASSERT_EQ(tiff.PixelFormat(), pf24bit);
+        EXPECT_EQ(tiff.PixelColor(0, 0), RGB(128, 128, 128));
+        const std::size_t stride = std::size_t(BytesPerScanLine(kSide, 24));
+        for (std::size_t i = kSide * 3; i < stride; ++i) EXPECT_EQ(tiff.ScanLine(0)[i], 0);  // padding
+        for (int y = 1; y < kSide; ++y)
+            for (std::size_t i = 0; i < stride; ++i) ASSERT_EQ(tiff.ScanLine(y)[i], 0) << y << ", " << i;
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 std::vector<std::uint8_t> RunDecoder(TDecoder& d, const std::vector<std::uint8_t>& in, std::size_t outSize) {
@@ -242,6 +283,29 @@ std::vector<std::uint8_t> PackCodes(const std::vector<std::pair<int, int>>& code
     }
     if (n > 0) out.push_back(std::uint8_t(acc << (8 - n)));
     return out;
+}
+
+TEST(Decoders, LongStringsAndRunsLeaveNothingButZerosBehindTheEnd) {
+    // Strings and runs are moved 16 bytes at a time where the output has room: what lies past
+    // the last one decoded is zero, and every decoded byte is right.
+    std::vector<std::uint8_t> in;
+    in.push_back(0x02);  // literal 1 2 3
+    in.insert(in.end(), {1, 2, 3});
+    in.push_back(0xFD);  // 4 x 7
+    in.push_back(7);
+    while (in.size() < 200) in.push_back(0x80);  // no-ops keep the input long
+    TPackbitsRLEDecoder pb;
+    auto out = RunDecoder(pb, in, 300);
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 7),
+              (std::vector<std::uint8_t>{1, 2, 3, 7, 7, 7, 7}));
+    for (std::size_t i = 7; i < 32; ++i) EXPECT_TRUE(out[i] == 0 || out[i] == 0xEE) << i;
+    EXPECT_EQ(out[7], 0);
+
+    // "ABABABA" then the end code, into room for 300 bytes.
+    TTIFFLZWDecoder lzw;
+    out = RunDecoder(lzw, PackCodes({{256, 9}, {'A', 9}, {'B', 9}, {258, 9}, {260, 9}, {257, 9}}), 300);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 7), "ABABABA");
+    for (std::size_t i = 7; i < 32; ++i) EXPECT_TRUE(out[i] == 0 || out[i] == 0xEE) << i;
 }
 
 TEST(Decoders, LZW) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,20 @@ TEST(TiffReference, EveryCompressionAndLayoutMatchesReference) {
                 if (d > v.tolerance) ++wrong;
             }
         EXPECT_EQ(wrong, 0) << "largest difference " << worst;
+
+        // The same file held in memory is decoded where it lies: the same rows, and the padding
+        // at the end of each row is zero either way.
+        TMemoryStream memory;
+        memory.LoadFromFile(file);
+        TTIFFGraphic inPlace;
+        ASSERT_NO_THROW(inPlace.LoadFromStream(memory));
+        ASSERT_EQ(inPlace.PixelFormat(), tiff.PixelFormat());
+        const std::size_t stride = std::size_t(BytesPerScanLine(70, BitsPerPixelOf(tiff.PixelFormat())));
+        const std::size_t used = (std::size_t(70) * BitsPerPixelOf(tiff.PixelFormat()) + 7) / 8;
+        for (int y = 0; y < 46; ++y) {
+            ASSERT_EQ(std::memcmp(inPlace.ScanLine(y), tiff.ScanLine(y), stride), 0) << "row " << y;
+            for (std::size_t i = used; i < stride; ++i) ASSERT_EQ(tiff.ScanLine(y)[i], 0) << "row " << y;
+        }
     }
 }
 

@@ -152,6 +152,9 @@ public:
 protected:
     void Draw(TCanvas& canvas, const TRect& rect) override;
     void AssignTo(TGraphic& dest) const override;
+    // As the sized constructor; without `clear` the pixel bytes are left unset, for a decoder
+    // that writes every one of them.
+    void Allocate(int width, int height, TPixelFormat format, bool clear);
 
 private:
     // Pixel bytes that are left unset when the buffer is made without a fill value, for
@@ -192,9 +195,6 @@ private:
     // The plain bitmap files (see bitmap.cpp) read straight into the rows; false (the stream
     // back at `start`) for any other file.
     bool LoadPlainBmpFile(TStream& stream, std::int64_t start, std::int64_t remaining);
-    // As the sized constructor; without `clear` the pixel bytes are left unset, for a caller
-    // that writes every one of them.
-    void Allocate(int width, int height, TPixelFormat format, bool clear);
     // Assign from a bitmap that is not needed afterwards: its pixels and palette are taken.
     void AssignTaken(TBitmap& source);
 
