@@ -33,6 +33,8 @@ constexpr int kListWidth = 1024;
 constexpr int kListHeight = 768;
 constexpr double kFirstScreenGoalMs = 300.0;
 constexpr double kFrameGoalMs = 1000.0 / 60.0;
+// Nearly every frame well inside one refresh: the 99th percentile under 12 ms.
+constexpr double kP99GoalMs = 12.0;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -165,9 +167,9 @@ int main(int argc, char** argv) {
         const Figures f = Summarise(frames);
         std::printf(
             "scrolling one row (%d px) a frame: %zu frames, mean %.2f ms, median %.2f ms, "
-            "99th percentile %.2f ms, worst %.2f ms (goal < %.1f ms) %s\n",
-            row, frames.size(), f.mean, f.median, f.p99, f.worst, kFrameGoalMs,
-            f.p99 < kFrameGoalMs ? "ok" : "MISSED");
+            "99th percentile %.2f ms (goal < %.0f ms), worst %.2f ms (goal < %.1f ms) %s\n",
+            row, frames.size(), f.mean, f.median, f.p99, kP99GoalMs, f.worst, kFrameGoalMs,
+            f.p99 < kP99GoalMs ? "ok" : "MISSED");
 
         // The same with the marking on: check boxes, every third item checked, and in every
         // frame an item of the screen selected (a checked one every other frame), so each screen
@@ -189,9 +191,9 @@ int main(int argc, char** argv) {
         const Figures m = Summarise(frames);
         std::printf(
             "scrolling with marking and check boxes: %zu frames, mean %.2f ms, median %.2f ms, "
-            "99th percentile %.2f ms, worst %.2f ms (goal < %.1f ms) %s\n",
-            frames.size(), m.mean, m.median, m.p99, m.worst, kFrameGoalMs,
-            m.p99 < kFrameGoalMs ? "ok" : "MISSED");
+            "99th percentile %.2f ms (goal < %.0f ms), worst %.2f ms (goal < %.1f ms) %s\n",
+            frames.size(), m.mean, m.median, m.p99, kP99GoalMs, m.worst, kFrameGoalMs,
+            m.p99 < kP99GoalMs ? "ok" : "MISSED");
         if (const char* shot = std::getenv("COOL_LIST_BENCH_MARKED_SHOT")) {
             list->Scroll(0, -list->ViewOrigin().Y);
             list->grab().toImage().save(QString::fromUtf8(shot));

@@ -477,7 +477,12 @@ void TBitmap::Assign(const TGraphic* source) {
         height_ = b->height_;
         format_ = b->format_;
         stride_ = b->stride_;
-        pixels_ = b->pixels_;
+        if (b != this) {
+            // One copy of the bytes into a buffer of the right size (kept when it already is):
+            // copying the buffer as a vector would construct its bytes one by one.
+            if (pixels_.size() != b->pixels_.size()) pixels_ = PixelBuffer(b->pixels_.size());
+            if (!pixels_.empty()) std::memcpy(pixels_.data(), b->pixels_.data(), pixels_.size());
+        }
         palette_ = b->palette_;
         transparent_ = b->transparent_;
         transparentColor_ = b->transparentColor_;

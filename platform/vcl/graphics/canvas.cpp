@@ -559,10 +559,16 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
         return;
     }
 
-    // A painter surface: the sampled block as an image, composed by the raster operation.
+    // A painter surface: the sampled block as an image, composed by the raster operation. A
+    // plain copy that covers the whole block is an opaque image, which the painter blits row by
+    // row; a block with holes, or one composed by another operation, carries alpha and is
+    // blended.
     const int bw = vis.Width(), bh = vis.Height();
-    QImage block(bw, bh, QImage::Format_ARGB32);
-    block.fill(Qt::transparent);
+    const bool opaque = rop == cmSrcCopy && !transparent &&
+                        std::find(cols.begin(), cols.end(), -1) == cols.end() &&
+                        std::find(rows.begin(), rows.end(), -1) == rows.end();
+    QImage block(bw, bh, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    if (!opaque) block.fill(Qt::transparent);
     for (int j = 0; j < bh; ++j) {
         if (rows[j] < 0) continue;
         auto* line = reinterpret_cast<QRgb*>(block.scanLine(j));
@@ -571,6 +577,13 @@ void TCanvas::StretchBitmap(const TRect& dest, const TBitmap& bitmap, const TRec
             // The common case of showing a photo: straight from the rows.
             const std::uint8_t* srow = bitmap.ScanLine(rows[j]);
             const int sb = sf == pf24bit ? 3 : 4;
+            if (opaque && !stretched && !mirrorX) {
+                // Unscaled: the columns follow one another from the first.
+                const std::uint8_t* px = srow + std::size_t(sb) * std::size_t(cols[0]);
+                for (int i = 0; i < bw; ++i, px += sb)
+                    line[i] = 0xFF000000u | px[2] << 16 | px[1] << 8 | px[0];
+                continue;
+            }
             for (int i = 0; i < bw; ++i) {
                 if (cols[i] < 0) continue;
                 const std::uint8_t* px = srow + sb * cols[i];

@@ -115,10 +115,8 @@ TEST(CanvasLines, EndsFarOutsideAreClippedBeforeTheLineIsWalked) {
         const char* picture;
     };
     const Case cases[] = {
-        {kMin, 2, kMax, 2, ".....|.....|#####|....."},
-        {kMax, 1, kMin, 1, ".....|#####|.....|....."},
-        {3, kMin, 3, kMax, "...#.|...#.|...#.|...#."},
-        {kMin, kMin, kMax, kMax, "#....|.#...|..#..|...#."},
+        {kMin, 2, kMax, 2, ".....|.....|#####|....."},    {kMax, 1, kMin, 1, ".....|#####|.....|....."},
+        {3, kMin, 3, kMax, "...#.|...#.|...#.|...#."},    {kMin, kMin, kMax, kMax, "#....|.#...|..#..|...#."},
         {kMin, 0, kMin, kMax, ".....|.....|.....|....."},
     };
     for (const Case& k : cases) {
@@ -307,5 +305,50 @@ TEST(CanvasStretch, UnstretchedDrawsCopyEachPixelToItsPlace) {
                             << x << "," << y << " byte " << k;
                 }
         }
+    }
+}
+
+TEST(CanvasStretch, UnstretchedDrawsOnAPainterSurfaceCopyEachPixelAndLeaveTheRest) {
+    // Onto a painter's device: an opaque block copied row by row; where the source rectangle
+    // reaches past the bitmap, the device keeps what it had.
+    for (TPixelFormat format : {pf24bit, pf32bit}) {
+        const int bytes = format == pf24bit ? 3 : 4;
+        TBitmap src(7, 5, format);
+        for (int y = 0; y < 5; ++y)
+            for (int i = 0; i < 7 * bytes; ++i)
+                src.ScanLine(y)[i] = static_cast<std::uint8_t>(y * 50 + i * 7 + 1);
+        for (auto [ox, oy] : {std::pair{0, 0}, std::pair{-2, -1}, std::pair{3, 2}}) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes at " + std::to_string(ox) + "," +
+                         std::to_string(oy));
+            QImage img(6, 6, QImage::Format_RGB32);
+            img.fill(qRgb(1, 2, 3));
+            {
+                QPainter p(&img);
+                TCanvas c(&p);
+                c.Draw(ox, oy, &src);
+                c.Detach();
+            }
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 6; ++x) {
+                    const int sx = x - ox, sy = y - oy;
+                    const bool inside = sx >= 0 && sx < 7 && sy >= 0 && sy < 5;
+                    const std::uint8_t* px = inside ? src.ScanLine(sy) + bytes * sx : nullptr;
+                    ASSERT_EQ(img.pixel(x, y), inside ? qRgb(px[2], px[1], px[0]) : qRgb(1, 2, 3))
+                        << x << "," << y;
+                }
+        }
+        // A source rectangle two columns wider than the bitmap: those columns are not drawn.
+        QImage img(9, 5, QImage::Format_RGB32);
+        img.fill(qRgb(1, 2, 3));
+        {
+            QPainter p(&img);
+            TCanvas c(&p);
+            c.CopyRect(Rect(0, 0, 9, 5), src.Canvas(), Rect(0, 0, 9, 5));
+            c.Detach();
+        }
+        const std::uint8_t* last = src.ScanLine(4) + bytes * 6;
+        EXPECT_EQ(img.pixel(6, 4), qRgb(last[2], last[1], last[0]));
+        EXPECT_EQ(img.pixel(7, 4), qRgb(1, 2, 3));
+        EXPECT_EQ(img.pixel(8, 0), qRgb(1, 2, 3));
     }
 }
