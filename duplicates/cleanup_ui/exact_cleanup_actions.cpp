@@ -259,6 +259,9 @@ void TFZarnellDupExact::BApplyClick() {
         core::DescribeFileCompanions(file, name, voice, text, has, named, comment);
         const std::string folder = core::SafeExtractFilePath(file);
         if (!voice.empty()) voice = folder + voice;
+        // A memo that other pictures find through the same naming style stays for them, as in
+        // every other deletion of the program.
+        if (!voice.empty() && !core::OtherVoiceMemoOwners(file, voice).empty()) voice.clear();
         if (!comment.empty()) comment = folder + core::SafeExtractFileName(comment);
     };
     ports.AskYesNo = [](bool withAll, const std::string& caption, const std::string& shortText,

@@ -185,6 +185,29 @@ TEST_F(CleanupWindow, AutoCleanKeepsProtectedFilesAndWithoutShortcutsOnlyDeletes
     EXPECT_EQ(window->Counters().SetsCleaned, 1);
 }
 
+TEST_F(CleanupWindow, CommentFilesFollowTheYesToAllAnswer) {
+    dir.Write("a/1.bmp.txt", "first comment");
+    dir.Write("a/2.bmp.txt", "second comment");
+    Open({{"a/1.bmp", "b/1.bmp"}, {"a/2.bmp", "b/2.bmp"}});
+    window->BContinueClick();
+    EXPECT_EQ(window->UncleanSide.Comment->Lines().Count(), 1);  // the selected file's comment
+    SelectUnclean("b/1.bmp");
+    Answer(1);
+    Answer(1);  // the similar set as well
+    window->BKeepClick();
+    Answer(1);  // Apply
+    Answer(4);  // "Deleting Text Comment File...": Yes To All
+    Answer(1);  // "Please remember..."
+    Answer(1);  // "Results Statistics..."
+    window->BApplyClick();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Deleting Text Comment File..."), 1);
+    EXPECT_FALSE(fs::exists(dir / "a/1.bmp.txt"));
+    EXPECT_FALSE(fs::exists(dir / "a/2.bmp.txt"));
+    EXPECT_TRUE(fs::exists(Trashed("1.bmp.txt")));
+    EXPECT_EQ(window->Counters().CommentsRemoved, 2);
+    EXPECT_NE(texts.back().find("2 comment files were deleted."), std::string::npos);
+}
+
 TEST_F(CleanupWindow, RevertAllEmptiesTheToBeCleanedSide) {
     Open({{"a/1.bmp", "b/1.bmp"}, {"c/2.bmp", "d/2.bmp"}});
     window->BContinueClick();
