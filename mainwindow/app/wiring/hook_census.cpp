@@ -24,15 +24,16 @@
 #include "core/ui/tool_window_guard.h"
 #include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
+#include "duplicates/cleanup_ui/exact_cleanup_window.h"
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
+#include "publishing/contact_output/contact_sheets.h"
 #include "publishing/gallery/gallery_generator.h"
 #include "publishing/gallery/gallery_hooks.h"
 #include "publishing/gallery_wizard_ui/gallery_wizard.h"
-#include "publishing/contact_output/contact_sheets.h"
 #include "publishing/print_slots/slot_edits.h"
 
 namespace app {
@@ -131,6 +132,7 @@ std::vector<Probe> Probes() {
         {"OnHoldHooks.PrepareThumbnailDragOut", Is(database::OnHoldHooks.PrepareThumbnailDragOut)},
         {"OnHoldHooks.PrintFileList", Is(database::OnHoldHooks.PrintFileList)},
         {"OnHoldHooks.BatchDatabaseEdit", Is(database::OnHoldHooks.BatchDatabaseEdit)},
+        {"ExactCleanupHooks.ShowImagePreview", Is(duplicates::ExactCleanupHooks.ShowImagePreview)},
         {"UninstallServices.removeFileAssociations",
          [] { return static_cast<bool>(ReadUninstallServices().removeFileAssociations); }},
         {"UninstallServices.deleteMonitorShortcut",

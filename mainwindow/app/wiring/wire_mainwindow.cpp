@@ -7,6 +7,7 @@
 #include "core/files/folder_lists.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/question_dialog.h"
+#include "duplicates/cleanup_ui/exact_cleanup_window.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/windows/play_list_creator.h"
@@ -41,6 +42,7 @@ void WireMainWindow(TProgram&) {
                              "DefaultRawSettingsHandler",
                              "MediaPlayer"})
         NoteEmptySlot(slot, kReason);
+    NoteEmptySlot("ExactCleanupHooks.ShowImagePreview", "filled by the main window's preview windows");
     NoteEmptySlot("CopyMoveOneFileHook",
                   "empty on purpose: the file operations' own per-file transfer serves");
     // The thumbnail readers' size, which the play-list creator's module sets at start.
@@ -51,6 +53,7 @@ void UnwireMainWindow(TProgram&) {
     core::MainWindowHooks = {};
     core::FolderListServices() = {};
     core::CopyMoveOneFileHook = nullptr;
+    duplicates::ExactCleanupHooks = {};
     core::MultiAskMoreLessHook = nullptr;
 }
 
