@@ -29,11 +29,11 @@
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
-#include "publishing/contact_output/contact_sheets.h"
-#include "publishing/contact_ui/contact_window.h"
 #include "publishing/gallery/gallery_generator.h"
 #include "publishing/gallery/gallery_hooks.h"
 #include "publishing/gallery_wizard_ui/gallery_wizard.h"
+#include "publishing/contact_output/contact_sheets.h"
+#include "publishing/contact_ui/contact_window.h"
 #include "publishing/print_slots/slot_edits.h"
 
 namespace app {
