@@ -234,6 +234,7 @@ private:
     std::vector<TRect> cellRects_;
     std::vector<int> order_;
     std::vector<std::string> orderNames_;  // the list the order was made for
+    std::vector<bool> tagged_;             // its tags at the last run
     int previewCells_ = 0;
     // Drag state.
     bool dragging_ = false;

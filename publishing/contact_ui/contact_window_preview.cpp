@@ -180,11 +180,8 @@ void TFZarnellContact::DrawPreviewCell(TPicture& picture, const TRect& rect) {
 // ---- The cells under the mouse ----
 
 bool TFZarnellContact::CellAt(int x, int y, ContactHit& hit) const {
-    const ContactSheetList list =
-        ContactWindowHooks.MainFileList ? ContactWindowHooks.MainFileList() : ContactSheetList{};
-    std::vector<bool> tagged = list.Tagged;
-    tagged.resize(order_.size(), false);
-    return ContactCellAt(cellRects_, x, y, SEStart->Value(), ContactCellsPerPage(layout_), order_, tagged,
+    // The tags of the last run: the cells show what it counted.
+    return ContactCellAt(cellRects_, x, y, SEStart->Value(), ContactCellsPerPage(layout_), order_, tagged_,
                          CBSelected->Checked(), hit) &&
            hit.Entry < static_cast<int>(orderNames_.size());
 }

@@ -252,6 +252,26 @@ TEST_F(ContactWindow, ARefreshDuringAPrintRunWaitsUntilTheRunEnds) {
     EXPECT_TRUE(std::filesystem::exists(dir / "sheets.pdf"));
 }
 
+TEST_F(ContactWindow, SavingWritesTheSeriesFromTheStartingPage) {
+    w->CBSave->SetChecked(true);
+    ASSERT_EQ(w->LNumPages->Caption(), "Pages: 1");  // 40 cells fit on a 1500 x 1125 page
+    SetFiles(80);
+    RefreshContactSheetWindow();
+    ASSERT_EQ(w->LNumPages->Caption(), "Pages: 2");
+    w->SEStart->SetValue(2);
+    w->ChooseSaveFile = [this](std::string& file) {
+        file = dir / "sheet.bmp";
+        return true;
+    };
+    responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {"1"}));              // "Number of pages:"
+    responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {"Brontel Photo"}));  // "Company info line:"
+    w->SaveClick();
+    EXPECT_TRUE(std::filesystem::exists(dir / "sheet_CS_2.BMP"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "sheet_CS_1.BMP"));
+    EXPECT_EQ(w->CompanyInfo, "Brontel Photo");
+    EXPECT_TRUE(w->Enabled());
+}
+
 TEST_F(ContactWindow, TheStartingPageIsClampedToThePages) {
     w->SEStart->SetValue(3);
     EXPECT_EQ(w->SEStart->Value(), 3);
