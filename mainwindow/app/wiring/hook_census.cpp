@@ -31,6 +31,7 @@
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/contact_output/contact_sheets.h"
+#include "publishing/contact_ui/contact_window.h"
 #include "publishing/gallery/gallery_generator.h"
 #include "publishing/gallery/gallery_hooks.h"
 #include "publishing/gallery_wizard_ui/gallery_wizard.h"
@@ -311,6 +312,10 @@ std::vector<Probe> Probes() {
         {"SlotEditHooks.Shear.Apply", Is(publishing::SlotEditHooks[publishing::SlotEditor::Shear].Apply)},
         {"ContactMovieHooks.MovieNeedsThumbnail", Is(publishing::ContactMovieHooks.MovieNeedsThumbnail)},
         {"ContactMovieHooks.CanPlayMovieFile", Is(publishing::ContactMovieHooks.CanPlayMovieFile)},
+        {"ContactWindowHooks.MainFileList", Is(publishing::ContactWindowHooks.MainFileList)},
+        {"ContactWindowHooks.DropFilesOutside", Is(publishing::ContactWindowHooks.DropFilesOutside)},
+        {"ContactWindowHooks.ShowImagePreviewOnTop",
+         Is(publishing::ContactWindowHooks.ShowImagePreviewOnTop)},
         {"EditingTools.AdjustColours", Is(mainwindow::EditingTools().AdjustColours)},
         {"EditingTools.SharpenPicture", Is(mainwindow::EditingTools().SharpenPicture)},
         {"EditingTools.AddOverlays", Is(mainwindow::EditingTools().AddOverlays)},

@@ -1,15 +1,65 @@
-// wire_publishing.cpp — printing's part of the wiring: the main window's picture print and the
-// fitted text the picture display draws its notices with.
+// wire_publishing.cpp — printing's part of the wiring: the main window's picture print, the
+// fitted text the picture display draws its notices with, and the contact-sheet window over the
+// main window's file list.
+#include "core/base/path_helpers.h"
 #include "core/pictures/picture_display.h"
+#include "core/ui/check_list_box.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/burn_ui/burner_entry.h"
+#include "publishing/contact_ui/contact_window.h"
 #include "publishing/printer/printer_output.h"
 
 namespace app {
+
+namespace {
+
+// The main window's folder and files list with its check marks, as the contact sheets take them.
+publishing::ContactSheetList MainFileList() {
+    publishing::ContactSheetList list;
+    mainwindow::TFZarnell1* form = mainwindow::FZarnell1;
+    if (!form || !form->LBFileNames) return list;
+    list.Folder = form->Startup.CurrentFolder;
+    core::TCheckListBoxFix& names = *form->LBFileNames;
+    for (int i = 0; i < names.Count(); ++i) {
+        list.Names.push_back(names.Items()[i]);
+        list.Tagged.push_back(names.Checked(i));
+    }
+    return list;
+}
+
+void WireContactSheets() {
+    auto& hooks = mainwindow::PublishingHooks;
+    hooks.IsContactSheetWindowShown = publishing::IsContactSheetWindowShown;
+    hooks.RefreshContactSheetWindow = publishing::RefreshContactSheetWindow;
+    hooks.ShowContactSheetWindow = publishing::ShowContactSheetWindow;
+    hooks.ContactSheetTagsChanged = publishing::ContactSheetTagsChanged;
+    publishing::ContactWindowHooks.MainFileList = MainFileList;
+    publishing::ContactWindowHooks.DropFilesOutside = [](std::vector<std::string>& files, bool& go) {
+        // The drop is already landing in the other program, so nothing may ask a question now:
+        // the files go as a normal drop with the main window's shortcut options.
+        if (mainwindow::FZarnell1)
+            mainwindow::FZarnell1->DropFilesOutside(files, false, go, false, publishing::FZarnellContact,
+                                                    true, false);
+    };
+    NoteEmptySlot("ContactWindowHooks.ShowImagePreviewOnTop", "filled by the preview windows");
+}
+
+void UnwireContactSheets() {
+    auto& hooks = mainwindow::PublishingHooks;
+    hooks.IsContactSheetWindowShown = nullptr;
+    hooks.RefreshContactSheetWindow = nullptr;
+    hooks.ShowContactSheetWindow = nullptr;
+    hooks.ContactSheetTagsChanged = nullptr;
+    publishing::ContactWindowHooks = {};
+    delete publishing::FZarnellContact;  // clears its own reference
+}
+
+}  // namespace
 
 void WirePublishing(TProgram&) {
     mainwindow::PublishingHooks.PrintPicture = [](const TBitmap& picture, const std::string& title) {
@@ -35,10 +85,7 @@ void WirePublishing(TProgram&) {
         }
         publishing::DrawTextFitted(canvas, rect, text);
     };
-    for (const char* slot :
-         {"PublishingHooks.IsContactSheetWindowShown", "PublishingHooks.RefreshContactSheetWindow",
-          "PublishingHooks.ShowContactSheetWindow", "PublishingHooks.ContactSheetTagsChanged"})
-        NoteEmptySlot(slot, "filled by the contact-sheet window");
+    WireContactSheets();
     NoteEmptySlot("PublishingHooks.ShowPrintLayout", "filled by the print layout window");
     NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
     // Until the burn wizard asks for the job, the folder's files go to the burner window as they
@@ -53,6 +100,7 @@ void UnwirePublishing(TProgram&) {
     mainwindow::PublishingHooks.PrintPicture = nullptr;
     core::PictureDisplayHooks.DrawTextFitted = nullptr;
     mainwindow::PublishingHooks.ShowCdBurning = nullptr;
+    UnwireContactSheets();
 }
 
 }  // namespace app
