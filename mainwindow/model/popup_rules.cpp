@@ -103,3 +103,12 @@ PopupsOffNotice PopupsOffNoticeFor(const core::TGeneralSettings& s) {
 }
 
 }  // namespace mainwindow
+
+namespace mainwindow {
+
+TRect FilePropertiesHintRect(TPoint at, int width, int height, bool rightAligned) {
+    const int left = rightAligned ? at.X - width : at.X;
+    return Rect(left, at.Y, left + width, at.Y + height);
+}
+
+}  // namespace mainwindow

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/settings/settings_store.h"
+#include "platform/vcl/graphics/geometry.h"
 
 namespace mainwindow {
 
@@ -29,5 +30,13 @@ struct PopupsOffNotice {
     std::string longText;            // one sentence a switched-off pop-up, then the question; "" none
 };
 PopupsOffNotice PopupsOffNoticeFor(const core::TGeneralSettings& s);
+
+}  // namespace mainwindow
+
+namespace mainwindow {
+
+// Where a file-properties hint of width x height opens at the screen point `at`: its top-left there,
+// or, right-aligned, its top-right there (so it opens to the left of the point).
+TRect FilePropertiesHintRect(TPoint at, int width, int height, bool rightAligned);
 
 }  // namespace mainwindow

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/list/list_hints.h"
 #include "controls/help/popup_settings.h"
 #include "core/base/shared_requests.h"
 #include "core/files/browse_context.h"
@@ -747,6 +748,13 @@ public:
     void ShowPopupsOffNotice();
     void AskAboutNoRepeats();
     bool NoRepeatsAsked = false;
+    // The file-properties hint of files-list item `index` at `at` (client coordinates; rightAligned:
+    // it opens to the left of the point), while file properties are on; hidden again after the hint
+    // pause, or when the mouse leaves the list.
+    void ShowFilePropertiesHint(int index, TPoint at, bool rightAligned);
+    void HideFilePropertiesHint();
+    bool FilePropertiesHintShown() const;
+    std::unique_ptr<browser::TclvHintWindow> FileHintWindow;
     // The publishing commands whose windows exist (main_form_publishing.cpp): "Auto Web Page
     // Gallery Creation" hands the current folder and the files list to the gallery wizard.
     void RegisterPublishingCommands();
@@ -759,6 +767,11 @@ public:
     void MPrintCustomClick();
     void MPhotoQuiltClick();
     void SBExploreClick();
+    // "Filter File Types Displayed": the types chosen (name "|" mask pairs) and the program's own list
+    // of supported extensions that the choice narrows (kept at the first filter).
+    void SBFilterClick();
+    std::string FilterCheckedTypes;
+    std::string AllSupportedExtensions;
     void MonitorItemClick(MonitorItem item);
     void CheckDefaultViewer();
     // The folder of a file a tool saved is loaded (again) and the file selected.

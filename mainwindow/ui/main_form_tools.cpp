@@ -1,11 +1,14 @@
 // main_form_tools.cpp — the main window's printing commands ("Printer Setup", "Print &Full Page",
 // "Print &Custom Layout", "Print Contact Sheets"), the photo quilt, "Explore current folder", the
-// help topics of CD burning and of the monitor, the rename monitor's four items, and the
-// default-viewer check at start. Windows of later subsystems come through the publishing slots;
-// a command whose slot is empty stays disabled. The rules are model/tool_commands'.
+// file-type filter of the files list, the help topics of CD burning and of the monitor, the rename monitor's
+// four items, and the default-viewer check at start. Windows of later subsystems come through the publishing
+// slots; a command whose slot is empty stays disabled. The rules are model/tool_commands'.
+#include "browser/filter/file_type_filter.h"
+#include "browser/filter/ui/filter_window.h"
 #include "browser/list/cool_list_view.h"
 #include "controls/help/help_tips_window.h"
 #include "core/base/bitmap_helpers.h"
+#include "core/base/program_globals.h"
 #include "core/base/windows_version.h"
 #include "core/desktop/display_metrics.h"
 #include "core/desktop/shared_requests.h"
@@ -16,6 +19,8 @@
 #include "core/settings/settings_store.h"
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
+#include "core/ui/tool_window_guard.h"
+#include "mainwindow/model/file_type_filter.h"
 #include "mainwindow/model/tool_commands.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/publishing_slots.h"
@@ -32,6 +37,8 @@ void TFZarnell1::RegisterToolCommands() {
     Commands.Register({
         {Command::PrinterSetup, [this] { PrinterSetup1Click(); }},
         {Command::Explore, [this] { SBExploreClick(); }},
+        {Command::FilterFileTypes, [this] { SBFilterClick(); }},
+        {Command::Filter, [this] { SBFilterClick(); }},
         {Command::CdBurningTips, [] { controls::ShowHelpTip(false, "CDROMBURN"); }},
         {Command::MonitorHelp, [] { controls::ShowHelpTip(false, "Monitor"); }},
         {Command::MonitorShortcutsOn, monitor(MonitorItem::ShortcutsOn)},
@@ -137,6 +144,42 @@ void TFZarnell1::SBExploreClick() {
     if (!Startup.CurrentFolder.empty()) core::ExploreFolder(Startup.CurrentFolder);
 }
 
+namespace {
+
+browser::TFZarnellFilter* FilterWindow = nullptr;
+
+}  // namespace
+
+void TFZarnell1::SBFilterClick() {
+    PauseShow();
+    // The program's own list of what it can show is kept: every choice narrows that list.
+    if (AllSupportedExtensions.empty()) AllSupportedExtensions = core::SupportedImageExtensions;
+    const std::string allTypes = DefaultFileTypeFilter();
+    // Until the user chose, every type is shown, so every type is ticked.
+    if (FilterCheckedTypes.empty())
+        FilterCheckedTypes =
+            browser::GetFileTypeSelection(browser::LoadFileTypeRows(allTypes, allTypes)).checkedTypes;
+    if (!core::CreateToolWindowOnce("TFZarnellFilter", FilterWindow)) return;
+    std::unique_ptr<browser::TFZarnellFilter> window(FilterWindow);
+    window->LoadFileTypes(allTypes, FilterCheckedTypes);
+    if (window->ShowModal() != mrOk) return;
+    std::string masks, checked;
+    window->GetFileTypes(masks, checked);
+    window.reset();
+    FilterCheckedTypes = checked;
+    core::SupportedImageExtensions = FilteredExtensions(AllSupportedExtensions, UpperCase(masks));
+    if (core::ShowMultiAsk(
+            "File Type Information...",
+            "You now have the opportunity to refresh the files list, only displaying the file types that you "
+            "have just selected.",
+            "NOTE: When you refresh the list, ALL FILES that are removed from the files list will lose their "
+            "checkmarks.\r\rDo you wish to refresh the files list?",
+            core::mtConfirmation, 2,
+            "+&Refresh|Reload the files list now and only show the file types that I selected",
+            "-&No|Do not refresh the files list at this time") == 1)
+        RefreshFilesList(false);
+}
+
 // ---- The rename monitor ----
 
 void TFZarnell1::MonitorItemClick(MonitorItem item) {
@@ -156,9 +199,11 @@ void TFZarnell1::MonitorItemClick(MonitorItem item) {
 // ---- Default viewer ----
 
 void TFZarnell1::CheckDefaultViewer() {
+    // Without the prompt's window there is nothing to offer, and nothing is written.
+    if (!core::FileToolOperationHooks.AskToBecomeDefaultViewer) return;
     const std::string folder = SettingsFolder();
     // A copy on removable media is not installed: it marks nothing in the user's settings.
-    if (!start_.fromRemovableMedia) core::WriteInstalledFlag(folder);
+    if (!start_.fromRemovableMedia && !core::ReadInstalledFlag(folder)) core::WriteInstalledFlag(folder);
     DefaultViewerFacts facts;
     facts.installed = core::ReadInstalledFlag(folder);
     facts.checkWanted = core::ReadDefaultCheckSetting(folder);
@@ -169,14 +214,13 @@ void TFZarnell1::CheckDefaultViewer() {
     bool madeDefault = false;
     const bool checkAgain = core::AskToBecomeDefaultViewer(madeDefault);
     const bool keep = DefaultCheckAfterPrompt(checkAgain, madeDefault);
-    core::WriteDefaultCheckSetting(folder, keep);
-    if (!keep)
-        core::AskMessageDlg(
-            "You have selected to not check to see if K7 - Tolvaro is your default viewer. In the future you "
-            "can use the \"Options\" main menu, and then select \"Setup File Type Associations\" to adjust "
-            "your "
-            "default viewer settings.",
-            core::mtInformation, core::mbOK);
+    if (keep) return;  // "DefaultCheck" read 1 already
+    core::WriteDefaultCheckSetting(folder, false);
+    core::AskMessageDlg(
+        "You have selected to not check to see if K7 - Tolvaro is your default viewer. In the future you can "
+        "use the \"Options\" main menu, and then select \"Setup File Type Associations\" to adjust your "
+        "default viewer settings.",
+        core::mtInformation, core::mbOK);
 }
 
 }  // namespace mainwindow

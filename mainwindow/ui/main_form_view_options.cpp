@@ -2,12 +2,14 @@
 // menu (the checked item is what the next load uses, and the first change of a run offers to load the
 // current photo again), and the pop-up settings: "Configure Pop-Ups", the button over the files list
 // that switches every pop-up off and on, the exchange of the live settings with that window, the novice
-// hints' callbacks with the "No Repeats" offer, and the start-up notice about pop-ups that are off. The
-// rules and texts are model/popup_rules'.
+// hints' callbacks with the "No Repeats" offer, the start-up notice about pop-ups that are off, and the
+// file-properties hint of the files list. The rules and texts are model/popup_rules'.
 #include "browser/list/cool_list_view.h"
+#include "browser/list/list_hints.h"
 #include "controls/help/configure_popups.h"
 #include "controls/help/popup_settings.h"
 #include "controls/hints/novice_hints.h"
+#include "core/files/edit_kinds.h"
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
 #include "mainwindow/model/main_messages.h"
@@ -161,6 +163,10 @@ void TFZarnell1::InstallPopupHooks() {
         if (TMenuItem* item = MenuItem("MConfigureTips")) item->Click();
     });
     controls::OnNoviceHintClosed = [this](controls::TFFormHint*) { AskAboutNoRepeats(); };
+    LBFileNames->OnMouseExit = [this](TObject*) { HideFilePropertiesHint(); };
+    CoolListView1->clvOnHintDataBase = [](const std::string& file, std::string& text) {
+        core::GetDatabasePropertiesText(file, text);
+    };
     controls::GetPopupSettings = [this] { return GetPopupSettings(); };
     controls::SetPopupSettings = [this](const controls::TPopupSettings& p) { SetPopupSettings(p); };
     const auto shown = [this](int number, bool value) { SetNoviceHintShown(Settings, number, value); };
@@ -201,6 +207,40 @@ void TFZarnell1::SetLoadingQuality(bool raw, int value) {
         return;
     const int listed = LBFileNames->ItemIndex();
     ReloadAndReselect(listed, listed >= 0 ? LBFileNames->Items()[listed] : std::string());
+}
+
+void TFZarnell1::ShowFilePropertiesHint(int index, TPoint at, bool rightAligned) {
+    if (index < 0 || index >= LBFileNames->Items().Count() || !FilePropertiesOn(Settings)) return;
+    browser::TclvFileData* record = nullptr;
+    int dataIndex = -1;
+    std::string name;
+    if (!CoolListView1->GetItemFileData(index, record, dataIndex, name) || !record) {
+        HideFilePropertiesHint();
+        return;
+    }
+    std::string dataBase;
+    core::GetDatabasePropertiesText(name, dataBase);
+    // A header the background scan has not read yet is read now, so the hint has its facts.
+    if (record->HeaderScanned != 0) {
+        CoolListView1->RescanItem(index, true);
+        if (!CoolListView1->GetItemFileData(index, record, dataIndex, name) || !record) return;
+    }
+    const browser::TclvPropertyTexts texts = browser::GetFilePropertyTexts(index, *record, name, dataBase);
+    if (!FileHintWindow) FileHintWindow = std::make_unique<browser::TclvHintWindow>();
+    const TRect need = FileHintWindow->CalcHintRect(texts.Measure, browser::kHintMeasureWidth);
+    const int width = need.Right - need.Left;
+    const TRect r = FilePropertiesHintRect(ClientToScreen(at), width, need.Bottom - need.Top, rightAligned);
+    FileHintWindow->Show(r, browser::FormatFilePropertyHint(texts, [this, width](const std::string& line) {
+                             return FileHintWindow->Elided(line, width - 8);
+                         }));
+}
+
+void TFZarnell1::HideFilePropertiesHint() {
+    if (FileHintWindow) FileHintWindow->Hide();
+}
+
+bool TFZarnell1::FilePropertiesHintShown() const {
+    return FileHintWindow && FileHintWindow->Visible();
 }
 
 }  // namespace mainwindow

@@ -127,3 +127,8 @@ TEST(PopupRules, TheTipsButtonSaysWhatItsClickDoes) {
               std::string::npos);
     EXPECT_TRUE(hint.ends_with("to bring up the pop-up's configuration screen."));
 }
+
+TEST(PopupRules, ARightAlignedFilePropertiesHintOpensLeftOfThePointer) {
+    EXPECT_EQ(FilePropertiesHintRect({900, 300}, 200, 80, true), Rect(700, 300, 900, 380));
+    EXPECT_EQ(FilePropertiesHintRect({900, 300}, 200, 80, false), Rect(900, 300, 1100, 380));
+}

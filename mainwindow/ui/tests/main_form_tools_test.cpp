@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "browser/filter/ui/filter_window.h"
 #include "controls/hints/novice_hints.h"
+#include "core/base/program_globals.h"
 #include "core/desktop/shared_requests.h"
 #include "core/files/file_tool_slots.h"
 #include "core/files/rename_monitor_slots.h"
@@ -301,4 +303,55 @@ TEST_F(MainFormPopupsOff, NoRepeatsAloneOnlyMakesTheConfigureItemBold) {
     StartWith(1, true);
     EXPECT_TRUE(form->MenuItem("MConfigureTips")->Default());
     EXPECT_TRUE(responder.Asked().empty());
+}
+
+TEST_F(MainFormTools, TheFilesListShowsAFilePropertiesHintWhileFilePropertiesAreOn) {
+    form->LBFileNamesDateSize(1);
+    ASSERT_TRUE(form->FilePropertiesHintShown());
+    EXPECT_NE(form->FileHintWindow->Text().find("b.jpg"), std::string::npos);
+    form->LBFileNames->OnMouseExit(form->LBFileNames);
+    EXPECT_FALSE(form->FilePropertiesHintShown());
+    form->Settings.ShowAllTipsOFF = true;
+    form->LBFileNamesDateSize(2);
+    EXPECT_FALSE(form->FilePropertiesHintShown());
+    form->LBFileNamesDateSize(7);  // outside the list: nothing
+    EXPECT_FALSE(form->FilePropertiesHintShown());
+}
+
+TEST_F(MainFormTools, TheFilterNarrowsTheFilesListOnceTheUserAsksForTheRefresh) {
+    const std::string supported = core::SupportedImageExtensions;
+    std::ofstream(folder + "d.png") << "x";
+    form->RefreshFilesList(false);
+    ASSERT_EQ(form->LBFileNames->Items().Count(), 4);
+    const auto only = [](const std::string& prefix) {
+        return [prefix](TForm& f) {
+            auto& w = dynamic_cast<browser::TFZarnellFilter&>(f);
+            w.UnCheckAll();
+            const auto rows = w.ListView1->Rows();
+            for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+                if (rows[std::size_t(i)].name.starts_with(prefix)) w.ListView1->SetChecked(i, true);
+        };
+    };
+    responder.Answer("TFZarnellFilter", mrOk, only("JPEG"));
+    responder.Answer("TMultiAskMenu", 1);  // "+&Refresh"
+    form->RunCommand(Command::FilterFileTypes);
+    EXPECT_EQ(form->LBFileNames->Items().Count(), 3);
+    EXPECT_EQ(form->LBFileNames->Items().IndexOf("d.png"), -1);
+    EXPECT_EQ(form->FilterCheckedTypes, "JPEG Image Files (*.jpg, *.jpe, *.jpeg)|*.jpg;*.jpe;*.jpeg");
+    // The window starts with the choice; "-&No" leaves the list until it is refreshed.
+    bool startedWithJpeg = false;
+    responder.Answer("TFZarnellFilter", mrOk, [&](TForm& f) {
+        auto& w = dynamic_cast<browser::TFZarnellFilter&>(f);
+        for (int i = 0; i < w.ListView1->Count(); ++i)
+            if (w.ListView1->Checked(i))
+                startedWithJpeg = w.ListView1->Rows()[std::size_t(i)].name.starts_with("JPEG");
+        w.CheckAll();
+    });
+    responder.Answer("TMultiAskMenu", 2);
+    form->WMCommandMessage(1244);  // "WM_FILTER"
+    EXPECT_TRUE(startedWithJpeg);
+    EXPECT_EQ(form->LBFileNames->Items().Count(), 3);
+    form->RefreshFilesList(false);
+    EXPECT_EQ(form->LBFileNames->Items().Count(), 4);
+    core::SupportedImageExtensions = supported;
 }
