@@ -2,7 +2,10 @@
 // off while every pop-up is switched off), whether a novice hint may appear, and its shown flags.
 #pragma once
 
+#include <string>
+
 #include "core/settings/settings_store.h"
+#include "platform/vcl/graphics/geometry.h"
 
 namespace mainwindow {
 
@@ -14,5 +17,26 @@ bool VcrButtonsOn(const core::TGeneralSettings& s);  // the field is 0
 bool NoviceHintMayShow(const core::TGeneralSettings& s, int number);
 // The shown flag of a hint number (numbers outside 0..106 change nothing).
 void SetNoviceHintShown(core::TGeneralSettings& s, int number, bool value);
+
+// The hint of the pop-ups button: what a click does with every pop-up (allOff: they are off now).
+std::string TipsButtonHint(bool allOff);
+// Novice hint 57, shown when the button has switched every pop-up off.
+inline constexpr int kPopupsOffHint = 57;
+std::string PopupsDisabledHintText();
+
+// The start-up notice about pop-ups the user switched off.
+struct PopupsOffNotice {
+    bool boldConfigureItem = false;  // "No Repeats" alone: only the menu item is made the default
+    std::string longText;            // one sentence a switched-off pop-up, then the question; "" none
+};
+PopupsOffNotice PopupsOffNoticeFor(const core::TGeneralSettings& s);
+
+}  // namespace mainwindow
+
+namespace mainwindow {
+
+// Where a file-properties hint of width x height opens at the screen point `at`: its top-left there,
+// or, right-aligned, its top-right there (so it opens to the left of the point).
+TRect FilePropertiesHintRect(TPoint at, int width, int height, bool rightAligned);
 
 }  // namespace mainwindow

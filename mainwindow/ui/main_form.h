@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/list/list_hints.h"
 #include "controls/help/popup_settings.h"
 #include "core/base/shared_requests.h"
 #include "core/files/browse_context.h"
@@ -40,6 +41,7 @@
 #include "mainwindow/model/slide_clock.h"
 #include "mainwindow/model/tag_ranges.h"
 #include "mainwindow/model/text_comments.h"
+#include "mainwindow/model/tool_commands.h"
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/model/transitions/blend_table.h"
 #include "mainwindow/model/transitions/runner.h"
@@ -734,10 +736,48 @@ public:
     void SetPopupSettings(const controls::TPopupSettings& settings);
     void InstallPopupHooks();
     void UninstallPopupHooks();
+    // The pop-ups button over the files list: Tag 1 while every pop-up is off.
+    TSpeedButton* SBTips = nullptr;
+    void BuildTipsButton();
+    void ShowTipsButton(bool allOff);
+    void SBTipsClick();
+    // The folder-preview pop-up is on and pop-ups are not all off.
+    bool IsFolderPreviewOn() const;
+    // The deferred start-up's notice about pop-ups that are off, and the once-a-run "No Repeats"
+    // offer when a novice hint closes (never from removable media).
+    void ShowPopupsOffNotice();
+    void AskAboutNoRepeats();
+    bool NoRepeatsAsked = false;
+    // The file-properties hint of files-list item `index` at `at` (client coordinates; rightAligned:
+    // it opens to the left of the point), while file properties are on; hidden again after the hint
+    // pause, or when the mouse leaves the list.
+    void ShowFilePropertiesHint(int index, TPoint at, bool rightAligned);
+    void HideFilePropertiesHint();
+    bool FilePropertiesHintShown() const;
+    std::unique_ptr<browser::TclvHintWindow> FileHintWindow;
     // The publishing commands whose windows exist (main_form_publishing.cpp): "Auto Web Page
     // Gallery Creation" hands the current folder and the files list to the gallery wizard.
     void RegisterPublishingCommands();
     void SBWebClick();
+    // Printing, the photo quilt, Explore, the monitor's items and help topics, and the default-viewer
+    // check at start (main_form_tools.cpp).
+    void RegisterToolCommands();
+    void PrinterSetup1Click();
+    void Print1Click();
+    void MPrintCustomClick();
+    void MPhotoQuiltClick();
+    void SBExploreClick();
+    // "Filter File Types Displayed": the types chosen (name "|" mask pairs) and the program's own list
+    // of supported extensions that the choice narrows (kept at the first filter).
+    void SBFilterClick();
+    std::string FilterCheckedTypes;
+    std::string AllSupportedExtensions;
+    void MonitorItemClick(MonitorItem item);
+    void CheckDefaultViewer();
+    // The folder of a file a tool saved is loaded (again) and the file selected.
+    void ShowSavedFile(const std::string& file);
+    // "Program Options" does not open a second time while its window is open.
+    bool OptionsRunning = false;
     // "RAW Image Color Adjustments" (main_form_raw_adjust.cpp).
     void MRAWImageAdjustmentsClick();
     // The program's settings folder (the one given at start, else the user's).

@@ -3,6 +3,7 @@
 // the notices to the contact sheets, the scan line above the list and the busy cursor.
 #include "browser/list/cool_list_view.h"
 #include "browser/tree/tree_view_folders.h"
+#include "controls/xp/splitter.h"
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
 #include "database/panel/sub_caption.h"
@@ -302,9 +303,12 @@ void TFZarnell1::LBFileNamesDrawItem(TWinControl*, int index, TRect rect, TOwner
 }
 
 void TFZarnell1::LBFileNamesDateSize(int index) {
-    // The file-properties hint opens to the left of the list, level with the item, once the
-    // view options provide it.
+    if (index == lastDateSizeIndex_ && FilePropertiesHintShown()) return;
     lastDateSizeIndex_ = index;
+    // The hint opens to the left of the files list, level with the item (main_form_view_options.cpp).
+    const TRect row = LBFileNames->ItemRect(index);
+    const TPoint rowTop = ScreenToClient(LBFileNames->ClientToScreen(TPoint{0, row.Top}));
+    ShowFilePropertiesHint(index, TPoint{Splitter1->Left(), rowTop.Y}, true);
 }
 
 // ---- Small menu commands ----

@@ -240,7 +240,11 @@ void TFZarnell1::WMDeferredStartup() {
             "this "
             "message to perform the BROWSE action");
     }
+    // The pop-up settings apply; pop-ups the user switched off are mentioned (main_form_view_options.cpp).
+    SetPopupSettings(GetPopupSettings());
+    ShowPopupsOffNotice();
     Startup.AutoSlideShow = start_.fromRemovableMedia;
+    CheckDefaultViewer();  // main_form_tools.cpp
     // The start folder's play lists are offered whatever the picker's own setting.
     OfferFolderPlayLists(true);
     // A second copy works without the database.
@@ -380,6 +384,12 @@ void TFZarnell1::ViewHideThumbnailsClick() {
 // ---- Refreshes of the options object ----
 
 void TFZarnell1::OptionsClick() {
+    if (OptionsRunning) return;
+    OptionsRunning = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{OptionsRunning};
     OptionsWindowPorts ports;
     ports.commentFontName = [this] { return SubCaptionMemo1->Font().Name(); };
     ports.commentFontSize = [this] { return SubCaptionMemo1->Font().Size(); };

@@ -10,8 +10,24 @@
 
 class TBitmap;
 class TControl;
+class TForm;
+class TPicture;
 
 namespace mainwindow {
+
+// What the print layout window starts with.
+struct PrintLayoutRequest {
+    TPicture* picture = nullptr;  // the loaded picture
+    int sortOrder = 0;            // the thumbnail view's sort order (its TSortMode)
+    std::string startFile;        // the listed path of the current file
+};
+
+// The photo-quilt maker's answer: whether it took the source picture (it was then shown), and the
+// quilt it saved last ("" none).
+struct QuiltResult {
+    bool accepted = false;
+    std::string savedFile;
+};
 
 struct PublishingServices {
     // True when the contact-sheet window exists and is visible (default false).
@@ -24,12 +40,13 @@ struct PublishingServices {
     std::function<void(std::uintptr_t wParam)> ContactSheetTagsChanged;
     // Prints one picture with a title (default nothing printed).
     std::function<void(const TBitmap& picture, const std::string& title)> PrintPicture;
-    // The print layout window, started on one file, shown modally.
-    std::function<void(const std::string& file)> ShowPrintLayout;
+    // The print layout window, shown modally; answers the file it saved ("" none).
+    std::function<std::string(TForm* owner, const PrintLayoutRequest& request)> ShowPrintLayout;
     // The web-page wizard over a folder and its list of files.
     std::function<void(const std::string& folder, const std::vector<std::string>& files)> ShowWebPage;
-    // The photo-quilt maker from a picture (its path and folder).
-    std::function<void(const TBitmap& picture, const std::string& path, const std::string& folder)> ShowQuilt;
+    // The photo-quilt maker from a picture (its path and folder); shown modally when it accepts them.
+    std::function<QuiltResult(TPicture& picture, const std::string& path, const std::string& folder)>
+        ShowQuilt;
     // The CD burning wizard over a folder, its music file and the files.
     std::function<void(const std::string& folder, const std::string& musicFile,
                        const std::vector<std::string>& files)>
