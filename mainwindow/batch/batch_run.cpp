@@ -34,15 +34,17 @@ bool AllStepsNone(const TBatchOptions& options) {
 
 // "Associated files...": true when the companions are to be copied with the results.
 bool AskCopyCompanions(TBatchHost& host) {
-    return host.Ask({"Associated files...",
-                     "The BATCH files have associated VOICE (.wav) and/or COMMENT (.txt) file(s).\r\rDo you wish "
-                     "your BATCH adjusted images to have these same annotation files?",
-                     "If you create copies of these files, then the resulting batch adjusted images will also have "
-                     "the VOICE and/or COMMENT annotations.\r\rIf you do NOT copy these files, then the resulting "
-                     "adjusted images will have no comments associated with them.\r\rDo you wish to copy the "
-                     "associated Voice and/or Comment files?",
-                     TBatchAskType::Confirmation,
-                     {"+&Yes", "-&No"}}) == 1;
+    return host.Ask(
+               {"Associated files...",
+                "The BATCH files have associated VOICE (.wav) and/or COMMENT (.txt) file(s).\r\rDo you wish "
+                "your BATCH adjusted images to have these same annotation files?",
+                "If you create copies of these files, then the resulting batch adjusted images will also "
+                "have "
+                "the VOICE and/or COMMENT annotations.\r\rIf you do NOT copy these files, then the resulting "
+                "adjusted images will have no comments associated with them.\r\rDo you wish to copy the "
+                "associated Voice and/or Comment files?",
+                TBatchAskType::Confirmation,
+                {"+&Yes", "-&No"}}) == 1;
 }
 
 // One run: the answers, the phase, the counters and the lists.
@@ -84,10 +86,11 @@ bool BatchRun::ProcessFile(const std::string& listed, const std::string& resolve
     const std::string output = BatchOutputName(options_, listed);
 
     if (host_.FileExists(output) && pictureAnswer_ != kBatchNoToAll && pictureAnswer_ != kBatchYesToAll)
-        pictureAnswer_ = host_.AskYesNo(true, "Overwrite file?",
-                                        "You are about to OVERWRITE an existing file.\r\rDo you wish to OVERWRITE?",
-                                        " Folder:" + ExtractFilePath(output) + "\r File:" + ExtractFileName(output),
-                                        TBatchAskType::Warning);
+        pictureAnswer_ =
+            host_.AskYesNo(true, "Overwrite file?",
+                           "You are about to OVERWRITE an existing file.\r\rDo you wish to OVERWRITE?",
+                           " Folder:" + ExtractFilePath(output) + "\r File:" + ExtractFileName(output),
+                           TBatchAskType::Warning);
     if (host_.FileExists(output) && (pictureAnswer_ == kBatchNo || pictureAnswer_ == kBatchNoToAll)) {
         // A file skipped before its editors were shown leaves the first-file phase where it is,
         // so the editors still open on the next file.
@@ -122,7 +125,8 @@ bool BatchRun::ProcessFile(const std::string& listed, const std::string& resolve
 
     if (editors_.NothingToDo() && !AllStepsNone(options_)) {
         const int answer = host_.Ask(
-            {"Cancel Batch Function?", "Do you want to Continue or Cancel BATCH operation?",
+            {"Cancel Batch Function?",
+             "Do you want to Continue or Cancel BATCH operation?",
              "It appears that you have canceled out of adjusting \"" + ExtractFileName(listed) +
                  "\". If you continue, you will be able to adjust the remaining files in the batch list. If "
                  "you cancel, then NO files will be batch processed.\r\rDo you wish to Continue or Cancel?",
@@ -153,7 +157,8 @@ bool BatchRun::RunSteps(const TBatchFile& file, const std::string& output) {
                 result = editors_.EditFirst(step, picture_, file);
             } else {
                 const std::string before = host_.ProgressText();
-                host_.SetProgressText(std::string(BatchStepLabel(step)) + " " + ExtractFileName(file.Resolved));
+                host_.SetProgressText(std::string(BatchStepLabel(step)) + " " +
+                                      ExtractFileName(file.Resolved));
                 result = editors_.ApplySaved(step, picture_, file);
                 host_.SetProgressText(before);
             }
@@ -164,7 +169,8 @@ bool BatchRun::RunSteps(const TBatchFile& file, const std::string& output) {
         }
         if (!result.Done) return false;
         if (step == TBatchStep::bsOverlays) {
-            const bool flags[3] = {result.Reply.Overflowed, result.Reply.ImageDistorted, result.Reply.BoxOutside};
+            const bool flags[3] = {result.Reply.Overflowed, result.Reply.ImageDistorted,
+                                   result.Reply.BoxOutside};
             for (int i = 0; i < 3; ++i)
                 if (flags[i]) {
                     ++report_.Counters[static_cast<std::size_t>(i)];
@@ -186,14 +192,19 @@ void BatchRun::Save(const std::string& resolved, const std::string& output) {
         const std::string reason =
             result == 1
                 ? "More than likely you are running low on resources on large images. This can be solved by "
-                  "re-booting or closing out all programs you are not using and then rotating again.\r\rIf this "
+                  "re-booting or closing out all programs you are not using and then rotating again.\r\rIf "
+                  "this "
                   "does not help, please note that Win NT,2000,XP do NOT have a resource limitation based on "
                   "image sizes!"
-                : "More than likely you are trying to save to a disk that is LOW on disk space OR are updating on "
+                : "More than likely you are trying to save to a disk that is LOW on disk space OR are "
+                  "updating on "
                   "a READ-ONLY Drive like a CD-ROM drive.\r\rYou can only do this operation on a read-write "
                   "drive.";
-        host_.Ask({"ERROR...", "There was an error in saving the batch edited version of the file.",
-                   output + "\r\r" + reason, TBatchAskType::Error, {"-&Ok"}});
+        host_.Ask({"ERROR...",
+                   "There was an error in saving the batch edited version of the file.",
+                   output + "\r\r" + reason,
+                   TBatchAskType::Error,
+                   {"-&Ok"}});
     }
     host_.SetProgressText(before);
 }
@@ -201,7 +212,8 @@ void BatchRun::Save(const std::string& resolved, const std::string& output) {
 void BatchRun::CopyCompanionFiles(const std::string& resolved, const std::string& output) {
     const TBatchCompanions companions = host_.Companions(resolved);
     const std::string message = "You are about to overwrite a VOICE and/or COMMENT file.";
-    if (!companions.Voice.empty()) host_.CopyCompanion(companions.Voice, output + ".wav", message, companionAnswer_);
+    if (!companions.Voice.empty())
+        host_.CopyCompanion(companions.Voice, output + ".wav", message, companionAnswer_);
     if (!companions.Comment.empty())
         host_.CopyCompanion(companions.Comment, output + ".txt", message, companionAnswer_);
 }
@@ -215,13 +227,15 @@ void BatchRun::ShowEndMessages() {
     const auto count = [](int n) { return "There were " + std::to_string(n); };
     if (c[0] > 0) {
         shortText += count(c[0]) + " file(s) that had overflowed text boxes.\r";
-        longText += count(c[0]) +
-                    " file(s) that had text that couldn't all fit inside the text boxes.\r\rThese batch adjusted "
-                    "images have a RED BAR in each text box that couldn't fit the text inside of it.\r\r";
+        longText +=
+            count(c[0]) +
+            " file(s) that had text that couldn't all fit inside the text boxes.\r\rThese batch adjusted "
+            "images have a RED BAR in each text box that couldn't fit the text inside of it.\r\r";
     }
     if (c[1] > 0) {
         shortText += count(c[1]) + " file(s) that had images thinned or fattened by more than 10%.\r";
-        longText += count(c[1]) + " file(s) that had image overlays that changed aspect ratio by more than 10%.\r\r";
+        longText +=
+            count(c[1]) + " file(s) that had image overlays that changed aspect ratio by more than 10%.\r\r";
     }
     if (c[2] > 0) {
         shortText += count(c[2]) + " file(s) that had images CUT SHORT (clipped).\r";
@@ -234,7 +248,8 @@ void BatchRun::ShowEndMessages() {
         longText += count(static_cast<int>(notDone)) +
                     " file(s) that were NOT processed (they could not be found or loaded, or an adjustment "
                     "failed); nothing was saved for them:\r";
-        for (std::size_t i = 0; i < std::min(notDone, kNotDoneListed); ++i) longText += report_.NotDone[i] + "\r";
+        for (std::size_t i = 0; i < std::min(notDone, kNotDoneListed); ++i)
+            longText += report_.NotDone[i] + "\r";
         if (notDone > kNotDoneListed)
             longText += "... and " + std::to_string(notDone - kNotDoneListed) + " more.\r";
         longText += "\r";
@@ -256,13 +271,20 @@ std::string BatchOutputName(const TBatchOptions& options, const std::string& lis
 
 const char* BatchStepLabel(TBatchStep step) {
     switch (step) {
-        case TBatchStep::bsColor: return "Color Adjusting:";
-        case TBatchStep::bsRotation: return "Angle Adjusting:";
-        case TBatchStep::bsSharpen: return "Sharpen Adjusting:";
-        case TBatchStep::bsResize: return "Size Adjusting:";
-        case TBatchStep::bsOverlays: return "Overlay Adjusting:";
-        case TBatchStep::bsEffects: return "3D/Shear/Fish-Eye Adjusting:";
-        case TBatchStep::bsNone: break;
+        case TBatchStep::bsColor:
+            return "Color Adjusting:";
+        case TBatchStep::bsRotation:
+            return "Angle Adjusting:";
+        case TBatchStep::bsSharpen:
+            return "Sharpen Adjusting:";
+        case TBatchStep::bsResize:
+            return "Size Adjusting:";
+        case TBatchStep::bsOverlays:
+            return "Overlay Adjusting:";
+        case TBatchStep::bsEffects:
+            return "3D/Shear/Fish-Eye Adjusting:";
+        case TBatchStep::bsNone:
+            break;
     }
     return "";
 }
@@ -276,7 +298,8 @@ bool CheckBatchTargets(TBatchHost& host, const TBatchOptions& options) {
         {"BATCH FILES ALREADY EXIST...",
          "It appears that STEP 4's text (used to append to filenames during the batch process) will produce "
          "filenaames that ALREADY EXIST.",
-         "You can continue with the current settings. Or you can CANCEL AND CHANGE STEP 4's APPEND TEXT.\r\rPlease "
+         "You can continue with the current settings. Or you can CANCEL AND CHANGE STEP 4's APPEND "
+         "TEXT.\r\rPlease "
          "select option:",
          TBatchAskType::Warning,
          {"+Continue|Continue with current settings",
@@ -285,7 +308,8 @@ bool CheckBatchTargets(TBatchHost& host, const TBatchOptions& options) {
     return answer == 1;
 }
 
-TBatchReport RunBatchAdjust(TBatchHost& host, const std::function<std::unique_ptr<TBatchEditors>()>& editors) {
+TBatchReport RunBatchAdjust(TBatchHost& host,
+                            const std::function<std::unique_ptr<TBatchEditors>()>& editors) {
     TBatchReport report;
     host.StopSlideShow();
     host.PlaySound("Sound1");
@@ -304,8 +328,8 @@ TBatchReport RunBatchAdjust(TBatchHost& host, const std::function<std::unique_pt
     TBatchOptions options;
     const std::string currentFile = host.CurrentFile();
     const auto mayContinue = [&host](const TBatchOptions& o) { return CheckBatchTargets(host, o); };
-    if (!host.AskOptions(ExtractFilePath(currentFile.empty() ? host.CurrentFolder() : currentFile), selection.Files,
-                         mayContinue, options)) {
+    if (!host.AskOptions(ExtractFilePath(currentFile.empty() ? host.CurrentFolder() : currentFile),
+                         selection.Files, mayContinue, options)) {
         leave();
         return report;
     }

@@ -173,12 +173,12 @@ bool CheckBatchTargets(TBatchHost& host, const filetools::TBatchOptions& options
 
 // What a run did, for its caller and tests.
 struct TBatchReport {
-    bool Ran = false;                     // the options were accepted and files were walked
-    std::vector<std::string> Saved;       // outputs written
-    std::vector<std::string> NotDone;     // listed files that were skipped because they failed
-    std::vector<std::string> Problems;    // outputs with an overlay problem, sorted, once each
+    bool Ran = false;                      // the options were accepted and files were walked
+    std::vector<std::string> Saved;        // outputs written
+    std::vector<std::string> NotDone;      // listed files that were skipped because they failed
+    std::vector<std::string> Problems;     // outputs with an overlay problem, sorted, once each
     std::array<int, 3> Counters{0, 0, 0};  // overflowed, distorted, clipped
-    bool Stopped = false;                 // the stop button or "Cancel Batch Function?"
+    bool Stopped = false;                  // the stop button or "Cancel Batch Function?"
 };
 
 // The command: everything from the stop of the slide show to the reload at the end. `editors`

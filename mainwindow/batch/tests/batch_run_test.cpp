@@ -120,18 +120,24 @@ struct FakeHost : TBatchHost {
         progressTexts.push_back(text);
     }
     void ProcessProgressMessages() override {}
-    bool StopPressed() const override { return stopAfter >= 0 && static_cast<int>(saved.size()) >= stopAfter; }
+    bool StopPressed() const override {
+        return stopAfter >= 0 && static_cast<int>(saved.size()) >= stopAfter;
+    }
     void CloseProgress() override { log.push_back("close progress"); }
     std::string Resolve(const std::string& path) override { return path; }
-    bool IsStillPicture(const std::string& path) override { return UpperCase(ExtractFileExt(path)) != ".TXT"; }
+    bool IsStillPicture(const std::string& path) override {
+        return UpperCase(ExtractFileExt(path)) != ".TXT";
+    }
     bool FileExists(const std::string& path) override { return files.count(path) > 0; }
     TBatchCompanions Companions(const std::string& path) override {
         const auto it = companions.find(path);
         return it == companions.end() ? TBatchCompanions{} : it->second;
     }
-    void CopyCompanion(const std::string& source, const std::string& dest, const std::string&, int& answer) override {
+    void CopyCompanion(const std::string& source, const std::string& dest, const std::string&,
+                       int& answer) override {
         log.push_back("companion " + dest + " answer " + std::to_string(answer));
-        if (files.count(dest) && answer != kBatchYesToAll && answer != kBatchNoToAll) answer = Next("companion");
+        if (files.count(dest) && answer != kBatchYesToAll && answer != kBatchNoToAll)
+            answer = Next("companion");
         if (files.count(dest) && answer != kBatchYes && answer != kBatchYesToAll) return;
         files.insert(dest);
         (void)source;
@@ -158,7 +164,8 @@ struct FakeHost : TBatchHost {
         if (q.Caption == "Batch file warnings...") informed.push_back(q.ShortText + "|" + q.LongText);
         return a;
     }
-    int AskYesNo(bool, const std::string& caption, const std::string&, const std::string&, TBatchAskType) override {
+    int AskYesNo(bool, const std::string& caption, const std::string&, const std::string&,
+                 TBatchAskType) override {
         return Next(caption);
     }
     int AskYesOrNoToAll(const std::string&) override { return Next("missing"); }
@@ -220,7 +227,8 @@ TEST_F(BatchRunTest, TheFirstFileSetsUpTheEditorsAndLaterFilesReuseThem) {
     EXPECT_EQ(host.saved[Out("c.jpg")], 50);
     EXPECT_TRUE(host.progressShown);  // from the second file on
     // The notes record of each source goes to its result.
-    EXPECT_NE(std::find(host.log.begin(), host.log.end(), "record b.jpg > b.jpg_Adjusted.JPG"), host.log.end());
+    EXPECT_NE(std::find(host.log.begin(), host.log.end(), "record b.jpg > b.jpg_Adjusted.JPG"),
+              host.log.end());
     // The step's status line is put back after it.
     EXPECT_NE(std::find(host.progressTexts.begin(), host.progressTexts.end(), "Sharpen Adjusting: c.jpg"),
               host.progressTexts.end());
@@ -341,7 +349,8 @@ TEST_F(BatchRunTest, OverlayProblemsAreCountedPerStepAndListedOncePerOutput) {
     EXPECT_EQ(report.Counters, (std::array<int, 3>{4, 0, 4}));
     EXPECT_EQ(host.problemWindow, (std::vector<std::string>{Out("a.jpg"), Out("b.jpg")}));
     ASSERT_EQ(host.informed.size(), 1u);
-    EXPECT_NE(host.informed[0].find("There were 4 file(s) that had overflowed text boxes.\r"), std::string::npos);
+    EXPECT_NE(host.informed[0].find("There were 4 file(s) that had overflowed text boxes.\r"),
+              std::string::npos);
     EXPECT_NE(host.informed[0].find("There were 4 file(s) that had images CUT SHORT (clipped).\r"),
               std::string::npos);
     EXPECT_EQ(host.informed[0].find("thinned"), std::string::npos);
@@ -355,10 +364,11 @@ TEST_F(BatchRunTest, AReadOnlyDestinationShowsTheSecondErrorBoxAndTheRunGoesOn) 
     const TBatchReport report = Run();
     EXPECT_EQ(host.asked, (std::vector<std::string>{"ERROR...", "ERROR..."}));
     ASSERT_EQ(host.informed.size(), 2u);
-    EXPECT_EQ(host.informed[1].rfind("/cdrom/b.jpg_Adjusted.JPG\r\rMore than likely you are trying to save to a "
-                                     "disk that is LOW on disk space",
-                                     0),
-              0u);
+    EXPECT_EQ(
+        host.informed[1].rfind("/cdrom/b.jpg_Adjusted.JPG\r\rMore than likely you are trying to save to a "
+                               "disk that is LOW on disk space",
+                               0),
+        0u);
     EXPECT_TRUE(report.Saved.empty());
 }
 
@@ -446,8 +456,8 @@ TEST(BatchTargets, ExistingOutputsAskContinueCancelOrHelp) {
         bool accepted;
         bool help;
     };
-    const Case cases[] = {{false, 0, true, false}, {true, 1, true, false}, {true, 2, false, false},
-                          {true, 3, false, true}};
+    const Case cases[] = {
+        {false, 0, true, false}, {true, 1, true, false}, {true, 2, false, false}, {true, 3, false, true}};
     for (const Case& c : cases) {
         FakeHost host;
         TBatchOptions options;
