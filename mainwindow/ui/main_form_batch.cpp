@@ -46,14 +46,14 @@ public:
         TBatchSelection selection;
         int itemIndex = -1, lastChecked = -1;
         std::vector<bool> checked;
-        core::AskCurrentOrCheckedFiles(form_.LBFileNames, itemIndex, lastChecked, verb, selection.Proceed, checked,
-                                       core::kAskFileOperation, selection.CurrentOnly);
+        core::AskCurrentOrCheckedFiles(form_.LBFileNames, itemIndex, lastChecked, verb, selection.Proceed,
+                                       checked, core::kAskFileOperation, selection.CurrentOnly);
         if (!selection.Proceed) return selection;
         const TStrings& lines = form_.LBFileNames->Items();
         for (int i = 0; i < lines.Count(); ++i) {
-            const bool wanted = selection.CurrentOnly
-                                    ? i == itemIndex
-                                    : static_cast<std::size_t>(i) < checked.size() && checked[static_cast<std::size_t>(i)];
+            const bool wanted = selection.CurrentOnly ? i == itemIndex
+                                                      : static_cast<std::size_t>(i) < checked.size() &&
+                                                            checked[static_cast<std::size_t>(i)];
             if (wanted) selection.Files.push_back(form_.Startup.CurrentFolder + lines[i]);
         }
         return selection;
@@ -131,9 +131,11 @@ public:
                        int& answer) override {
         // No To All leaves an existing companion alone; Yes To All replaces it without a question.
         if (answer == core::kAnswerNoToAll && core::FileExists(dest)) return;
-        core::CopyFileWithOverwritePrompt(source, dest, 0, message, answer, true, answer != core::kAnswerYesToAll);
+        core::CopyFileWithOverwritePrompt(source, dest, 0, message, answer, true,
+                                          answer != core::kAnswerYesToAll);
     }
-    bool LoadPicture(const std::string& path, bool withExif, TPicture& picture, formats::TExifBlock& exif) override {
+    bool LoadPicture(const std::string& path, bool withExif, TPicture& picture,
+                     formats::TExifBlock& exif) override {
         auto& h = core::PictureDisplayHooks;
         if (!h.GetPicture) return false;
         try {
@@ -170,11 +172,14 @@ public:
     int AskYesOrNoToAll(const std::string& text) override {
         return core::AskMessageDlg(text, core::mtError, core::mbYes | core::mbNoToAll);
     }
-    void Inform(const std::string& text) override { core::AskMessageDlg(text, core::mtInformation, core::mbOK); }
+    void Inform(const std::string& text) override {
+        core::AskMessageDlg(text, core::mtInformation, core::mbOK);
+    }
     void ShowImageTooLargeError() override { core::ShowImageTooLargeError(); }
     void ShowHelp(const std::string& key) override { controls::OpenHelpTips(true, false, key); }
     void ShowProblemFiles(const std::vector<std::string>& files) override {
-        auto* window = Application->CreateForm<database::TFZarnellDatabaseHold>();  // frees itself when closed
+        auto* window =
+            Application->CreateForm<database::TFZarnellDatabaseHold>();  // frees itself when closed
         window->AddRecordNames(false, files);
         window->SetGenericMode("BATCH: Problem records...");
         window->Show();

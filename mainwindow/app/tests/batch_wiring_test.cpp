@@ -17,6 +17,7 @@
 #include "mainwindow/app/wiring/wiring.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "tests/harness/bitmaps.h"
 
@@ -137,14 +138,12 @@ TEST(BatchWiring, LaterFilesGetTheFirstFilesSettingsThroughTheHiddenEditors) {
     });
     responder.Answer("TFZarnellZoom", mrOk, [&resize](TForm& f) {
         auto& z = static_cast<editing::TFZarnellZoom&>(f);
-        editing::TResizeSettings s;
-        editing::InitResizeSettings(s);
-        s.UseDimensions = true;
-        s.Width = s.Height = 80;
-        z.ApplySettings(s);
+        z.EWidth->SetText("80");  // the longest side
+        z.EHeight->SetText("80");
         z.GetSettings(resize);
     });
-    responder.Answer("TFZarnellText", 0, [](TForm& f) { static_cast<editing::TFZarnellText&>(f).AcceptClick(); });
+    responder.Answer("TFZarnellText", 0,
+                     [](TForm& f) { static_cast<editing::TFZarnellText&>(f).AcceptClick(); });
 
     const mainwindow::TBatchReport report = mainwindow::RunBatchAdjust(host, MakeBatchEditors);
     ASSERT_EQ(report.Saved.size(), 3u);
@@ -165,7 +164,8 @@ TEST(BatchWiring, LaterFilesGetTheFirstFilesSettingsThroughTheHiddenEditors) {
         EXPECT_EQ(std::max(expected.Width(), expected.Height()), 80);
         TPicture result;
         result.LoadFromFile(report.Saved[static_cast<std::size_t>(k)]);
-        EXPECT_TRUE(testing_support::SameImage(testing_support::BitmapToRgb(expected.Bitmap()), result.Bitmap()));
+        EXPECT_TRUE(
+            testing_support::SameImage(testing_support::BitmapToRgb(expected.Bitmap()), result.Bitmap()));
     }
     // The first file went through the windows: it was resized too.
     TPicture first;

@@ -30,18 +30,30 @@ public:
                                            const mainwindow::TBatchFile& file) override {
         mainwindow::TBatchStepResult result;
         switch (step) {
-            case TBatchStep::bsColor: result.Done = editing::EditColourForBatch(picture, colour_); break;
-            case TBatchStep::bsRotation: result.Done = editing::EditRotationForBatch(picture, rotate_); break;
-            case TBatchStep::bsSharpen: result.Done = editing::EditSharpeningForBatch(picture, sharpen_); break;
-            case TBatchStep::bsResize: result.Done = editing::EditResizeForBatch(picture, resize_); break;
+            case TBatchStep::bsColor:
+                result.Done = editing::EditColourForBatch(picture, colour_);
+                break;
+            case TBatchStep::bsRotation:
+                result.Done = editing::EditRotationForBatch(picture, rotate_);
+                break;
+            case TBatchStep::bsSharpen:
+                result.Done = editing::EditSharpeningForBatch(picture, sharpen_);
+                break;
+            case TBatchStep::bsResize:
+                result.Done = editing::EditResizeForBatch(picture, resize_);
+                break;
             case TBatchStep::bsOverlays: {
                 editing::TAdjustTextResponse reply;
-                result.Done = editing::EditOverlaysForBatch(picture, file.Folder, file.Resolved, overlays_, reply);
+                result.Done =
+                    editing::EditOverlaysForBatch(picture, file.Folder, file.Resolved, overlays_, reply);
                 result.Reply = ReplyOf(reply);
                 break;
             }
-            case TBatchStep::bsEffects: result.Done = editing::EditShearForBatch(picture, shear_); break;
-            case TBatchStep::bsNone: break;
+            case TBatchStep::bsEffects:
+                result.Done = editing::EditShearForBatch(picture, shear_);
+                break;
+            case TBatchStep::bsNone:
+                break;
         }
         return result;
     }
@@ -50,10 +62,18 @@ public:
                                             const mainwindow::TBatchFile& file) override {
         mainwindow::TBatchStepResult result;
         switch (step) {
-            case TBatchStep::bsColor: result.Done = editing::ApplyColorAdjustment(picture, colour_, nullptr); break;
-            case TBatchStep::bsRotation: result.Done = editing::ApplyRotation(picture, rotate_, nullptr); break;
-            case TBatchStep::bsSharpen: result.Done = editing::ApplySharpening(picture, sharpen_, nullptr); break;
-            case TBatchStep::bsResize: result.Done = editing::ApplyZoomResize(picture, resize_, nullptr); break;
+            case TBatchStep::bsColor:
+                result.Done = editing::ApplyColorAdjustment(picture, colour_, nullptr);
+                break;
+            case TBatchStep::bsRotation:
+                result.Done = editing::ApplyRotation(picture, rotate_, nullptr);
+                break;
+            case TBatchStep::bsSharpen:
+                result.Done = editing::ApplySharpening(picture, sharpen_, nullptr);
+                break;
+            case TBatchStep::bsResize:
+                result.Done = editing::ApplyZoomResize(picture, resize_, nullptr);
+                break;
             case TBatchStep::bsOverlays: {
                 editing::TAdjustTextResponse reply;
                 result.Done =
@@ -61,8 +81,11 @@ public:
                 result.Reply = ReplyOf(reply);
                 break;
             }
-            case TBatchStep::bsEffects: result.Done = editing::ApplyShearEffects(picture, shear_, nullptr); break;
-            case TBatchStep::bsNone: break;
+            case TBatchStep::bsEffects:
+                result.Done = editing::ApplyShearEffects(picture, shear_, nullptr);
+                break;
+            case TBatchStep::bsNone:
+                break;
         }
         return result;
     }

@@ -17,10 +17,10 @@
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
+#include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
-#include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/graphics/graphic.h"
 
 using namespace mainwindow;
@@ -43,7 +43,8 @@ struct InvertingEditors : TBatchEditors {
         TBitmap& b = picture.Bitmap();
         b.SetPixelFormat(pf24bit);
         for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < 3 * b.Width(); ++x) b.ScanLine(y)[x] = static_cast<std::uint8_t>(255 - b.ScanLine(y)[x]);
+            for (int x = 0; x < 3 * b.Width(); ++x)
+                b.ScanLine(y)[x] = static_cast<std::uint8_t>(255 - b.ScanLine(y)[x]);
     }
     TBatchStepResult EditFirst(filetools::TBatchStep, TPicture& picture, const TBatchFile& file) override {
         log->push_back("edit " + ExtractFileName(file.Resolved));
@@ -71,20 +72,22 @@ struct MainFormBatch : ::testing::Test {
         ProgramOptions() = T3();
         RegisterPictureFormatsOnce();
         core::PictureDisplayHooks.GetPicture = [](const core::TCacheRequest& r, core::TCacheLoadOptions&,
-                                                  TPicture& picture, formats::TExifBlock&, bool&, TSize&, bool&) {
+                                                  TPicture& picture, formats::TExifBlock&, bool&, TSize&,
+                                                  bool&) {
             picture.LoadFromFile(r.FileName);
             return true;
         };
         options.Steps[0] = filetools::TBatchStep::bsColor;
         options.Extension = ".PNG";
-        FileToolWindows().AskBatchOptions = [this](const std::string& f, const std::vector<std::string>& files,
-                                                   const std::function<bool(const filetools::TBatchOptions&)>& ok,
-                                                   filetools::TBatchOptions& o) {
-            o = options;
-            if (o.Folder.empty()) o.Folder = f;
-            o.Files = files;
-            return ok(o);
-        };
+        FileToolWindows().AskBatchOptions =
+            [this](const std::string& f, const std::vector<std::string>& files,
+                   const std::function<bool(const filetools::TBatchOptions&)>& ok,
+                   filetools::TBatchOptions& o) {
+                o = options;
+                if (o.Folder.empty()) o.Folder = f;
+                o.Files = files;
+                return ok(o);
+            };
         EditingTools().StartBatchEditors = [this] { return std::make_unique<InvertingEditors>(&editorLog); };
     }
     void TearDown() override {
