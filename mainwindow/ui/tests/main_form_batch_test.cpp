@@ -5,6 +5,7 @@
 // the options window and the editors are there.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -38,6 +39,7 @@ bool Exists(const std::string& path) {
 struct InvertingEditors : TBatchEditors {
     std::vector<std::string>* log;
     bool accepted = false;
+    bool overflow = false;  // every step reports text that did not fit
     explicit InvertingEditors(std::vector<std::string>* l) : log(l) {}
     static void Invert(TPicture& picture) {
         TBitmap& b = picture.Bitmap();
@@ -50,14 +52,19 @@ struct InvertingEditors : TBatchEditors {
         log->push_back("edit " + ExtractFileName(file.Resolved));
         accepted = true;
         Invert(picture);
-        return {};
+        return Result();
     }
     TBatchStepResult ApplySaved(filetools::TBatchStep, TPicture& picture, const TBatchFile& file) override {
         log->push_back("apply " + ExtractFileName(file.Resolved));
         if (accepted) Invert(picture);
-        return {};
+        return Result();
     }
     bool NothingToDo() const override { return !accepted; }
+    TBatchStepResult Result() const {
+        TBatchStepResult r;
+        r.Reply.Overflowed = overflow;
+        return r;
+    }
 };
 
 struct MainFormBatch : ::testing::Test {
@@ -66,6 +73,7 @@ struct MainFormBatch : ::testing::Test {
     TFZarnell1* form = nullptr;
     std::string folder;
     filetools::TBatchOptions options;
+    bool overflow = false;
 
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
@@ -88,7 +96,11 @@ struct MainFormBatch : ::testing::Test {
                 o.Files = files;
                 return ok(o);
             };
-        EditingTools().StartBatchEditors = [this] { return std::make_unique<InvertingEditors>(&editorLog); };
+        EditingTools().StartBatchEditors = [this] {
+            auto editors = std::make_unique<InvertingEditors>(&editorLog);
+            editors->overflow = overflow;
+            return editors;
+        };
     }
     void TearDown() override {
         delete form;
@@ -174,6 +186,32 @@ TEST_F(MainFormBatch, TheCommandWaitsForTheOptionsWindowAndTheEditors) {
     SetUp();
     Create("batch-present");
     EXPECT_TRUE(form->MenuItem("MBatch")->Enabled());
+}
+
+// Not a test: the end message of a run with overlay problems and a file that did not load, and
+// the problem list it opens, saved for a look (--gtest_also_run_disabled_tests --gtest_filter=*Look*).
+TEST_F(MainFormBatch, DISABLED_LookEndMessageAndProblemList) {
+    Create("batch-look");
+    std::ofstream(folder + "damaged.png") << "not a picture";
+    form->RunCommand(Command::RefreshFilesList);
+    DeliverPostedMessages(form);
+    for (int i = 0; i < form->LBFileNames->Items().Count(); ++i) form->LBFileNames->SetChecked(i, true);
+    options.Steps[0] = filetools::TBatchStep::bsOverlays;
+    overflow = true;
+    const char* shots = std::getenv("K7_SHOT_DIR");
+    const std::string dir = shots ? shots : "/tmp";
+    Answer(kAllChecked);
+    Answer(2);  // no companions
+    responder.Answer(kAsk, 1, [&dir](TForm& f) {
+        for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+        EXPECT_TRUE(f.grab().save(QString::fromStdString(dir + "/batch_warnings.png")));
+    });
+    form->RunCommand(Command::Batch);
+    for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "BATCH: Problem records...")
+            EXPECT_TRUE(w->grab().save(QString::fromStdString(dir + "/batch_problems.png")));
+    responder.OnFailure = nullptr;
 }
 
 }  // namespace
