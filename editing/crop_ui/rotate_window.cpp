@@ -182,15 +182,17 @@ bool TFZarnellRotate2::HasDefaultSettings() const {
     return ctbRotate->ctbPosition() == 0;
 }
 
-void TFZarnellRotate2::ApplyToPicture() {
-    if (!picture_ || !picture_->Graphic()) return;
+bool TFZarnellRotate2::ApplyToPicture() {
+    if (!picture_ || !picture_->Graphic()) return false;
     BusyCursor busy;
     try {
         auto turned = controls::RotateBitmapWithGrid(picture_->Bitmap(), RotateImage1->Color(), false, 0, 0,
                                                      kRotateGridStep, RotateImage1->Angle());
         if (turned) picture_->SetGraphic(turned.get());
+        return true;
     } catch (const std::exception&) {
         core::ShowImageTooLargeError();
+        return false;
     }
 }
 

@@ -39,7 +39,8 @@ public:
     void RememberSettings();
     bool HasDefaultSettings() const;
     // Turns the caller's picture by the view's angle onto the background, without the grid.
-    void ApplyToPicture();
+    // The picture turned by the window's angle; false when that failed (the user was told).
+    bool ApplyToPicture();
 
     // ---- What the controls do (public for the tests) ----
     void SliderMoved();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filetools/batch/batch_options.h"
+#include "mainwindow/batch/batch_run.h"
 
 class TPicture;
 class TMenuItem;
@@ -68,6 +69,9 @@ struct EditingToolSlots {
     std::function<bool(const std::string& fileName, std::string& make, std::string& model,
                        core::TRawSettings& settings)>
         AdjustRawSettings;
+    // The editors of one batch adjustment run, their six settings records at their defaults: the
+    // windows shown on the first file and the saved settings applied, hidden, to the later files.
+    std::function<std::unique_ptr<TBatchEditors>()> StartBatchEditors;
 };
 
 // The program-wide slots.

@@ -778,6 +778,10 @@ public:
     void ShowSavedFile(const std::string& file);
     // "Program Options" does not open a second time while its window is open.
     bool OptionsRunning = false;
+    // "Batch Image Adjustments" (main_form_batch.cpp): the batch run over the current or the tagged
+    // files, live once the batch options window and the run's editors are there.
+    void RegisterBatchCommands();
+    void SBBatchAdjustClick();
     // "RAW Image Color Adjustments" (main_form_raw_adjust.cpp).
     void MRAWImageAdjustmentsClick();
     // The program's settings folder (the one given at start, else the user's).

@@ -35,29 +35,30 @@ void TFZarnell1::RegisterAllCommands() {
             NotBuiltHint(StripHotkey(std::string(CommandCaption(command)))));
     };
     // One table per concern file; each concern adds its call here.
-    RegisterViewCommands();       // main_form_commands_view.cpp
-    RegisterSlideShowCommands();  // main_form_slideshow.cpp
-    RegisterFolderCommands();     // main_form_folders_refresh.cpp
-    RegisterSelectionCommands();  // main_form_selection.cpp
-    RegisterPlayListCommands();   // main_form_playlists.cpp
-    RegisterFileCommands();       // main_form_fileops.cpp
-    RegisterSaveCommands();       // main_form_save.cpp
-    RegisterAssocCommands();      // main_form_associations.cpp
-    RegisterTreeCommands();       // main_form_tree_events.cpp
-    RegisterBarCommands();        // main_form_bars.cpp
-    RegisterCommentCommands();    // main_form_comments.cpp
-    RegisterFavoriteCommands();   // main_form_favourites.cpp
+    RegisterViewCommands();         // main_form_commands_view.cpp
+    RegisterSlideShowCommands();    // main_form_slideshow.cpp
+    RegisterFolderCommands();       // main_form_folders_refresh.cpp
+    RegisterSelectionCommands();    // main_form_selection.cpp
+    RegisterPlayListCommands();     // main_form_playlists.cpp
+    RegisterFileCommands();         // main_form_fileops.cpp
+    RegisterSaveCommands();         // main_form_save.cpp
+    RegisterAssocCommands();        // main_form_associations.cpp
+    RegisterTreeCommands();         // main_form_tree_events.cpp
+    RegisterBarCommands();          // main_form_bars.cpp
+    RegisterCommentCommands();      // main_form_comments.cpp
+    RegisterFavoriteCommands();     // main_form_favourites.cpp
     RegisterEditingToolCommands();  // main_form_edit_tools.cpp, main_form_raw_adjust.cpp
     RegisterToneAndExifCommands();  // main_form_tone_exif.cpp
     RegisterSnapshotCommands();     // main_form_snapshot.cpp
     RegisterViewOptionCommands();   // main_form_view_options.cpp
     // The resize and 3D / shear windows: main_form_geometry_edits.cpp.
     RegisterGeometryEditCommands();
-    RegisterToolWindowCommands(); // main_form_tool_windows.cpp
-    RegisterEditorCommands();     // main_form_editors.cpp
-    RegisterDatabaseCommands();   // main_form_database.cpp
-    RegisterPublishingCommands(); // main_form_publishing.cpp
-    RegisterToolCommands();       // main_form_tools.cpp
+    RegisterToolWindowCommands();  // main_form_tool_windows.cpp
+    RegisterEditorCommands();      // main_form_editors.cpp
+    RegisterDatabaseCommands();    // main_form_database.cpp
+    RegisterPublishingCommands();  // main_form_publishing.cpp
+    RegisterToolCommands();        // main_form_tools.cpp
+    RegisterBatchCommands();       // main_form_batch.cpp
     RefreshCommandStates();
 }
 

@@ -320,6 +320,7 @@ std::vector<Probe> Probes() {
         {"EditingTools.SharpenPicture", Is(mainwindow::EditingTools().SharpenPicture)},
         {"EditingTools.AddOverlays", Is(mainwindow::EditingTools().AddOverlays)},
         {"EditingTools.AdjustRawSettings", Is(mainwindow::EditingTools().AdjustRawSettings)},
+        {"EditingTools.StartBatchEditors", Is(mainwindow::EditingTools().StartBatchEditors)},
     };
 }
 

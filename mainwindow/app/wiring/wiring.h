@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "mainwindow/app/program.h"
+#include "mainwindow/batch/batch_run.h"
 #include "monitor/pairing/monitor_watching.h"
 #include "monitor/shortcuts/run/shortcut_monitor.h"
 
@@ -79,5 +82,9 @@ void UnwireGallery(TProgram& program);
 // wire_print.cpp: the print slots' editor records and the contact sheets' movie tests
 void WirePrintSlots(TProgram& program);
 void UnwirePrintSlots(TProgram& program);
+// wire_batch.cpp: the editors of a batch adjustment run behind EditingTools().StartBatchEditors
+void WireBatch(TProgram& program);
+void UnwireBatch(TProgram& program);
+std::unique_ptr<mainwindow::TBatchEditors> MakeBatchEditors();
 
 }  // namespace app
