@@ -94,6 +94,9 @@ void TFZarnellImage::SetUpComparison(int mode, TFZarnellImage* first, TFZarnellI
         SBPlus->SetVisible(false);
         SBMinus->SetVisible(false);
         CTBSensitive->SetctbPosition(kDeadPixelSensitivity);
+        // The strip closes up over the hidden buttons.
+        CTBSensitive->SetLeft(4);
+        SBHelp2->SetLeft(CTBSensitive->Left() + CTBSensitive->Width() + 6);
         if (IsBrightPicture(MainPicture)) CBWhite->SetChecked(true);
     }
     Panel1->SetVisible(false);

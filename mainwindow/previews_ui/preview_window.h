@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/files/edit_kinds.h"
+#include "core/files/file_operation_hooks.h"
 #include "core/ui/snap_form.h"
 #include "formats/exif/exif_block.h"
 #include "mainwindow/previews/difference_picture.h"
@@ -204,6 +205,9 @@ void CloseAllPreviewWindows();
 void ShowPreviewWindow(int tag);
 // The open previews (component name beginning "FZarnellImage", case ignored), in form order.
 std::vector<TFZarnellImage*> OpenPreviewWindows();
+
+// Every GIF player and preview window for the file operations (MainWindowHooks.ListPlayerWindows).
+std::vector<core::PlayerWindowRef> ListPlayerWindows();
 
 // Menu upkeep.
 void AddPreviewMenuItem(const std::string& file, TMenuItem* menu, int& tag);

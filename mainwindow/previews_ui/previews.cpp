@@ -221,6 +221,30 @@ void ShowPreviewWindow(int tag) {
     w->BringToFront();
 }
 
+std::vector<core::PlayerWindowRef> ListPlayerWindows() {
+    std::vector<core::PlayerWindowRef> windows;
+    for (TFZarnellGif* player : OpenGifPlayers()) {
+        core::PlayerWindowRef ref;
+        ref.kind = core::PlayerWindowRef::Gif;
+        ref.id = player;
+        ref.file = player->FileName;
+        ref.movedOrSized = player->Moved;
+        ref.close = [player] { CloseGifPlayerWithoutNotify(player); };
+        windows.push_back(std::move(ref));
+    }
+    for (TFZarnellImage* preview : OpenPreviewWindows()) {
+        if (preview->IsComparison()) continue;
+        core::PlayerWindowRef ref;
+        ref.kind = core::PlayerWindowRef::Movie;
+        ref.id = preview;
+        ref.file = preview->FileName;
+        ref.moviePlaying = preview->HasMovie;
+        ref.close = [preview] { preview->Close(); };
+        windows.push_back(std::move(ref));
+    }
+    return windows;
+}
+
 void AddPreviewMenuItem(const std::string& file, TMenuItem* menu, int& tag) {
     tag = ++Previews().Counter;
     if (!menu) return;

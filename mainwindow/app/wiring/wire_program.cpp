@@ -58,6 +58,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireEditing(program);
     WireEditors(program);
     WireMainWindow(program);
+    WirePreviews(program);
     WireGallery(program);
     WirePrintSlots(program);
     program.wired = true;
@@ -75,6 +76,7 @@ void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
     UnwireGallery(program);
     UnwirePrintSlots(program);
+    UnwirePreviews(program);
     UnwireMainWindow(program);
     UnwireEditors(program);
     UnwireEditing(program);
