@@ -399,6 +399,8 @@ void TFZarnellImage::FormCloseQuery(bool& canClose) {
 }
 
 void TFZarnellImage::FormClose(TCloseAction& action) {
+    // A comparison that closes for any reason says nothing more when its compared windows go.
+    if (IsComparison()) ClosingItself = true;
     if (!IsComparison()) {
         const std::string folder = SettingsFolderOf();
         core::IniWriteInteger(folder, kSection, "Width", Width());
