@@ -39,13 +39,13 @@ void EnablePreviewCommands(TMenuItem* menu, bool enabled) {
         if (menu->Items(i)->Tag() == 0) menu->Items(i)->SetEnabled(enabled);
 }
 
-void OpenPreview(const std::string& file, const std::string& description, bool onTop) {
+TFZarnellImage* OpenPreview(const std::string& file, const std::string& description, bool onTop) {
     if (core::IsDriveNotReady(file)) {
         core::ShowMultiAsk("Empty Drive...",
                            "You are trying to load \"" + file + "\" from a drive \"" +
                                ExtractFileDrive(file) + "\" that is empty.",
                            "", core::mtInformation, 1, "-&Ok");
-        return;
+        return nullptr;
     }
     TPicture picture;
     formats::TExifBlock exif;
@@ -59,8 +59,9 @@ void OpenPreview(const std::string& file, const std::string& description, bool o
         }
     }
     TMenuItem* menu = PreviewHost().PreviewsMenu ? PreviewHost().PreviewsMenu() : nullptr;
-    OpenPreviewWindow(&picture, file, onTop, menu, &exif, description);
+    TFZarnellImage* window = OpenPreviewWindow(&picture, file, onTop, menu, &exif, description);
     formats::ExifBlockFree(exif);
+    return window;
 }
 
 TRect WorkAreaOfMainWindow() {
@@ -102,6 +103,16 @@ void ShowImagePreview(const std::string& file, const std::string& description) {
 
 void ShowImagePreviewOnTop(const std::string& file, const std::string& description) {
     OpenPreview(file, description, true);
+}
+
+void ShowImagesCompared(const std::string& file1, const std::string& file2) {
+    TFZarnellImage* first = OpenPreview(file1, "", false);
+    TFZarnellImage* second = OpenPreview(file2, "", false);
+    if (!first || !second) return;
+    // Their first showing (which may take the remembered size) runs before they are placed.
+    DeliverPostedMessages(first);
+    DeliverPostedMessages(second);
+    OpenPreviewComparison(0, static_cast<int>(first->Tag()), static_cast<int>(second->Tag()));
 }
 
 void ShowImageComparison(const std::string& file1, const std::string& file2) {

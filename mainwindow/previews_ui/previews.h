@@ -14,5 +14,8 @@ void ShowImagePreviewOnTop(const std::string& file, const std::string& descripti
 // Compares the open previews of the two files (case ignored; the last match wins) side by side
 // with their difference window. A file without an open preview is not compared.
 void ShowImageComparison(const std::string& file1, const std::string& file2);
+// Opens a preview of each file and compares the two side by side (the duplicate finder's
+// comparison of two listed files).
+void ShowImagesCompared(const std::string& file1, const std::string& file2);
 
 }  // namespace mainwindow

@@ -183,6 +183,20 @@ TEST_F(Previewing, EqualPicturesCompareGreyAndAClosedPreviewClosesTheComparison)
     EXPECT_EQ(OpenPreviewWindows().size(), 1u);
 }
 
+TEST_F(Previewing, TwoFilesOpenAndCompareSideBySide) {
+    for (const char* name : {"one.bmp", "two.bmp"}) {
+        TBitmap bmp(24, 16, pf24bit);
+        bmp.SaveToFile(dir / name);
+    }
+    ShowImagesCompared(dir / "one.bmp", dir / "two.bmp");
+    TFZarnellImage* c = Comparison();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(Previews().First, nullptr);
+    EXPECT_EQ(Previews().First->FileName, dir / "one.bmp");
+    EXPECT_EQ(Previews().Second->FileName, dir / "two.bmp");
+    EXPECT_EQ(ViewEntries().size(), 2u);
+}
+
 TEST_F(Previewing, AComparisonWithAPreviewNotOpenOpensNothing) {
     Open("a.bmp");
     ShowImageComparison(dir / "a.bmp", dir / "missing.bmp");

@@ -11,6 +11,7 @@
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/keys.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/tool_bar.h"
 #include "tests/harness/fixtures.h"
 
 using namespace mainwindow;
