@@ -100,6 +100,7 @@ struct TExifBlock;
 namespace mainwindow {
 
 class ShowRoad;
+class TFZarnellImage;
 
 // What the program body hands the main window when it creates it.
 struct MainFormStart {
@@ -617,6 +618,20 @@ public:
     // Set while the window is in full screen (the slide show's full-screen state).
     std::function<bool()> InFullScreen;
     std::function<void()> LeaveFullScreen;
+
+    // ---- Preview windows and the GIF player (main_form_previews.cpp) ----
+    void RegisterPreviewCommands();
+    // A preview of the shown picture (nullptr when none opened).
+    TFZarnellImage* SBPreviewClick();
+    void MFindDeadPixelsClick();
+    // Message 0x41D: the GIF player for the animated GIF at this files-list index.
+    void ShowAnimatedGif(int listIndex);
+    // The player's close notification, with the step its keys or wheel asked for.
+    void GifPlayerClosed(const std::string& file, int step);
+    void InstallPreviewHooks();
+    void UninstallPreviewHooks();
+    // Raised while the 0x41D handler opens a player: the wheel is ignored meanwhile.
+    int GifPlayerOpening = 0;
 
     // ---- Play lists (main_form_playlists.cpp) ----
     // The play list the files list comes from (its full path), set when the picker chose one.

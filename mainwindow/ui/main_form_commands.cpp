@@ -59,6 +59,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterPublishingCommands();  // main_form_publishing.cpp
     RegisterToolCommands();        // main_form_tools.cpp
     RegisterBatchCommands();       // main_form_batch.cpp
+    RegisterPreviewCommands();     // main_form_previews.cpp
     RefreshCommandStates();
 }
 

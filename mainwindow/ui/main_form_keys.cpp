@@ -127,7 +127,7 @@ void TFZarnell1::LBFileNamesKeyDown(Word& key, TShiftState) {
 
 void TFZarnell1::FormMouseWheel(int delta, bool& handled) {
     handled = true;
-    if (Startup.StartupInProgress || Closing) return;
+    if (Startup.StartupInProgress || Closing || GifPlayerOpening > 0) return;
     const int steps = WheelSteps(delta);
     for (int i = 0; i < steps; ++i) RunCommand(Command::BackOne);
     for (int i = 0; i < -steps; ++i) RunCommand(Command::ForwardOne);

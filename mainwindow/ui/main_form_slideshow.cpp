@@ -10,6 +10,7 @@
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
 #include "core/ui/sound_helpers.h"
+#include "mainwindow/previews_ui/gif_player.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/forms/buttons.h"
@@ -143,6 +144,8 @@ void TFZarnell1::PlayShow() {
         Viewer.PlayOrder.empty() ? LBFileNames->Items().Count() : static_cast<int>(Viewer.PlayOrder.size());
     Viewer.CurrentIndex = PlayShowStartIndex(Viewer.CurrentIndex, count);
     Viewer.ShowStopped = false;
+    // GIF players play their movie once while the show runs, then let it go on.
+    if (const auto players = OpenGifPlayers(); !players.empty()) SetGifPlayersLoop(players.front(), false);
     Clock->SetSlideTimerEnabled(true);
     PlayMusicFile(Startup.CurrentFolder + MusicFileName);
     if (StopPlayingMovie) StopPlayingMovie();
@@ -154,6 +157,7 @@ void TFZarnell1::PlayShow() {
 void TFZarnell1::PauseShow() {
     if (IsMusicPlaying() && musicIsTagged_) core::BackgroundMusicPosition = GetMusicPosition();
     Viewer.ShowStopped = true;
+    if (const auto players = OpenGifPlayers(); !players.empty()) SetGifPlayersLoop(players.front(), true);
     core::StopAllSounds();
     musicIsTagged_ = false;
     Clock->SetSlideTimerEnabled(false);

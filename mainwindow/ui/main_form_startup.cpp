@@ -303,6 +303,7 @@ void TFZarnell1::InstallHooks() {
     InstallFolderHint();
     InstallShowHooks();
     InstallOnHoldHooks();
+    InstallPreviewHooks();
 }
 
 void TFZarnell1::InstallFolderHint() {
@@ -316,6 +317,7 @@ void TFZarnell1::InstallFolderHint() {
 void TFZarnell1::UninstallHooks() {
     UninstallPopupHooks();
     UninstallOnHoldHooks();
+    UninstallPreviewHooks();
     UninstallShowHooks();
     browser::RemoveFolderTreeHooks(TVFolders);
     core::FolderListServices().ShowNoviceHint = nullptr;

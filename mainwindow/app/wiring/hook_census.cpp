@@ -36,6 +36,8 @@
 #include "publishing/gallery/gallery_hooks.h"
 #include "publishing/gallery_wizard_ui/gallery_wizard.h"
 #include "publishing/print_slots/slot_edits.h"
+#include "mainwindow/previews_ui/gif_player.h"
+#include "mainwindow/previews_ui/preview_window.h"
 
 namespace app {
 
@@ -321,6 +323,15 @@ std::vector<Probe> Probes() {
         {"EditingTools.AddOverlays", Is(mainwindow::EditingTools().AddOverlays)},
         {"EditingTools.AdjustRawSettings", Is(mainwindow::EditingTools().AdjustRawSettings)},
         {"EditingTools.StartBatchEditors", Is(mainwindow::EditingTools().StartBatchEditors)},
+        {"PreviewHost.PreviewsMenu", Is(mainwindow::PreviewHost().PreviewsMenu)},
+        {"PreviewHost.SettingsFolder", Is(mainwindow::PreviewHost().SettingsFolder)},
+        {"PreviewHost.DragFilesOut", Is(mainwindow::PreviewHost().DragFilesOut)},
+        {"PreviewHost.OpenWithDesktop", Is(mainwindow::PreviewHost().OpenWithDesktop)},
+        {"PreviewHost.MinimizeApplication", Is(mainwindow::PreviewHost().MinimizeApplication)},
+        {"PreviewHost.CursorPos", Is(mainwindow::PreviewHost().CursorPos)},
+        {"PreviewHost.PrintFile", Is(mainwindow::PreviewHost().PrintFile)},
+        {"GifPlayerHost.SlideShowStopped", Is(mainwindow::GifPlayerHost().SlideShowStopped)},
+        {"GifPlayerHost.KeyUp", Is(mainwindow::GifPlayerHost().KeyUp)},
     };
 }
 

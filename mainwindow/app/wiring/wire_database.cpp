@@ -53,7 +53,7 @@ void WireDatabase(TProgram& program) {
     auto& h = core::PhotoDatabaseHooks;
     database::InstallProblemRecordsWindow();  // ShowProblemRecordsHook
     // The photos-on-hold window's services of windows still to come; their commands stay disabled.
-    NoteEmptySlot("OnHoldHooks.ShowImagePreview", "the preview windows fill it");
+    // (Its preview is filled with the preview windows, wire_previews.cpp.)
     NoteEmptySlot("OnHoldHooks.PrintFileList", "the print layout window fills it");
     // The photos-on-hold window's "Batch DB": the batch record editor with its "Batch Delete"; in a
     // second copy it says the database is off.

@@ -16,8 +16,8 @@ namespace app {
 
 void WireMainWindow(TProgram&) {
     constexpr const char* kReason = "filled by the main window";
-    for (const char* slot : {"MainWindowHooks.ListPlayerWindows",
-                             "MainWindowHooks.MediaPlayerFile",
+    // MainWindowHooks.ListPlayerWindows: the players and previews (wire_previews.cpp).
+    for (const char* slot : {"MainWindowHooks.MediaPlayerFile",
                              "MainWindowHooks.ClearMediaPlayerFile",
                              "MainWindowHooks.ResetMediaPlayer",
                              "MainWindowHooks.ActivateMainForm",

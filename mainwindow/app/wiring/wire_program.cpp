@@ -58,6 +58,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireEditing(program);
     WireEditors(program);
     WireMainWindow(program);
+    WirePreviews(program);
     WireGallery(program);
     WirePrintSlots(program);
     WireBatch(program);
@@ -77,6 +78,7 @@ void UnwireProgram(TProgram& program) {
     UnwireBatch(program);
     UnwireGallery(program);
     UnwirePrintSlots(program);
+    UnwirePreviews(program);
     UnwireMainWindow(program);
     UnwireEditors(program);
     UnwireEditing(program);

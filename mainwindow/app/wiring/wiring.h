@@ -76,6 +76,9 @@ void UnwireEditors(TProgram& program);
 // wire_mainwindow.cpp
 void WireMainWindow(TProgram& program);
 void UnwireMainWindow(TProgram& program);
+// wire_previews.cpp: the preview windows for the other windows, the players for the file operations
+void WirePreviews(TProgram& program);
+void UnwirePreviews(TProgram& program);
 // wire_gallery.cpp: the web gallery's services and the documents folder of the publishing tools
 void WireGallery(TProgram& program);
 void UnwireGallery(TProgram& program);
