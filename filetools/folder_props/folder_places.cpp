@@ -104,6 +104,12 @@ int HitThumbnailPlace(int size, const std::array<int, 4>& places, TPoint p) {
     return hit;
 }
 
+TPoint PlaceFolderPopup(TPoint anchorTopLeft, int width, int height, int bottomLine) {
+    TPoint p{anchorTopLeft.X - width, anchorTopLeft.Y};
+    if (bottomLine != 0 && bottomLine >= p.Y + height) p.Y = bottomLine - height;
+    return p;
+}
+
 std::string FormatFolderSize(std::uint64_t bytes) {
     double value = static_cast<double>(bytes) / 1024;
     const char* unit = " KB";

@@ -36,6 +36,10 @@ std::array<int, 4> AssignThumbnailPlaces(int size, int fileCount);
 // (drawn on top) counts unless it is empty; the place hit must hold a file.
 int HitThumbnailPlace(int size, const std::array<int, 4>& places, TPoint p);
 
+// The popup's top-left on the screen: just left of the anchor at its top; with a bottom line that
+// is not above the popup's bottom there, the popup's bottom meets that line instead.
+TPoint PlaceFolderPopup(TPoint anchorTopLeft, int width, int height, int bottomLine);
+
 // "976.56 KB", "0.95 MB", "1.86 GB": the size in units of 1024 with two decimals and thousand
 // separators; GB from 1,000,000,000 bytes, MB from 1,000,000.
 std::string FormatFolderSize(std::uint64_t bytes);

@@ -64,6 +64,13 @@ TEST(FolderPlaces, ClickTestPicksThePlaceHit) {
         EXPECT_EQ(HitThumbnailPlace(c.size, c.places, c.p), c.hit) << c.size << " " << c.p.X << "," << c.p.Y;
 }
 
+TEST(FolderPlaces, PopupGoesLeftOfTheAnchorAndMeetsTheNode) {
+    EXPECT_EQ(PlaceFolderPopup({800, 100}, 180, 350, 0), TPoint(620, 100));
+    EXPECT_EQ(PlaceFolderPopup({800, 100}, 180, 350, 600), TPoint(620, 250));
+    EXPECT_EQ(PlaceFolderPopup({800, 100}, 180, 350, 450), TPoint(620, 100));  // the bottom is there
+    EXPECT_EQ(PlaceFolderPopup({800, 100}, 180, 350, 300), TPoint(620, 100));  // above the bottom
+}
+
 TEST(FolderSizeText, UnitsDecimalsAndSeparators) {
     const struct {
         std::uint64_t bytes;

@@ -24,6 +24,7 @@
 #include "core/ui/tool_window_guard.h"
 #include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
+#include "filetools/folder_props_ui/folder_popup.h"
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "monitor/journal/rename_road.h"
@@ -181,6 +182,9 @@ std::vector<Probe> Probes() {
         {"FileToolOperationHooks.ShowFolderProperties", Is(ft.ShowFolderProperties)},
         {"FileToolOperationHooks.CloseFolderProperties", Is(ft.CloseFolderProperties)},
         {"FileToolOperationHooks.DismissFolderProperties", Is(ft.DismissFolderProperties)},
+        {"FolderPropertiesHooks.ShowImagePreview", Is(filetools::FolderPropertiesSlots().ShowImagePreview)},
+        {"FolderPropertiesHooks.IsFolderPreviewOn", Is(filetools::FolderPropertiesSlots().IsFolderPreviewOn)},
+        {"FolderPropertiesHooks.CountServerShares", Is(filetools::FolderPropertiesSlots().CountServerShares)},
         {"FileToolOperationHooks.ShowFileProperties", Is(ft.ShowFileProperties)},
         {"FileToolOperationHooks.IsDefaultViewer", Is(ft.IsDefaultViewer)},
         {"FileToolOperationHooks.AskToBecomeDefaultViewer", Is(ft.AskToBecomeDefaultViewer)},
