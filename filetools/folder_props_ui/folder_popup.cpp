@@ -85,7 +85,6 @@ TFZarnellTVProperty::TFZarnellTVProperty(TComponent* AOwner) : TSnapForm(AOwner)
     SetBorderStyle(bsNone);
     SetFormStyle(fsStayOnTop);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     SetClientWidth(180);
     SetClientHeight(353);
     SetColor(clInfoBk);
