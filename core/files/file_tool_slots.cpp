@@ -42,8 +42,8 @@ bool SaveImageExecute(TForm* owner, TPicture& picture, int flag, const formats::
     return false;
 }
 
-void ShowFolderProperties(const std::string& folder, int y) {
-    if (FileToolOperationHooks.ShowFolderProperties) FileToolOperationHooks.ShowFolderProperties(folder, y);
+void ShowFolderProperties(const FolderPropertiesRequest& request) {
+    if (FileToolOperationHooks.ShowFolderProperties) FileToolOperationHooks.ShowFolderProperties(request);
 }
 void CloseFolderProperties() {
     if (FileToolOperationHooks.CloseFolderProperties) FileToolOperationHooks.CloseFolderProperties();

@@ -11,11 +11,34 @@
 #include <string>
 
 #include "formats/exif/exif_block.h"
+#include "platform/vcl/forms/controls.h"
 
 class TForm;
 class TPicture;
 
 namespace core {
+
+struct TGeneralSettings;
+
+// What the folder-properties popup is shown for: a node of a folder tree and the window the tree
+// belongs to.
+struct FolderPropertiesRequest {
+    bool hasNode = true;      // false: the tree event named no node (the popup closes)
+    std::string folder;       // the node's path
+    std::string caption;      // the node's folder name
+    int nodeIndex = -1;       // the node's absolute index in its tree
+    int nodeCount = -1;       // the tree's node count
+    bool treeEditing = false; // the tree is editing a node's label
+    // The screen line the popup's bottom meets (0: none; the popup's top is at the anchor's top).
+    int bottomLine = 0;
+    TControl* anchor = nullptr;  // the popup goes just left of it
+    TForm* owner = nullptr;
+    TGeneralSettings* settings = nullptr;  // the program's, read and changed by the popup
+    TKeyEvent onKeyUp, onKeyDown;
+    TKeyPressEvent onKeyPress;
+    bool showSettingsButton = true;
+    bool stayOpen = false;  // a tool window that never closes by itself
+};
 
 struct FileToolOperations {
     // The executable path that an installed copy recorded. Empty slot: the ProgramEXE key of the
@@ -31,7 +54,7 @@ struct FileToolOperations {
                        std::string& newFile, const std::string& suffix, const std::string& file)>
         SaveImageExecute;
     // The folder-properties pop-up beside a tree node, and closing it (soon, or now).
-    std::function<void(const std::string& folder, int y)> ShowFolderProperties;
+    std::function<void(const FolderPropertiesRequest& request)> ShowFolderProperties;
     std::function<void()> CloseFolderProperties;
     std::function<void()> DismissFolderProperties;
     // The "Image Properties" window.
@@ -65,7 +88,7 @@ std::string ReadRecordedProgramExePath();
 bool EditWithEditor(TForm* owner, const std::string& file, int editorNumber, bool& notConfigured);
 bool SaveImageExecute(TForm* owner, TPicture& picture, int flag, const formats::TExifBlock& exif,
                       std::string& newFile, const std::string& suffix, const std::string& file);
-void ShowFolderProperties(const std::string& folder, int y);
+void ShowFolderProperties(const FolderPropertiesRequest& request);
 void CloseFolderProperties();
 void DismissFolderProperties();
 void ShowFileProperties(TForm* owner, const std::string& file, const std::string& description,

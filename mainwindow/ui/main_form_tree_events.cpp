@@ -6,10 +6,12 @@
 //
 // The shell's folder copy and move is our own recursive copy or move: it merges into a folder that
 // exists, asking the overwrite question for each file already there. It has no undo.
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "browser/tree/tree_view_folders.h"
 #include "controls/help/help_tips_window.h"
 #include "controls/hints/novice_hints.h"
+#include "controls/xp/splitter.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/path_helpers.h"
 #include "core/base/shell_links.h"
@@ -256,7 +259,23 @@ void TFZarnell1::TVFoldersProperty(TTreeNode* node) {
     if (!node) return;
     const TRect r = node->DisplayRect(true);
     const TPoint below = TVFolders->ClientToScreen(TPoint{r.Left, r.Bottom + 7});
-    core::ShowFolderProperties(TVFolders->GetNodePath(node), below.Y);
+    const std::vector<TTreeNode*> nodes = TVFolders->AllNodes();
+    core::FolderPropertiesRequest request;
+    request.folder = TVFolders->GetNodePath(node);
+    request.caption = TVFolders->GetNodeFolderName(node);
+    request.nodeIndex = static_cast<int>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
+    request.nodeCount = static_cast<int>(nodes.size());
+    // While a label is edited in place, its editor inside the tree has the focus.
+    const QWidget* focus = QApplication::focusWidget();
+    request.treeEditing = focus && focus != TVFolders->QtTree() && TVFolders->QtTree()->isAncestorOf(focus);
+    request.bottomLine = below.Y;
+    request.anchor = Splitter1;
+    request.owner = this;
+    request.settings = &Settings;
+    request.onKeyUp = [this](TObject*, Word& key, TShiftState shift) { FormKeyUp(key, shift); };
+    request.onKeyDown = [this](TObject*, Word& key, TShiftState shift) { FormKeyDown(key, shift); };
+    request.onKeyPress = [this](TObject*, char& key) { FormKeyPress(key); };
+    core::ShowFolderProperties(request);
 }
 
 void TFZarnell1::TVFoldersMouseEnter() {

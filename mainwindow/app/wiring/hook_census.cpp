@@ -25,7 +25,10 @@
 #include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
 #include "duplicates/cleanup_ui/exact_cleanup_window.h"
+#include "filetools/folder_props_ui/folder_popup.h"
 #include "mainwindow/model/tool_slots.h"
+#include "mainwindow/previews_ui/gif_player.h"
+#include "mainwindow/previews_ui/preview_window.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
@@ -36,8 +39,6 @@
 #include "publishing/gallery/gallery_hooks.h"
 #include "publishing/gallery_wizard_ui/gallery_wizard.h"
 #include "publishing/print_slots/slot_edits.h"
-#include "mainwindow/previews_ui/gif_player.h"
-#include "mainwindow/previews_ui/preview_window.h"
 
 namespace app {
 
@@ -186,6 +187,9 @@ std::vector<Probe> Probes() {
         {"FileToolOperationHooks.ShowFolderProperties", Is(ft.ShowFolderProperties)},
         {"FileToolOperationHooks.CloseFolderProperties", Is(ft.CloseFolderProperties)},
         {"FileToolOperationHooks.DismissFolderProperties", Is(ft.DismissFolderProperties)},
+        {"FolderPropertiesHooks.ShowImagePreview", Is(filetools::FolderPropertiesSlots().ShowImagePreview)},
+        {"FolderPropertiesHooks.IsFolderPreviewOn", Is(filetools::FolderPropertiesSlots().IsFolderPreviewOn)},
+        {"FolderPropertiesHooks.CountServerShares", Is(filetools::FolderPropertiesSlots().CountServerShares)},
         {"FileToolOperationHooks.ShowFileProperties", Is(ft.ShowFileProperties)},
         {"FileToolOperationHooks.IsDefaultViewer", Is(ft.IsDefaultViewer)},
         {"FileToolOperationHooks.AskToBecomeDefaultViewer", Is(ft.AskToBecomeDefaultViewer)},

@@ -8,6 +8,8 @@
 #include "core/settings/first_run.h"
 #include "filetools/assoc/program_path.h"
 #include "filetools/assoc_ui/assoc_window.h"
+#include "filetools/batch_ui/batch_window.h"
+#include "filetools/folder_props_ui/folder_popup.h"
 #include "filetools/puzzles_ui/puzzles_window.h"
 #include "filetools/rename_ui/rename_window.h"
 #include "filetools/rename_ui/shortcut_window.h"
@@ -15,6 +17,7 @@
 #include "filetools/smaller_ui/smaller_window.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/model/popup_rules.h"
 #include "mainwindow/model/tool_slots.h"
 
 namespace app {
@@ -46,15 +49,22 @@ void WireFileTools(TProgram&) {
     mainwindow::FileToolWindows().ShowPuzzles = [](const std::string& file, TPicture& picture) {
         filetools::ShowPuzzles(file, picture);
     };
+    mainwindow::FileToolWindows().AskBatchOptions = filetools::AskBatchOptions;
+    ft.ShowFolderProperties = [](const core::FolderPropertiesRequest& r) { filetools::ShowFolderProperties(r); };
+    ft.DismissFolderProperties = [] { filetools::DismissFolderProperties(); };
+    ft.CloseFolderProperties = [] { filetools::CloseFolderProperties(); };
+    filetools::FolderPropertiesSlots().IsFolderPreviewOn = [](const core::TGeneralSettings& s) {
+        return mainwindow::FolderPreviewOn(s);
+    };
 
     constexpr const char* kReason = "filled by the file tools";
     for (const char* slot :
-         {"FileToolOperationHooks.EditWithEditor", "FileToolOperationHooks.ShowFolderProperties",
-          "FileToolOperationHooks.CloseFolderProperties", "FileToolOperationHooks.DismissFolderProperties",
-          "FileToolOperationHooks.ShowFileProperties", "FileToolOperationHooks.SetWallPaperPicture",
+         {"FileToolOperationHooks.EditWithEditor", "FileToolOperationHooks.ShowFileProperties", "FileToolOperationHooks.SetWallPaperPicture",
           "FileToolOperationHooks.TouchLocalMachineRegistry"})
         NoteEmptySlot(slot, kReason);
-    NoteEmptySlot("FileToolWindows.AskBatchOptions", "the batch options window fills it");
+    NoteEmptySlot("FolderPropertiesHooks.ShowImagePreview", "the preview windows fill it");
+    NoteEmptySlot("FolderPropertiesHooks.CountServerShares",
+                  "empty on purpose: the popup counts a server's shares from the mount table");
     NoteEmptySlot(
         "FileToolOperationHooks.ShowPuzzles",
         "the main window opens the puzzles through FileToolWindows.ShowPuzzles, on the picture it shows");
@@ -63,6 +73,9 @@ void WireFileTools(TProgram&) {
 void UnwireFileTools(TProgram&) {
     mainwindow::EditingTools().AskDropSmallerSettings = nullptr;
     mainwindow::FileToolWindows().ShowPuzzles = nullptr;
+    mainwindow::FileToolWindows().AskBatchOptions = nullptr;
+    filetools::CloseFolderProperties();
+    filetools::FolderPropertiesSlots() = {};
     core::FileToolHooks = {};
     core::FileToolOperationHooks = {};
     core::UninstallServices uninstall = core::SetUninstallServices({});
