@@ -62,7 +62,6 @@ void WireFileTools(TProgram&) {
          {"FileToolOperationHooks.EditWithEditor", "FileToolOperationHooks.ShowFileProperties", "FileToolOperationHooks.SetWallPaperPicture",
           "FileToolOperationHooks.TouchLocalMachineRegistry"})
         NoteEmptySlot(slot, kReason);
-    NoteEmptySlot("FolderPropertiesHooks.ShowImagePreview", "the preview windows fill it");
     NoteEmptySlot("FolderPropertiesHooks.CountServerShares",
                   "empty on purpose: the popup counts a server's shares from the mount table");
     NoteEmptySlot(

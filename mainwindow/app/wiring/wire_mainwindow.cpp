@@ -42,7 +42,6 @@ void WireMainWindow(TProgram&) {
                              "DefaultRawSettingsHandler",
                              "MediaPlayer"})
         NoteEmptySlot(slot, kReason);
-    NoteEmptySlot("ExactCleanupHooks.ShowImagePreview", "filled by the main window's preview windows");
     NoteEmptySlot("CopyMoveOneFileHook",
                   "empty on purpose: the file operations' own per-file transfer serves");
     // The thumbnail readers' size, which the play-list creator's module sets at start.

@@ -46,7 +46,6 @@ void WireContactSheets() {
             mainwindow::FZarnell1->DropFilesOutside(files, false, go, false, publishing::FZarnellContact,
                                                     true, false);
     };
-    NoteEmptySlot("ContactWindowHooks.ShowImagePreviewOnTop", "filled by the preview windows");
 }
 
 void UnwireContactSheets() {
