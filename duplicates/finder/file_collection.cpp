@@ -95,7 +95,8 @@ private:
         // in an excluded folder nothing is listed and no sub-folder entered.
         if (request_.Exclusions && request_.Inclusions &&
             IsFolderIncluded(folder, *request_.Exclusions, *request_.Inclusions, excludedCache_, includedCache_)) {
-            skip = true;
+            // A folder on the way to an included one is still entered.
+            skip = !LeadsToInclusion(folder + name + "/");
         } else if (sameFileSystem && !mountPoints_.empty() && mountPoints_.count(folder + name)) {
             skip = true;
         }
@@ -108,6 +109,13 @@ private:
                 aborted_ = true;
             }
         }
+    }
+
+    bool LeadsToInclusion(const std::string& path) const {
+        const TStrings& inclusions = *request_.Inclusions;
+        for (int i = 0; i < inclusions.Count(); ++i)
+            if (inclusions.Get(i).rfind(path, 0) == 0) return true;
+        return false;
     }
 
     const TCollectRequest& request_;
@@ -191,8 +199,11 @@ bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& excl
             drop[n] = remove(files[n]) ? 1 : 0;
         }
         std::size_t out = 0;
-        for (std::size_t i = 0; i < files.size(); ++i)
-            if (!drop[i]) files[out++] = std::move(files[i]);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (drop[i]) continue;
+            if (out != i) files[out] = std::move(files[i]);
+            ++out;
+        }
         files.resize(out);
         return true;
     };
