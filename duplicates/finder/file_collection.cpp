@@ -51,7 +51,8 @@ bool FolderExists(const TFinderSystem& s, const std::string& folder) {
 }
 
 // Appends the scanned lists to the files.
-void TakeLists(const TStrings& names, const TList& dates, const TList& sizes, std::vector<TSearchFile>& files) {
+void TakeLists(const TStrings& names, const TList& dates, const TList& sizes,
+               std::vector<TSearchFile>& files) {
     files.reserve(files.size() + static_cast<std::size_t>(names.Count()));
     for (int i = 0; i < names.Count(); ++i)
         files.push_back({.Path = names.Get(i),
@@ -63,7 +64,8 @@ void TakeLists(const TStrings& names, const TList& dates, const TList& sizes, st
 // One root scanned through BuildFileList with the progress callback; false when aborted.
 class TRootScan {
 public:
-    TRootScan(const TCollectRequest& request, const TFinderProgress& progress, const std::set<std::string>& mountPoints)
+    TRootScan(const TCollectRequest& request, const TFinderProgress& progress,
+              const std::set<std::string>& mountPoints)
         : request_(request), progress_(progress), mountPoints_(mountPoints) {}
 
     bool Scan(const TSearchRoot& root, std::vector<TSearchFile>& files) {
@@ -87,14 +89,15 @@ public:
     }
 
 private:
-    void Callback(const std::string& folder, const std::string& name, int count, bool sameFileSystem, bool& abort,
-                  bool& skip) {
+    void Callback(const std::string& folder, const std::string& name, int count, bool sameFileSystem,
+                  bool& abort, bool& skip) {
         ++calls_;
         if (calls_ % 250 == 0) progress_.Pump();
         // The folder being listed is tested (its cache answers at once for its other entries):
         // in an excluded folder nothing is listed and no sub-folder entered.
         if (request_.Exclusions && request_.Inclusions &&
-            IsFolderIncluded(folder, *request_.Exclusions, *request_.Inclusions, excludedCache_, includedCache_)) {
+            IsFolderIncluded(folder, *request_.Exclusions, *request_.Inclusions, excludedCache_,
+                             includedCache_)) {
             // A folder on the way to an included one is still entered.
             skip = !LeadsToInclusion(folder + name + "/");
         } else if (sameFileSystem && !mountPoints_.empty() && mountPoints_.count(folder + name)) {
@@ -152,9 +155,15 @@ std::vector<TSearchRoot> SearchRoots(const TScopeInput& in) {
         for (const std::string& r : list) roots.push_back({r, true, true});
     };
     switch (in.Where) {
-        case TSearchScope::CurrentFolder: folder(in.CurrentFolder); break;
-        case TSearchScope::SpecificFolder: folder(in.CustomFolder); break;
-        case TSearchScope::MyDocuments: folder(in.DocumentsFolder); break;
+        case TSearchScope::CurrentFolder:
+            folder(in.CurrentFolder);
+            break;
+        case TSearchScope::SpecificFolder:
+            folder(in.CustomFolder);
+            break;
+        case TSearchScope::MyDocuments:
+            folder(in.DocumentsFolder);
+            break;
         case TSearchScope::SpecificDrives:
             for (const std::string& d : in.DriveList)
                 if (!d.empty()) roots.push_back({core::AddTrailingBackslash(d), true, true});
@@ -181,8 +190,8 @@ bool IsExcludedFileType(const std::string& path) {
     return ext == ".EMF" || ext == ".WMF" || ext == ".ICO";
 }
 
-bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& exclusions, const TStrings& inclusions,
-                           const TFinderProgress& progress) {
+bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& exclusions,
+                           const TStrings& inclusions, const TFinderProgress& progress) {
     TStatusThrottle throttle(progress);
     TFolderListCache first, second;
     // Each pass marks from the last file to the first, then closes the gaps in one go.
@@ -215,7 +224,8 @@ bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& excl
                 [](const TSearchFile& f) { return IsExcludedFileType(f.Path); });
 }
 
-std::vector<std::string> MergeTaggedFiles(std::vector<TSearchFile>& files, const std::vector<TSearchFile>& tagged) {
+std::vector<std::string> MergeTaggedFiles(std::vector<TSearchFile>& files,
+                                          const std::vector<TSearchFile>& tagged) {
     std::unordered_set<std::string> taggedPaths;
     for (const TSearchFile& t : tagged) taggedPaths.insert(t.Path);
     std::unordered_set<std::string> listed;
@@ -308,7 +318,8 @@ bool RemoveMirroredFolders(std::vector<TSearchFile>& files, const std::vector<st
     }
     std::unordered_set<std::string> kept;
     for (const auto& [identity, folder] : owners) kept.insert(folder);
-    std::erase_if(files, [&](const TSearchFile& f) { return !kept.count(core::SafeExtractFilePath(f.Path)); });
+    std::erase_if(files,
+                  [&](const TSearchFile& f) { return !kept.count(core::SafeExtractFilePath(f.Path)); });
     return true;
 }
 
@@ -328,7 +339,8 @@ TCollectResult CollectSearchFiles(const TCollectRequest& request, const TFinderP
     scope.CustomFolder = o.CustomFolder;
     scope.DriveList = o.Drives;
     if (o.Where == TSearchScope::MyDocuments)
-        scope.DocumentsFolder = system.DocumentsFolder ? system.DocumentsFolder() : core::GetMyDocumentsFolder();
+        scope.DocumentsFolder =
+            system.DocumentsFolder ? system.DocumentsFolder() : core::GetMyDocumentsFolder();
     const bool onDrives = o.Where == TSearchScope::CurrentDrive || o.Where == TSearchScope::AllLocalDrives ||
                           o.Where == TSearchScope::AllDrives || o.Where == TSearchScope::SpecificDrives;
     std::set<std::string> mountPoints;

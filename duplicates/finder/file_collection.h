@@ -20,9 +20,9 @@ namespace duplicates {
 
 // One place a scope scans.
 struct TSearchRoot {
-    std::string Folder;                // with its final "/"
+    std::string Folder;  // with its final "/"
     bool SubFolders = true;
-    bool SameFileSystem = false;       // a drive: mount points below it are not entered
+    bool SameFileSystem = false;  // a drive: mount points below it are not entered
     bool operator==(const TSearchRoot&) const = default;
 };
 
@@ -74,7 +74,8 @@ bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& excl
 
 // Marks the listed files that are tagged, appends the tagged files not listed; the folders of the
 // appended ones are returned.
-std::vector<std::string> MergeTaggedFiles(std::vector<TSearchFile>& files, const std::vector<TSearchFile>& tagged);
+std::vector<std::string> MergeTaggedFiles(std::vector<TSearchFile>& files,
+                                          const std::vector<TSearchFile>& tagged);
 
 // Leaves out the files of mirrored folders and answers the pairs (ignored, kept). `taggedFolders`
 // prefer to be kept. False when the cancel flag ended it.

@@ -26,17 +26,18 @@ std::string QuickSearchKey(const TSearchFile& file, bool withName) {
     return key;
 }
 
-TQuickSearchResult QuickSearch(const std::vector<TSearchFile>& files, const TQuickSearchRequest& request,
-                               const std::function<void(const std::string& line)>& addLine,
-                               const std::function<int()>& lineCount,
-                               const std::function<void(const TStrings&, const TStrings&, bool)>& writePreamble,
-                               const TFinderProgress& progress) {
+TQuickSearchResult QuickSearch(
+    const std::vector<TSearchFile>& files, const TQuickSearchRequest& request,
+    const std::function<void(const std::string& line)>& addLine, const std::function<int()>& lineCount,
+    const std::function<void(const TStrings&, const TStrings&, bool)>& writePreamble,
+    const TFinderProgress& progress) {
     TQuickSearchResult result;
     TStatusThrottle throttle(progress);
     std::vector<std::string> keys(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (throttle.Due()) {
-            progress.Status("Searching files:" + core::IntToText(static_cast<std::int64_t>(files.size() - i)));
+            progress.Status("Searching files:" +
+                            core::IntToText(static_cast<std::int64_t>(files.size() - i)));
             progress.Pump();
         }
         keys[i] = QuickSearchKey(files[i], request.WithName);
@@ -44,7 +45,8 @@ TQuickSearchResult QuickSearch(const std::vector<TSearchFile>& files, const TQui
     std::vector<std::size_t> order(files.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // Equal keys keep the scan order among them.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 
     std::vector<std::size_t> members;  // the files of kept sets, in key order
     for (std::size_t run = 0; run < order.size();) {
@@ -73,7 +75,8 @@ TQuickSearchResult QuickSearch(const std::vector<TSearchFile>& files, const TQui
         const TSearchFile& f = files[members[n]];
         const std::string& key = keys[members[n]];
         if (!previousKey || *previousKey != key) {
-            std::string description = core::DosDateToText(f.Date) + ", " + core::IntToText(f.Size) + " Bytes.";
+            std::string description =
+                core::DosDateToText(f.Date) + ", " + core::IntToText(f.Size) + " Bytes.";
             if (request.WithName) description += ", " + core::SafeExtractFileName(f.Path);
             addLine("**** Found \"" + description + "\" match on these files in: " + methodWords + " ****");
         }

@@ -38,10 +38,10 @@ struct TQuickSearchResult {
 
 // Writes the report lines (the preamble, the settings, the count, each set's header and file lines)
 // through `addLine` and answers the sets' files in key order.
-TQuickSearchResult QuickSearch(const std::vector<TSearchFile>& files, const TQuickSearchRequest& request,
-                               const std::function<void(const std::string& line)>& addLine,
-                               const std::function<int()>& lineCount,
-                               const std::function<void(const TStrings&, const TStrings&, bool)>& writePreamble,
-                               const TFinderProgress& progress);
+TQuickSearchResult QuickSearch(
+    const std::vector<TSearchFile>& files, const TQuickSearchRequest& request,
+    const std::function<void(const std::string& line)>& addLine, const std::function<int()>& lineCount,
+    const std::function<void(const TStrings&, const TStrings&, bool)>& writePreamble,
+    const TFinderProgress& progress);
 
 }  // namespace duplicates

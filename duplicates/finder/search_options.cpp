@@ -6,7 +6,7 @@
 namespace duplicates {
 
 const std::array<const char*, kScopeCount> kScopeCaptions = {
-    "Current Folder",   "Current Drive",   "All Local Drives", "All Drives (local,network)",
+    "Current Folder",  "Current Drive",   "All Local Drives", "All Drives (local,network)",
     "Specific Drives", "Specific Folder", "My Documents"};
 const std::array<const char*, kHowCount> kHowCaptions = {
     "Name/Date/Time/Size Duplicates (Quick)", "Date/Time/Size Duplicates (Quick)",

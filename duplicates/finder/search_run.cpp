@@ -54,11 +54,15 @@ private:
 
 std::string TRun::ScopeFolder() const {
     switch (options_.Where) {
-        case TSearchScope::CurrentFolder: return request_.CurrentFolder;
-        case TSearchScope::SpecificFolder: return options_.CustomFolder;
+        case TSearchScope::CurrentFolder:
+            return request_.CurrentFolder;
+        case TSearchScope::SpecificFolder:
+            return options_.CustomFolder;
         case TSearchScope::MyDocuments:
-            return ports_.System.DocumentsFolder ? ports_.System.DocumentsFolder() : core::GetMyDocumentsFolder();
-        default: return {};
+            return ports_.System.DocumentsFolder ? ports_.System.DocumentsFolder()
+                                                 : core::GetMyDocumentsFolder();
+        default:
+            return {};
     }
 }
 
@@ -66,7 +70,8 @@ void TRun::WriteHead() {
     report_.ClearReport();
     if (ports_.ReportChanged) ports_.ReportChanged();
     const int where = static_cast<int>(options_.Where);
-    std::string scope = request_.ScopeCaption.empty() ? kScopeCaptions[std::size_t(where)] : request_.ScopeCaption;
+    std::string scope =
+        request_.ScopeCaption.empty() ? kScopeCaptions[std::size_t(where)] : request_.ScopeCaption;
     Line("*** Search Start:\"" + NowText() + "\" ***");
     Line("*** Searching " + scope + "   " +
          (ScopeShowsFolder(options_.Where) ? "(" + ScopeFolder() + ")" : std::string()));
@@ -175,9 +180,11 @@ void TRun::WriteTail() {
 void TRun::ShowCounts() {
     if (result_.Cancelled) return;
     if (result_.Count <= 0) {
-        Message("Your search options resulted in no duplicates found. You may want to change some options and then "
-                "retry. It's also possible that you really don't have any duplicate images on your system!",
-                kSearchBoxInformation);
+        Message(
+            "Your search options resulted in no duplicates found. You may want to change some options and "
+            "then "
+            "retry. It's also possible that you really don't have any duplicate images on your system!",
+            kSearchBoxInformation);
         return;
     }
     if (options_.How != TSearchHow::ExactCopies) {
@@ -188,8 +195,10 @@ void TRun::ShowCounts() {
         "Twinseek, cleanup...",
         "There were " + core::IntToText(result_.Count) + " sets of duplicates found.\rYou can save " +
             core::IntToText(result_.RecoverableBytes / 1024 / 1024) +
-            "MB, if you CLEAN-UP the duplicates.\r\rNOTE: You can use the Clean-Up wizard to automatically clean "
-            "up all of these duplicates sets. When doing the clean up, each duplicate set has one file KEPT and "
+            "MB, if you CLEAN-UP the duplicates.\r\rNOTE: You can use the Clean-Up wizard to automatically "
+            "clean "
+            "up all of these duplicates sets. When doing the clean up, each duplicate set has one file KEPT "
+            "and "
             "the rest of the files in the set are removed.",
         "HINT: The files that are removed are replaced with ShortCuts that point to the KEPT file in each "
         "duplicate set.",
@@ -201,10 +210,11 @@ void TRun::ShowCounts() {
 
 TSearchRunResult TRun::Run() {
     if (options_.How == TSearchHow::DateSize)
-        Message("Since you have selected to match on Date, Time and Size, it's possible that you will find "
-                "duplicates that are NOT REALLY duplicates. However, you may find some extra matches that could "
-                "NOT be found using the Name Date Time and Size match.",
-                kSearchBoxInformation);
+        Message(
+            "Since you have selected to match on Date, Time and Size, it's possible that you will find "
+            "duplicates that are NOT REALLY duplicates. However, you may find some extra matches that could "
+            "NOT be found using the Name Date Time and Size match.",
+            kSearchBoxInformation);
     result_.Start = Now();
     WriteHead();
     Collect();
@@ -213,7 +223,8 @@ TSearchRunResult TRun::Run() {
     ShowCounts();
     if (fingerprint_.TooLargeCount > 0)
         Message("There were " + core::IntToText(fingerprint_.TooLargeCount) +
-                    " file(s) skipped because the image's dimensions were too large to handle. Unless you upgrade "
+                    " file(s) skipped because the image's dimensions were too large to handle. Unless you "
+                    "upgrade "
                     "to a faster CPU, or get more RAM, you will be limited to images that are " +
                     Format("%4.2f", double(fingerprint_.PixelLimit) / 1048576.0) + " Megapixels.",
                 kSearchBoxWarning);
@@ -245,11 +256,16 @@ int CloseWarningMinutes(TDateTime start, TDateTime end, TSearchHow how) {
 TCloseWarningTexts CloseWarningTexts(int minutes) {
     const std::string m = core::IntToText(minutes);
     return {"Don't waste your time...",
-            "The last search took " + m + " minutes. If you close/exit this window by accident, you will need to "
-                "waste another " + m + " of time to generate the duplicates list again in order to see the list "
+            "The last search took " + m +
+                " minutes. If you close/exit this window by accident, you will need to "
+                "waste another " +
+                m +
+                " of time to generate the duplicates list again in order to see the list "
                 "again.\r\rDo you wish to EXIT this window?",
-            "You can click the SAVE RESULTS button to save the results to a file which you can later load back to "
-            "save you the time of searching all over again. You can save the list now, then come back a week later "
+            "You can click the SAVE RESULTS button to save the results to a file which you can later load "
+            "back to "
+            "save you the time of searching all over again. You can save the list now, then come back a week "
+            "later "
             "and load the list to continue to view it and delete your duplicates you no longer want."};
 }
 

@@ -5,18 +5,30 @@ namespace duplicates {
 
 const char* WizardPageTitle(int page) {
     switch (page) {
-        case kWizardWelcomePage: return "Welcome to the Wizard:";
-        case kWizardIntroPage: return "Duplicate Images Wizard";
-        case kWizardWherePage: return "WHERE TO SEARCH:";
-        case kWizardExcludePage: return "EXCLUDE FOLDERS:";
-        case kWizardTaggedPage: return "CHECK TAGGED ONLY:";
-        case kWizardHowPage: return "HOW TO SEARCH:";
-        case kWizardClosenessPage: return "HOW CLOSE TO MATCH:";
-        case kWizardSettingsPage: return "DUPLICATES SETTINGS:";
-        case kWizardReadyPage: return "READY TO SEARCH:";
-        case kWizardExactTunePage: return "Exact Match - Fine Tune";
-        case kWizardExactCameraPage: return "Exact Match - Digital Cameras";
-        default: return "";
+        case kWizardWelcomePage:
+            return "Welcome to the Wizard:";
+        case kWizardIntroPage:
+            return "Duplicate Images Wizard";
+        case kWizardWherePage:
+            return "WHERE TO SEARCH:";
+        case kWizardExcludePage:
+            return "EXCLUDE FOLDERS:";
+        case kWizardTaggedPage:
+            return "CHECK TAGGED ONLY:";
+        case kWizardHowPage:
+            return "HOW TO SEARCH:";
+        case kWizardClosenessPage:
+            return "HOW CLOSE TO MATCH:";
+        case kWizardSettingsPage:
+            return "DUPLICATES SETTINGS:";
+        case kWizardReadyPage:
+            return "READY TO SEARCH:";
+        case kWizardExactTunePage:
+            return "Exact Match - Fine Tune";
+        case kWizardExactCameraPage:
+            return "Exact Match - Digital Cameras";
+        default:
+            return "";
     }
 }
 
@@ -37,7 +49,9 @@ void TWizardFlow::Next(TSearchOptions& options, const TWizardChecks& checks) {
     if (end_ != TWizardEnd::None) return;
     if (mode_ == TWizardMode::Exact) {
         switch (page_) {
-            case kWizardWelcomePage: page_ = kWizardWherePage; break;
+            case kWizardWelcomePage:
+                page_ = kWizardWherePage;
+                break;
             case kWizardWherePage:
                 if (!FolderValid(options, checks)) return;
                 // Exact copies are found by their bytes: the appearance options stay out of it.
@@ -49,30 +63,50 @@ void TWizardFlow::Next(TSearchOptions& options, const TWizardChecks& checks) {
                 options.Closeness = kExactMatch;
                 page_ = kWizardExactTunePage;
                 break;
-            case kWizardExactTunePage: page_ = kWizardExactCameraPage; break;
-            case kWizardExactCameraPage: page_ = kWizardReadyPage; break;
-            case kWizardReadyPage: end_ = TWizardEnd::Finished; break;
-            default: break;
+            case kWizardExactTunePage:
+                page_ = kWizardExactCameraPage;
+                break;
+            case kWizardExactCameraPage:
+                page_ = kWizardReadyPage;
+                break;
+            case kWizardReadyPage:
+                end_ = TWizardEnd::Finished;
+                break;
+            default:
+                break;
         }
         return;
     }
     switch (page_) {
-        case kWizardWelcomePage: page_ = kWizardIntroPage; break;
-        case kWizardIntroPage: page_ = kWizardWherePage; break;
+        case kWizardWelcomePage:
+            page_ = kWizardIntroPage;
+            break;
+        case kWizardIntroPage:
+            page_ = kWizardWherePage;
+            break;
         case kWizardWherePage:
             if (FolderValid(options, checks)) page_ = kWizardExcludePage;
             break;
-        case kWizardExcludePage: page_ = kWizardTaggedPage; break;
-        case kWizardTaggedPage: page_ = kWizardHowPage; break;
+        case kWizardExcludePage:
+            page_ = kWizardTaggedPage;
+            break;
+        case kWizardTaggedPage:
+            page_ = kWizardHowPage;
+            break;
         case kWizardHowPage:
             page_ = options.How == TSearchHow::Appearance ? kWizardClosenessPage : kWizardReadyPage;
             break;
         case kWizardClosenessPage:
             if (AppearanceAllowed(options, checks)) page_ = kWizardSettingsPage;
             break;
-        case kWizardSettingsPage: page_ = kWizardReadyPage; break;
-        case kWizardReadyPage: end_ = TWizardEnd::Finished; break;
-        default: break;
+        case kWizardSettingsPage:
+            page_ = kWizardReadyPage;
+            break;
+        case kWizardReadyPage:
+            end_ = TWizardEnd::Finished;
+            break;
+        default:
+            break;
     }
 }
 
@@ -80,30 +114,50 @@ void TWizardFlow::Prev(TSearchOptions& options, const TWizardChecks& checks) {
     if (end_ != TWizardEnd::None) return;
     if (mode_ == TWizardMode::Exact) {
         switch (page_) {
-            case kWizardWherePage: page_ = kWizardWelcomePage; break;
-            case kWizardExactTunePage: page_ = kWizardWherePage; break;
-            case kWizardExactCameraPage: page_ = kWizardExactTunePage; break;
-            case kWizardReadyPage: page_ = kWizardExactCameraPage; break;
-            default: break;
+            case kWizardWherePage:
+                page_ = kWizardWelcomePage;
+                break;
+            case kWizardExactTunePage:
+                page_ = kWizardWherePage;
+                break;
+            case kWizardExactCameraPage:
+                page_ = kWizardExactTunePage;
+                break;
+            case kWizardReadyPage:
+                page_ = kWizardExactCameraPage;
+                break;
+            default:
+                break;
         }
         return;
     }
     switch (page_) {
-        case kWizardIntroPage: page_ = kWizardWelcomePage; break;
+        case kWizardIntroPage:
+            page_ = kWizardWelcomePage;
+            break;
         case kWizardWherePage:
             if (FolderValid(options, checks)) page_ = kWizardIntroPage;
             break;
-        case kWizardExcludePage: page_ = kWizardWherePage; break;
-        case kWizardTaggedPage: page_ = kWizardExcludePage; break;
-        case kWizardHowPage: page_ = kWizardTaggedPage; break;
+        case kWizardExcludePage:
+            page_ = kWizardWherePage;
+            break;
+        case kWizardTaggedPage:
+            page_ = kWizardExcludePage;
+            break;
+        case kWizardHowPage:
+            page_ = kWizardTaggedPage;
+            break;
         case kWizardClosenessPage:
             if (AppearanceAllowed(options, checks)) page_ = kWizardHowPage;
             break;
-        case kWizardSettingsPage: page_ = kWizardClosenessPage; break;
+        case kWizardSettingsPage:
+            page_ = kWizardClosenessPage;
+            break;
         case kWizardReadyPage:
             page_ = options.How == TSearchHow::Appearance ? kWizardSettingsPage : kWizardHowPage;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -34,7 +34,7 @@ DuplicateFinderSlots& DuplicateFinderHooks() {
 
 namespace {
 
-constexpr int kOptionsWidth = 256;
+constexpr int kOptionsWidth = 300;
 
 controls::TxpCheckBox* Box(TComponent* owner, TWinControl* parent, const std::string& name, int top,
                            const std::string& caption) {
@@ -43,8 +43,8 @@ controls::TxpCheckBox* Box(TComponent* owner, TWinControl* parent, const std::st
     return box;
 }
 
-controls::TxpButton* Button(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top,
-                            int width, const std::string& caption) {
+controls::TxpButton* Button(TComponent* owner, TWinControl* parent, const std::string& name, int left,
+                            int top, int width, const std::string& caption) {
     auto* b = NewControl<controls::TxpButton>(owner, parent, name, left, top, width, 28);
     b->SetCaption(caption);
     return b;
@@ -61,15 +61,15 @@ TFZarnellDuplicates::TFZarnellDuplicates(TComponent* AOwner) : TSnapForm(AOwner)
     SetClientHeight(550);
     SetConstraints({.MinWidth = 635, .MinHeight = 450, .MaxWidth = 0, .MaxHeight = 0});
     BuildOptionPages();
-    SBSearch = Button(this, this, "SBSearch", 4, 488, 124, "&Start Search");
-    xpButton1 = Button(this, this, "xpButton1", 136, 488, 124, "Quit Now");
-    LResults = NewControl<TLabel>(this, this, "LResults", 268, 6, 200, 16);
+    SBSearch = Button(this, this, "SBSearch", 4, 488, 146, "&Start Search");
+    xpButton1 = Button(this, this, "xpButton1", 158, 488, 146, "Quit Now");
+    LResults = NewControl<TLabel>(this, this, "LResults", 312, 6, 200, 16);
     LResults->SetCaption("Search Results");
     LResults->Font().SetStyle(fsBold);
     SBHelp = Button(this, this, "SBHelp", 716, 0, 80, "Help");
     Pane = new TSearchResultsPane(this);  // owned by the form
     Pane->SetParent(this);
-    Pane->SetBounds(266, 26, 530, 496);
+    Pane->SetBounds(310, 26, 486, 496);
     Pane->ArrangeControls();
     Pane->Slots = DuplicateFinderHooks().Pane;
     StatusBar1 = NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 528, 800, 22);
@@ -87,10 +87,7 @@ TFZarnellDuplicates::TFZarnellDuplicates(TComponent* AOwner) : TSnapForm(AOwner)
     SBDBDelete->OnClick = [this](TObject*) { SBDBDeleteClick(); };
     OnShow = [this](TObject*) { FormShow(); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = CanClose(); };
-    OnClose = [this](TObject*, TCloseAction&) {
-        databaseUse_.CloseOnRelease = true;
-        database::ReleaseNotesDatabase(databaseUse_);
-    };
+    OnClose = [this](TObject*, TCloseAction&) { ReleaseDatabase(); };
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
         if (running_) return;
         if (key == VK_ESCAPE) {
@@ -106,9 +103,8 @@ TFZarnellDuplicates::TFZarnellDuplicates(TComponent* AOwner) : TSnapForm(AOwner)
     };
     // The strip builds its thumbnails only while this window is the active one.
     auto* autoBuild = new QTimer(this);
-    QObject::connect(autoBuild, &QTimer::timeout, this, [this] {
-        Pane->CoolListView1->SetclvAutoBuild(Screen->ActiveForm() == this);
-    });
+    QObject::connect(autoBuild, &QTimer::timeout, this,
+                     [this] { Pane->CoolListView1->SetclvAutoBuild(Screen->ActiveForm() == this); });
     autoBuild->start(500);
 
     Controls.Form = this;
@@ -121,9 +117,20 @@ TFZarnellDuplicates::TFZarnellDuplicates(TComponent* AOwner) : TSnapForm(AOwner)
     ShowHowPages(false);
     Pane->ReportFolder = core::ExeFolder;
     database::OpenNotesDatabase(databaseUse_);
+    databaseOpen_ = true;
 }
 
-TFZarnellDuplicates::~TFZarnellDuplicates() = default;
+TFZarnellDuplicates::~TFZarnellDuplicates() {
+    // A window that never showed (the wizard was cancelled) gives the database back here.
+    ReleaseDatabase();
+}
+
+void TFZarnellDuplicates::ReleaseDatabase() {
+    if (!databaseOpen_) return;
+    databaseOpen_ = false;
+    databaseUse_.CloseOnRelease = true;
+    database::ReleaseNotesDatabase(databaseUse_);
+}
 
 void TFZarnellDuplicates::BuildOptionPages() {
     PageControl1 = NewControl<controls::TxpPageControl>(this, this, "PageControl1", 4, 4, kOptionsWidth, 478);
@@ -159,7 +166,8 @@ void TFZarnellDuplicates::BuildOptionPages() {
     SBHelp2 = Button(this, p, "SBHelp2", kOptionsWidth - 96, 412, 80, "Help");
 
     p = TSHowClose;
-    Controls.RGCloseNess = NewControl<controls::TxpRadioGroup>(this, p, "RGCloseNess", 8, 8, kOptionsWidth - 24, 100);
+    Controls.RGCloseNess =
+        NewControl<controls::TxpRadioGroup>(this, p, "RGCloseNess", 8, 8, kOptionsWidth - 24, 100);
     Controls.RGCloseNess->SetCaption("How Close To Match");
     Controls.CBMatchBright = Box(this, p, "CBMatchBright", 118, "Allow Brightness differences");
     Controls.CBWrongTint = Box(this, p, "CBWrongTint", 142, "Allow Wrong Coloring");
@@ -192,9 +200,11 @@ void TFZarnellDuplicates::BuildPopupMenu() {
     add("MDelete", "&Delete Current File", [this] { Pane->SBTagsDeleteClick(); });
     add("MMove", "&Move Current File", [this] { Pane->SBTagsMoveClick(); });
     add("MRename", "&Rename Current File", [this] { Pane->SBTagsRenameClick(); });
-    add("MPreview", "&Open Preview Window for current file", [this] { Pane->OpenLargePreview(Pane->CurrentFile()); });
+    add("MPreview", "&Open Preview Window for current file",
+        [this] { Pane->OpenLargePreview(Pane->CurrentFile()); });
     add("MIdentical", "Identical (Check if 2 images are identical)", [this] { Pane->SBCompareClick(); });
-    add("MSideBySide", "Side By Side (Open 2 preview windows side-by-side)", [this] { Pane->SBCompare2Click(); });
+    add("MSideBySide", "Side By Side (Open 2 preview windows side-by-side)",
+        [this] { Pane->SBCompare2Click(); });
     add("MCutLinesfromresults", "&Cut Lines from results", [this] { Pane->SBCutClick(); });
     Pane->ListView1->SetPopupMenu(PopupMenu1);
 }
@@ -216,7 +226,8 @@ void TFZarnellDuplicates::UpdateButtons() {
     Pane->UpdateButtons();
 }
 
-std::string TFZarnellDuplicates::StartSearch(const std::string& folder, const std::vector<TSearchFile>& tagged) {
+std::string TFZarnellDuplicates::StartSearch(const std::string& folder,
+                                             const std::vector<TSearchFile>& tagged) {
     currentFolder_ = core::AddTrailingBackslash(folder);
     tagged_ = tagged;
     std::sort(tagged_.begin(), tagged_.end(),
@@ -254,9 +265,10 @@ void TFZarnellDuplicates::ShowHowPages(bool bringToFront) {
 void TFZarnellDuplicates::RGHowClick() {
     ShowHowPages(true);
     if (Visible() && Controls.Read().How == TSearchHow::Appearance)
-        controls::ShowNoviceHintAtControl(1, 0, 64, nullptr, Controls.RGHow,
-                                          "You have selected to search images by \"Appearance\"...\r\rYou should "
-                                          "click on the \"Image Appearance\" tab and set the options.");
+        controls::ShowNoviceHintAtControl(
+            1, 0, 64, nullptr, Controls.RGHow,
+            "You have selected to search images by \"Appearance\"...\r\rYou should "
+            "click on the \"Image Appearance\" tab and set the options.");
 }
 
 void TFZarnellDuplicates::RGCloseNessClick() {
@@ -265,7 +277,8 @@ void TFZarnellDuplicates::RGCloseNessClick() {
 
 void TFZarnellDuplicates::LockForRun(bool locked) {
     running_ = locked;
-    for (controls::TxpButton* b : {Pane->SBSave, Pane->SBLoad, Pane->SBSearch2, Pane->SBCut}) b->SetEnabled(!locked);
+    for (controls::TxpButton* b : {Pane->SBSave, Pane->SBLoad, Pane->SBSearch2, Pane->SBCut})
+        b->SetEnabled(!locked);
     PageControl1->SetEnabled(!locked);
     SBSearch->SetEnabled(!locked);
     xpButton1->SetEnabled(!locked);
@@ -344,11 +357,12 @@ bool TFZarnellDuplicates::CanClose() {
 }
 
 void TFZarnellDuplicates::SBDBDeleteClick() {
-    if (core::AskYesNo(false, "Deleting fingerprints...", "Do you want to remove all stored fingerprints?",
-                       "WARNING: You are about to clear your fingerprints. Fingerprints are stored in the database so "
-                       "that later searches by appearance do not have to load every image again; without them the "
-                       "next search takes much longer.\r\rARE YOU SURE you want to clear the fingerprints?",
-                       core::mtWarning) != mrYes)
+    if (core::AskYesNo(
+            false, "Deleting fingerprints...", "Do you want to remove all stored fingerprints?",
+            "WARNING: You are about to clear your fingerprints. Fingerprints are stored in the database so "
+            "that later searches by appearance do not have to load every image again; without them the "
+            "next search takes much longer.\r\rARE YOU SURE you want to clear the fingerprints?",
+            core::mtWarning) != mrYes)
         return;
     if (core::AskMessageDlg("WARNING: LAST CHANCE TO ESCAPE OUT...\r\rARE YOU SURE you want to clear the "
                             "fingerprints?",

@@ -108,6 +108,7 @@ private:
     void ShowHowPages(bool bringToFront);
     TSearchRunPorts MakeRunPorts();
     void LockForRun(bool locked);
+    void ReleaseDatabase();
 
     std::string currentFolder_;
     std::vector<TSearchFile> tagged_;
@@ -118,6 +119,7 @@ private:
     bool searched_ = false;
     bool startAtOnce_ = false;
     bool running_ = false;
+    bool databaseOpen_ = false;
 };
 
 // OpenDuplicateFinder: the finder through the one-tool-window guard, freed afterwards; answers the

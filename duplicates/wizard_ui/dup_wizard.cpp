@@ -18,7 +18,7 @@ constexpr int kPageLeft = 170, kPageTop = 44, kPageWidth = 420, kPageHeight = 30
 constexpr std::array<int, 11> kPageNumbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21};
 
 TLabel* PageText(TComponent* owner, TWinControl* parent, const std::string& name, int top, int height,
-             const std::string& text) {
+                 const std::string& text) {
     auto* label = NewControl<TLabel>(owner, parent, name, 8, top, kPageWidth - 16, height);
     label->SetAutoSize(false);
     label->SetBounds(8, top, kPageWidth - 16, height);
@@ -35,8 +35,8 @@ controls::TxpCheckBox* Box(TComponent* owner, TWinControl* parent, const std::st
     return box;
 }
 
-controls::TxpButton* Button(TComponent* owner, TWinControl* parent, const std::string& name, int left, int top,
-                            int width, const std::string& caption) {
+controls::TxpButton* Button(TComponent* owner, TWinControl* parent, const std::string& name, int left,
+                            int top, int width, const std::string& caption) {
     auto* b = NewControl<controls::TxpButton>(owner, parent, name, left, top, width, 28);
     b->SetCaption(caption);
     return b;
@@ -73,8 +73,8 @@ TFZarnellDupWizard::TFZarnellDupWizard(TComponent* AOwner) : TSnapForm(AOwner) {
     PLeft->SetColor(TColor(0x00804000));
     int sideTop = 20;
     for (const char* line : {"K7 - Tolvaro", "Duplicate", "Images", "Wizard"}) {
-        auto* side = NewControl<TLabel>(this, PLeft, std::string("LSide") + std::to_string(sideTop), 12, sideTop,
-                                        136, 22);
+        auto* side = NewControl<TLabel>(this, PLeft, std::string("LSide") + std::to_string(sideTop), 12,
+                                        sideTop, 136, 22);
         side->SetTransparent(true);
         side->Font().SetColor(clWhite);
         side->Font().SetSize(12);
@@ -114,21 +114,22 @@ TFZarnellDupWizard::~TFZarnellDupWizard() = default;
 
 void TFZarnellDupWizard::BuildPages() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        pages_[i] = NewControl<controls::TxpPanel>(this, this, "PPage" + std::to_string(kPageNumbers[i]), kPageLeft,
-                                                   kPageTop, kPageWidth, kPageHeight);
+        pages_[i] = NewControl<controls::TxpPanel>(this, this, "PPage" + std::to_string(kPageNumbers[i]),
+                                                   kPageLeft, kPageTop, kPageWidth, kPageHeight);
         pages_[i]->SetBevelOuter(bvNone);
     }
     TWinControl* p = PageAt(1);
     PageText(this, p, "LWelcome", 8, 40,
-         "Choose between Twinseek or Novice Users or Advanced Users to set your settings.");
+             "Choose between Twinseek or Novice Users or Advanced Users to set your settings.");
     SBWizard = Button(this, p, "SBWizard", 8, 70, 200, "Novice Users");
     SBAdvanced = Button(this, p, "SBAdvanced", 8, 110, 200, "Advanced Users");
     SBExact = Button(this, p, "SBExact", 8, 150, 200, "Twinseek / Cleaner");
 
-    PageText(this, PageAt(2), "LIntro", 8, 120,
-         "This wizard leads you through the choices of a search for duplicate images: where to search, which "
-         "folders to leave out, whether to compare only your tagged files, and how to compare the files.\r\r"
-         "Click \"&Next\" to go on.");
+    PageText(
+        this, PageAt(2), "LIntro", 8, 120,
+        "This wizard leads you through the choices of a search for duplicate images: where to search, which "
+        "folders to leave out, whether to compare only your tagged files, and how to compare the files.\r\r"
+        "Click \"&Next\" to go on.");
 
     p = PageAt(3);
     Controls.RGWhere = NewControl<controls::TxpRadioGroup>(this, p, "RGWhere", 8, 4, 260, 190);
@@ -142,23 +143,24 @@ void TFZarnellDupWizard::BuildPages() {
 
     p = PageAt(4);
     PageText(this, p, "LExclude", 8, 60,
-         "You can leave folders out of the search (and search some of their sub-folders again) with the "
-         "exclusion lists.");
+             "You can leave folders out of the search (and search some of their sub-folders again) with the "
+             "exclusion lists.");
     Controls.CBExclude = Box(this, p, "CBExclude", 72, "Use Exclusions");
     Controls.BExclude = Button(this, p, "BExclude", 8, 100, 140, "Exclusion List");
 
     p = PageAt(5);
     PageText(this, p, "LTagged", 8, 60,
-         "Only the files tagged in the main window are compared against the other files when this is checked.");
+             "Only the files tagged in the main window are compared against the other files when this is "
+             "checked.");
     Controls.CBTagged = Box(this, p, "CBTagged", 72, "ONLY Compare against TAGGED Files");
 
     p = PageAt(6);
     Controls.RGHow = NewControl<controls::TxpRadioGroup>(this, p, "RGHow", 8, 4, kPageWidth - 16, 120);
     Controls.RGHow->SetCaption("How to search");
     PageText(this, p, "LHowNotes", 132, 160,
-         "1. The two quick searches compare file names, dates and sizes only, and never open a file.\r"
-         "2. \"Appearance\" finds pictures that look alike, even resized, darker or turned.\r"
-         "3. \"EXACT copies\" finds files (pictures and movies) that hold the same bytes.");
+             "1. The two quick searches compare file names, dates and sizes only, and never open a file.\r"
+             "2. \"Appearance\" finds pictures that look alike, even resized, darker or turned.\r"
+             "3. \"EXACT copies\" finds files (pictures and movies) that hold the same bytes.");
 
     p = PageAt(7);
     Controls.RGCloseNess = NewControl<controls::TxpRadioGroup>(this, p, "RGCloseNess", 8, 4, 260, 100);
@@ -171,8 +173,9 @@ void TFZarnellDupWizard::BuildPages() {
     Controls.CBOnlyRotated = Box(this, p, "CBOnlyRotated", 34, "Only Rotated Matches");
 
     PageText(this, PageAt(9), "LReady", 8, 80,
-         "Congratulations, you have completed the wizard. You can continue and search your system for duplicate "
-         "images.");
+             "Congratulations, you have completed the wizard. You can continue and search your system for "
+             "duplicate "
+             "images.");
 
     p = PageAt(20);
     Controls.CBExactNames = Box(this, p, "CBExactNames", 8, "Filenames can be different");
@@ -203,10 +206,17 @@ void TFZarnellDupWizard::ShowPage() {
 
 void TFZarnellDupWizard::Finish() {
     switch (flow_.End()) {
-        case TWizardEnd::Finished: SetModalResult(mrYes); break;
-        case TWizardEnd::Advanced: SetModalResult(mrNo); break;
-        case TWizardEnd::Cancelled: SetModalResult(mrCancel); break;
-        case TWizardEnd::None: break;
+        case TWizardEnd::Finished:
+            SetModalResult(mrYes);
+            break;
+        case TWizardEnd::Advanced:
+            SetModalResult(mrNo);
+            break;
+        case TWizardEnd::Cancelled:
+            SetModalResult(mrCancel);
+            break;
+        case TWizardEnd::None:
+            break;
     }
 }
 
@@ -232,19 +242,22 @@ namespace {
 
 const char* const kTwinseekButton = "+&Twinseek|Find images/movies for which you have multiple copies";
 const char* const kNoviceButton =
-    "Novice (Flexible Wizard)|This allows you to choose from many different forms of duplicates, including just "
+    "Novice (Flexible Wizard)|This allows you to choose from many different forms of duplicates, including "
+    "just "
     "duplicate filenames";
 
 }  // namespace
 
 void TFZarnellDupWizard::NoviceClick() {
-    const int answer = core::ShowMultiAsk(
-        "Pick option...", "",
-        "You are about to choose where, what, and how to search for duplicates images. For example: You can find all "
-        "images that look alike. They don't have to be EXACT file copies of each other, they can just look similar "
-        "to match.\r\rNOTE: If you just want to find duplicate images/movies that are copies of each other, then "
-        "click on the \"Twinseek\" button instead.",
-        core::mtInformation, 2, kTwinseekButton, kNoviceButton);
+    const int answer = core::ShowMultiAsk("Pick option...", "",
+                                          "You are about to choose where, what, and how to search for "
+                                          "duplicates images. For example: You can find all "
+                                          "images that look alike. They don't have to be EXACT file copies "
+                                          "of each other, they can just look similar "
+                                          "to match.\r\rNOTE: If you just want to find duplicate "
+                                          "images/movies that are copies of each other, then "
+                                          "click on the \"Twinseek\" button instead.",
+                                          core::mtInformation, 2, kTwinseekButton, kNoviceButton);
     if (answer == 1)
         Step([this](TSearchOptions& o) { flow_.StartExact(o, Checks()); });
     else if (answer == 2)
@@ -252,12 +265,13 @@ void TFZarnellDupWizard::NoviceClick() {
 }
 
 void TFZarnellDupWizard::ExactClick() {
-    const int answer = core::ShowMultiAsk(
-        "Pick option...", "",
-        "You are about to find all duplicate images/movies that are exact copies of each other\r\rNOTE: If you want "
-        "to choose more flexible options like images that appear similar, or files that have the same filenames, "
-        "then click on the \"Novice\" button instead",
-        core::mtInformation, 2, kTwinseekButton, kNoviceButton);
+    const int answer = core::ShowMultiAsk("Pick option...", "",
+                                          "You are about to find all duplicate images/movies that are exact "
+                                          "copies of each other\r\rNOTE: If you want "
+                                          "to choose more flexible options like images that appear similar, "
+                                          "or files that have the same filenames, "
+                                          "then click on the \"Novice\" button instead",
+                                          core::mtInformation, 2, kTwinseekButton, kNoviceButton);
     if (answer == 1)
         Step([this](TSearchOptions& o) { flow_.StartExact(o, Checks()); });
     else if (answer == 2)

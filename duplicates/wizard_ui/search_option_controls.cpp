@@ -36,7 +36,8 @@ void Check(controls::TxpCheckBox* box, bool value) {
 }  // namespace
 
 bool CheckCustomFolder(const TSearchOptions& options) {
-    if (options.Where != TSearchScope::SpecificFolder || core::DirectoryExists(options.CustomFolder)) return true;
+    if (options.Where != TSearchScope::SpecificFolder || core::DirectoryExists(options.CustomFolder))
+        return true;
     core::ShowMultiAsk("", "", kMissingCustomFolderText, core::mtWarning, 1, "-&Ok");
     return false;
 }
@@ -55,7 +56,8 @@ TSearchOptions TSearchOptionControls::Read() const {
     o.SubFolders = Checked(CBSubFolders, o.SubFolders);
     if (ESelected) o.CustomFolder = ESelected->Caption();
     if (CBDrivesList)
-        for (int i = 0; i < CBDrivesList->Items().Count(); ++i) o.Drives.push_back(CBDrivesList->Items().Get(i));
+        for (int i = 0; i < CBDrivesList->Items().Count(); ++i)
+            o.Drives.push_back(CBDrivesList->Items().Get(i));
     o.UseExclusions = Checked(CBExclude, o.UseExclusions);
     o.CompareTagged = Checked(CBTagged, o.CompareTagged);
     if (RGHow && RGHow->ItemIndex() >= 0) o.How = static_cast<TSearchHow>(RGHow->ItemIndex());
@@ -105,7 +107,8 @@ bool TSearchOptionControls::FormVisible() const {
 }
 
 void TSearchOptionControls::ShowScopeControls() {
-    const auto where = RGWhere ? static_cast<TSearchScope>(RGWhere->ItemIndex()) : TSearchScope::CurrentFolder;
+    const auto where =
+        RGWhere ? static_cast<TSearchScope>(RGWhere->ItemIndex()) : TSearchScope::CurrentFolder;
     const bool drives = where == TSearchScope::SpecificDrives;
     const bool folder = where == TSearchScope::SpecificFolder;
     if (CBDrivesList) CBDrivesList->SetVisible(drives);
@@ -133,8 +136,10 @@ void TSearchOptionControls::CBSubFoldersClick() {
     if (!FormVisible() || !CBSubFolders || CBSubFolders->Checked()) return;
     const int answer = core::ShowMultiAsk(
         "Search sub-folders unchecked...", "Normally you would WANT \"Search Sub-Folders\" checked.",
-        "If you are sure you only want to search a SINGLE folder, then leave this option unchecked.\r\rNOTE: If you "
-        "are NOT searching by \"Image Appearance\", it is unlikely that you will find any duplicates while this "
+        "If you are sure you only want to search a SINGLE folder, then leave this option unchecked.\r\rNOTE: "
+        "If you "
+        "are NOT searching by \"Image Appearance\", it is unlikely that you will find any duplicates while "
+        "this "
         "option is unchecked!",
         core::mtConfirmation, 2, "Search Sub-Folders", "Don't Search Suh-Folders");
     if (answer == 1) CBSubFolders->SetChecked(true);
@@ -149,11 +154,12 @@ void TSearchOptionControls::BSelectedClick() {
             if (ESelected) ESelected->SetCaption(folder);
             break;
         }
-        core::ShowMultiAsk("", "",
-                           "You have NOT entered a valid drive/folder.\r\rIf you were selecting a network folder, "
-                           "please make sure you select a folder that appears under the network computer name and "
-                           "NOT the computer name itself.",
-                           core::mtWarning, 1, "-&Ok");
+        core::ShowMultiAsk(
+            "", "",
+            "You have NOT entered a valid drive/folder.\r\rIf you were selecting a network folder, "
+            "please make sure you select a folder that appears under the network computer name and "
+            "NOT the computer name itself.",
+            core::mtWarning, 1, "-&Ok");
     }
     if (Form) {
         Form->SetEnabled(true);
@@ -187,11 +193,12 @@ void TSearchOptionControls::CBExcludeClick() {
 void TSearchOptionControls::CBTaggedClick() {
     if (writing_ || !CBTagged || !CBTagged->Checked()) return;
     if (TaggedCount && TaggedCount() > 0) return;
-    core::ShowMultiAsk("No tagged files...", "Since you don't have any tagged files, no duplicates will be found.",
-                       "You don't have any images tagged from the main K7 - Tolvaro window. The search will NOT find "
-                       "any duplicate images.\r\rThis option looks to see if any of your TAGGED files are matching "
-                       "with any files in the set of files indicated by \"Where To Search\".",
-                       core::mtWarning, 1, "-&Ok");
+    core::ShowMultiAsk(
+        "No tagged files...", "Since you don't have any tagged files, no duplicates will be found.",
+        "You don't have any images tagged from the main K7 - Tolvaro window. The search will NOT find "
+        "any duplicate images.\r\rThis option looks to see if any of your TAGGED files are matching "
+        "with any files in the set of files indicated by \"Where To Search\".",
+        core::mtWarning, 1, "-&Ok");
     CBTagged->SetChecked(false);
 }
 

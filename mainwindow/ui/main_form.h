@@ -738,6 +738,10 @@ public:
     // Gallery Creation" hands the current folder and the files list to the gallery wizard.
     void RegisterPublishingCommands();
     void SBWebClick();
+    // "Search For Duplicate Images" (main_form_duplicates.cpp): the duplicate finder over the current
+    // folder and the tagged files.
+    void RegisterDuplicatesCommands();
+    void MDuplicatesClick();
     // "RAW Image Color Adjustments" (main_form_raw_adjust.cpp).
     void MRAWImageAdjustmentsClick();
     // The program's settings folder (the one given at start, else the user's).

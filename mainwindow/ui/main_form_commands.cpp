@@ -57,6 +57,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterEditorCommands();     // main_form_editors.cpp
     RegisterDatabaseCommands();   // main_form_database.cpp
     RegisterPublishingCommands(); // main_form_publishing.cpp
+    RegisterDuplicatesCommands(); // main_form_duplicates.cpp
     RefreshCommandStates();
 }
 

@@ -47,7 +47,9 @@ TEST(SearchRoots, EachScopeScansItsFoldersOrDrives) {
         {TSearchScope::SpecificDrives, true, {{"/media/card/", true, true}, {"/srv/share/", true, true}}},
         {TSearchScope::CurrentDrive, true, {{"/home/", true, true}}},
         {TSearchScope::AllLocalDrives, true, {{"/", true, true}, {"/home/", true, true}}},
-        {TSearchScope::AllDrives, true, {{"/", true, true}, {"/home/", true, true}, {"/net/nas/", true, true}}},
+        {TSearchScope::AllDrives,
+         true,
+         {{"/", true, true}, {"/home/", true, true}, {"/net/nas/", true, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(kScopeCaptions[std::size_t(c.where)]);
@@ -98,7 +100,8 @@ TEST_F(Collection, AMissingSpecificFolderIsToldAndNothingIsScanned) {
 }
 
 TEST_F(Collection, LeavesOutTheThreeFileTypesAndNonPictures) {
-    for (const char* f : {"a.jpg", "b.ICO", "c.wmf", "d.txt", "sub/e.BMP", "sub/f.jpg.lnk"}) dir.Write(f, "x");
+    for (const char* f : {"a.jpg", "b.ICO", "c.wmf", "d.txt", "sub/e.BMP", "sub/f.jpg.lnk"})
+        dir.Write(f, "x");
     const TCollectResult r = Collect();
     ASSERT_TRUE(r.Ok);
     EXPECT_EQ(Relative(r), (std::vector<std::string>{"a.jpg", "sub/e.BMP"}));
@@ -162,7 +165,9 @@ TEST_F(Collection, ADriveScanStaysOnItsFileSystem) {
     dir.Write("drive/other/b.jpg", "x");  // another mount below the drive
     dir.Write("drive/sub/c.jpg", "x");
     const std::string drive = dir / "drive/";
-    system.Drives = [drive] { return std::vector<os::Drive>{{drive, "d", os::DriveKind::Fixed, "ext4", ""}}; };
+    system.Drives = [drive] {
+        return std::vector<os::Drive>{{drive, "d", os::DriveKind::Fixed, "ext4", ""}};
+    };
     system.Mounts = [drive] {
         return std::vector<os::MountEntry>{Mount(drive.substr(0, drive.size() - 1)), Mount(drive + "other")};
     };

@@ -42,7 +42,8 @@ struct QuickSearchTree : ::testing::Test {
     std::vector<std::string> lines;
     TFinderProgress progress;
 
-    std::vector<TSearchFile> Files(const std::vector<std::pair<std::string, std::int64_t>>& sizes, std::int32_t date) {
+    std::vector<TSearchFile> Files(const std::vector<std::pair<std::string, std::int64_t>>& sizes,
+                                   std::int32_t date) {
         std::vector<TSearchFile> files;
         for (const auto& [name, size] : sizes) {
             const std::string path = dir / name;
@@ -71,7 +72,8 @@ struct QuickSearchTree : ::testing::Test {
 };
 
 TEST_F(QuickSearchTree, NameMethodNeedsTheSameNameLetterForLetter) {
-    const auto files = Files({{"a/IMG_1.JPG", 10}, {"b/img_1.jpg", 10}, {"c/IMG_1.JPG", 10}, {"d/IMG_2.JPG", 10}}, 900);
+    const auto files =
+        Files({{"a/IMG_1.JPG", 10}, {"b/img_1.jpg", 10}, {"c/IMG_1.JPG", 10}, {"d/IMG_2.JPG", 10}}, 900);
     const TQuickSearchResult byName = Search(files, true);
     EXPECT_EQ(Names(byName), (std::vector<std::string>{"IMG_1.JPG", "IMG_1.JPG"}));
     const TQuickSearchResult bySize = Search(files, false);
@@ -79,7 +81,8 @@ TEST_F(QuickSearchTree, NameMethodNeedsTheSameNameLetterForLetter) {
     // One header, then the numbered file lines.
     ASSERT_EQ(int(lines.size()) - bySize.ResultsStart, 5);
     EXPECT_EQ(lines[std::size_t(bySize.ResultsStart)].rfind("**** Found \"", 0), 0u);
-    EXPECT_NE(lines[std::size_t(bySize.ResultsStart)].find("10 Bytes.\" match on these files in: DATE and SIZE ****"),
+    EXPECT_NE(lines[std::size_t(bySize.ResultsStart)].find(
+                  "10 Bytes.\" match on these files in: DATE and SIZE ****"),
               std::string::npos);
     EXPECT_EQ(lines[std::size_t(bySize.ResultsStart) + 1], "     File:    1  " + files[0].Path);
     EXPECT_EQ(lines[std::size_t(bySize.ResultsStart) - 1], "*** There are 4 Duplicates in the list.");
@@ -87,7 +90,8 @@ TEST_F(QuickSearchTree, NameMethodNeedsTheSameNameLetterForLetter) {
 
 TEST_F(QuickSearchTree, AFileOfMoreThan4GBIsNoCopyOfASmallOne) {
     // 4 GB + 1234 bytes and 1234 bytes agree in their low 32 bits.
-    const auto files = Files({{"films/a.mov", k4G + 1234}, {"small/a.mov", 1234}, {"films2/a.mov", k4G + 1234}}, 5);
+    const auto files =
+        Files({{"films/a.mov", k4G + 1234}, {"small/a.mov", 1234}, {"films2/a.mov", k4G + 1234}}, 5);
     const TQuickSearchResult r = Search(files, true);
     ASSERT_EQ(r.Count(), 2);
     EXPECT_EQ(r.ResultFiles, (std::vector<std::string>{files[0].Path, files[2].Path}));

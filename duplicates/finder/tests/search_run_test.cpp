@@ -30,8 +30,9 @@ struct SearchRun : ::testing::Test {
     void SetUp() override {
         core::SupportedImageExtensions = "*.BMP;*.ICO;*.JPG;*.MOV;";
         ports.Report = &report;
-        ports.Prompts.ShowMultiAsk = [this](const std::string& caption, const std::string&, const std::string&,
-                                            int, const std::vector<std::string>& buttons) {
+        ports.Prompts.ShowMultiAsk = [this](const std::string& caption, const std::string&,
+                                            const std::string&, int,
+                                            const std::vector<std::string>& buttons) {
             asked.push_back(caption);
             if (answers.empty()) return static_cast<int>(buttons.size());
             const int a = answers.front();
@@ -39,7 +40,9 @@ struct SearchRun : ::testing::Test {
             return a;
         };
         ports.Prompts.ShowMessage = [this](const std::string& text, int) { messages.push_back(text); };
-        ports.Progress.Show = [this](const std::string& caption, const std::string&) { phases.push_back(caption); };
+        ports.Progress.Show = [this](const std::string& caption, const std::string&) {
+            phases.push_back(caption);
+        };
         ports.Progress.CancelFlag = &cancel;
         ports.Progress.Ticks = [this] { return clock += 200; };
         ports.LoadExclusions = [](bool, TStrings&, TStrings&) {};
@@ -60,7 +63,8 @@ struct SearchRun : ::testing::Test {
         WriteBmp(dir / "photos/b/two.bmp", Palette{.seed = 2});
         WriteBmp(dir / "photos/c/dark.bmp", Palette{.seed = 2, .percent = 80});
         dir.Write("photos/c/icon.ico", "x");
-        for (const char* f : {"photos/a/one.bmp", "photos/b/one.bmp", "photos/b/two.bmp", "photos/c/dark.bmp"})
+        for (const char* f :
+             {"photos/a/one.bmp", "photos/b/one.bmp", "photos/b/two.bmp", "photos/c/dark.bmp"})
             testing_support::SetModificationTime(dir / f, 1200000000);
     }
     void TearDown() override {
@@ -101,7 +105,8 @@ TEST_F(SearchRun, DateAndSizeWarnsFirstAndFindsTheSameSizes) {
 TEST_F(SearchRun, AppearanceFindsTheDarkerCopy) {
     const TSearchRunResult r = Run(TSearchHow::Appearance);
     EXPECT_EQ(r.Count, 2);  // one.bmp twice; two.bmp with its darker copy
-    EXPECT_EQ(phases, (std::vector<std::string>{"Searching for file info...", "Searching for duplicate images..."}));
+    EXPECT_EQ(phases,
+              (std::vector<std::string>{"Searching for file info...", "Searching for duplicate images..."}));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "There are 2 duplicates found.");
 }
@@ -159,8 +164,10 @@ TEST(CloseWarning, AfterLongSearchesButExactOnes) {
         TSearchHow how;
         int warn;
     };
-    const Case cases[] = {{12, TSearchHow::Appearance, 12}, {12, TSearchHow::ExactCopies, 0},
-                          {10.4, TSearchHow::NameDateSize, 0}, {10.6, TSearchHow::DateSize, 11},
+    const Case cases[] = {{12, TSearchHow::Appearance, 12},
+                          {12, TSearchHow::ExactCopies, 0},
+                          {10.4, TSearchHow::NameDateSize, 0},
+                          {10.6, TSearchHow::DateSize, 11},
                           {0, TSearchHow::Appearance, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minutes);

@@ -18,31 +18,38 @@ struct FlowCase {
 };
 
 const FlowCase kFlows[] = {
-    {"normal, quick method", TSearchHow::NameDateSize,
+    {"normal, quick method",
+     TSearchHow::NameDateSize,
      {Next, Next, Next, Next, Next, Next, Next},
      {2, 3, 4, 5, 6, 9, 0},
      TWizardEnd::Finished},
-    {"normal, appearance", TSearchHow::Appearance,
+    {"normal, appearance",
+     TSearchHow::Appearance,
      {Next, Next, Next, Next, Next, Next, Next, Next, Next},
      {2, 3, 4, 5, 6, 7, 8, 9, 0},
      TWizardEnd::Finished},
-    {"normal, back from the end, quick", TSearchHow::DateSize,
+    {"normal, back from the end, quick",
+     TSearchHow::DateSize,
      {Next, Next, Next, Next, Next, Next, Prev, Prev, Prev, Prev, Prev, Prev, Prev},
      {2, 3, 4, 5, 6, 9, 6, 5, 4, 3, 2, 1, 1},
      TWizardEnd::None},
-    {"normal, back from the end, appearance", TSearchHow::Appearance,
+    {"normal, back from the end, appearance",
+     TSearchHow::Appearance,
      {Next, Next, Next, Next, Next, Next, Next, Next, Prev, Prev, Prev},
      {2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6},
      TWizardEnd::None},
-    {"novice", TSearchHow::NameDateSize,
+    {"novice",
+     TSearchHow::NameDateSize,
      {Novice, Next, Next, Next, Next, Next, Next, Next, Next},
      {2, 3, 4, 5, 6, 7, 8, 9, 0},
      TWizardEnd::Finished},
-    {"exact", TSearchHow::NameDateSize,
+    {"exact",
+     TSearchHow::NameDateSize,
      {Exact, Next, Next, Next, Next},
      {3, 20, 21, 9, 0},
      TWizardEnd::Finished},
-    {"exact, backwards", TSearchHow::NameDateSize,
+    {"exact, backwards",
+     TSearchHow::NameDateSize,
      {Exact, Next, Next, Next, Prev, Prev, Prev, Prev},
      {3, 20, 21, 9, 21, 20, 3, 1},
      TWizardEnd::None},
@@ -60,12 +67,24 @@ TEST(WizardFlow, PagesForEveryModeAndButton) {
         EXPECT_FALSE(flow.PrevEnabled());
         for (std::size_t i = 0; i < c.buttons.size(); ++i) {
             switch (c.buttons[i]) {
-                case Next: flow.Next(options, checks); break;
-                case Prev: flow.Prev(options, checks); break;
-                case Novice: flow.StartNovice(options, checks); break;
-                case Exact: flow.StartExact(options, checks); break;
-                case Advanced: flow.Advanced(); break;
-                case Cancel: flow.Cancel(); break;
+                case Next:
+                    flow.Next(options, checks);
+                    break;
+                case Prev:
+                    flow.Prev(options, checks);
+                    break;
+                case Novice:
+                    flow.StartNovice(options, checks);
+                    break;
+                case Exact:
+                    flow.StartExact(options, checks);
+                    break;
+                case Advanced:
+                    flow.Advanced();
+                    break;
+                case Cancel:
+                    flow.Cancel();
+                    break;
             }
             const int page = flow.End() == TWizardEnd::None ? flow.Page() : 0;
             EXPECT_EQ(page, c.pages[i]) << "after button " << i;

@@ -55,13 +55,15 @@ struct Finder : ::testing::Test {
 };
 
 TEST_F(Finder, CancellingTheWizardOpensNoWindow) {
-    responder.Answer("TFZarnellDupWizard", 0, [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).CancelClick(); });
+    responder.Answer("TFZarnellDupWizard", 0,
+                     [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).CancelClick(); });
     EXPECT_EQ(finder->StartSearch(Folder(), {}), Folder());
     EXPECT_EQ(responder.Asked(), std::vector<std::string>{"TFZarnellDupWizard"});
 }
 
 TEST_F(Finder, AdvancedOpensTheWindowWithoutASearch) {
-    responder.Answer("TFZarnellDupWizard", 0, [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).AdvancedClick(); });
+    responder.Answer("TFZarnellDupWizard", 0,
+                     [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).AdvancedClick(); });
     responder.Answer("TFZarnellDuplicates", mrCancel, [this](TForm&) {
         EXPECT_EQ(finder->Pane->Report().Count(), 0u);
         EXPECT_EQ(finder->StatusBar1->Panels().Items(0)->Text(), "Current Folder:" + Folder());
@@ -137,8 +139,9 @@ TEST_F(Finder, TheMethodShowsItsPage) {
         TSearchHow how;
         bool appearance, exact;
     };
-    for (const Case& c : {Case{TSearchHow::NameDateSize, false, false}, Case{TSearchHow::Appearance, true, false},
-                          Case{TSearchHow::ExactCopies, false, true}, Case{TSearchHow::DateSize, false, false}}) {
+    for (const Case& c :
+         {Case{TSearchHow::NameDateSize, false, false}, Case{TSearchHow::Appearance, true, false},
+          Case{TSearchHow::ExactCopies, false, true}, Case{TSearchHow::DateSize, false, false}}) {
         SCOPED_TRACE(int(c.how));
         finder->Controls.RGHow->SetItemIndex(static_cast<int>(c.how));
         finder->RGHowClick();
@@ -165,7 +168,8 @@ TEST_F(Finder, OnlyOneFinderAtATime) {
 }
 
 TEST_F(Finder, DISABLED_LookAfterASearch) {
-    responder.Answer("TFZarnellDupWizard", 0, [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).AdvancedClick(); });
+    responder.Answer("TFZarnellDupWizard", 0,
+                     [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).AdvancedClick(); });
     responder.Answer("TFZarnellDuplicates", mrCancel);
     finder->StartSearch(Folder(), {});
     finder->Show();
@@ -173,12 +177,13 @@ TEST_F(Finder, DISABLED_LookAfterASearch) {
     finder->SBSearchClick();
     for (int i = 0; i < 20; ++i) Application->ProcessMessages();
     const char* shots = std::getenv("K7_SHOT_DIR");
-    EXPECT_TRUE(finder->grab().save(QString::fromStdString(std::string(shots ? shots : "/tmp") + "/finder.png")));
+    EXPECT_TRUE(
+        finder->grab().save(QString::fromStdString(std::string(shots ? shots : "/tmp") + "/finder.png")));
     finder->Controls.RGHow->SetItemIndex(static_cast<int>(TSearchHow::Appearance));
     finder->RGHowClick();
     for (int i = 0; i < 20; ++i) Application->ProcessMessages();
-    EXPECT_TRUE(
-        finder->grab().save(QString::fromStdString(std::string(shots ? shots : "/tmp") + "/finder_appearance.png")));
+    EXPECT_TRUE(finder->grab().save(
+        QString::fromStdString(std::string(shots ? shots : "/tmp") + "/finder_appearance.png")));
     finder->Hide();
 }
 

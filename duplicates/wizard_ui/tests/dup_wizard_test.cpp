@@ -132,7 +132,8 @@ TEST_F(Wizard, OptionsGoInAndOutUnchanged) {
 void SaveShot(TForm& form, const std::string& name) {
     for (int i = 0; i < 20; ++i) Application->ProcessMessages();
     const char* dir = std::getenv("K7_SHOT_DIR");
-    EXPECT_TRUE(form.grab().save(QString::fromStdString(std::string(dir ? dir : "/tmp") + "/" + name + ".png")));
+    EXPECT_TRUE(
+        form.grab().save(QString::fromStdString(std::string(dir ? dir : "/tmp") + "/" + name + ".png")));
 }
 
 TEST_F(Wizard, DISABLED_LookPages) {

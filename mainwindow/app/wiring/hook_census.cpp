@@ -24,6 +24,7 @@
 #include "core/ui/tool_window_guard.h"
 #include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
+#include "duplicates/finder_ui/finder_window.h"
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "monitor/journal/rename_road.h"
@@ -129,6 +130,14 @@ std::vector<Probe> Probes() {
         {"OnHoldHooks.DeleteFileList", Is(database::OnHoldHooks.DeleteFileList)},
         {"OnHoldHooks.ShowImagePreview", Is(database::OnHoldHooks.ShowImagePreview)},
         {"OnHoldHooks.PrepareThumbnailDragOut", Is(database::OnHoldHooks.PrepareThumbnailDragOut)},
+        {"DuplicateFinderTools.StartSearch", Is(mainwindow::DuplicateFinderTools().StartSearch)},
+        {"DuplicateFinderHooks.ExactCleanup", Is(duplicates::DuplicateFinderHooks().ExactCleanup)},
+        {"DuplicateFinderHooks.Pane.ShowImagePreview", Is(duplicates::DuplicateFinderHooks().Pane.ShowImagePreview)},
+        {"DuplicateFinderHooks.Pane.ShowImageComparison",
+         Is(duplicates::DuplicateFinderHooks().Pane.ShowImageComparison)},
+        {"DuplicateFinderHooks.Pane.PrepareThumbnailDragOut",
+         Is(duplicates::DuplicateFinderHooks().Pane.PrepareThumbnailDragOut)},
+        {"DuplicateFinderHooks.Pane.RenameFile", Is(duplicates::DuplicateFinderHooks().Pane.RenameFile)},
         {"OnHoldHooks.PrintFileList", Is(database::OnHoldHooks.PrintFileList)},
         {"OnHoldHooks.BatchDatabaseEdit", Is(database::OnHoldHooks.BatchDatabaseEdit)},
         {"UninstallServices.removeFileAssociations",

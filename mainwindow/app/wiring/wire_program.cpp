@@ -60,6 +60,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireMainWindow(program);
     WireGallery(program);
     WirePrintSlots(program);
+    WireDuplicates(program);
     program.wired = true;
     if (mode == WiringMode::SecondCopy) WireSecondCopy(program);
 }
@@ -73,6 +74,7 @@ void WireSecondCopy(TProgram& program) {
 
 void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
+    UnwireDuplicates(program);
     UnwireGallery(program);
     UnwirePrintSlots(program);
     UnwireMainWindow(program);
