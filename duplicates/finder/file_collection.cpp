@@ -186,8 +186,15 @@ std::vector<TSearchRoot> SearchRoots(const TScopeInput& in) {
 }
 
 bool IsExcludedFileType(const std::string& path) {
-    const std::string ext = UpperCase(core::SafeExtractFileExt(path));
-    return ext == ".EMF" || ext == ".WMF" || ext == ".ICO";
+    // The last four characters, letters folded, against the three extensions (no copy of the path).
+    if (path.size() < 5 || path[path.size() - 4] != '.' || path[path.size() - 5] == '/') return false;
+    char ext[3];
+    for (int i = 0; i < 3; ++i) {
+        const char c = path[path.size() - 3 + std::size_t(i)];
+        ext[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    }
+    const std::string_view e(ext, 3);
+    return e == "EMF" || e == "WMF" || e == "ICO";
 }
 
 bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& exclusions,
@@ -290,8 +297,13 @@ bool RemoveMirroredFolders(std::vector<TSearchFile>& files, const std::vector<st
     std::set<std::string> folders;
     for (const TSearchFile& f : files) folders.insert(core::SafeExtractFilePath(f.Path));
     const std::set<std::string> tagged(taggedFolders.begin(), taggedFolders.end());
+    // The listed paths are needed only when a tagged folder takes its files in.
     std::unordered_set<std::string> listed;
-    for (const TSearchFile& f : files) listed.insert(f.Path);
+    const auto listedPaths = [&]() -> std::unordered_set<std::string>& {
+        if (listed.empty())
+            for (const TSearchFile& f : files) listed.insert(f.Path);
+        return listed;
+    };
 
     std::map<TFolderIdentity, std::string> owners;
     TStatusThrottle throttle(progress);
@@ -307,15 +319,16 @@ bool RemoveMirroredFolders(std::vector<TSearchFile>& files, const std::vector<st
         if (tagged.count(folder)) {
             pairs.push_back({earlier, folder});
             it->second = folder;
-            AddFolderFiles(folder, files, listed);
+            AddFolderFiles(folder, files, listedPaths());
         } else if (tagged.count(earlier)) {
             pairs.push_back({folder, earlier});
-            AddFolderFiles(earlier, files, listed);
+            AddFolderFiles(earlier, files, listedPaths());
         } else {
             pairs.push_back({earlier, folder});
             it->second = folder;
         }
     }
+    if (pairs.empty()) return true;
     std::unordered_set<std::string> kept;
     for (const auto& [identity, folder] : owners) kept.insert(folder);
     std::erase_if(files,
