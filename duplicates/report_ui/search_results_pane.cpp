@@ -1,6 +1,8 @@
 // search_results_pane.cpp — the report list, the preview texts and the file actions.
 #include "duplicates/report_ui/search_results_pane.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QTimer>
 
@@ -134,6 +136,31 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
     }
     ReportFolder = core::ExeFolder;
     UpdateButtons();
+}
+
+void TSearchResultsPane::ArrangeControls() {
+    constexpr int kPreview = 150, kGap = 4, kButton = 28, kStrip = 106, kStatus = 16;
+    const int w = Width(), h = Height();
+    const int listW = std::max(200, w - kPreview - 2 * kGap);
+    // Three rows of four cells; "Cut Lines from results" takes two.
+    const int cell = (listW - 3 * kGap) / 4;
+    const int rowsTop = h - 3 * kButton - 2 * kGap;
+    controls::TxpButton* const order[] = {SBTagsDelete, SBTagsMove, SBTagsRename, SBPreview, SBCompare,
+                                          SBCompare2,   SBSearch2,  SBSave,       SBLoad,    SBCut};
+    for (int i = 0; i < 10; ++i) {
+        const int row = i / 4, column = i % 4;
+        const int width = order[i] == SBCut ? 2 * cell + kGap : cell;
+        order[i]->SetBounds(column * (cell + kGap), rowsTop + row * (kButton + kGap), width, kButton);
+    }
+    LStatus->SetBounds(0, rowsTop - kStatus - kGap, listW, kStatus);
+    const int stripTop = rowsTop - kStatus - 2 * kGap - kStrip;
+    CoolListView1->SetBounds(0, stripTop, listW, kStrip);
+    ListView1->SetBounds(0, 0, listW, std::max(60, stripTop - kGap));
+    const int left = listW + kGap;
+    PreviewImage->SetBounds(left, 0, kPreview, kPreview);
+    LResolution->SetBounds(left, kPreview + 10, kPreview, 16);
+    LDate->SetBounds(left, kPreview + 28, kPreview, 16);
+    LSize->SetBounds(left, kPreview + 46, kPreview, 16);
 }
 
 TSearchResultsPane::~TSearchResultsPane() {

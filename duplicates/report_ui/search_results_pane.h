@@ -47,6 +47,10 @@ public:
     TSearchReport& Report() { return report_; }
     ReportPaneSlots Slots;
 
+    // Lays the list, the strip, the preview column and the buttons out over the pane's size (the
+    // controls start laid out for 780 x 420).
+    void ArrangeControls();
+
     // The report changed as a whole (a search wrote it, it was loaded, lines were cut).
     void ReportChanged();
     void AddReportLine(const std::string& text);

@@ -13,4 +13,9 @@ FileToolWindowSlots& FileToolWindows() {
     return slots;
 }
 
+DuplicateFinderToolSlots& DuplicateFinderTools() {
+    static DuplicateFinderToolSlots slots;
+    return slots;
+}
+
 }  // namespace mainwindow

@@ -107,4 +107,21 @@ struct FileToolWindowSlots {
 };
 FileToolWindowSlots& FileToolWindows();
 
+// A tagged file of the main window as the duplicate finder takes it: its full path, its DOS date
+// and its size in bytes (64-bit: films of more than 4 GB keep their size).
+struct DuplicateSearchFile {
+    std::string Path;
+    std::int32_t Date = -1;
+    std::int64_t Size = 0;
+};
+
+// The duplicate finder's entry (filled by the duplicate finder).
+struct DuplicateFinderToolSlots {
+    // "Search For Duplicate Images": the search wizard, then the finder window, for the current folder
+    // and the tagged files; answers the folder the user chose as the specific folder.
+    std::function<std::string(const std::string& folder, const std::vector<DuplicateSearchFile>& tagged)>
+        StartSearch;
+};
+DuplicateFinderToolSlots& DuplicateFinderTools();
+
 }  // namespace mainwindow

@@ -797,6 +797,10 @@ public:
     // files, live once the batch options window and the run's editors are there.
     void RegisterBatchCommands();
     void SBBatchAdjustClick();
+    // "Search For Duplicate Images" (main_form_duplicates.cpp): the duplicate finder over the current
+    // folder and the tagged files.
+    void RegisterDuplicatesCommands();
+    void MDuplicatesClick();
     // "RAW Image Color Adjustments" (main_form_raw_adjust.cpp).
     void MRAWImageAdjustmentsClick();
     // The program's settings folder (the one given at start, else the user's).

@@ -60,6 +60,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterToolCommands();        // main_form_tools.cpp
     RegisterBatchCommands();       // main_form_batch.cpp
     RegisterPreviewCommands();     // main_form_previews.cpp
+    RegisterDuplicatesCommands();  // main_form_duplicates.cpp
     RefreshCommandStates();
 }
 

@@ -25,6 +25,7 @@
 #include "database/hold_ui/on_hold_window.h"
 #include "database/records_ui/batch_record_commands.h"
 #include "duplicates/cleanup_ui/exact_cleanup_window.h"
+#include "duplicates/finder_ui/finder_window.h"
 #include "filetools/folder_props_ui/folder_popup.h"
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/previews_ui/gif_player.h"
@@ -134,6 +135,15 @@ std::vector<Probe> Probes() {
         {"OnHoldHooks.DeleteFileList", Is(database::OnHoldHooks.DeleteFileList)},
         {"OnHoldHooks.ShowImagePreview", Is(database::OnHoldHooks.ShowImagePreview)},
         {"OnHoldHooks.PrepareThumbnailDragOut", Is(database::OnHoldHooks.PrepareThumbnailDragOut)},
+        {"DuplicateFinderTools.StartSearch", Is(mainwindow::DuplicateFinderTools().StartSearch)},
+        {"DuplicateFinderHooks.ExactCleanup", Is(duplicates::DuplicateFinderHooks().ExactCleanup)},
+        {"DuplicateFinderHooks.Pane.ShowImagePreview",
+         Is(duplicates::DuplicateFinderHooks().Pane.ShowImagePreview)},
+        {"DuplicateFinderHooks.Pane.ShowImageComparison",
+         Is(duplicates::DuplicateFinderHooks().Pane.ShowImageComparison)},
+        {"DuplicateFinderHooks.Pane.PrepareThumbnailDragOut",
+         Is(duplicates::DuplicateFinderHooks().Pane.PrepareThumbnailDragOut)},
+        {"DuplicateFinderHooks.Pane.RenameFile", Is(duplicates::DuplicateFinderHooks().Pane.RenameFile)},
         {"OnHoldHooks.PrintFileList", Is(database::OnHoldHooks.PrintFileList)},
         {"OnHoldHooks.BatchDatabaseEdit", Is(database::OnHoldHooks.BatchDatabaseEdit)},
         {"ExactCleanupHooks.ShowImagePreview", Is(duplicates::ExactCleanupHooks.ShowImagePreview)},

@@ -62,6 +62,7 @@ void WireProgram(TProgram& program, WiringMode mode) {
     WireGallery(program);
     WirePrintSlots(program);
     WireBatch(program);
+    WireDuplicates(program);
     program.wired = true;
     if (mode == WiringMode::SecondCopy) WireSecondCopy(program);
 }
@@ -76,6 +77,7 @@ void WireSecondCopy(TProgram& program) {
 void UnwireProgram(TProgram& program) {
     if (!program.wired) return;
     UnwireBatch(program);
+    UnwireDuplicates(program);
     UnwireGallery(program);
     UnwirePrintSlots(program);
     UnwirePreviews(program);

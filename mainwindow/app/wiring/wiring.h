@@ -82,6 +82,9 @@ void UnwirePreviews(TProgram& program);
 // wire_gallery.cpp: the web gallery's services and the documents folder of the publishing tools
 void WireGallery(TProgram& program);
 void UnwireGallery(TProgram& program);
+// wire_duplicates.cpp: the duplicate finder behind "Search For Duplicate Images"
+void WireDuplicates(TProgram& program);
+void UnwireDuplicates(TProgram& program);
 // wire_print.cpp: the print slots' editor records and the contact sheets' movie tests
 void WirePrintSlots(TProgram& program);
 void UnwirePrintSlots(TProgram& program);

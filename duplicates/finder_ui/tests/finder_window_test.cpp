@@ -1,0 +1,191 @@
+// finder_window_test.cpp — the duplicate-finder window through StartSearch with scripted answers:
+// a cancelled wizard opens no window, "Advanced Users" opens it without a search, a finished wizard
+// searches as soon as it shows; the close question with injected times; "Clear All Fingerprints"
+// with its two questions and the gauge; the method pages; and a look at the window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "browser/list/cool_list_view.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_check_radio.h"
+#include "controls/xp/xp_group_box.h"
+#include "controls/xp/xp_tabs.h"
+#include "core/base/program_globals.h"
+#include "core/ui/window_controls.h"
+#include "duplicates/finder_ui/finder_window.h"
+#include "duplicates/wizard_ui/dup_wizard.h"
+#include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/comctrls.h"
+#include "platform/vcl/forms/modal_runner.h"
+#include "tests/harness/fixtures.h"
+
+namespace duplicates {
+namespace {
+
+struct Finder : ::testing::Test {
+    TModalResponder responder;
+    testing_support::TempDir dir;
+    std::unique_ptr<TFZarnellDuplicates> finder;
+    std::vector<std::string> captions;
+    database::TNotesDatabase noDatabase;
+    double now = 46000.0;
+
+    void SetUp() override {
+        responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        core::SupportedImageExtensions = "*.BMP;*.JPG;";
+        dir.Write("photos/a/x.jpg", "same");
+        dir.Write("photos/b/x.jpg", "same");
+        for (const char* f : {"photos/a/x.jpg", "photos/b/x.jpg"})
+            testing_support::SetModificationTime(dir / f, 1200000000);
+        finder = std::make_unique<TFZarnellDuplicates>(nullptr);
+        finder->AfterConstruction();
+        finder->RunPorts.LoadExclusions = [](bool, TStrings&, TStrings&) {};
+        finder->RunPorts.Fingerprint.Database = &noDatabase;
+        finder->Clock = [this] { return now += 1.0 / (24 * 60); };  // a minute a reading
+    }
+    void TearDown() override {
+        core::SupportedImageExtensions.clear();
+        EXPECT_EQ(responder.Pending(), 0u);
+    }
+    void Answer(int button) {
+        responder.Answer("TMultiAskMenu", button, [this](TForm& f) { captions.push_back(f.Caption()); });
+    }
+    std::string Folder() const { return dir / "photos/"; }
+};
+
+TEST_F(Finder, CancellingTheWizardOpensNoWindow) {
+    responder.Answer("TFZarnellDupWizard", 0,
+                     [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).CancelClick(); });
+    EXPECT_EQ(finder->StartSearch(Folder(), {}), Folder());
+    EXPECT_EQ(responder.Asked(), std::vector<std::string>{"TFZarnellDupWizard"});
+}
+
+TEST_F(Finder, AdvancedOpensTheWindowWithoutASearch) {
+    responder.Answer("TFZarnellDupWizard", 0,
+                     [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).AdvancedClick(); });
+    responder.Answer("TFZarnellDuplicates", mrCancel, [this](TForm&) {
+        EXPECT_EQ(finder->Pane->Report().Count(), 0u);
+        EXPECT_EQ(finder->StatusBar1->Panels().Items(0)->Text(), "Current Folder:" + Folder());
+        EXPECT_EQ(finder->Controls.ESelected->Caption(), Folder());
+    });
+    finder->StartSearch(Folder(), {});
+}
+
+TEST_F(Finder, AFinishedWizardSearchesAsSoonAsTheWindowShows) {
+    responder.Answer("TFZarnellDupWizard", 0, [](TForm& f) {
+        auto& w = static_cast<TFZarnellDupWizard&>(f);
+        for (int i = 0; i < 6; ++i) w.NextClick();  // the quick name search: 1, 2, 3, 4, 5, 6, 9
+        w.NextClick();
+    });
+    Answer(1);  // "There are 2 duplicates found."
+    responder.Answer("TFZarnellDuplicates", mrCancel, [this](TForm&) {
+        EXPECT_EQ(finder->LastRun().Count, 2);
+        EXPECT_EQ(finder->Pane->CoolListView1->ItemCount(), 2);
+        EXPECT_TRUE(finder->SBSearch->Enabled());
+    });
+    finder->StartSearch(Folder(), {});
+    EXPECT_EQ(captions, std::vector<std::string>{"Information"});
+}
+
+TEST_F(Finder, TheCloseQuestionFollowsALongSearchButNotAnExactOne) {
+    // Each reading of the clock moves a minute; twelve readings apart make a 12-minute search.
+    finder->Clock = [this, calls = 0]() mutable { return now + (calls++ == 0 ? 0.0 : 12.0 / (24 * 60)); };
+    Answer(1);  // the count message
+    finder->Controls.RGHow->SetItemIndex(static_cast<int>(TSearchHow::DateSize));
+    Answer(1);  // the Date/Time/Size notice
+    finder->SBSearchClick();
+    Answer(2);  // "Don't waste your time...": No keeps the window
+    EXPECT_FALSE(finder->CanClose());
+    Answer(1);
+    EXPECT_TRUE(finder->CanClose());
+    EXPECT_EQ(captions.back(), "Don't waste your time...");
+
+    finder->Clock = [this, calls = 0]() mutable { return now + (calls++ == 0 ? 0.0 : 12.0 / (24 * 60)); };
+    finder->Controls.RGHow->SetItemIndex(static_cast<int>(TSearchHow::ExactCopies));
+    Answer(2);  // "Twinseek, cleanup...": manual
+    finder->SBSearchClick();
+    const std::size_t asked = captions.size();
+    EXPECT_TRUE(finder->CanClose());
+    EXPECT_EQ(captions.size(), asked);
+}
+
+TEST_F(Finder, ClearAllFingerprintsAsksTwiceAndShowsTheGauge) {
+    std::vector<int> gauge;
+    finder->ClearFingerprints = [&](const database::NotesProgressFn& progress) {
+        progress(nullptr, "Database:", -1);
+        gauge.push_back(finder->Gauge1->Visible());
+        progress(nullptr, "Database:", 40);
+        gauge.push_back(finder->Gauge1->Position());
+        progress(nullptr, "Database:", -2);
+        gauge.push_back(finder->Gauge1->Visible());
+    };
+    Answer(2);  // No at the first question
+    finder->SBDBDeleteClick();
+    EXPECT_TRUE(gauge.empty());
+    Answer(1);
+    Answer(2);  // No at the last chance
+    finder->SBDBDeleteClick();
+    EXPECT_TRUE(gauge.empty());
+    Answer(1);
+    Answer(1);
+    finder->SBDBDeleteClick();
+    EXPECT_EQ(gauge, (std::vector<int>{1, 40, 0}));
+    EXPECT_EQ(captions.front(), "Deleting fingerprints...");
+}
+
+TEST_F(Finder, TheMethodShowsItsPage) {
+    struct Case {
+        TSearchHow how;
+        bool appearance, exact;
+    };
+    for (const Case& c :
+         {Case{TSearchHow::NameDateSize, false, false}, Case{TSearchHow::Appearance, true, false},
+          Case{TSearchHow::ExactCopies, false, true}, Case{TSearchHow::DateSize, false, false}}) {
+        SCOPED_TRACE(int(c.how));
+        finder->Controls.RGHow->SetItemIndex(static_cast<int>(c.how));
+        finder->RGHowClick();
+        EXPECT_EQ(finder->TSHowClose->TabVisible(), c.appearance);
+        EXPECT_EQ(finder->TSExact->TabVisible(), c.exact);
+        if (c.appearance) {
+            EXPECT_EQ(finder->PageControl1->ActivePage(), finder->TSHowClose);
+        }
+        if (c.exact) {
+            EXPECT_EQ(finder->PageControl1->ActivePage(), finder->TSExact);
+        }
+    }
+}
+
+TEST_F(Finder, OnlyOneFinderAtATime) {
+    // A finder that the guard let open keeps a second one out, with the guard's message.
+    responder.Answer("TFZarnellDupWizard", 0, [this](TForm& f) {
+        Answer(1);
+        EXPECT_EQ(OpenDuplicateFinder(Folder(), {}), "");
+        static_cast<TFZarnellDupWizard&>(f).CancelClick();
+    });
+    EXPECT_EQ(OpenDuplicateFinder(Folder(), {}), Folder());
+    EXPECT_EQ(captions.size(), 1u);
+}
+
+TEST_F(Finder, DISABLED_LookAfterASearch) {
+    responder.Answer("TFZarnellDupWizard", 0,
+                     [](TForm& f) { static_cast<TFZarnellDupWizard&>(f).AdvancedClick(); });
+    responder.Answer("TFZarnellDuplicates", mrCancel);
+    finder->StartSearch(Folder(), {});
+    finder->Show();
+    Answer(1);
+    finder->SBSearchClick();
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    const char* shots = std::getenv("K7_SHOT_DIR");
+    EXPECT_TRUE(
+        finder->grab().save(QString::fromStdString(std::string(shots ? shots : "/tmp") + "/finder.png")));
+    finder->Controls.RGHow->SetItemIndex(static_cast<int>(TSearchHow::Appearance));
+    finder->RGHowClick();
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(finder->grab().save(
+        QString::fromStdString(std::string(shots ? shots : "/tmp") + "/finder_appearance.png")));
+    finder->Hide();
+}
+
+}  // namespace
+}  // namespace duplicates

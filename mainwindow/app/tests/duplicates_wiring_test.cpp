@@ -1,0 +1,51 @@
+// duplicates_wiring_test.cpp — the main window's duplicate command reaches the finder: its wizard
+// opens over the folder, a cancelled wizard opens no window, and unwiring empties the slots.
+#include <gtest/gtest.h>
+
+#include "database/engine/shared_notes_database.h"
+#include "duplicates/finder_ui/finder_window.h"
+#include "duplicates/wizard_ui/dup_wizard.h"
+#include "mainwindow/app/program.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/model/tool_slots.h"
+#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
+#include "tests/harness/fixtures.h"
+
+namespace app {
+namespace {
+
+TEST(DuplicatesWiring, TheCommandOpensTheWizardOverTheFolder) {
+    testing_support::TempDir dir;
+    database::DatabasePath = dir / "QX_Database";
+    TProgram program{{"zarnell"}};
+    WireDuplicates(program);
+    const auto census = HookCensus();
+    EXPECT_TRUE(FindSlot(census, "DuplicateFinderTools.StartSearch").filled);
+    EXPECT_TRUE(FindSlot(census, "DuplicateFinderHooks.Pane.PrepareThumbnailDragOut").filled);
+    EXPECT_FALSE(FindSlot(census, "DuplicateFinderHooks.ExactCleanup").filled);
+    EXPECT_FALSE(FindSlot(census, "DuplicateFinderHooks.ExactCleanup").reason.empty());
+
+    const std::string folder = dir.MakeDir("photos");
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    std::string shown;
+    responder.Answer("TFZarnellDupWizard", 0, [&](TForm& form) {
+        auto& wizard = dynamic_cast<duplicates::TFZarnellDupWizard&>(form);
+        shown = wizard.Controls.ESelected->Caption();
+        wizard.CancelClick();
+    });
+    EXPECT_EQ(mainwindow::DuplicateFinderTools().StartSearch(folder, {{folder + "a.jpg", 5, 6}}), folder);
+    EXPECT_EQ(shown, folder);
+    EXPECT_EQ(responder.Asked(), std::vector<std::string>{"TFZarnellDupWizard"});
+
+    UnwireDuplicates(program);
+    ForgetEmptySlotNotes();
+    EXPECT_FALSE(FindSlot(HookCensus(), "DuplicateFinderTools.StartSearch").filled);
+    database::CloseSharedNotesDatabase();
+    database::DatabasePath = "KVNOTES";
+}
+
+}  // namespace
+}  // namespace app
