@@ -130,6 +130,7 @@ void TRun::SearchByFingerprint() {
     result_.Count = fingerprint_.GroupCount;
     result_.RecoverableBytes = fingerprint_.RecoverableBytes;
     result_.ResultFiles = fingerprint_.ResultFiles;
+    result_.ResultLineNumbers = fingerprint_.ResultLineNumbers;
     result_.ResultDates = fingerprint_.ResultDates;
     result_.ResultSizes = fingerprint_.ResultSizes;
 }
@@ -235,7 +236,8 @@ TSearchRunResult TRun::Run() {
     if (ports_.OfferMovieThumbnails) ports_.OfferMovieThumbnails();
     if (options_.How == TSearchHow::ExactCopies && cleanupChosen_ && result_.ResultFiles.size() > 1 &&
         ports_.ExactCleanup)
-        result_.CleanedUp = ports_.ExactCleanup(result_.ResultFiles, result_.ResultSizes);
+        result_.CleanedUp =
+            ports_.ExactCleanup(result_.ResultFiles, result_.ResultLineNumbers, result_.ResultSizes);
     return result_;
 }
 

@@ -38,9 +38,11 @@ struct TSearchRunPorts {
     TDuplicateSearchPorts Fingerprint;
     // Offers thumbnails of the movies of the thumbnail strip. Unset: nothing.
     std::function<void()> OfferMovieThumbnails;
-    // The exact-duplicate clean-up over the result files and sizes, modal; true when it cleaned up.
-    // Unset: nothing opens.
-    std::function<bool(const std::vector<std::string>& files, const std::vector<std::int64_t>& sizes)>
+    // The exact-duplicate clean-up over the result files, their groups (the report line of each) and
+    // sizes, modal; true when it cleaned up. A file it replaced by a shortcut gets the shortcut's
+    // path. Unset: nothing opens.
+    std::function<bool(std::vector<std::string>& files, const std::vector<int>& groups,
+                       const std::vector<std::int64_t>& sizes)>
         ExactCleanup;
 };
 
@@ -58,6 +60,7 @@ struct TSearchRunResult {
     int Count = 0;  // files in sets (quick), groups (fingerprint)
     std::int64_t RecoverableBytes = 0;
     std::vector<std::string> ResultFiles;
+    std::vector<int> ResultLineNumbers;  // exact and fingerprint searches: the group of each file
     std::vector<std::int32_t> ResultDates;
     std::vector<std::int64_t> ResultSizes;
     TDateTime Start = 0, End = 0;

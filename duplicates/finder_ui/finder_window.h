@@ -43,7 +43,8 @@ struct DuplicateFinderSlots {
     ReportPaneSlots Pane;
     // The exact-duplicate clean-up window over the result files and their sizes, modal: true when
     // it cleaned up (the finder then closes). Empty: "Twinseek / Clean-Up Wizard" opens nothing.
-    std::function<bool(const std::vector<std::string>& files, const std::vector<std::int64_t>& sizes)>
+    std::function<bool(std::vector<std::string>& files, const std::vector<int>& groups,
+                       const std::vector<std::int64_t>& sizes)>
         ExactCleanup;
 };
 DuplicateFinderSlots& DuplicateFinderHooks();

@@ -51,7 +51,8 @@ struct SearchRun : ::testing::Test {
         ports.Fingerprint.Database = &noDatabase;
         ports.Fingerprint.SettingsFolder = dir.MakeDir("settings");
         ports.Fingerprint.TempFolder = dir.MakeDir("temp");
-        ports.ExactCleanup = [this](const std::vector<std::string>& files, const std::vector<std::int64_t>&) {
+        ports.ExactCleanup = [this](std::vector<std::string>& files, const std::vector<int>&,
+                                    const std::vector<std::int64_t>&) {
             cleanups.push_back(files);
             return true;
         };

@@ -24,8 +24,9 @@ TEST(DuplicatesWiring, TheCommandOpensTheWizardOverTheFolder) {
     const auto census = HookCensus();
     EXPECT_TRUE(FindSlot(census, "DuplicateFinderTools.StartSearch").filled);
     EXPECT_TRUE(FindSlot(census, "DuplicateFinderHooks.Pane.PrepareThumbnailDragOut").filled);
-    EXPECT_FALSE(FindSlot(census, "DuplicateFinderHooks.ExactCleanup").filled);
-    EXPECT_FALSE(FindSlot(census, "DuplicateFinderHooks.ExactCleanup").reason.empty());
+    EXPECT_TRUE(FindSlot(census, "DuplicateFinderHooks.ExactCleanup").filled);
+    EXPECT_TRUE(FindSlot(census, "DuplicateFinderHooks.Pane.ShowImagePreview").filled);
+    EXPECT_TRUE(FindSlot(census, "DuplicateFinderHooks.Pane.ShowImageComparison").filled);
 
     const std::string folder = dir.MakeDir("photos");
     TModalResponder responder;

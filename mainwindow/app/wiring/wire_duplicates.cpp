@@ -2,10 +2,12 @@
 // Duplicate Images" opens the finder through the one-tool-window guard, and the finder's results
 // pane drags thumbnails out through the main window.
 #include "browser/list/cool_list_view.h"
+#include "duplicates/cleanup_ui/exact_cleanup_window.h"
 #include "duplicates/finder_ui/finder_window.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
+#include "mainwindow/previews_ui/previews.h"
 #include "mainwindow/ui/main_form.h"
 
 namespace app {
@@ -25,9 +27,14 @@ void WireDuplicates(TProgram&) {
         bool go = true;
         mainwindow::FZarnell1->PrepareThumbnailDragOut(strip, nullptr, false, go);
     };
-    NoteEmptySlot("DuplicateFinderHooks.ExactCleanup", "the exact-duplicate clean-up window fills it");
-    NoteEmptySlot("DuplicateFinderHooks.Pane.ShowImagePreview", "the preview windows fill it");
-    NoteEmptySlot("DuplicateFinderHooks.Pane.ShowImageComparison", "the preview windows fill it");
+    hooks.ExactCleanup = [](std::vector<std::string>& files, const std::vector<int>& groups,
+                            const std::vector<std::int64_t>& sizes) {
+        return duplicates::ShowExactDuplicateCleanup(mainwindow::FZarnell1, files, groups, sizes);
+    };
+    hooks.Pane.ShowImagePreview = [](const std::string& path) { mainwindow::ShowImagePreview(path, ""); };
+    hooks.Pane.ShowImageComparison = [](const std::string& first, const std::string& second) {
+        mainwindow::ShowImagesCompared(first, second);
+    };
     NoteEmptySlot("DuplicateFinderHooks.Pane.RenameFile",
                   "empty on purpose: the results pane uses the program's rename driver");
 }
