@@ -57,6 +57,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterEditorCommands();     // main_form_editors.cpp
     RegisterDatabaseCommands();   // main_form_database.cpp
     RegisterPublishingCommands(); // main_form_publishing.cpp
+    RegisterCdBurnCommands();     // main_form_cdburn.cpp
     RefreshCommandStates();
 }
 

@@ -98,7 +98,6 @@ void TFZarnellCDBurn::FillFolderSizes() {
     Screen->SetCursor(cursor);
     --busy_;
     UpdateSpaceGauges();
-    SetMainFolder(mainFolder_);
 }
 
 void TFZarnellCDBurn::UpdateSpaceGauges() {
@@ -110,6 +109,8 @@ void TFZarnellCDBurn::UpdateSpaceGauges() {
     G700->SetPosition(line.percent700);
     LSpaceError->Font().SetColor(line.red ? clRed : clBlack);
     LSpaceError->SetCaption(line.text);
+    // The folder walk wrote its progress into the status bar; the main folder shows again.
+    SetMainFolder(mainFolder_);
 }
 
 void TFZarnellCDBurn::BuildThumbnailsForCD() {

@@ -189,6 +189,41 @@ TEST_F(BurnWizard, GalleriesWithoutATickStayOnPageSixAndIncompleteOnesAreUnticke
     EXPECT_EQ(job.files.size(), 1u + 1u + 1u);
 }
 
+TEST_F(BurnWizard, BrowseChangesTheMainFolderAndTheWebToolRunsTheGalleryCommand) {
+    dir.Write("Elsewhere/Day 1/a.jpg", "j");
+    dir.Write("Photos/Home/b.jpg", "j");
+    Open();
+    ToPageTwo(kBurnAnyFolder);
+    EXPECT_TRUE(w->SBBrowse->Enabled());
+    EXPECT_FALSE(w->SBWeb->Enabled());
+    EXPECT_EQ(w->LVFolders->Name(0), "Home");
+    responder.Answer("BrowseForFolder", TModalAnswer(mrOk, {}, {dir / "Elsewhere"}));
+    w->BrowseClick();
+    EXPECT_EQ(w->MainFolder(), dir / "Elsewhere/");
+    ASSERT_EQ(w->LVFolders->Count(), 1);
+    EXPECT_EQ(w->LVFolders->Name(0), "Day 1");
+    EXPECT_TRUE(w->Enabled());
+
+    int runs = 0;
+    BurnWizardHooks.AutoWebPageCreation = [&] {
+        ++runs;
+        Gallery("New", 1, 1, true);  // the gallery wizard made one
+    };
+    w->RGWhatToBurn->SetItemIndex(kBurnWebGalleries);
+    w->WhatToBurnClick();
+    EXPECT_FALSE(w->SBBrowse->Enabled());
+    EXPECT_EQ(w->LVFolders->Count(), 0);
+    Answer(2);  // "-&Cancel"
+    w->WebToolClick();
+    Answer(1);  // "+&Web Gallery Tool"
+    w->WebToolClick();
+    BurnWizardHooks = {};
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(asked.front().find("Web Gallery Creation..."), std::string::npos);
+    ASSERT_EQ(w->LVFolders->Count(), 1);
+    EXPECT_EQ(w->LVFolders->Name(0), "New");
+}
+
 TEST_F(BurnWizard, TaggedOnlyTakesTheTaggedPicturesWithTheirComments) {
     for (const char* n : {"PHOTO.JPG", "PHOTO.JPG.TXT", "OTHER.JPG", "OTHER.JPG.TXT"})
         dir.Write(std::string("Photos/") + n, "x");
