@@ -18,6 +18,7 @@
 #include "bench/reference_program.h"
 #include "browser/list/thumbnail_services.h"
 #include "browser/thumbs/thumbnail_front_end.h"
+#include "controls/xp/xp_group_box.h"
 #include "core/base/drive_guard.h"
 #include "core/base/program_globals.h"
 #include "core/files/companions.h"
@@ -31,7 +32,6 @@
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/burn_wizard_ui/burn_folder_list.h"
 #include "publishing/burn_wizard_ui/burn_wizard.h"
-#include "controls/xp/xp_group_box.h"
 
 namespace {
 
@@ -114,7 +114,9 @@ int main(int argc, char** argv) {
     std::ofstream(gallery + "webpages/index.html") << "<html></html>";
 
     TModalResponder responder;
-    responder.OnFailure = [](const std::string& m) { std::fprintf(stderr, "burn_wizard_bench: asked %s\n", m.c_str()); };
+    responder.OnFailure = [](const std::string& m) {
+        std::fprintf(stderr, "burn_wizard_bench: asked %s\n", m.c_str());
+    };
     publishing::TFZarnellCDBurn wizard(nullptr);
     wizard.SetGalleriesFolder(galleries);
     wizard.SetSource(root, "Zarnell1.Wav", {});
@@ -127,26 +129,48 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> ticks;
+    std::vector<double> ticks, cpu;
     std::int64_t totalKB = 0, cacheKB = 0;
     for (int run = 0; run < kRuns; ++run) {
         const auto start = Clock::now();
+        const double cpuStart = bench_support::ThreadCpuSeconds();
         wizard.LVFolders->SetChecked(0, true);
         ticks.push_back(MsSince(start));
+        cpu.push_back((bench_support::ThreadCpuSeconds() - cpuStart) * 1000);
         Application->ProcessMessages();  // the gallery check: complete, so nothing is asked
         totalKB = wizard.Plan().totalKB;
         cacheKB = wizard.Plan().cacheKB;
         wizard.LVFolders->SetChecked(0, false);
         Application->ProcessMessages();
     }
+    // Where the time of a tick goes: the rescan, the overhead and the disc's thumbnail cache alone.
+    wizard.LVFolders->SetChecked(0, true);
+    Application->ProcessMessages();
+    publishing::TBurnSelection selection = wizard.Plan().selection;
+    auto start = Clock::now();
+    std::vector<std::string> files;
+    selection.CollectBurnFiles(false, false, files, nullptr);
+    const double rescan = MsSince(start);
+    start = Clock::now();
+    selection.FileSystemOverheadKB();
+    const double overhead = MsSince(start);
+    start = Clock::now();
+    wizard.BuildThumbnailsForCD();
+    const double cache = MsSince(start);
     std::sort(ticks.begin(), ticks.end());
+    std::sort(cpu.begin(), cpu.end());
     const double median = ticks[ticks.size() / 2];
-    std::printf("burn wizard, one tick over %d cached photos (+%d gallery thumbnails, %d pages):\n", kPhotos, kPhotos,
-                kPhotos + 1);
-    std::printf("  median %.1f ms, fastest %.1f ms, slowest %.1f ms over %d runs (goal <= %.0f ms): %s\n", median,
-                ticks.front(), ticks.back(), kRuns, kGoalMs, median <= kGoalMs ? "met" : "MISSED");
+    std::printf("burn wizard, one tick over %d cached photos (+%d gallery thumbnails, %d pages):\n", kPhotos,
+                kPhotos, kPhotos + 1);
+    std::printf("  median %.1f ms, fastest %.1f ms, slowest %.1f ms over %d runs (goal <= %.0f ms): %s\n",
+                median, ticks.front(), ticks.back(), kRuns, kGoalMs, median <= kGoalMs ? "met" : "MISSED");
+    std::printf(
+        "  processor time of a tick: median %.1f ms (the wall time includes waiting on a shared machine)\n",
+        cpu[cpu.size() / 2]);
     std::printf("  job %lld KB, disc thumbnail cache %lld KB\n", static_cast<long long>(totalKB),
                 static_cast<long long>(cacheKB));
+    std::printf("  of one tick: rescan %.1f ms, file system overhead %.1f ms, disc thumbnail cache %.1f ms\n",
+                rescan, overhead, cache);
     browser::CloseThumbnailCache();
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -58,11 +58,12 @@ void TFZarnell1::MCDBurnClick() {
         CountedScope burning(CdBurning);
         TCdProgramFiles where;
         const std::string programFolder = os::ProgramFolder();
-        where.programFiles = {programFolder + kProgramName, programFolder + "libTolvaro.so", core::HelpFilePath,
-                              programFolder + "fendrow"};
+        where.programFiles = {programFolder + kProgramName, programFolder + "libTolvaro.so",
+                              core::HelpFilePath, programFolder + "fendrow"};
         where.tempFolder = temp;
         where.musicName = MusicFileName;
-        const std::string autorun = job.includeViewer ? WriteAutorunFiles(job, temp, kProgramName) : std::string();
+        const std::string autorun =
+            job.includeViewer ? WriteAutorunFiles(job, temp, kProgramName) : std::string();
         hooks.ShowCdBurning(CdDiscFiles(job, where, autorun), job.volumeName, job.allFiles, job.totalKB);
     }
     // The cache was made for this disc only.

@@ -171,6 +171,7 @@ private:
     bool browsing_ = false;
     bool volumeFixing_ = false;
     core::TFZarnellCancel* progress_ = nullptr;
+    int lastProgressPercent_ = -1;
 };
 
 }  // namespace publishing

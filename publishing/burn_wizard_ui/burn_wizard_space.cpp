@@ -172,6 +172,7 @@ void TFZarnellCDBurn::ThumbnailProgress(const std::string& fileName, int index, 
         progress_ = new core::TFZarnellCancel(nullptr);
         progress_->ShowProgressWindow("Creating Thumbnails...", "Stop Creating Thumbnails", this);
         GThmDB->SetPosition(0);
+        lastProgressPercent_ = -1;
         return;
     }
     if (index == -2) {
@@ -180,6 +181,10 @@ void TFZarnellCDBurn::ThumbnailProgress(const std::string& fileName, int index, 
         GThmDB->SetPosition(0);
         return;
     }
+    // The window and the gauge move, and messages run, once a percent: with thousands of pictures a
+    // repaint for each would take longer than the thumbnails. A Stop is seen at the next step.
+    if (percent == lastProgressPercent_) return;
+    lastProgressPercent_ = percent;
     if (progress_ && progress_->Cancelled) {
         const int answer = core::ShowMultiAsk(
             "Thumbnailing stopped...",

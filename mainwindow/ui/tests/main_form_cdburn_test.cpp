@@ -40,8 +40,8 @@ struct MainFormCdBurn : MainFormOnFolder {
             out = job;
             return accept;
         };
-        PublishingHooks.ShowCdBurning = [this](const std::vector<TCdDiscFile>& files, const std::string& volume,
-                                               bool, std::int64_t totalKB) {
+        PublishingHooks.ShowCdBurning = [this](const std::vector<TCdDiscFile>& files,
+                                               const std::string& volume, bool, std::int64_t totalKB) {
             EXPECT_EQ(volume, "Holiday");
             EXPECT_EQ(totalKB, 1234);
             EXPECT_EQ(form->CdBurning, 1);
