@@ -296,6 +296,10 @@ std::int64_t TotalSizeOfNumberedFilesKB(const std::string& folder, const std::st
     return (TotalSizeOfNumberedFiles(folder, templateName) + 512) / 1024;
 }
 
+std::int64_t ProgramSoundFilesSizeKB(const std::string& folder, const std::string& musicName) {
+    return TotalSizeOfNumberedFilesKB(folder, musicName);
+}
+
 bool ExploreFolder(const std::string& folder) {
     const std::string path = folder.size() > 1 ? RemoveTrailingBackslash(folder) : folder;
     return os::OpenDocument(path);

@@ -67,6 +67,9 @@ std::string MakeNumberedFileName(const std::string& templateName, const std::str
 int NumberOfNumberedFile(const std::string& file);
 std::int64_t TotalSizeOfNumberedFiles(const std::string& folder, const std::string& templateName);
 std::int64_t TotalSizeOfNumberedFilesKB(const std::string& folder, const std::string& templateName);
+// The KB the nine numbered music files of `folder` take (a missing one counts 0): their bytes
+// plus 512, div 1,024. 64-bit, so music of any size counts in full.
+std::int64_t ProgramSoundFilesSizeKB(const std::string& folder, const std::string& musicName);
 
 // Opens the folder in the desktop's file manager (through the desktop's opener, never a command
 // text); false when the opener could not be started.

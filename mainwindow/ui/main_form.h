@@ -801,6 +801,13 @@ public:
     // folder and the tagged files.
     void RegisterDuplicatesCommands();
     void MDuplicatesClick();
+    // "Burn CD-ROM" and "CD-ROM Burning Tips" (main_form_cdburn.cpp): the burn wizard's job goes
+    // to the burner window with the program's own files. CdBurnGuard is above 0 while a wizard
+    // is open, CdBurning while the burner window is.
+    void RegisterCdBurnCommands();
+    void MCDBurnClick();
+    int CdBurnGuard = 0;
+    int CdBurning = 0;
     // "RAW Image Color Adjustments" (main_form_raw_adjust.cpp).
     void MRAWImageAdjustmentsClick();
     // The program's settings folder (the one given at start, else the user's).

@@ -61,6 +61,7 @@ void TFZarnell1::RegisterAllCommands() {
     RegisterBatchCommands();       // main_form_batch.cpp
     RegisterPreviewCommands();     // main_form_previews.cpp
     RegisterDuplicatesCommands();  // main_form_duplicates.cpp
+    RegisterCdBurnCommands();      // main_form_cdburn.cpp
     RefreshCommandStates();
 }
 

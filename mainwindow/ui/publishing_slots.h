@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/model/cd_burn_disc.h"
+
 class TBitmap;
 class TControl;
 class TForm;
@@ -47,9 +49,15 @@ struct PublishingServices {
     // The photo-quilt maker from a picture (its path and folder); shown modally when it accepts them.
     std::function<QuiltResult(TPicture& picture, const std::string& path, const std::string& folder)>
         ShowQuilt;
-    // The CD burning wizard over a folder, its music file and the files.
-    std::function<void(const std::string& folder, const std::string& musicFile,
-                       const std::vector<std::string>& files)>
+    // The CD burning wizard over a folder, the slide show's music file and the ticked names of the
+    // files list, shown modally: true on OK, with the job it asked for.
+    std::function<bool(const std::string& folder, const std::string& musicFile,
+                       const std::vector<std::string>& taggedNames, TCdBurnJob& job)>
+        RunCdBurnWizard;
+    // The burner window with its files and their places on the disc, the volume name and the
+    // job's summary, shown modally.
+    std::function<void(const std::vector<TCdDiscFile>& files, const std::string& volumeName, bool allFiles,
+                       std::int64_t totalKB)>
         ShowCdBurning;
     // The product's folder in the user's documents, with "/" at the end; false without one.
     std::function<bool(TControl* owner, std::string& folder)> GetDocumentsProductFolder;

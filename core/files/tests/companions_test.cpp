@@ -160,6 +160,11 @@ TEST(FolderMusic, NumberedNamesAndSizes) {
     t.Write("Zarnell10.Wav", std::string(5000, 'a'));
     EXPECT_EQ(TotalSizeOfNumberedFiles(t.Path(), kProgramSoundTemplate), 1600);
     EXPECT_EQ(TotalSizeOfNumberedFilesKB(t.Path(), kProgramSoundTemplate), 2);
+    // 1,600 + 512 bytes are just over 2 KB; 511 more bytes still round down; a folder without them 0.
+    EXPECT_EQ(ProgramSoundFilesSizeKB(t.Path(), kProgramSoundTemplate), 2);
+    t.Write("Zarnell9.wav", std::string(1487, 'a'));
+    EXPECT_EQ(ProgramSoundFilesSizeKB(t.Path(), kProgramSoundTemplate), 3);
+    EXPECT_EQ(ProgramSoundFilesSizeKB(t / "none/", kProgramSoundTemplate), 0);
 }
 
 TEST(ExploreFolder, GoesThroughTheDesktopOpener) {

@@ -34,6 +34,7 @@
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/graphics/graphic.h"
+#include "publishing/burn_wizard_ui/burn_wizard.h"
 #include "publishing/contact_output/contact_sheets.h"
 #include "publishing/contact_ui/contact_window.h"
 #include "publishing/gallery/gallery_generator.h"
@@ -165,7 +166,9 @@ std::vector<Probe> Probes() {
         {"PublishingHooks.ShowPrintLayout", Is(mainwindow::PublishingHooks.ShowPrintLayout)},
         {"PublishingHooks.ShowWebPage", Is(mainwindow::PublishingHooks.ShowWebPage)},
         {"PublishingHooks.ShowQuilt", Is(mainwindow::PublishingHooks.ShowQuilt)},
+        {"PublishingHooks.RunCdBurnWizard", Is(mainwindow::PublishingHooks.RunCdBurnWizard)},
         {"PublishingHooks.ShowCdBurning", Is(mainwindow::PublishingHooks.ShowCdBurning)},
+        {"BurnWizardHooks.AutoWebPageCreation", Is(publishing::BurnWizardHooks.AutoWebPageCreation)},
         {"PublishingHooks.GetDocumentsProductFolder",
          Is(mainwindow::PublishingHooks.GetDocumentsProductFolder)},
         {"BrowserHooks.ThumbnailViewRenamed", Is(BrowserHooks.ThumbnailViewRenamed)},

@@ -1,6 +1,10 @@
 // wire_publishing.cpp — printing's part of the wiring: the main window's picture print, the
 // fitted text the picture display draws its notices with, and the contact-sheet window over the
-// main window's file list.
+// main window's file list; and CD burning: the burn wizard and the burner window behind "Burn
+// CD-ROM".
+#include <exception>
+
+#include "controls/help/help_tips_window.h"
 #include "core/base/path_helpers.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/check_list_box.h"
@@ -11,6 +15,8 @@
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/burn_ui/burner_entry.h"
+#include "publishing/burn_ui/burner_window.h"
+#include "publishing/burn_wizard_ui/burn_wizard.h"
 #include "publishing/contact_ui/contact_window.h"
 #include "publishing/printer/printer_output.h"
 
@@ -87,19 +93,42 @@ void WirePublishing(TProgram&) {
     WireContactSheets();
     NoteEmptySlot("PublishingHooks.ShowPrintLayout", "filled by the print layout window");
     NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
-    // Until the burn wizard asks for the job, the folder's files go to the burner window as they
-    // lie below the folder.
-    mainwindow::PublishingHooks.ShowCdBurning = [](const std::string& folder, const std::string&,
-                                                   const std::vector<std::string>& files) {
-        publishing::RunBurnerWindow(nullptr, publishing::FolderBurnJob(folder, files));
+    mainwindow::PublishingHooks.RunCdBurnWizard = [](const std::string& folder, const std::string& music,
+                                                     const std::vector<std::string>& tagged,
+                                                     mainwindow::TCdBurnJob& job) {
+        publishing::TFZarnellCDBurn wizard(mainwindow::FZarnell1);
+        wizard.SetSource(folder, music, tagged);
+        if (wizard.ShowModal() != mrOk) return false;
+        job = wizard.GetBurnJob();
+        return true;
+    };
+    mainwindow::PublishingHooks.ShowCdBurning = [](const std::vector<mainwindow::TCdDiscFile>& files,
+                                                   const std::string& volumeName, bool allFiles,
+                                                   std::int64_t totalKB) {
+        try {
+            publishing::TFCDBurn window(mainwindow::FZarnell1);
+            window.OnHelp = [](publishing::TFCDBurn*) { controls::ShowHelpTip(false, "CDBURN2"); };
+            for (const auto& f : files) window.AddBurnFile(f.source, f.discPath);
+            window.SetVolumeName(volumeName);
+            window.SetSourceSummary(allFiles, totalKB);
+            window.KeepListOrder();
+            window.ShowModal();
+        } catch (const std::exception&) {
+            // The burner reports its own failures; what escapes it ends the burn, not the viewer.
+        }
+    };
+    publishing::BurnWizardHooks.AutoWebPageCreation = [] {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->Commands.Run(mainwindow::Command::WebGallery);
     };
 }
 
 void UnwirePublishing(TProgram&) {
     mainwindow::PublishingHooks.PrintPicture = nullptr;
     core::PictureDisplayHooks.DrawTextFitted = nullptr;
+    mainwindow::PublishingHooks.RunCdBurnWizard = nullptr;
     mainwindow::PublishingHooks.ShowCdBurning = nullptr;
     UnwireContactSheets();
+    publishing::BurnWizardHooks = {};
 }
 
 }  // namespace app
