@@ -96,11 +96,14 @@ void TFZarnell1::InstallPreviewHooks() {
         return OpenWithDesktop && OpenWithDesktop(file);
     };
     host.MinimizeApplication = [this] { SetWindowState(wsMinimized); };
-    host.PrintFile = PublishingHooks.ShowPrintLayout
-                         ? std::function<void(const std::string&)>([](const std::string& file) {
-                               if (PublishingHooks.ShowPrintLayout) PublishingHooks.ShowPrintLayout(file);
-                           })
-                         : nullptr;
+    host.PrintFile =
+        PublishingHooks.ShowPrintLayout
+            ? std::function<void(const std::string&)>([this](const std::string& file) {
+                  // The layout window loads the file itself: no picture is handed over.
+                  if (PublishingHooks.ShowPrintLayout)
+                      PublishingHooks.ShowPrintLayout(this, {.picture = nullptr, .startFile = file});
+              })
+            : nullptr;
     GifPlayerHostSlots& gif = GifPlayerHost();
     gif.SlideShowStopped = [this] { return !SlideShowRunning(); };
     gif.KeyUp = [this](Word& key, TShiftState shift) { FormKeyUp(key, shift); };
