@@ -38,16 +38,12 @@ constexpr int kOptionsWidth = 300;
 
 controls::TxpCheckBox* Box(TComponent* owner, TWinControl* parent, const std::string& name, int top,
                            const std::string& caption) {
-    auto* box = NewControl<controls::TxpCheckBox>(owner, parent, name, 8, top, kOptionsWidth - 24, 20);
-    box->SetCaption(caption);
-    return box;
+    return NewOptionBox(owner, parent, name, top, kOptionsWidth - 24, caption);
 }
 
 controls::TxpButton* Button(TComponent* owner, TWinControl* parent, const std::string& name, int left,
                             int top, int width, const std::string& caption) {
-    auto* b = NewControl<controls::TxpButton>(owner, parent, name, left, top, width, 28);
-    b->SetCaption(caption);
-    return b;
+    return NewOptionButton(owner, parent, name, left, top, width, caption);
 }
 
 }  // namespace

@@ -30,16 +30,12 @@ TLabel* PageText(TComponent* owner, TWinControl* parent, const std::string& name
 
 controls::TxpCheckBox* Box(TComponent* owner, TWinControl* parent, const std::string& name, int top,
                            const std::string& caption) {
-    auto* box = NewControl<controls::TxpCheckBox>(owner, parent, name, 8, top, kPageWidth - 16, 20);
-    box->SetCaption(caption);
-    return box;
+    return NewOptionBox(owner, parent, name, top, kPageWidth - 16, caption);
 }
 
 controls::TxpButton* Button(TComponent* owner, TWinControl* parent, const std::string& name, int left,
                             int top, int width, const std::string& caption) {
-    auto* b = NewControl<controls::TxpButton>(owner, parent, name, left, top, width, 28);
-    b->SetCaption(caption);
-    return b;
+    return NewOptionButton(owner, parent, name, left, top, width, caption);
 }
 
 }  // namespace

@@ -213,4 +213,18 @@ void TSearchOptionControls::WireHandlers() {
     if (BExclude) BExclude->OnClick = [this](TObject*) { ShowSearchExclusions(Form); };
 }
 
+controls::TxpCheckBox* NewOptionBox(TComponent* owner, TWinControl* parent, const std::string& name, int top,
+                                    int width, const std::string& caption) {
+    auto* box = NewControl<controls::TxpCheckBox>(owner, parent, name, 8, top, width, 20);
+    box->SetCaption(caption);
+    return box;
+}
+
+controls::TxpButton* NewOptionButton(TComponent* owner, TWinControl* parent, const std::string& name,
+                                     int left, int top, int width, const std::string& caption) {
+    auto* b = NewControl<controls::TxpButton>(owner, parent, name, left, top, width, 28);
+    b->SetCaption(caption);
+    return b;
+}
+
 }  // namespace duplicates

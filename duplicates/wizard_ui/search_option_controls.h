@@ -10,6 +10,8 @@
 #include "duplicates/finder/search_options.h"
 
 class TComboBox;
+class TComponent;
+class TWinControl;
 class TEdit;
 class TForm;
 namespace controls {
@@ -73,5 +75,12 @@ private:
 // The "Custom Folder" check of both forms: true when "Specific Folder" is not chosen or the folder
 // exists; otherwise the warning, and false.
 bool CheckCustomFolder(const TSearchOptions& options);
+
+// The check boxes and buttons of the wizard's pages and the finder's option pages: a check box
+// `width` wide and 20 high at (8, top), a button 28 high.
+controls::TxpCheckBox* NewOptionBox(TComponent* owner, TWinControl* parent, const std::string& name, int top,
+                                    int width, const std::string& caption);
+controls::TxpButton* NewOptionButton(TComponent* owner, TWinControl* parent, const std::string& name,
+                                     int left, int top, int width, const std::string& caption);
 
 }  // namespace duplicates
