@@ -167,12 +167,13 @@ std::string CopyRegularToTemp(const std::string& source, const std::string& targ
 
 }  // namespace
 
-bool StatEntry(const std::string& path, EntryFacts& facts) {
-    if (path.empty()) return false;
+namespace {
+
+// The facts of `path` (relative to `dirFd`, or AT_FDCWD) whose last component is `name`.
+bool StatFacts(int dirFd, const char* path, const std::string& name, EntryFacts& facts) {
     struct statx sx {};
     const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, mask, &sx) != 0) return false;
-    const std::string name = NameOf(path);
+    if (::statx(dirFd, path, AT_SYMLINK_NOFOLLOW, mask, &sx) != 0) return false;
     if (S_ISLNK(sx.stx_mode)) {
         if (IsShortcutName(name)) {
             FillFacts(sx, name, true, facts);
@@ -180,10 +181,22 @@ bool StatEntry(const std::string& path, EntryFacts& facts) {
         }
         struct statx target {};
         // A link whose target is gone is reported as the (file-like) link itself.
-        if (::statx(AT_FDCWD, path.c_str(), 0, mask, &target) == 0) sx = target;
+        if (::statx(dirFd, path, 0, mask, &target) == 0) sx = target;
     }
     FillFacts(sx, name, false, facts);
     return true;
+}
+
+}  // namespace
+
+bool StatEntry(const std::string& path, EntryFacts& facts) {
+    if (path.empty()) return false;
+    return StatFacts(AT_FDCWD, path.c_str(), NameOf(path), facts);
+}
+
+bool StatEntryAt(int dirFd, const std::string& name, EntryFacts& facts) {
+    if (name.empty() || name.find('/') != std::string::npos) return false;
+    return StatFacts(dirFd, name.c_str(), name, facts);
 }
 
 std::int32_t DosDateTimeOf(std::int64_t unixSeconds) {

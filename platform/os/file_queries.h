@@ -42,6 +42,9 @@ struct EntryFacts {
 };
 // Facts of `path` (hidden when its last component begins with "."); false when absent.
 bool StatEntry(const std::string& path, EntryFacts& facts);
+// The same for the entry `name` (no "/") of the folder open as `dirFd`: the folder's path is not
+// walked again for each of its entries.
+bool StatEntryAt(int dirFd, const std::string& name, EntryFacts& facts);
 
 // The local DOS date/time of a Unix time; times before 1980 give 1980-01-01 00:00:00.
 std::int32_t DosDateTimeOf(std::int64_t unixSeconds);

@@ -62,10 +62,11 @@ bool HasWildcards(std::string_view mask) {
 // Fills the record for `name`; false when the entry vanished or the mask excludes it.
 bool Report(detail::SearchState& s, const std::string& name, TSearchRec& rec) {
     EntryFacts f;
-    const std::string path = name == "."    ? s.folder
-                             : name == ".." ? WithSlash(s.folder) + ".."
-                                            : s.folder + name;
-    if (!StatEntry(path, f)) return false;
+    if (name == "." || name == "..") {
+        if (!StatEntry(name == "." ? s.folder : WithSlash(s.folder) + "..", f)) return false;
+    } else if (!(s.dir ? StatEntryAt(::dirfd(s.dir), name, f) : StatEntry(s.folder + name, f))) {
+        return false;
+    }
     if (name == "." || name == "..") f.attr &= ~faHidden;
     if (f.attr & s.excludeAttr) return false;
     rec.Name = name;
