@@ -14,7 +14,6 @@
 #include "mainwindow/ui/publishing_slots.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
-#include "publishing/burn_ui/burner_entry.h"
 #include "publishing/burn_ui/burner_window.h"
 #include "publishing/burn_wizard_ui/burn_wizard.h"
 #include "publishing/contact_ui/contact_window.h"

@@ -88,3 +88,21 @@ TEST_F(CdBurnDisc, AReadOnlyStartFileIsReplaced) {
 }
 
 }  // namespace
+
+TEST(CdDiscPath, FollowsTheBaseFolder) {
+    struct Case {
+        const char *file, *base;
+        bool web;
+        const char* discPath;
+    };
+    const Case cases[] = {
+        {"/p/Trip/Day 1/a.jpg", "/p/Trip/", false, "/Day 1/a.jpg"},
+        {"/p/Trip/a.jpg", "/p/Trip/", true, "/WebGallery/a.jpg"},
+        {"/elsewhere/b.jpg", "/p/Trip/", false, "/b.jpg"},
+        {"/p/Tripper/c.jpg", "/p/Trip/", false, "/c.jpg"},  // a folder of a longer name is outside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(CdDiscPath(c.file, c.base, c.web), c.discPath);
+    }
+}

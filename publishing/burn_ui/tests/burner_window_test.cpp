@@ -19,7 +19,6 @@
 #include "platform/vcl/forms/spin_edit.h"
 #include "platform/vcl/forms/stdctrls.h"
 #include "publishing/burn/xp_burn.h"
-#include "publishing/burn_ui/burner_entry.h"
 #include "publishing/burn_ui/burner_window.h"
 #include "tests/harness/fixtures.h"
 
@@ -346,24 +345,3 @@ TEST(BurnerWindowLook, DISABLED_Window) {
 }
 
 }  // namespace
-
-TEST(BurnerEntry, DiscPathsFollowTheBaseFolder) {
-    struct Case {
-        const char *file, *base;
-        bool web;
-        const char* discPath;
-    };
-    const Case cases[] = {
-        {"/p/Trip/Day 1/a.jpg", "/p/Trip/", false, "/Day 1/a.jpg"},
-        {"/p/Trip/a.jpg", "/p/Trip/", true, "/WebGallery/a.jpg"},
-        {"/elsewhere/b.jpg", "/p/Trip/", false, "/b.jpg"},
-        {"/p/Tripper/c.jpg", "/p/Trip/", false, "/c.jpg"},  // a folder of a longer name is outside
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        EXPECT_EQ(DiscPathFor(c.file, c.base, c.web), c.discPath);
-    }
-    const TBurnerJob job = FolderBurnJob("/p/Trip", {"/p/Trip/a.jpg"});
-    EXPECT_EQ(job.baseFolder, "/p/Trip/");
-    EXPECT_EQ(job.volumeName, "Trip");
-}
