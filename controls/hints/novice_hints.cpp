@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QTimer>
+
 #include "core/settings/settings_store.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
@@ -106,6 +109,44 @@ TPoint OwnerOrigin(TControl* owner) {
     return owner->ClientToScreen(Point(0, 0));
 }
 
+void ShowModeless(TFFormHint& w, bool ownerlessRich) {
+    w.Show();
+    w.PlaceOnScreen();
+    w.ShowPlaced();
+    if (ownerlessRich) {
+        const TRect& wa = w.WorkArea;
+        w.SetTop(wa.Height() - w.Target.Height());
+        w.Target = Bounds(w.Left(), w.Top(), w.Target.Width(), w.Target.Height());
+    }
+}
+
+// A hint of a window that a modal dialog blocks (the first picture's hint while the start-up
+// question is open) would stand on top of that dialog's box: it waits until no modal dialog
+// blocks its window any more. Hints of the modal window itself, or without a window, show at once.
+bool BehindModalWindow(const TFFormHint& w) {
+    QWidget* modal = QApplication::activeModalWidget();
+    const TControl* owner = w.OwnerControl();
+    if (!modal || !owner || modal == &w) return false;
+    const QWidget* ownerWindow = owner->window();
+    return ownerWindow != modal && !modal->isAncestorOf(ownerWindow);
+}
+
+void ShowWhenModalEnds(TFFormHint& w, bool ownerlessRich) {
+    auto* wait = new QTimer(&w);  // ends with the hint when it is freed before
+    wait->setObjectName(QStringLiteral("waitForModal"));
+    wait->setInterval(100);
+    QObject::connect(wait, &QTimer::timeout, &w, [&w, wait, ownerlessRich] {
+        if (w.Closing) {
+            wait->deleteLater();
+            return;
+        }
+        if (BehindModalWindow(w)) return;
+        wait->deleteLater();
+        ShowModeless(w, ownerlessRich);
+    });
+    wait->start();
+}
+
 // The show proper: placed, shown (modally or not), grown. Modal shows answer nullptr.
 TFFormHint* ShowPlacedHint(TFFormHint* w, const TRect& r, TNoviceHintFlags flags, bool ownerlessRich) {
     w->Placement = r;
@@ -125,14 +166,17 @@ TFFormHint* ShowPlacedHint(TFFormHint* w, const TRect& r, TNoviceHintFlags flags
         return nullptr;
     }
     w->ModalShownProc = nullptr;
-    w->Show();
-    w->PlaceOnScreen();
-    w->ShowPlaced();
-    if (ownerlessRich) {
-        const TRect& wa = w->WorkArea;
-        w->SetTop(wa.Height() - w->Target.Height());
-        w->Target = Bounds(w->Left(), w->Top(), w->Target.Width(), w->Target.Height());
+    // A box handed to this show is no longer waiting for an earlier one.
+    if (auto* waiting = w->findChild<QTimer*>(QStringLiteral("waitForModal"), Qt::FindDirectChildrenOnly)) {
+        waiting->stop();
+        waiting->setObjectName({});
+        waiting->deleteLater();
     }
+    if (BehindModalWindow(*w)) {
+        ShowWhenModalEnds(*w, ownerlessRich);
+        return w;
+    }
+    ShowModeless(*w, ownerlessRich);
     return w;
 }
 

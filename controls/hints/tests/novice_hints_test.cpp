@@ -227,6 +227,35 @@ TEST_F(NoviceHints, ModalShowAnswersNothingAndFreesItself) {
     EXPECT_TRUE(NoviceHintWindows().empty());
 }
 
+// A hint of a window behind a modal dialog waits until the dialog has closed; a hint of the
+// modal dialog itself shows at once.
+TEST_F(NoviceHints, HintBehindAModalDialogWaitsForItToClose) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    TForm question(nullptr);
+    question.SetBounds(100, 100, 300, 200);
+    TFFormHint* behind = nullptr;
+    responder.Answer("TForm", mrOk, [&](TForm&) {
+        behind = Show(2, 42);
+        ASSERT_NE(behind, nullptr);
+        QTest::qWait(250);  // it keeps waiting while the dialog is open
+        EXPECT_FALSE(behind->isVisible());
+    });
+    question.ShowModal();
+    ASSERT_NE(behind, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return behind->isVisible(); }, 2000));
+    CloseAllNoviceHints();
+    Settle();
+
+    bool shownAtOnce = false;
+    responder.Answer("TForm", mrOk, [&](TForm& f) {
+        TFFormHint* own = ShowNoviceHint(2, 0, 43, {}, &f, "A hint about the question.");
+        shownAtOnce = own && own->isVisible();
+    });
+    question.ShowModal();
+    EXPECT_TRUE(shownAtOnce);
+}
+
 TEST_F(NoviceHints, ActionRunsAfterTheClick) {
     int runs = 0;
     TFFormHint* w = ShowNoviceHint(
