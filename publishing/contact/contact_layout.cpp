@@ -87,15 +87,14 @@ ContactLayout ComputeContactLayout(int pageWidth, int pageHeight, int dpiX, int 
     return l;
 }
 
-TRect ContactCellRect(int column, int row, double scaleY, double scaleX, int headerHeight, int gapInRowUnits,
-                      int pictureHeight, int rowHeight, int cellWidth, bool inset) {
-    if (scaleX <= 0) scaleX = 1;
-    if (scaleY <= 0) scaleY = 1;
-    TRect r(Round((column * cellWidth + (column + 1) * gapInRowUnits) / scaleX),
-            Round((row * rowHeight + headerHeight) / scaleY),
-            Round((column + 1) * (cellWidth + gapInRowUnits) / scaleX),
-            Round((row * rowHeight + headerHeight + pictureHeight) / scaleY));
-    if (inset) {
+TRect ContactCellRect(const ContactCellRequest& c) {
+    const double scaleX = c.scaleX <= 0 ? 1 : c.scaleX;
+    const double scaleY = c.scaleY <= 0 ? 1 : c.scaleY;
+    TRect r(Round((c.column * c.cellWidth + (c.column + 1) * c.gapInRowUnits) / scaleX),
+            Round((c.row * c.rowHeight + c.headerHeight) / scaleY),
+            Round((c.column + 1) * (c.cellWidth + c.gapInRowUnits) / scaleX),
+            Round((c.row * c.rowHeight + c.headerHeight + c.pictureHeight) / scaleY));
+    if (c.inset) {
         r = TRect(r.Left + 1, r.Top + 1, std::max(r.Right - 1, r.Left + 2),
                   std::max(r.Bottom - 1, r.Top + 2));
     }

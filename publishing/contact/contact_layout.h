@@ -64,8 +64,19 @@ int ContactCellGap(int pageWidth, int cellWidth, int& gapInRowUnits, double rati
 
 // A cell's rectangle in the preview (scale: page pixels per preview pixel); `inset` shrinks it
 // by one pixel on every side, keeping it at least one pixel wide and high.
-TRect ContactCellRect(int column, int row, double scaleY, double scaleX, int headerHeight, int gapInRowUnits,
-                      int pictureHeight, int rowHeight, int cellWidth, bool inset = false);
+struct ContactCellRequest {
+    int column = 0, row = 0;
+    double scaleY = 1, scaleX = 1;
+    int headerHeight = 0, gapInRowUnits = 0, pictureHeight = 0, rowHeight = 0, cellWidth = 0;
+    bool inset = false;
+};
+TRect ContactCellRect(const ContactCellRequest& cell);
+inline TRect ContactCellRect(int column, int row, double scaleY, double scaleX, int headerHeight,
+                             int gapInRowUnits, int pictureHeight, int rowHeight, int cellWidth,
+                             bool inset = false) {
+    return ContactCellRect({column, row, scaleY, scaleX, headerHeight, gapInRowUnits, pictureHeight,
+                            rowHeight, cellWidth, inset});
+}
 
 // One cell of the page flow.
 struct ContactCell {

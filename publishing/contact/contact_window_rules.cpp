@@ -53,16 +53,25 @@ std::vector<TRect> ContactPreviewCells(const ContactLayout& l, const ContactPrev
         for (int column = 0; column < columns; ++column) {
             const int position = row * columns + column;
             if (position >= filled || (l.Pages == 0 && !allPositions)) continue;
-            cells[static_cast<std::size_t>(position)] =
-                ContactCellRect(column, row, f.ScaleY, f.ScaleX, l.HeaderHeight, l.GapInRowUnits,
-                                l.PictureHeight, l.RowHeight, l.CellWidth);
+            cells[static_cast<std::size_t>(position)] = ContactCellRect({.column = column,
+                                                                         .row = row,
+                                                                         .scaleY = f.ScaleY,
+                                                                         .scaleX = f.ScaleX,
+                                                                         .headerHeight = l.HeaderHeight,
+                                                                         .gapInRowUnits = l.GapInRowUnits,
+                                                                         .pictureHeight = l.PictureHeight,
+                                                                         .rowHeight = l.RowHeight,
+                                                                         .cellWidth = l.CellWidth});
         }
     return cells;
 }
 
-bool ContactCellAt(const std::vector<TRect>& cellRects, int x, int y, int startPage, int cellsPerPage,
-                   const std::vector<int>& order, const std::vector<bool>& tagged, bool taggedOnly,
+bool ContactCellAt(const std::vector<TRect>& cellRects, int x, int y, const ContactPageOrder& page,
                    ContactHit& hit) {
+    const int startPage = page.startPage, cellsPerPage = page.cellsPerPage;
+    const std::vector<int>& order = page.order;
+    const std::vector<bool>& tagged = page.tagged;
+    const bool taggedOnly = page.taggedOnly;
     hit = {};
     int position = -1;
     for (std::size_t i = 0; i < cellRects.size(); ++i) {

@@ -42,8 +42,14 @@ struct ContactHit {
 // (startPage - 1) x cellsPerPage + the cell position; with taggedOnly the order is walked
 // counting only the tagged entries, and the order position is that entry's place in the order.
 // False outside every cell and past the end of the order.
-bool ContactCellAt(const std::vector<TRect>& cellRects, int x, int y, int startPage, int cellsPerPage,
-                   const std::vector<int>& order, const std::vector<bool>& tagged, bool taggedOnly,
+struct ContactPageOrder {
+    int startPage = 1;
+    int cellsPerPage = 0;
+    const std::vector<int>& order;
+    const std::vector<bool>& tagged;
+    bool taggedOnly = false;
+};
+bool ContactCellAt(const std::vector<TRect>& cellRects, int x, int y, const ContactPageOrder& page,
                    ContactHit& hit);
 
 // Moves the order's entry at `from` to `to`, the entries between shifting one place towards the

@@ -100,7 +100,7 @@ ContactLayout TContactSheets::Render(ContactRenderMode mode, int firstPage, int 
         InitBitmapPagePlacement(placement, static_cast<std::uint16_t>(options_.SaveWidth),
                                 static_cast<std::uint16_t>(options_.SaveHeight));
     } else {
-        InitPrintPlacement(placement, 1, 1, 0, 0, true, false, true, false);
+        InitPrintPlacement(placement, {}, false);
     }
     ContactLayout l = ComputeContactLayout(placement.PageWidth, placement.PageHeight, placement.DpiX,
                                            placement.DpiY, options_.Layout);
@@ -232,9 +232,16 @@ void TContactSheets::DrawCell(ContactRenderMode mode, const ContactLayout& l, co
     const double scaleX =
         preview_.Empty() ? 1 : static_cast<double>(l.PageWidthInRowUnits) / preview_.Width();
     const double scaleY = preview_.Empty() ? 1 : static_cast<double>(l.PageHeight) / preview_.Height();
-    const TRect previewRect =
-        ContactCellRect(cell.Column, cell.Row, scaleY, scaleX, l.HeaderHeight, l.GapInRowUnits,
-                        l.PictureHeight, l.RowHeight, l.CellWidth, true);
+    const TRect previewRect = ContactCellRect({.column = cell.Column,
+                                               .row = cell.Row,
+                                               .scaleY = scaleY,
+                                               .scaleX = scaleX,
+                                               .headerHeight = l.HeaderHeight,
+                                               .gapInRowUnits = l.GapInRowUnits,
+                                               .pictureHeight = l.PictureHeight,
+                                               .rowHeight = l.RowHeight,
+                                               .cellWidth = l.CellWidth,
+                                               .inset = true});
     if (mode == ContactRenderMode::Preview)
         formats::SmoothDrawPicture(true, false, static_cast<TPicture*>(nullptr), thumbnail,
                                    &preview_.Canvas(), previewRect, formats::kDrawSmoothAlways);

@@ -181,8 +181,13 @@ void TFZarnellContact::DrawPreviewCell(TPicture& picture, const TRect& rect) {
 
 bool TFZarnellContact::CellAt(int x, int y, ContactHit& hit) const {
     // The tags of the last run: the cells show what it counted.
-    return ContactCellAt(cellRects_, x, y, SEStart->Value(), ContactCellsPerPage(layout_), order_, tagged_,
-                         CBSelected->Checked(), hit) &&
+    return ContactCellAt(cellRects_, x, y,
+                         {.startPage = SEStart->Value(),
+                          .cellsPerPage = ContactCellsPerPage(layout_),
+                          .order = order_,
+                          .tagged = tagged_,
+                          .taggedOnly = CBSelected->Checked()},
+                         hit) &&
            hit.Entry < static_cast<int>(orderNames_.size());
 }
 

@@ -7,10 +7,11 @@
 
 namespace publishing {
 
-void PlacePictureOnPage(TPrintPlacement& p, std::uint16_t width, std::uint16_t height, double marginY,
-                        double marginX, bool noMargins, bool actualSize, bool centred) {
-    if (width == 0) width = 1;
-    if (height == 0) height = 1;
+void PlacePictureOnPage(TPrintPlacement& p, const PrintPlacementRequest& picture) {
+    const std::uint16_t width = std::max<std::uint16_t>(picture.width, 1);
+    const std::uint16_t height = std::max<std::uint16_t>(picture.height, 1);
+    const double marginY = picture.marginY, marginX = picture.marginX;
+    const bool noMargins = picture.noMargins, actualSize = picture.actualSize, centred = picture.centred;
     const double dpiX = std::max<int>(p.DpiX, 1);
     const double dpiY = std::max<int>(p.DpiY, 1);
     // Square pixels: the side along the finer resolution is stretched.
@@ -56,7 +57,7 @@ void InitBitmapPagePlacement(TPrintPlacement& p, std::uint16_t pageWidth, std::u
     p.DpiX = p.DpiY = 150;
     p.PageWidth = pageWidth;
     p.PageHeight = pageHeight;
-    PlacePictureOnPage(p, pageWidth, pageHeight, 0, 0, true, false, true);
+    PlacePictureOnPage(p, {.width = pageWidth, .height = pageHeight});
 }
 
 int PixelSpan(double start, double length) {

@@ -24,8 +24,18 @@ struct TPrintPlacement {
 
 // The geometry step alone: DpiX, DpiY, PageWidth and PageHeight must be filled. A width or
 // height of 0 counts as 1.
-void PlacePictureOnPage(TPrintPlacement& p, std::uint16_t width, std::uint16_t height, double marginY,
-                        double marginX, bool noMargins, bool actualSize, bool centred);
+struct PrintPlacementRequest {
+    std::uint16_t width = 1, height = 1;  // the picture in pixels; 0 counts as 1
+    double marginY = 0, marginX = 0;      // inches
+    bool noMargins = true;
+    bool actualSize = false;
+    bool centred = true;
+};
+void PlacePictureOnPage(TPrintPlacement& p, const PrintPlacementRequest& picture);
+inline void PlacePictureOnPage(TPrintPlacement& p, std::uint16_t width, std::uint16_t height, double marginY,
+                               double marginX, bool noMargins, bool actualSize, bool centred) {
+    PlacePictureOnPage(p, {width, height, marginY, marginX, noMargins, actualSize, centred});
+}
 
 // The placement for a printer that could not be asked: an 8 x 10.5 inch page at 300 dpi.
 inline constexpr std::uint16_t kFallbackDpi = 300;

@@ -11,8 +11,8 @@
 
 namespace publishing {
 
-bool DropAsksShove(bool askShove, bool slotFilled, bool fromSlot, bool isLastSlot) {
-    return askShove && slotFilled && (fromSlot || !isLastSlot);
+bool DropAsksShove(const SlotDropFacts& d) {
+    return d.askShove && d.slotFilled && (d.fromSlot || !d.isLastSlot);
 }
 
 std::vector<SlotCopy> ShoveCopies(int source, int target, int slotCount) {

@@ -24,7 +24,13 @@ inline constexpr char kDropButton[] = "Drop";
 
 // True when a drop onto a slot asks whether to shove: only when asked for, onto a filled slot,
 // and when the photo comes from another slot or the slot is not the last one.
-bool DropAsksShove(bool askShove, bool slotFilled, bool fromSlot, bool isLastSlot);
+struct SlotDropFacts {
+    bool askShove = false;    // the drop may ask at all
+    bool slotFilled = false;  // the target slot holds a photo
+    bool fromSlot = false;    // the photo comes from another slot
+    bool isLastSlot = false;  // the target is the template's last slot
+};
+bool DropAsksShove(const SlotDropFacts& drop);
 
 // One CopySlot of a shove, slot numbers from 1.
 struct SlotCopy {

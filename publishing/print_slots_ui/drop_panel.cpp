@@ -219,7 +219,11 @@ void TDropPanel::FillAsPropagated(TDropPanel& from, const std::string& fileName)
 void TDropPanel::SetPhoto(bool askShove, const std::string& fileName) {
     const int n = Page.SlotCount();
     const bool fromSlot = Page.DraggingFromSlot;
-    if (DropAsksShove(askShove, !FileName.empty(), fromSlot, SlotNumber == n) && Page.AskShove() == 1) {
+    if (DropAsksShove({.askShove = askShove,
+                       .slotFilled = !FileName.empty(),
+                       .fromSlot = fromSlot,
+                       .isLastSlot = SlotNumber == n}) &&
+        Page.AskShove() == 1) {
         for (const SlotCopy& c : ShoveCopies(fromSlot ? Page.DragSourceSlot : 0, SlotNumber, n)) {
             TDropPanel* from = Page.Slot(c.From);
             TDropPanel* to = Page.Slot(c.To);

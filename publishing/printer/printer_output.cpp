@@ -29,11 +29,8 @@ bool NoPrinterInstalled() {
     return NoPrinterAvailable();
 }
 
-void InitPrintPlacement(TPrintPlacement& p, std::uint16_t width, std::uint16_t height, double marginY,
-                        double marginX, bool noMargins, bool actualSize, bool centred, bool showError) {
+void InitPrintPlacement(TPrintPlacement& p, const PrintPlacementRequest& picture, bool showError) {
     p = TPrintPlacement{};
-    if (width == 0) width = 1;
-    if (height == 0) height = 1;
     try {
         if (NoPrinterAvailable()) throw EPrinter("No printer");
         TPrinter& printer = Printer();
@@ -53,7 +50,7 @@ void InitPrintPlacement(TPrintPlacement& p, std::uint16_t width, std::uint16_t h
         p.PageWidth = kFallbackPageWidth;
         p.PageHeight = kFallbackPageHeight;
     }
-    PlacePictureOnPage(p, width, height, marginY, marginX, noMargins, actualSize, centred);
+    PlacePictureOnPage(p, picture);
 }
 
 int BytesPerScanLine(int pixels, int bitsPerPixel, int alignment) {
@@ -277,9 +274,10 @@ int PrintPictureInBands(TCanvas& canvas, const TRect& target, TPicture& picture,
 }
 
 void PrintPicture(TPicture& image, const std::string& fileName, TPrintPlacement& placement) {
-    InitPrintPlacement(placement, static_cast<std::uint16_t>(std::clamp(image.Width(), 0, 65535)),
-                       static_cast<std::uint16_t>(std::clamp(image.Height(), 0, 65535)), 0, 0, true, false,
-                       true, true);
+    InitPrintPlacement(placement,
+                       {.width = static_cast<std::uint16_t>(std::clamp(image.Width(), 0, 65535)),
+                        .height = static_cast<std::uint16_t>(std::clamp(image.Height(), 0, 65535))},
+                       true);
     TPrinter& printer = Printer();
     try {
         printer.SetTitle(QFileInfo(QString::fromStdString(fileName)).fileName().toStdString());

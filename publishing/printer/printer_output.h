@@ -27,8 +27,12 @@ bool NoPrinterInstalled();
 
 // Fills the whole record for the current printer; a printer that cannot be asked gives the
 // 2400 x 3150 page at 300 dpi (after the printer error when showError).
-void InitPrintPlacement(TPrintPlacement& p, std::uint16_t width, std::uint16_t height, double marginY,
-                        double marginX, bool noMargins, bool actualSize, bool centred, bool showError);
+void InitPrintPlacement(TPrintPlacement& p, const PrintPlacementRequest& picture, bool showError);
+inline void InitPrintPlacement(TPrintPlacement& p, std::uint16_t width, std::uint16_t height, double marginY,
+                               double marginX, bool noMargins, bool actualSize, bool centred,
+                               bool showError) {
+    InitPrintPlacement(p, {width, height, marginY, marginX, noMargins, actualSize, centred}, showError);
+}
 
 // What the band printer needs beyond its arguments. The memory limit (MB of the 24-bit
 // target) decides between resampling in memory and through the temporary file; deviceOk

@@ -57,16 +57,17 @@ TEST(ContactHitTest, SixRowsThreeColumnsFromPageTwoStartsAtEighteen) {
     const ContactPreviewFrame f = FitContactPreview(l, 496, 701);
     const std::vector<TRect> cells = ContactPreviewCells(l, f, 2, false);
     const std::vector<int> order = DefaultContactOrder(40);
+    const std::vector<bool> noTags;
     ContactHit hit;
-    ASSERT_TRUE(ContactCellAt(cells, cells[0].Left, cells[0].Top, 2, 18, order, {}, false, hit));
+    ASSERT_TRUE(ContactCellAt(cells, cells[0].Left, cells[0].Top, {2, 18, order, noTags, false}, hit));
     EXPECT_EQ(hit.CellPosition, 0);
     EXPECT_EQ(hit.OrderPosition, 18);
     EXPECT_EQ(hit.Entry, 18);
     // The edges belong to the cell; the gap between cells to none.
-    ASSERT_TRUE(ContactCellAt(cells, cells[4].Right, cells[4].Bottom, 2, 18, order, {}, false, hit));
+    ASSERT_TRUE(ContactCellAt(cells, cells[4].Right, cells[4].Bottom, {2, 18, order, noTags, false}, hit));
     EXPECT_EQ(hit.OrderPosition, 22);
-    EXPECT_FALSE(ContactCellAt(cells, cells[0].Right + 1, cells[0].Top, 2, 18, order, {}, false, hit));
-    EXPECT_FALSE(ContactCellAt(cells, 0, 0, 2, 18, order, {}, false, hit));
+    EXPECT_FALSE(ContactCellAt(cells, cells[0].Right + 1, cells[0].Top, {2, 18, order, noTags, false}, hit));
+    EXPECT_FALSE(ContactCellAt(cells, 0, 0, {2, 18, order, noTags, false}, hit));
 }
 
 TEST(ContactHitTest, TaggedOnlyWalksTheCheckedEntriesOfTheOrder) {
@@ -86,12 +87,12 @@ TEST(ContactHitTest, TaggedOnlyWalksTheCheckedEntriesOfTheOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x + 100 * c.startPage);
         ContactHit hit;
-        ASSERT_TRUE(ContactCellAt(cells, c.x, 5, c.startPage, 3, order, tagged, true, hit));
+        ASSERT_TRUE(ContactCellAt(cells, c.x, 5, {c.startPage, 3, order, tagged, true}, hit));
         EXPECT_EQ(hit.OrderPosition, c.orderPosition);
         EXPECT_EQ(hit.Entry, c.entry);
     }
     ContactHit hit;
-    EXPECT_FALSE(ContactCellAt(cells, 25, 5, 2, 3, order, tagged, true, hit));  // no fifth tagged entry
+    EXPECT_FALSE(ContactCellAt(cells, 25, 5, {2, 3, order, tagged, true}, hit));  // no fifth tagged entry
 }
 
 TEST(ContactOrder, MovingAnEntryShiftsTheOnesBetween) {

@@ -87,7 +87,7 @@ TEST(SlotDrop, QuestionPropagationAndDrag) {
         {true, false, true, false, false},  // an empty slot never asks
         {false, true, true, false, false},  // restoring a rebuild never asks
     };
-    for (const auto& c : cases) EXPECT_EQ(DropAsksShove(c.ask, c.filled, c.fromSlot, c.last), c.asks);
+    for (const auto& c : cases) EXPECT_EQ(DropAsksShove({c.ask, c.filled, c.fromSlot, c.last}), c.asks);
 
     EXPECT_EQ(PropagationTargets({true, false, true, false}, 1, true), (std::vector<int>{2, 4}));
     EXPECT_EQ(PropagationTargets({false, false}, 2, true), (std::vector<int>{1}));
