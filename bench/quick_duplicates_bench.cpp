@@ -20,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/reference_program.h"
@@ -72,8 +73,22 @@ BenchTree& Tree() {
     return tree;
 }
 
+// This process's environment with LC_ALL=C in place of any LC_ALL: sort then orders the lines byte
+// by byte, as the search orders its keys, whatever the user's locale (in a UTF-8 locale sort
+// collates through the locale's rules, which is other and slower work).
+std::vector<char*> ByteOrderEnvironment() {
+    static char byteOrder[] = "LC_ALL=C";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("LC_ALL=", 0) != 0) env.push_back(*e);
+    env.push_back(byteOrder);
+    env.push_back(nullptr);
+    return env;
+}
+
 // find | sort with the pipe between them made here (no shell); sort's output thrown away.
 bool FindAndSort(const std::string& root) {
+    std::vector<char*> env = ByteOrderEnvironment();
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return false;
     const char* findArgs[] = {"find", root.c_str(), "-type", "f", "-printf", "%s %T@ %f\n", nullptr};
@@ -88,9 +103,9 @@ bool FindAndSort(const std::string& root) {
     posix_spawn_file_actions_addopen(&sortActions, 1, "/dev/null", O_WRONLY, 0);
     pid_t findPid = 0, sortPid = 0;
     const int a =
-        posix_spawnp(&findPid, "find", &findActions, nullptr, const_cast<char**>(findArgs), environ);
+        posix_spawnp(&findPid, "find", &findActions, nullptr, const_cast<char**>(findArgs), env.data());
     const int b =
-        posix_spawnp(&sortPid, "sort", &sortActions, nullptr, const_cast<char**>(sortArgs), environ);
+        posix_spawnp(&sortPid, "sort", &sortActions, nullptr, const_cast<char**>(sortArgs), env.data());
     posix_spawn_file_actions_destroy(&findActions);
     posix_spawn_file_actions_destroy(&sortActions);
     close(pipeFds[0]);

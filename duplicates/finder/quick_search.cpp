@@ -38,6 +38,9 @@ void AppendKey(std::string& out, const TSearchFile& file, bool withName) {
 // The keys of all files written one after another into one text, and the files in key order.
 struct TKeyTable {
     struct Entry {
+        // Eight bytes of the key past the part every key shares, the first one highest; zeros past
+        // the key's end (no key holds a zero byte). Keys whose heads differ are ordered by it alone.
+        std::uint64_t head;
         std::size_t start;
         std::uint32_t length;
         std::uint32_t file;
@@ -46,6 +49,30 @@ struct TKeyTable {
     std::vector<Entry> entries;
 
     std::string_view Key(const Entry& e) const { return std::string_view(text).substr(e.start, e.length); }
+
+    // The files in key order; equal keys in the order of the files.
+    void Sort() {
+        if (entries.empty()) return;
+        const std::string_view first = Key(entries.front());
+        std::size_t shared = first.size();
+        for (const Entry& e : entries) {
+            const std::string_view key = Key(e);
+            std::size_t n = 0;
+            while (n < shared && n < key.size() && key[n] == first[n]) ++n;
+            shared = n;
+        }
+        for (Entry& e : entries) {
+            const std::string_view rest = Key(e).substr(shared);
+            e.head = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                e.head = (e.head << 8) | (i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0u);
+        }
+        std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
+            if (a.head != b.head) return a.head < b.head;
+            const int order = Key(a).compare(Key(b));
+            return order != 0 ? order < 0 : a.file < b.file;
+        });
+    }
 };
 
 }  // namespace
@@ -75,14 +102,10 @@ TQuickSearchResult QuickSearch(
         const std::size_t start = keys.text.size();
         AppendKey(keys.text, files[i], request.WithName);
         keys.entries.push_back(
-            {start, static_cast<std::uint32_t>(keys.text.size() - start), static_cast<std::uint32_t>(i)});
+            {0, start, static_cast<std::uint32_t>(keys.text.size() - start), static_cast<std::uint32_t>(i)});
     }
     // Equal keys keep the scan order among them.
-    std::sort(keys.entries.begin(), keys.entries.end(),
-              [&keys](const TKeyTable::Entry& a, const TKeyTable::Entry& b) {
-                  const int order = keys.Key(a).compare(keys.Key(b));
-                  return order != 0 ? order < 0 : a.file < b.file;
-              });
+    keys.Sort();
     std::vector<std::size_t> order(files.size());
     for (std::size_t n = 0; n < order.size(); ++n) order[n] = keys.entries[n].file;
     const auto sameKey = [&keys](std::size_t a, std::size_t b) {
