@@ -1,20 +1,17 @@
-// folder_lists.cpp — folder scans into the file lists, tree loading, the slow-drive question,
-// captions, the folder signature and the folder dialogs.
+// folder_lists.cpp — tree loading, the slow-drive question, captions, the folder signature and
+// the folder dialogs (the scans themselves are in folder_scan.cpp).
 #include "core/files/folder_lists.h"
+#include "core/files/folder_scan.h"
 
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <QFileDialog>
 #include <QString>
-#include <unordered_set>
 
 #include "core/base/drive_guard.h"
 #include "core/base/path_helpers.h"
 #include "core/base/record_checksum.h"
 #include "core/base/shell_links.h"
-#include "core/files/companions.h"
-#include "core/services/file_kinds.h"
 #include "core/ui/question_dialog.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/file_search.h"
@@ -25,238 +22,9 @@
 
 namespace core {
 
-namespace {
-
-constexpr int kEntryMask = os::faReadOnly | os::faHidden | os::faSysFile | os::faDirectory | os::faArchive;
-
-std::string FullFolder(const std::string& folder) {
-    std::string full = folder;
-    if (!IsAbsolutePath(full)) {
-        const std::string cur = os::GetCurrentDir();
-        full = AddTrailingBackslash(cur) + full;
-    }
-    return AddTrailingBackslash(full);
-}
-
-// "/" and mount points are drive roots: their ".." leaves the drive (or does not exist).
-bool IsDriveRootFolder(const std::string& folder) {
-    if (folder == "/") return true;
-    struct stat self {
-    }, parent{};
-    if (::stat(folder.c_str(), &self) != 0 || ::stat((folder + "..").c_str(), &parent) != 0) return false;
-    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
-}
-
-// A companion's name with its extension upper-cased, so "a.jpg.TXT" and "a.jpg.txt" meet.
-std::string CompanionKey(const std::string& name) {
-    const std::string ext = SafeExtractFileExt(name);
-    return name.substr(0, name.size() - ext.size()) + UpperCase(ext);
-}
-
-bool AcceptFile(const std::string& fullName, const std::string& name, std::uint16_t flags,
-                std::string& linkTarget) {
-    linkTarget.clear();
-    if (flags & kListAllFiles) return true;
-    if (flags & kListNoFiles) return false;
-    const std::string ext = UpperCase(SafeExtractFileExt(name));
-    const bool isLink = ext == ".LNK";
-    if (isLink && (flags & kListShortcuts)) {
-        if (flags & kListLinkTargets) {
-            std::string target, description, stored;
-            int status = 0;
-            if (ResolveShortcut(fullName, target, description, status, stored, false, kResolveReadOnly))
-                linkTarget = target;
-        }
-        return true;
-    }
-    if (flags & kListPictures) {
-        if (HasSupportedImageExtension(name)) return true;
-        if (isLink && !(flags & kListNoShortcutFollow)) {
-            std::string target, description, stored;
-            int status = 0;
-            if (ResolveShortcut(fullName, target, description, status, stored, false, kResolveReadOnly) &&
-                HasSupportedImageExtension(target))
-                return true;
-        }
-    }
-    if ((flags & kListCompanions) && IsCommentFileName(name)) return true;
-    if ((flags & kListWebFiles) && (IsCommonImageFileName(ext) || ext == ".HTML" || ext == ".HTM"))
-        return true;
-    if ((flags & kListPlayLists) && ext == ".PLYLST") return true;
-    return false;
-}
-
-// Keeps the comment companions of this folder's listed pictures and moves the others to Rejected.
-// Only the lines this scan added for `folder` are looked at: a parent folder still being listed
-// must not lose companions whose picture comes later in its listing.
-void FilterCompanions(const std::string& folder, int namesStart, int linksStart, TStrings& names,
-                      TList& dates, TList& sizes, TStrings& linkTargets, TStrings& rejected) {
-    // Most folders hold no comment companions at all: nothing to do then.
-    bool companions = false;
-    for (int i = namesStart; i < names.Count() && !companions; ++i)
-        companions = names.Tags(i) != kFolderEntryTag && IsCommentFileName(names[i]);
-    if (!companions) return;
-    // Keys are names without the folder: every line looked at lies in `folder`.
-    std::unordered_set<std::string> wanted;
-    wanted.reserve(static_cast<std::size_t>(names.Count() - namesStart) * 4);
-    for (int i = namesStart; i < names.Count(); ++i) {
-        if (names.Tags(i) == kFolderEntryTag) continue;
-        const std::string n = names[i];
-        if (SafeExtractFilePath(n) != folder || !HasSupportedImageExtension(n)) continue;
-        const std::string name = n.substr(folder.size());
-        wanted.insert(CompanionKey(name + ".txt"));
-        for (int style = 1; style <= 3; ++style) wanted.insert(CompanionKey(GetVoiceMemoName(name, style)));
-    }
-    // Decide first, then rebuild the tail of the lists once: deleting line by line from the
-    // middle of a 20,000-line list would cost a move of the rest each time.
-    const int total = names.Count();
-    std::vector<char> drop(static_cast<std::size_t>(total - namesStart), 0);
-    bool any = false;
-    for (int i = namesStart; i < total; ++i) {
-        if (names.Tags(i) == kFolderEntryTag) continue;
-        const std::string n = names[i];
-        if (SafeExtractFilePath(n) == folder && IsCommentFileName(n) && !HasSupportedImageExtension(n) &&
-            !wanted.count(CompanionKey(n.substr(folder.size())))) {
-            drop[static_cast<std::size_t>(i - namesStart)] = 1;
-            any = true;
-        }
-    }
-    if (!any) return;
-    struct Line {
-        std::string name;
-        std::intptr_t tag;
-        TList::Item date, size;
-        bool hasLink;
-        std::string link;
-    };
-    std::vector<Line> kept;
-    kept.reserve(drop.size());
-    int link = linksStart;
-    for (int i = namesStart; i < total; ++i) {
-        const bool isFile = names.Tags(i) != kFolderEntryTag;
-        Line line{names[i], names.Tags(i), dates[i], sizes[i], false, {}};
-        if (isFile && link < linkTargets.Count()) {
-            line.hasLink = true;
-            line.link = linkTargets[link];
-            ++link;
-        }
-        if (drop[static_cast<std::size_t>(i - namesStart)])
-            rejected.Add(line.name);
-        else
-            kept.push_back(std::move(line));
-    }
-    for (int i = total - 1; i >= namesStart; --i) names.Delete(i);
-    for (int i = link - 1; i >= linksStart; --i) linkTargets.Delete(i);
-    dates.SetCount(namesStart);
-    sizes.SetCount(namesStart);
-    for (const auto& line : kept) {
-        names.AddTag(line.name, line.tag);
-        dates.Add(line.date);
-        sizes.Add(line.size);
-        if (line.hasLink) linkTargets.Add(line.link);
-    }
-}
-
-}  // namespace
-
 FolderListHooks& FolderListServices() {
     static FolderListHooks hooks;
     return hooks;
-}
-
-void ScanFolderIntoLists(bool checkDrive, const std::string& folderIn, bool& abort, int depth, bool& isRoot,
-                         std::uint16_t flags, std::uint8_t folderMode, TStrings& rejected, TList& sizes,
-                         TList& dates, TStrings& linkTargets, TStrings& names, const TScanCallback& callback,
-                         std::uint8_t recursionMode, int& count) {
-    ++depth;
-    isRoot = true;
-    const std::string folder = FullFolder(folderIn);
-    if (checkDrive && IsDriveNotReady(folder)) return;
-    const bool driveRoot = IsDriveRootFolder(folder);
-    const int namesStart = names.Count();
-    const int linksStart = linkTargets.Count();
-    const bool creation = (flags & kListCreationDates) != 0;
-
-    TSearchRec rec;
-    if (os::FindFirst(folder + "*.*", kEntryMask, rec) == 0) {
-        do {
-            bool skip = false;
-            const std::string& name = rec.Name;
-            if (rec.Attr & os::faDirectory) {
-                ++count;
-                if (callback) callback(folder, name, count, abort, skip);
-                const bool dot = name == ".";
-                const bool dotdot = name == "..";
-                if (skip && !dot && !dotdot) continue;  // neither entered nor listed
-                if (dot || dotdot) {
-                    if (!driveRoot) isRoot = false;
-                    // A drive root's ".." leaves the drive: it is not listed, as a root has none.
-                    if (dot || driveRoot || folderMode != kFoldersWithParent) continue;
-                } else if ((recursionMode == kWholeTree ||
-                            (recursionMode == kDirectSubFolders && depth == 1)) &&
-                           !IsFolderTooDeep(folder + name, depth + 1) && !IsLinkToFolder(folder + name)) {
-                    bool subRoot = false;
-                    ScanFolderIntoLists(false, folder + name, abort, depth, subRoot, flags, folderMode,
-                                        rejected, sizes, dates, linkTargets, names, callback, recursionMode,
-                                        count);
-                }
-                if (folderMode == kNoFolders || (folderMode == kSubFoldersOnly && dotdot)) continue;
-                names.AddTag(folder + name, kFolderEntryTag);
-                dates.Add(creation ? os::DosDateTimeOf(rec.FindData.ftCreationTime) : rec.Time);
-                sizes.Add(static_cast<TList::Item>(rec.Size));
-                continue;
-            }
-            ++count;
-            if (callback) callback(folder, name, count, abort, skip);
-            if (skip || (rec.Attr & os::faVolumeID)) continue;
-            const std::string full = folder + name;
-            std::string target;
-            if (AcceptFile(full, name, flags, target)) {
-                names.Add(full);
-                linkTargets.Add(target);
-                dates.Add(creation ? os::DosDateTimeOf(rec.FindData.ftCreationTime) : rec.Time);
-                sizes.Add(static_cast<TList::Item>(rec.Size));
-            } else {
-                rejected.Add(full);
-            }
-        } while (!abort && os::FindNext(rec) == 0);
-        os::FindClose(rec);
-    }
-    if (flags & kListCompanions)
-        FilterCompanions(folder, namesStart, linksStart, names, dates, sizes, linkTargets, rejected);
-}
-
-void BuildFileList(bool checkDrive, const std::string& folder, bool& abort, bool& isRoot, std::uint16_t flags,
-                   std::uint8_t folderMode, TStrings& rejected, TList& sizes, TList& dates, TStrings& names,
-                   const TScanCallback& callback, std::uint8_t recursionMode) {
-    auto& hooks = FolderListServices();
-    if (hooks.PushDropState) hooks.PushDropState();
-    if (hooks.SetDropAcceptance) hooks.SetDropAcceptance(false);
-    TStringList linkTargets;
-    int count = 0;
-    ScanFolderIntoLists(checkDrive, folder, abort, 0, isRoot, flags, folderMode, rejected, sizes, dates,
-                        linkTargets, names, callback, recursionMode, count);
-    if (hooks.PopDropState) hooks.PopDropState();
-}
-
-TFolderScanResult BuildFileList(const TFolderScanRequest& r, const TFolderScanLists& lists) {
-    auto& hooks = FolderListServices();
-    if (hooks.PushDropState) hooks.PushDropState();
-    if (hooks.SetDropAcceptance) hooks.SetDropAcceptance(false);
-    TFolderScanRequest top = r;
-    top.depth = 0;
-    const TFolderScanResult result = ScanFolderIntoLists(top, lists);
-    if (hooks.PopDropState) hooks.PopDropState();
-    return result;
-}
-
-void ListFolderEntries(std::string& folder, TStrings& names, TList& dates, bool& isRoot, std::uint16_t flags,
-                       std::uint8_t folderMode, TList& sizes) {
-    TStringList rejected;
-    bool abort = false;
-    BuildFileList(true, folder, abort, isRoot, flags, folderMode, rejected, sizes, dates, names, {},
-                  kThisFolderOnly);
-    folder = AddTrailingBackslash(folder);
 }
 
 void LoadFolderIntoTree(bool expand, bool skipListView, TFolderLoadContext& context) {
@@ -345,7 +113,7 @@ std::string SubFolderCountCaption(int count) {
 // ---- Folder signature ----
 
 std::string GetVolumeText(const std::string& folder) {
-    const std::string path = FullFolder(folder);
+    const std::string path = AbsoluteScanFolder(folder);
     struct statvfs vfs {};
     if (IsDriveNotReady(path) || ::statvfs(path.c_str(), &vfs) != 0) return "call failed";
     std::string label;
@@ -373,11 +141,11 @@ void AppendHalves(std::string& line, std::uint64_t value) {
 }  // namespace
 
 std::string GetFolderSignature(const std::string& folderIn) {
-    const std::string folder = FullFolder(folderIn);
+    const std::string folder = AbsoluteScanFolder(folderIn);
     std::vector<std::string> lines;
     if (!IsDriveNotReady(folder)) {
         TSearchRec rec;
-        if (os::FindFirst(folder + "*.*", kEntryMask, rec) == 0) {
+        if (os::FindFirst(folder + "*.*", kScanEntryMask, rec) == 0) {
             do {
                 std::string line = rec.Name;
                 line += std::to_string(rec.Time);
@@ -445,14 +213,6 @@ bool SelectDirectoryClassic(std::string& folder) {
 bool BrowseForFolder(const std::string& caption, const std::string& root, std::string& folder) {
     folder.clear();
     return ChooseFolder("BrowseForFolder", caption, root, folder);
-}
-
-TFolderScanResult ScanFolderIntoLists(const TFolderScanRequest& r, const TFolderScanLists& lists) {
-    TFolderScanResult result;
-    ScanFolderIntoLists(r.checkDrive, r.folder, result.aborted, r.depth, result.isRoot, r.flags, r.folderMode,
-                        lists.rejected, lists.sizes, lists.dates, lists.linkTargets, lists.names, r.callback,
-                        r.recursionMode, result.count);
-    return result;
 }
 
 }  // namespace core

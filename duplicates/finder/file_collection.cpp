@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 #include "core/base/drive_guard.h"
@@ -15,6 +17,7 @@
 #include "core/base/text_helpers.h"
 #include "core/base/windows_version.h"
 #include "core/files/folder_lists.h"
+#include "core/files/folder_scan.h"
 #include "duplicates/exclusions/search_exclusions.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/base/sysutils.h"
@@ -50,27 +53,62 @@ bool FolderExists(const TFinderSystem& s, const std::string& folder) {
     return s.FolderExists ? s.FolderExists(folder) : core::DirectoryExists(folder);
 }
 
-// Appends the scanned lists to the files.
-void TakeLists(const TStrings& names, const TList& dates, const TList& sizes,
-               std::vector<TSearchFile>& files) {
-    files.reserve(files.size() + static_cast<std::size_t>(names.Count()));
-    for (int i = 0; i < names.Count(); ++i)
-        files.push_back({.Path = names.Get(i),
-                         .Tagged = false,
-                         .Date = static_cast<std::int32_t>(dates[i]),
-                         .Size = static_cast<std::int64_t>(sizes[i])});
+// The folder part of a path with its final "/" (SafeExtractFilePath without the copy).
+std::string_view FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
 }
+
+// Takes the scanned entries straight into the files, in the order the lists would hold them.
+class TSearchFileSink : public core::TFolderScanSink {
+public:
+    explicit TSearchFileSink(std::vector<TSearchFile>& files) : files_(files) {}
+    void Listed(const std::string& folder, const std::string& name, bool, std::int32_t date,
+                std::int64_t size, std::string&) override {
+        files_.push_back({.Path = folder + name, .Tagged = false, .Date = date, .Size = size});
+    }
+    void Refused(const std::string&, const std::string&) override {}
+
+private:
+    std::vector<TSearchFile>& files_;
+};
+
+// Answers IsFolderIncluded for one folder after another, asking again only when the folder changes.
+class TFolderExclusionTest {
+public:
+    TFolderExclusionTest(const TStrings& exclusions, const TStrings& inclusions)
+        : exclusions_(exclusions), inclusions_(inclusions), mounts_(os::ReadMountTable()) {}
+    // `folder` ends with "/".
+    bool Excluded(std::string_view folder) {
+        if (!valid_ || folder != folder_) {
+            folder_.assign(folder);
+            excluded_ = IsFolderIncluded(folder_, exclusions_, inclusions_, first_, second_, &mounts_);
+            valid_ = true;
+        }
+        return excluded_;
+    }
+
+private:
+    const TStrings& exclusions_;
+    const TStrings& inclusions_;
+    // Read once for the whole search: a folder's drive does not change while it is searched.
+    const std::vector<os::MountEntry> mounts_;
+    TFolderListCache first_, second_;
+    std::string folder_;
+    bool valid_ = false, excluded_ = false;
+};
 
 // One root scanned through BuildFileList with the progress callback; false when aborted.
 class TRootScan {
 public:
     TRootScan(const TCollectRequest& request, const TFinderProgress& progress,
               const std::set<std::string>& mountPoints)
-        : request_(request), progress_(progress), mountPoints_(mountPoints) {}
+        : request_(request), progress_(progress), mountPoints_(mountPoints) {
+        if (request.Exclusions && request.Inclusions)
+            exclusion_.emplace(*request.Exclusions, *request.Inclusions);
+    }
 
     bool Scan(const TSearchRoot& root, std::vector<TSearchFile>& files) {
-        TStringList names, linkTargets, rejected;
-        TList dates, sizes;
         const bool sameFileSystem = root.SameFileSystem;
         const core::TFolderScanRequest scan{
             .folder = root.Folder,
@@ -82,9 +120,8 @@ public:
                                                bool& abort, bool& skip) {
                 Callback(folder, name, count, sameFileSystem, abort, skip);
             }};
-        const core::TFolderScanResult result =
-            core::BuildFileList(scan, {names, dates, sizes, linkTargets, rejected});
-        TakeLists(names, dates, sizes, files);
+        TSearchFileSink sink(files);
+        const core::TFolderScanResult result = core::BuildFileListIntoSink(scan, sink);
         return !result.aborted && !aborted_;
     }
 
@@ -95,9 +132,7 @@ private:
         if (calls_ % 250 == 0) progress_.Pump();
         // The folder being listed is tested (its cache answers at once for its other entries):
         // in an excluded folder nothing is listed and no sub-folder entered.
-        if (request_.Exclusions && request_.Inclusions &&
-            IsFolderIncluded(folder, *request_.Exclusions, *request_.Inclusions, excludedCache_,
-                             includedCache_)) {
+        if (exclusion_ && exclusion_->Excluded(folder)) {
             // A folder on the way to an included one is still entered.
             skip = !LeadsToInclusion(folder + name + "/");
         } else if (sameFileSystem && !mountPoints_.empty() && mountPoints_.count(folder + name)) {
@@ -124,7 +159,7 @@ private:
     const TCollectRequest& request_;
     const TFinderProgress& progress_;
     const std::set<std::string>& mountPoints_;
-    TFolderListCache excludedCache_, includedCache_;
+    std::optional<TFolderExclusionTest> exclusion_;
     std::int64_t calls_ = 0;
     bool aborted_ = false;
 };
@@ -200,7 +235,7 @@ bool IsExcludedFileType(const std::string& path) {
 bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& exclusions,
                            const TStrings& inclusions, const TFinderProgress& progress) {
     TStatusThrottle throttle(progress);
-    TFolderListCache first, second;
+    TFolderExclusionTest exclusion(exclusions, inclusions);
     // Each pass marks from the last file to the first, then closes the gaps in one go.
     auto pass = [&](const char* text, auto&& remove) {
         std::vector<char> drop(files.size(), 0);
@@ -223,9 +258,8 @@ bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& excl
         files.resize(out);
         return true;
     };
-    if (!pass("Determining what folders to EXCLUDE...(", [&](const TSearchFile& f) {
-            return IsFolderIncluded(f.Path, exclusions, inclusions, first, second);
-        }))
+    if (!pass("Determining what folders to EXCLUDE...(",
+              [&](const TSearchFile& f) { return exclusion.Excluded(FolderOf(f.Path)); }))
         return false;
     return pass("Determining what file types to EXCLUDE...(",
                 [](const TSearchFile& f) { return IsExcludedFileType(f.Path); });
@@ -275,16 +309,14 @@ TFolderIdentity IdentityOf(const std::string& folder) {
 // The files of one folder (not its sub-folders) that the list does not hold yet.
 void AddFolderFiles(const std::string& folder, std::vector<TSearchFile>& files,
                     std::unordered_set<std::string>& listed) {
-    TStringList names, linkTargets, rejected;
-    TList dates, sizes;
     core::TFolderScanRequest scan;
     scan.folder = folder;
     scan.flags = kSearchFileKinds;
     scan.folderMode = core::kNoFolders;
     scan.checkDrive = true;
-    core::BuildFileList(scan, {names, dates, sizes, linkTargets, rejected});
     std::vector<TSearchFile> found;
-    TakeLists(names, dates, sizes, found);
+    TSearchFileSink sink(found);
+    core::BuildFileListIntoSink(scan, sink);
     for (TSearchFile& f : found)
         if (!IsExcludedFileType(f.Path) && listed.insert(f.Path).second) files.push_back(std::move(f));
 }
@@ -295,7 +327,14 @@ bool RemoveMirroredFolders(std::vector<TSearchFile>& files, const std::vector<st
                            std::vector<TMirroredFolder>& pairs, const TFinderProgress& progress) {
     if (progress.SetButtonCaption) progress.SetButtonCaption("Stop Finding Mirrored Folders...", 12);
     std::set<std::string> folders;
-    for (const TSearchFile& f : files) folders.insert(core::SafeExtractFilePath(f.Path));
+    std::string_view previous;
+    for (const TSearchFile& f : files) {
+        // The files of a folder come together: each folder is looked up once.
+        const std::string_view folder = FolderOf(f.Path);
+        if (folder.data() && folder == previous) continue;
+        previous = folder;
+        folders.emplace(folder);
+    }
     const std::set<std::string> tagged(taggedFolders.begin(), taggedFolders.end());
     // The listed paths are needed only when a tagged folder takes its files in.
     std::unordered_set<std::string> listed;

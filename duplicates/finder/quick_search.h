@@ -40,7 +40,7 @@ struct TQuickSearchResult {
 // through `addLine` and answers the sets' files in key order.
 TQuickSearchResult QuickSearch(
     const std::vector<TSearchFile>& files, const TQuickSearchRequest& request,
-    const std::function<void(const std::string& line)>& addLine, const std::function<int()>& lineCount,
+    const std::function<void(std::string&& line)>& addLine, const std::function<int()>& lineCount,
     const std::function<void(const TStrings&, const TStrings&, bool)>& writePreamble,
     const TFinderProgress& progress);
 

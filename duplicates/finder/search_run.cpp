@@ -150,7 +150,7 @@ void TRun::Search() {
                                           .Inclusions = &inclusions_};
         try {
             TQuickSearchResult quick = QuickSearch(
-                collected_.Files, request, [this](const std::string& l) { Line(l); },
+                collected_.Files, request, [this](std::string&& l) { report_.AddReportLine(std::move(l)); },
                 [this] { return static_cast<int>(report_.Count()); },
                 [this](const TStrings& e, const TStrings& i, bool withInclusions) {
                     WriteReportPreamble(report_, e, i, withInclusions);

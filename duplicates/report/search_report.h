@@ -88,6 +88,7 @@ public:
     std::size_t Count() const { return lines_.size(); }
     const std::string& Line(std::size_t i) const { return lines_.at(i); }
     void AddReportLine(const std::string& text) { lines_.push_back(text); }
+    void AddReportLine(std::string&& text) { lines_.push_back(std::move(text)); }
     void SetLine(std::size_t i, const std::string& text) { lines_.at(i) = text; }
     void ClearReport() { lines_.clear(); }
     void Assign(std::vector<std::string> lines) { lines_ = std::move(lines); }

@@ -4,6 +4,7 @@
 #include "platform/os/path_tools.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -53,6 +54,17 @@ bool WildMatch(std::string_view text, std::string_view mask, bool foldCase) {
     }
     while (m < mask.size() && mask[m] == '*') ++m;
     return m == mask.size();
+}
+
+// Whether `folder` is the root of the whole tree. A folder that is not the same folder as "/" is
+// not; only one that is (the root under another path) has its path resolved to tell.
+bool IsTreeRoot(const std::string& folder) {
+    struct stat self {
+    }, root{};
+    if (::stat(folder.c_str(), &self) == 0 && ::stat("/", &root) == 0 &&
+        (self.st_dev != root.st_dev || self.st_ino != root.st_ino))
+        return false;
+    return RealPathOf(folder) == "/";
 }
 
 bool HasWildcards(std::string_view mask) {
@@ -129,7 +141,7 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
 
     EntryFacts folderFacts;
     if (!StatEntry(s->folder, folderFacts) || !folderFacts.isDirectory) return kErrorPathNotFound;
-    const bool isTreeRoot = RealPathOf(s->folder) == "/";
+    const bool isTreeRoot = IsTreeRoot(s->folder);
     if (!isTreeRoot) {
         if (MatchesMask(".", s->mask)) s->pending.push_back(".");
         if (MatchesMask("..", s->mask)) s->pending.push_back("..");

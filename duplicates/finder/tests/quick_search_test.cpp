@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/base/program_globals.h"
 #include "duplicates/finder/file_collection.h"
 #include "duplicates/finder/quick_search.h"
@@ -34,6 +37,65 @@ TEST(QuickSearchKey, WritesTheWholeSizeTheNameAndTheDate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(QuickSearchKey(c.file, c.withName), c.key);
+    }
+}
+
+// The sets and their order against the plain rule: the keys as texts, sorted stably, each run of
+// two or more equal keys one set. Names share long beginnings, one is the start of another, some
+// hold bytes above 127 and "|"; sizes of 11 and more digits and dates of different lengths. With one
+// size for all, the keys agree up to the name, which then decides.
+TEST(QuickSearchOrder, SetsComeInTheOrderOfTheirKeysAndFilesInScanOrder) {
+    const char* names[] = {"IMG_0001.JPG", "IMG_0001.JPG.jpg", "IMG_000", "img_0001.jpg",  "caf\xc3\xa9.jpg",
+                           "caf\x65.jpg",  "a|b.jpg",          "a",       "IMG_0001.JPGX", "\xff.jpg"};
+    const std::vector<std::int64_t> mixedSizes = {0, 7, 10, 99999999999, 12884901888000, 1234567890};
+    const std::int32_t dates[] = {5, 40, 1234, 987654321};
+    for (const auto& sizes : {mixedSizes, std::vector<std::int64_t>{7}}) {
+        std::vector<TSearchFile> files;
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](std::size_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        for (int i = 0; i < 400; ++i)
+            files.push_back({.Path = "/t/" + std::to_string(next(5)) + "/" + names[next(std::size(names))],
+                             .Tagged = false,
+                             .Date = dates[next(std::size(dates))],
+                             .Size = sizes[next(sizes.size())]});
+        for (const bool withName : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (withName ? "name, date and size" : "date and size") << ", "
+                                            << sizes.size() << " sizes");
+            std::vector<std::size_t> order(files.size());
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return QuickSearchKey(files[a], withName) < QuickSearchKey(files[b], withName);
+            });
+            std::vector<std::string> expected;
+            int sets = 0;
+            for (std::size_t run = 0; run < order.size();) {
+                std::size_t end = run + 1;
+                const std::string key = QuickSearchKey(files[order[run]], withName);
+                while (end < order.size() && QuickSearchKey(files[order[end]], withName) == key) ++end;
+                if (end - run >= 2) {
+                    ++sets;
+                    for (std::size_t k = run; k < end; ++k) expected.push_back(files[order[k]].Path);
+                }
+                run = end;
+            }
+            std::vector<std::string> lines;
+            TQuickSearchRequest request;
+            request.WithName = withName;
+            const TQuickSearchResult r = QuickSearch(
+                files, request, [&lines](const std::string& l) { lines.push_back(l); },
+                [&lines] { return static_cast<int>(lines.size()); }, {}, TFinderProgress{});
+            EXPECT_EQ(r.ResultFiles, expected);
+            ASSERT_GE(sets, 4);
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.rfind("**** Found", 0) == 0; }),
+                      sets);
+            EXPECT_EQ(lines.back(),
+                      "     File:" + std::string(5 - std::to_string(expected.size()).size(), ' ') +
+                          std::to_string(expected.size()) + "  " + expected.back());
+        }
     }
 }
 

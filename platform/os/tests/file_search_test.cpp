@@ -128,6 +128,24 @@ TEST(FileSearch, ReturnCodes) {
     EXPECT_EQ(root.count(".."), 0u);
 }
 
+TEST(FileSearch, TheRootUnderAnotherPathListsNoDotEntriesEither) {
+    TempDir dir;
+    dir.MakeDir("plain");
+    ASSERT_EQ(::symlink("/", (dir / "root").c_str()), 0);
+    const auto throughLink = Listing(dir / "root/*", os::faDirectory);
+    EXPECT_EQ(throughLink.count("."), 0u);
+    EXPECT_EQ(throughLink.count(".."), 0u);
+    EXPECT_EQ(throughLink, Listing("/*", os::faDirectory));
+    // Any other folder lists both, first.
+    os::TSearchRec rec;
+    ASSERT_EQ(os::FindFirst(dir / "plain/*", os::faDirectory, rec), 0);
+    EXPECT_EQ(rec.Name, ".");
+    ASSERT_EQ(os::FindNext(rec), 0);
+    EXPECT_EQ(rec.Name, "..");
+    EXPECT_EQ(os::FindNext(rec), os::kErrorNoMoreFiles);
+    os::FindClose(rec);
+}
+
 TEST(FileQueries, ExistenceAgeAndAttributes) {
     TempDir dir;
     const std::string file = dir.Write("photo.jpg", "abc");
