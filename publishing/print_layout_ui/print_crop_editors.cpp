@@ -250,8 +250,7 @@ void TPrintCropPanel::EditorClick(SlotEditor editor) {
 void TPrintCropPanel::RunEditor(TDropPanel& slot, SlotEditor editor, PrintCropEditor& window) {
     try {
         // The photo again from its file, mirrored and flipped as the check boxes say.
-        LoadSlotPictureWithEdits(slot, working_, SlotEditRecords{}, CBFlip->Checked(), CBMirror->Checked());
-        if (Selected() != &slot) return;  // the photo could not be loaded and left the slot
+        if (!LoadSlotPhoto(slot, working_, CBFlip->Checked(), CBMirror->Checked())) return;
         const EditApplyContext context{EditorFolder(slot.FileName), slot.FileName, {}};
         const EditorSteps steps = StepsOf(editor);
         for (SlotEditor e : steps.before) ApplyOne(e, edits_, working_, context);
