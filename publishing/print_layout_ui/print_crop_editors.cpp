@@ -193,7 +193,8 @@ EditorSteps StepsOf(SlotEditor editor) {
     return {};
 }
 
-void ApplyOne(SlotEditor editor, const SlotEditRecords& edits, TPicture& picture, const EditApplyContext& context) {
+void ApplyOne(SlotEditor editor, const SlotEditRecords& edits, TPicture& picture,
+              const EditApplyContext& context) {
     if (const auto& apply = SlotEditHooks[editor].Apply) apply(edits[editor], picture, context);
 }
 
@@ -283,9 +284,10 @@ void TPrintCropPanel::SaveClick() {
         ImageCrop1->CopyCropArea(working_.Bitmap(), cropped.Bitmap());
         std::string saved;
         const bool written =
-            ports_.RunSave ? ports_.RunSave(cropped, slot->FileName, kCropSaveSuffix, saved, page_.ExifBlock)
-                           : filetools::RunSaveImageWindow(dynamic_cast<TForm*>(Owner()), cropped, 0,
-                                                           page_.ExifBlock, saved, kCropSaveSuffix, slot->FileName);
+            ports_.RunSave
+                ? ports_.RunSave(cropped, slot->FileName, kCropSaveSuffix, saved, page_.ExifBlock)
+                : filetools::RunSaveImageWindow(dynamic_cast<TForm*>(Owner()), cropped, 0, page_.ExifBlock,
+                                                saved, kCropSaveSuffix, slot->FileName);
         if (!written || saved.empty()) return;
         lastSavedFile_ = saved;
         if (ports_.CopyNotes)

@@ -4,18 +4,20 @@
 // the notes record copied.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <map>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "controls/crop/image_crop.h"
 #include "database/engine/shared_notes_database.h"
 #include "database/tools/tests/notes_test_db.h"
 #include "editing/colour/colour_settings.h"
+#include "editing/colour_editor/colour_adjust_form.h"
+#include "editing/crop/rotate_rules.h"
 #include "filetools/save/save_image_rules.h"
+#include "filetools/save_ui/save_window.h"
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
-#include "filetools/save_ui/save_window.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -39,7 +41,8 @@ protected:
         // Every edit of the hook table and every editor run is written down in order.
         for (int i = 0; i < publishing::kSlotEditorCount; ++i) {
             const auto e = static_cast<SlotEditor>(i);
-            publishing::SlotEditHooks[e].Apply = [this, e](const EditRecord&, TPicture&, const EditApplyContext&) {
+            publishing::SlotEditHooks[e].Apply = [this, e](const EditRecord&, TPicture&,
+                                                           const EditApplyContext&) {
                 steps.push_back(std::string("apply ") + NameOf(e));
             };
         }
@@ -55,7 +58,8 @@ protected:
         };
     }
     TSpeedButton* Button(SlotEditor e) {
-        TSpeedButton* b[] = {panel->SBAdjustColors, panel->SBRotate, panel->SBSharp, panel->SBText, panel->SBShear};
+        TSpeedButton* b[] = {panel->SBAdjustColors, panel->SBRotate, panel->SBSharp, panel->SBText,
+                             panel->SBShear};
         return b[static_cast<int>(e)];
     }
 
@@ -71,11 +75,16 @@ TEST_F(CropEditors, EachEditorRunsBetweenTheEditsBeforeAndAfterIt) {
     MakePanel();
     Fill(1, "/p/a.jpg");
     const std::map<SlotEditor, Steps> expected = {
-        {SlotEditor::Color, {"apply rotate", "edit colour", "apply sharpen", "apply overlays", "apply shear"}},
-        {SlotEditor::Rotate, {"apply colour", "edit rotate", "apply sharpen", "apply overlays", "apply shear"}},
-        {SlotEditor::Sharpen, {"apply colour", "apply rotate", "edit sharpen", "apply overlays", "apply shear"}},
-        {SlotEditor::Overlays, {"apply colour", "apply rotate", "apply sharpen", "edit overlays", "apply shear"}},
-        {SlotEditor::Shear, {"apply colour", "apply rotate", "apply sharpen", "apply overlays", "edit shear"}},
+        {SlotEditor::Color,
+         {"apply rotate", "edit colour", "apply sharpen", "apply overlays", "apply shear"}},
+        {SlotEditor::Rotate,
+         {"apply colour", "edit rotate", "apply sharpen", "apply overlays", "apply shear"}},
+        {SlotEditor::Sharpen,
+         {"apply colour", "apply rotate", "edit sharpen", "apply overlays", "apply shear"}},
+        {SlotEditor::Overlays,
+         {"apply colour", "apply rotate", "apply sharpen", "edit overlays", "apply shear"}},
+        {SlotEditor::Shear,
+         {"apply colour", "apply rotate", "apply sharpen", "apply overlays", "edit shear"}},
     };
     for (const auto& [editor, order] : expected) {
         SCOPED_TRACE(NameOf(editor));
@@ -131,14 +140,15 @@ TEST_F(CropEditors, FailuresAreSwallowedAndThePanelStaysUsable) {
     refuse = false;
 
     // The editor raises: the window is freed, the cursor is back, the crop still goes on.
-    script = [](SlotEditor, TPicture&, EditRecord&) -> CropEditorOutcome { throw std::runtime_error("no memory"); };
+    script = [](SlotEditor, TPicture&, EditRecord&) -> CropEditorOutcome {
+        throw std::runtime_error("no memory");
+    };
     panel->SBSharp->Click();
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(Screen->Cursor(), crDefault);
     // An edit raising after the editor is swallowed as well.
-    publishing::SlotEditHooks[SlotEditor::Shear].Apply = [](const EditRecord&, TPicture&, const EditApplyContext&) {
-        throw std::runtime_error("too large");
-    };
+    publishing::SlotEditHooks[SlotEditor::Shear].Apply =
+        [](const EditRecord&, TPicture&, const EditApplyContext&) { throw std::runtime_error("too large"); };
     script = nullptr;
     panel->SBText->Click();
     EXPECT_EQ(alive, 0);
@@ -234,7 +244,9 @@ TEST_F(CropEditors, SaveFailureShowsThePictureError) {
         return p.Width() > 0;
     };
     std::vector<std::string> copies;
-    ports.CopyNotes = [&](const std::string& from, const std::string& to) { copies.push_back(from + ">" + to); };
+    ports.CopyNotes = [&](const std::string& from, const std::string& to) {
+        copies.push_back(from + ">" + to);
+    };
     page.panel = nullptr;
     panel = nullptr;
     MakePanel();
@@ -243,6 +255,32 @@ TEST_F(CropEditors, SaveFailureShowsThePictureError) {
     EXPECT_EQ(suffix, "_Crop");
     EXPECT_EQ(file, "/p/a.jpg");
     EXPECT_EQ(copies, (Steps{"/p/a.jpg>/p/a_Crop.jpg"}));
+}
+
+// The real editor windows behind the buttons, answered as the user would.
+TEST_F(CropEditors, RealColourAndRotateWindows) {
+    ports.OpenEditor = nullptr;
+    MakePanel();
+    Fill(1, "/p/a.jpg");
+    responder.Answer("TFColorAdjust", mrOk, [](TForm& f) {
+        auto& colour = static_cast<editing::TFColorAdjust&>(f);
+        colour.CBAuto->SetChecked(true);
+    });
+    panel->SBAdjustColors->Click();
+    EXPECT_EQ(responder.Pending(), 0u);
+    const auto* kept = Slot(1).Info.Edits.As<editing::TColorSettings>(SlotEditor::Color);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->AutoLevels, 0);
+    // Each window is made once a click and freed afterwards: a second click opens it again.
+    responder.Answer("TFZarnellRotate2", mrCancel);
+    panel->SBRotate->Click();
+    responder.Answer("TFZarnellRotate2", mrCancel);
+    panel->SBRotate->Click();
+    EXPECT_EQ(responder.Pending(), 0u);
+    const auto* rotate = Slot(1).Info.Edits.As<editing::TRotateSettings>(SlotEditor::Rotate);
+    ASSERT_NE(rotate, nullptr);
+    EXPECT_EQ(rotate->Angle, 0);
+    EXPECT_EQ(panel->WorkingPicture().Width(), kPhotoW);
 }
 
 TEST_F(CropEditors, ClearAutoAdjustLeavesOtherRecordsAlone) {
