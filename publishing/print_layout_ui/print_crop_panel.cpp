@@ -196,13 +196,22 @@ TDropPanel* TPrintCropPanel::Selected() const {
 
 // ---- The selection ----
 
+void TPrintCropPanel::LoadPreview(TDropPanel& slot, bool flipped, bool mirrored) {
+    try {
+        LoadSlotPictureWithEdits(slot, working_, slot.Info.Edits, flipped, mirrored);
+    } catch (const std::exception&) {
+        // An edit that failed leaves the picture as far as it got; the slot stays usable.
+        page_.ThumbnailError();
+    }
+}
+
 void TPrintCropPanel::SelectSlot(int slotNumber) {
     TDropPanel* slot = page_.Slot(slotNumber);
     if (!slot || slot->FileName.empty()) return;
     const CursorScope busy(crAppStart);
     page_.SelectedSlot = slotNumber;
     ImageCrop1->SetBlank(false);
-    LoadSlotPictureWithEdits(*slot, working_, slot->Info.Edits, slot->Info.Flipped, slot->Info.Mirrored);
+    LoadPreview(*slot, slot->Info.Flipped, slot->Info.Mirrored);
     if (slot->FileName.empty()) {
         // The photo could not be loaded and left the slot (another one may be selected now).
         if (!Selected()) SetBlank();
@@ -320,7 +329,7 @@ void TPrintCropPanel::FlipClick() {
 void TPrintCropPanel::MirrorOrFlipChanged(bool mirror) {
     if (checkGuard_ > 0) return;
     if (TDropPanel* slot = Selected()) {
-        LoadSlotPictureWithEdits(*slot, working_, slot->Info.Edits, CBFlip->Checked(), CBMirror->Checked());
+        LoadPreview(*slot, CBFlip->Checked(), CBMirror->Checked());
         if (!Selected()) return;
         {
             const Raise quiet(restoring_);

@@ -170,6 +170,7 @@ private:
     void LayoutControls();
     void AspectChanged();
     void MirrorOrFlipChanged(bool mirror);
+    void LoadPreview(TDropPanel& slot, bool flipped, bool mirrored);
     void RunEditor(TDropPanel& slot, SlotEditor editor, PrintCropEditor& window);
     void ShowWorkingPicture(bool reapplyAspect);
     std::string EditorFolder(const std::string& file) const;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "controls/crop/image_crop.h"
 #include "controls/hints/novice_hints.h"
@@ -217,6 +218,23 @@ TEST_F(CropPanel, PhotoThatCannotBeLoadedLeavesThePanelUsable) {
     Crop(TRect(20, 20, 220, 160));
     EXPECT_NEAR(Slot(1).Info.CropRect.Left, 20, 1);
     EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+TEST_F(CropPanel, EditFailingInThePreviewLeavesThePanelUsable) {
+    MakePanel();
+    publishing::SlotEditHooks[publishing::SlotEditor::Shear].Apply =
+        [](const publishing::EditRecord&, TPicture&, const publishing::EditApplyContext&) {
+            throw std::runtime_error("the effect could not be applied");
+        };
+    page.ThumbnailErrorAllowed = true;
+    Fill(1, "/p/a.jpg");
+    EXPECT_EQ(page.SelectedSlot, 1);
+    EXPECT_FALSE(prompts.empty());  // the thumbnail error
+    EXPECT_EQ(panel->WorkingPicture().Width(), kPhotoW);
+    panel->CBMirror->SetChecked(true);  // raises again: swallowed, and the mirror still goes in
+    EXPECT_TRUE(Slot(1).Info.Mirrored);
+    Crop(TRect(20, 20, 220, 160));
+    EXPECT_NEAR(Slot(1).Info.CropRect.Left, 20, 1);
 }
 
 TEST_F(CropPanel, ReleaseAndBlank) {
