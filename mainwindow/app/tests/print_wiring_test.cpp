@@ -11,6 +11,7 @@
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "platform/vcl/graphics/canvas.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/print_slots/panel_info.h"
 
