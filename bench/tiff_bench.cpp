@@ -199,19 +199,50 @@ void DecodeWithOurs(TMemoryStream& stream) {
     benchmark::DoNotOptimize(tiff.ScanLine(kHeight / 2)[0]);
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 // Both readers on the same file in each iteration, in turn (which goes first alternates), so a
-// machine whose load changes during the run still gives a fair ratio (ours / libtiff).
+// machine whose load changes during the run still gives a fair ratio. The figures are medians
+// over the pairs: each reader's wall time, and the ratio ours / libtiff of each pair (a pair
+// that a burst of other work hit shifts a sum, not a median); mean_ratio and cpu_ratio are the
+// ratios of the summed wall and processor times.
 void BM_DecodeRatio(benchmark::State& state) {
     const Bytes& file = Data().File(int(state.range(0)));
     TMemoryStream stream;
     stream.Write(file.data(), std::int32_t(file.size()));
-    const bench_support::TurnTimes t = bench_support::TimeInTurn(
-        state, [&] { DecodeWithOurs(stream); }, [&] { benchmark::DoNotOptimize(DecodeWithLibtiff(file)); });
+    std::vector<double> ours, theirs, ratios;
+    double oursCpu = 0, theirsCpu = 0;
+    auto timed = [](auto&& run, std::vector<double>& wall, double& cpu) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = bench_support::ThreadCpuSeconds();
+        run();
+        cpu += bench_support::ThreadCpuSeconds() - c0;
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    };
+    auto runOurs = [&] { DecodeWithOurs(stream); };
+    auto runTheirs = [&] { benchmark::DoNotOptimize(DecodeWithLibtiff(file)); };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) timed(runOurs, ours, oursCpu);
+        timed(runTheirs, theirs, theirsCpu);
+        if (!oursFirst) timed(runOurs, ours, oursCpu);
+        oursFirst = !oursFirst;
+        ratios.push_back(ours.back() / theirs.back());
+    }
+    double oursSum = 0, theirsSum = 0;
+    for (double t : ours) oursSum += t;
+    for (double t : theirs) theirsSum += t;
     state.SetLabel(kKinds[state.range(0)].name);
-    state.counters["ours_ms"] = t.ours * 1000 / double(state.iterations());
-    state.counters["libtiff_ms"] = t.theirs * 1000 / double(state.iterations());
-    state.counters["ratio"] = t.ours / t.theirs;
-    state.counters["cpu_ratio"] = t.oursCpu / t.theirsCpu;
+    state.counters["ours_ms"] = Median(ours) * 1000;
+    state.counters["libtiff_ms"] = Median(theirs) * 1000;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["mean_ratio"] = theirsSum > 0 ? oursSum / theirsSum : 0;
+    state.counters["cpu_ratio"] = theirsCpu > 0 ? oursCpu / theirsCpu : 0;
     state.counters["file_MB"] = double(file.size()) / 1e6;
 }
 
@@ -224,8 +255,21 @@ void BM_DecodeOurs(benchmark::State& state) {
     state.SetLabel(kKinds[state.range(0)].name);
 }
 
-BENCHMARK(BM_DecodeRatio)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(2);
+// libtiff alone, for profiling one kind.
+void BM_DecodeLibtiff(benchmark::State& state) {
+    const Bytes& file = Data().File(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeWithLibtiff(file));
+    state.SetLabel(kKinds[state.range(0)].name);
+}
+
+// Four seconds a kind: some twenty pairs of the slowest (LZW strips), hundreds of the fastest.
+BENCHMARK(BM_DecodeRatio)
+    ->DenseRange(0, kKindCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4)
+    ->MinWarmUpTime(0.2);
 BENCHMARK(BM_DecodeOurs)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DecodeLibtiff)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
 

@@ -9,12 +9,9 @@
 
 #include <zlib.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "formats/extended/ccitt_decoders.h"
 #include "formats/extended/decoders.h"
+#include "formats/extended/tiff_predictor.h"
 
 namespace formats {
 
@@ -393,77 +390,6 @@ void ReverseBitsInPlace(std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) data[i] = table[data[i]];
 }
 
-// Horizontal differencing undone on a row of 8-bit pixels of S samples. The running sum stays
-// in a register (a sum stored and read back a pixel later would wait on the store each time):
-// all samples of a pixel in SSE2 byte lanes, else one variable a sample.
-template <int S>
-void UndoPredictor8(std::uint8_t* row, std::uint32_t pixels) {
-#if defined(__SSE2__)
-    if constexpr (S == 3 || S == 4) {
-        __m128i sum = _mm_setzero_si128();
-        const std::size_t n = std::size_t(pixels) * S;
-        for (std::size_t i = 0; i < n; i += S) {
-            std::uint32_t v;
-            if (i + 4 <= n)
-                std::memcpy(&v, row + i, 4);  // for 3 samples, the next pixel's first byte rides along
-            else
-                v = std::uint32_t(row[i]) | std::uint32_t(row[i + 1]) << 8 | std::uint32_t(row[i + 2]) << 16;
-            sum = _mm_add_epi8(sum, _mm_cvtsi32_si128(int(v)));
-            const std::uint32_t out = std::uint32_t(_mm_cvtsi128_si32(sum));
-            if constexpr (S == 4) {
-                std::memcpy(row + i, &out, 4);
-            } else {
-                const std::uint16_t two = std::uint16_t(out);
-                std::memcpy(row + i, &two, 2);
-                row[i + 2] = std::uint8_t(out >> 16);
-            }
-        }
-        return;
-    }
-#endif
-    std::uint8_t sum[S] = {};
-    for (std::uint32_t p = 0; p < pixels; ++p) {
-        std::uint8_t* px = row + std::size_t(p) * S;
-        for (int s = 0; s < S; ++s) px[s] = sum[s] = static_cast<std::uint8_t>(sum[s] + px[s]);
-    }
-}
-
-// Horizontal differencing undone on one row of `samples` interleaved samples a pixel.
-void UndoPredictor(std::uint8_t* row, std::uint32_t pixels, int samples, int bits, bool bigEndian) {
-    const std::size_t n = std::size_t(pixels) * samples;
-    if (bits == 8 && samples >= 1 && samples <= 4) {
-        switch (samples) {
-            case 1:
-                return UndoPredictor8<1>(row, pixels);
-            case 2:
-                return UndoPredictor8<2>(row, pixels);
-            case 3:
-                return UndoPredictor8<3>(row, pixels);
-            default:
-                return UndoPredictor8<4>(row, pixels);
-        }
-    }
-    if (bits == 8) {
-        for (std::size_t i = samples; i < n; ++i)
-            row[i] = static_cast<std::uint8_t>(row[i] + row[i - samples]);
-    } else if (bits == 16) {
-        auto get = [&](std::size_t i) -> std::uint16_t {
-            return bigEndian ? std::uint16_t(row[2 * i] << 8 | row[2 * i + 1])
-                             : std::uint16_t(row[2 * i + 1] << 8 | row[2 * i]);
-        };
-        for (std::size_t i = samples; i < n; ++i) {
-            const auto v = static_cast<std::uint16_t>(get(i) + get(i - samples));
-            if (bigEndian) {
-                row[2 * i] = static_cast<std::uint8_t>(v >> 8);
-                row[2 * i + 1] = static_cast<std::uint8_t>(v);
-            } else {
-                row[2 * i] = static_cast<std::uint8_t>(v);
-                row[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 // How the pixel data of the page lies in the file.
@@ -744,6 +670,10 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     }
     const TPixelFormat format = cm.PixelFormatOf(1);
     if (format == pfCustom || format == pf15bit) notSupported(extended_text::kSampleLayout);
+    // 8-bit RGB into a 24-bit bitmap is the manager's swap of red and blue; rows of tiles, short
+    // and many, are swapped without going through its conversion routine each time.
+    const bool swapOnly = source == ColorScheme::RGB && target == ColorScheme::BGR && bits == 8 &&
+                          sourceCount == 3 && !L.planar && format == pf24bit;
 
     const std::uint64_t pixels = std::uint64_t(std::uint32_t(p.Width)) * std::uint32_t(p.Height);
     if (pixels > kMaxBitmapPixels)
@@ -948,9 +878,13 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
             static_cast<std::uint32_t>(std::min<std::uint64_t>(L.segWidth, std::uint32_t(p.Width) - x0));
         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
         for (std::uint32_t r = 0; r < rows; ++r) {
-            const void* row[1] = {from + r * n};
-            cm.TranslateRow(std::span<const void* const>(row, 1), ScanLine(int(top + r)) + x0 * pixelBytes,
-                            w);
+            std::uint8_t* to = ScanLine(int(top + r)) + x0 * pixelBytes;
+            if (swapOnly) {
+                SwapRedBlue(from + r * n, to, w);
+            } else {
+                const void* row[1] = {from + r * n};
+                cm.TranslateRow(std::span<const void* const>(row, 1), to, w);
+            }
         }
     };
     const std::uint32_t height = static_cast<std::uint32_t>(p.Height);
@@ -979,8 +913,8 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                     std::memset(dest + written, 0, segBytes - written);
                     if (predictor && written != 0)
                         for (std::uint32_t r = 0; r < decodeRows; ++r)
-                            UndoPredictor(dest + r * L.segBytesPerLine, L.segWidth, L.predictorSamples, bits,
-                                          (p.Options & ioBigEndian) != 0);
+                            UndoHorizontalPredictor(dest + r * L.segBytesPerLine, L.segWidth,
+                                                    L.predictorSamples, bits, (p.Options & ioBigEndian) != 0);
                     if (directTiles) {
                         translateTile(tile.data(), top, rows, t);
                     } else if (L.tiled) {
