@@ -798,10 +798,14 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     std::unique_ptr<TDecoder> decoder;
     const std::uint32_t t4 = dir.Integer(kT4Options, 0), t6 = dir.Integer(kT6Options, 0);
     TTIFFJPEGDecoder* jpegDecoder = nullptr;
+    TPackbitsRLEDecoder* packbits = nullptr;
     switch (p.Compression) {
-        case ctPackedBits:
-            decoder = std::make_unique<TPackbitsRLEDecoder>();
+        case ctPackedBits: {
+            auto d = std::make_unique<TPackbitsRLEDecoder>();
+            packbits = d.get();
+            decoder = std::move(d);
             break;
+        }
         case ctLZW:
             decoder = std::make_unique<TTIFFLZWDecoder>();
             break;
@@ -870,14 +874,15 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     // strip of a file held in memory, in place.
     std::vector<const std::uint8_t*> planeRows(static_cast<std::size_t>(L.planes));
     const std::size_t pixelBytes = format == pf32bit ? 4 : 3;
-    auto translateTile = [&](const std::uint8_t* from, std::uint32_t top, std::uint32_t rows,
-                             std::uint32_t t) {
+    // Rows [first, rows) of tile t of the band at `top` into the bitmap.
+    auto translateTile = [&](const std::uint8_t* from, std::uint32_t top, std::uint32_t first,
+                             std::uint32_t rows, std::uint32_t t) {
         const std::uint64_t x0 = std::uint64_t(t) * L.segWidth;
         if (x0 >= std::uint64_t(std::uint32_t(p.Width))) return;
         const auto w =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(L.segWidth, std::uint32_t(p.Width) - x0));
         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
-        for (std::uint32_t r = 0; r < rows; ++r) {
+        for (std::uint32_t r = first; r < rows; ++r) {
             std::uint8_t* to = ScanLine(int(top + r)) + x0 * pixelBytes;
             if (swapOnly) {
                 SwapRedBlue(from + r * n, to, w);
@@ -909,6 +914,7 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                 // fills, or a tile whose rows all go into the band) is cleared behind what the
                 // decoder says it wrote, or before decoding when the decoder does not say.
                 std::size_t written = 0;
+                std::uint32_t rowsPlaced = 0;  // rows of a direct tile already in the bitmap
                 auto place = [&] {
                     std::memset(dest + written, 0, segBytes - written);
                     if (predictor && written != 0)
@@ -916,7 +922,7 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                             UndoHorizontalPredictor(dest + r * L.segBytesPerLine, L.segWidth,
                                                     L.predictorSamples, bits, (p.Options & ioBigEndian) != 0);
                     if (directTiles) {
-                        translateTile(tile.data(), top, rows, t);
+                        translateTile(tile.data(), top, rowsPlaced, rows, t);
                     } else if (L.tiled) {
                         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                         for (std::uint32_t r = 0; r < rows; ++r)
@@ -957,7 +963,7 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                         if (!L.tiled) {
                             planeRows[std::size_t(plane)] = view;
                         } else if (directTiles) {
-                            translateTile(view, top, rows, t);
+                            translateTile(view, top, 0, rows, t);
                         } else {
                             const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                             for (std::uint32_t r = 0; r < rows; ++r)
@@ -993,7 +999,31 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                                             L.planar ? 1 : spp);
                 std::uint8_t* out = dest;
                 try {
-                    decoder->Decode(src, out, got, segBytes);
+                    if (packbits && directTiles && L.segBytesPerLine > 0) {
+                        // A PackBits tile goes into the bitmap a few rows at a time, each piece
+                        // while it is still in the cache.
+                        constexpr std::size_t kRowsAPiece = 4;
+                        const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
+                        const std::uint8_t* const srcEnd = src + got;
+                        std::uint8_t* const segEnd = dest + segBytes;
+                        while (out < segEnd && src < srcEnd) {
+                            const std::size_t done = std::size_t(out - dest);
+                            const std::uint8_t* const before = src;
+                            std::uint8_t* const beforeOut = out;
+                            packbits->DecodePiece(src, out, std::size_t(srcEnd - src),
+                                                  std::size_t(segEnd - out),
+                                                  std::min(segBytes, (done / n + kRowsAPiece) * n) - done);
+                            const auto complete = static_cast<std::uint32_t>(
+                                std::min<std::size_t>(rows, std::size_t(out - dest) / n));
+                            if (complete > rowsPlaced) {
+                                translateTile(dest, top, rowsPlaced, complete, t);
+                                rowsPlaced = complete;
+                            }
+                            if (src == before && out == beforeOut) break;
+                        }
+                    } else {
+                        decoder->Decode(src, out, got, segBytes);
+                    }
                 } catch (const EGraphicCompression& e) {
                     AddWarning(e.Message);
                 }
