@@ -226,13 +226,13 @@ double Median(std::vector<double> v) {
 // burst of other work that hits one iteration shifts a sum, not a median). libtiff decodes into a
 // heap buffer (the reference of the goal: ratio) and into freshly mapped memory like our bitmap
 // (libtiff_fresh_ms, ratio_fresh: the same work without the kernel's part that only our fresh
-// bitmap pays); cpu_ratio is the ratio of the summed processor times against the heap buffer.
+// bitmap pays). The processor times of the same runs (ours_cpu_ms, libtiff_cpu_ms, cpu_ratio
+// against the heap buffer) leave out the waits when another program shares the core.
 void BM_DecodeRatio(benchmark::State& state) {
     const Bytes& file = Data().File(int(state.range(0)));
     TMemoryStream stream;
     stream.Write(file.data(), std::int32_t(file.size()));
-    std::vector<double> wall[3], ratios, freshRatios;
-    double cpu[3] = {};
+    std::vector<double> wall[3], cpu[3], ratios, freshRatios, cpuRatios;
     const std::function<void()> runs[3] = {
         [&] { DecodeWithOurs(stream); },
         [&] { benchmark::DoNotOptimize(DecodeWithLibtiff(file)); },
@@ -245,12 +245,13 @@ void BM_DecodeRatio(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             const double c0 = bench_support::ThreadCpuSeconds();
             runs[r]();
-            cpu[r] += bench_support::ThreadCpuSeconds() - c0;
+            cpu[r].push_back(bench_support::ThreadCpuSeconds() - c0);
             wall[r].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         first = (first + 1) % 3;
         ratios.push_back(wall[0].back() / wall[1].back());
         freshRatios.push_back(wall[0].back() / wall[2].back());
+        cpuRatios.push_back(cpu[0].back() / cpu[1].back());
     }
     state.SetLabel(kKinds[state.range(0)].name);
     state.counters["ours_ms"] = Median(wall[0]) * 1000;
@@ -258,7 +259,9 @@ void BM_DecodeRatio(benchmark::State& state) {
     state.counters["ratio"] = Median(ratios);
     state.counters["libtiff_fresh_ms"] = Median(wall[2]) * 1000;
     state.counters["ratio_fresh"] = Median(freshRatios);
-    state.counters["cpu_ratio"] = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
+    state.counters["ours_cpu_ms"] = Median(cpu[0]) * 1000;
+    state.counters["libtiff_cpu_ms"] = Median(cpu[1]) * 1000;
+    state.counters["cpu_ratio"] = Median(cpuRatios);
     state.counters["file_MB"] = double(file.size()) / 1e6;
 }
 
