@@ -2,7 +2,8 @@
 // each compression the reader takes (none, PackBits, LZW, deflate, deflate with horizontal
 // differencing), in strips and in tiles. libtiff writes the files in memory; both readers
 // decode from memory: ours into its bitmap, libtiff every strip or tile through
-// TIFFReadEncodedStrip / TIFFReadEncodedTile into one buffer of the picture.
+// TIFFReadEncodedStrip / TIFFReadEncodedTile into one buffer of the picture (from the heap, and
+// mapped afresh as a bitmap's pixels are).
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "bench/reference_program.h"
 #include "formats/extended/tiff_graphic.h"
 #include "platform/vcl/base/streams.h"
+#include "platform/vcl/graphics/bitmap.h"
 
 namespace {
 
@@ -147,34 +150,45 @@ Bytes WriteWithLibtiff(const Bytes& px, const FileKind& k) {
     return f.data;
 }
 
-// Every strip or tile of the file decoded by libtiff into one new buffer of the picture, as our
-// reader makes a new bitmap; the bytes it decoded.
-std::size_t DecodeWithLibtiff(const Bytes& file) {
+// Every strip or tile of the file decoded by libtiff into one buffer of the picture; the bytes
+// it decoded. The buffer comes from `allocate` and goes to `release`.
+template <typename Allocate, typename Release>
+std::size_t DecodeWithLibtiffInto(const Bytes& file, Allocate&& allocate, Release&& release) {
     MemoryFile f{file, 0};
     TIFF* tif = OpenMemory(f, "r");
     if (!tif) return 0;
     std::size_t done = 0;
-    if (TIFFIsTiled(tif)) {
-        const tmsize_t size = TIFFTileSize(tif);
-        const std::uint32_t n = TIFFNumberOfTiles(tif);
-        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[std::size_t(size) * n]);
-        for (std::uint32_t t = 0; t < n; ++t) {
-            const tmsize_t got = TIFFReadEncodedTile(tif, t, out.get() + std::size_t(size) * t, size);
-            if (got > 0) done += std::size_t(got);
-        }
-        done += out[done / 2];
-    } else {
-        const tmsize_t size = TIFFStripSize(tif);
-        const std::uint32_t n = TIFFNumberOfStrips(tif);
-        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[std::size_t(size) * n]);
-        for (std::uint32_t s = 0; s < n; ++s) {
-            const tmsize_t got = TIFFReadEncodedStrip(tif, s, out.get() + std::size_t(size) * s, size);
-            if (got > 0) done += std::size_t(got);
-        }
-        done += out[done / 2];
+    const bool tiled = TIFFIsTiled(tif);
+    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+    const std::uint32_t n = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const std::size_t bytes = std::size_t(size) * n;
+    auto* out = static_cast<std::uint8_t*>(allocate(bytes));
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint8_t* to = out + std::size_t(size) * i;
+        const tmsize_t got =
+            tiled ? TIFFReadEncodedTile(tif, i, to, size) : TIFFReadEncodedStrip(tif, i, to, size);
+        if (got > 0) done += std::size_t(got);
     }
+    done += out[done / 2];
+    release(out, bytes);
     TIFFClose(tif);
     return done;
+}
+
+// Into a new buffer from the C++ heap, as a program using libtiff would make one. Freed and made
+// again at once, the C library hands back the same memory each time, already mapped.
+std::size_t DecodeWithLibtiff(const Bytes& file) {
+    return DecodeWithLibtiffInto(
+        file, [](std::size_t n) { return static_cast<void*>(new std::uint8_t[n]); },
+        [](std::uint8_t* p, std::size_t) { delete[] p; });
+}
+
+// Into memory mapped afresh the way our bitmaps' pixels are (AllocateLargePixelBuffer): the
+// kernel's cost of clearing, mapping and unmapping the pages then falls on both readers alike.
+std::size_t DecodeWithLibtiffFresh(const Bytes& file) {
+    return DecodeWithLibtiffInto(
+        file, [](std::size_t n) { return AllocateLargePixelBuffer(n); },
+        [](std::uint8_t* p, std::size_t n) { FreeLargePixelBuffer(p, n); });
 }
 
 struct Fixture {
@@ -199,19 +213,55 @@ void DecodeWithOurs(TMemoryStream& stream) {
     benchmark::DoNotOptimize(tiff.ScanLine(kHeight / 2)[0]);
 }
 
-// Both readers on the same file in each iteration, in turn (which goes first alternates), so a
-// machine whose load changes during the run still gives a fair ratio (ours / libtiff).
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Both readers on the same file in each iteration, in turn (which goes first rotates), so a
+// machine whose load changes during the run still gives a fair ratio. The figures are medians
+// over the iterations: each reader's wall time, and the ratio ours / libtiff of each iteration (a
+// burst of other work that hits one iteration shifts a sum, not a median). libtiff decodes into a
+// heap buffer (the reference of the goal: ratio) and into freshly mapped memory like our bitmap
+// (libtiff_fresh_ms, ratio_fresh: the same work without the kernel's part that only our fresh
+// bitmap pays). The processor times of the same runs (ours_cpu_ms, libtiff_cpu_ms, cpu_ratio
+// against the heap buffer) leave out the waits when another program shares the core.
 void BM_DecodeRatio(benchmark::State& state) {
     const Bytes& file = Data().File(int(state.range(0)));
     TMemoryStream stream;
     stream.Write(file.data(), std::int32_t(file.size()));
-    const bench_support::TurnTimes t = bench_support::TimeInTurn(
-        state, [&] { DecodeWithOurs(stream); }, [&] { benchmark::DoNotOptimize(DecodeWithLibtiff(file)); });
+    std::vector<double> wall[3], cpu[3], ratios, freshRatios, cpuRatios;
+    const std::function<void()> runs[3] = {
+        [&] { DecodeWithOurs(stream); },
+        [&] { benchmark::DoNotOptimize(DecodeWithLibtiff(file)); },
+        [&] { benchmark::DoNotOptimize(DecodeWithLibtiffFresh(file)); },
+    };
+    int first = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            const int r = (first + k) % 3;
+            const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = bench_support::ThreadCpuSeconds();
+            runs[r]();
+            cpu[r].push_back(bench_support::ThreadCpuSeconds() - c0);
+            wall[r].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        first = (first + 1) % 3;
+        ratios.push_back(wall[0].back() / wall[1].back());
+        freshRatios.push_back(wall[0].back() / wall[2].back());
+        cpuRatios.push_back(cpu[0].back() / cpu[1].back());
+    }
     state.SetLabel(kKinds[state.range(0)].name);
-    state.counters["ours_ms"] = t.ours * 1000 / double(state.iterations());
-    state.counters["libtiff_ms"] = t.theirs * 1000 / double(state.iterations());
-    state.counters["ratio"] = t.ours / t.theirs;
-    state.counters["cpu_ratio"] = t.oursCpu / t.theirsCpu;
+    state.counters["ours_ms"] = Median(wall[0]) * 1000;
+    state.counters["libtiff_ms"] = Median(wall[1]) * 1000;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["libtiff_fresh_ms"] = Median(wall[2]) * 1000;
+    state.counters["ratio_fresh"] = Median(freshRatios);
+    state.counters["ours_cpu_ms"] = Median(cpu[0]) * 1000;
+    state.counters["libtiff_cpu_ms"] = Median(cpu[1]) * 1000;
+    state.counters["cpu_ratio"] = Median(cpuRatios);
     state.counters["file_MB"] = double(file.size()) / 1e6;
 }
 
@@ -224,8 +274,21 @@ void BM_DecodeOurs(benchmark::State& state) {
     state.SetLabel(kKinds[state.range(0)].name);
 }
 
-BENCHMARK(BM_DecodeRatio)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(2);
+// libtiff alone, for profiling one kind.
+void BM_DecodeLibtiff(benchmark::State& state) {
+    const Bytes& file = Data().File(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeWithLibtiff(file));
+    state.SetLabel(kKinds[state.range(0)].name);
+}
+
+// Six seconds a kind: some twenty rounds of the slowest (LZW strips), hundreds of the fastest.
+BENCHMARK(BM_DecodeRatio)
+    ->DenseRange(0, kKindCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(6)
+    ->MinWarmUpTime(0.2);
 BENCHMARK(BM_DecodeOurs)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DecodeLibtiff)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
 

@@ -136,16 +136,22 @@ void TTIFFLZWDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, s
 
 void TPackbitsRLEDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, std::size_t PackedSize,
                                  std::size_t UnpackedSize) {
+    DecodePiece(Source, Dest, PackedSize, UnpackedSize, UnpackedSize);
+}
+
+void TPackbitsRLEDecoder::DecodePiece(const std::uint8_t*& Source, std::uint8_t*& Dest,
+                                      std::size_t PackedSize, std::size_t UnpackedSize, std::size_t Wanted) {
     const std::uint8_t* in = Source;
     const std::uint8_t* const inEnd = Source + PackedSize;
     std::uint8_t* out = Dest;
     std::uint8_t* const outEnd = Dest + UnpackedSize;
+    std::uint8_t* const stop = Dest + std::min(Wanted, UnpackedSize);
     // A run is at most 128 bytes. With that much room left on both sides it is moved in whole
     // 16-byte steps (the bytes stored past the run are written again by the runs that follow);
     // `overrun` is the end of what was stored so.
     constexpr std::ptrdiff_t kLongestRun = 128;
     std::uint8_t* overrun = out;
-    while (in < inEnd && out < outEnd) {
+    while (in < inEnd && out < stop) {
         const auto n = static_cast<std::int8_t>(*in++);
         if (n >= 0) {
             const std::size_t count = std::min<std::size_t>(
@@ -173,7 +179,8 @@ void TPackbitsRLEDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Des
             out += count;
         }
     }
-    // Past the last run nothing of the strip is left but zeros.
+    // Past the last run nothing of the strip is left but zeros (bytes the next piece writes
+    // again).
     if (overrun > out) std::memset(out, 0, std::size_t(overrun - out));
     Source = in;
     Dest = out;

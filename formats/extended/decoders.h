@@ -61,6 +61,11 @@ class TPackbitsRLEDecoder : public TDecoder {
 public:
     void Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, std::size_t PackedSize,
                 std::size_t UnpackedSize) override;
+    // As Decode, but it stops after the first run that reaches Dest + Wanted. A block decoded
+    // in such pieces (each call going on with the Source and Dest the last one left, with the
+    // sizes that remain) comes out byte for byte as in one call; what lies before Dest is final.
+    void DecodePiece(const std::uint8_t*& Source, std::uint8_t*& Dest, std::size_t PackedSize,
+                     std::size_t UnpackedSize, std::size_t Wanted);
 };
 
 // UnpackedSize counts samples of SampleSize bits (8 or 16).

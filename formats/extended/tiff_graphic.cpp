@@ -9,12 +9,9 @@
 
 #include <zlib.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "formats/extended/ccitt_decoders.h"
 #include "formats/extended/decoders.h"
+#include "formats/extended/tiff_predictor.h"
 
 namespace formats {
 
@@ -393,77 +390,6 @@ void ReverseBitsInPlace(std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) data[i] = table[data[i]];
 }
 
-// Horizontal differencing undone on a row of 8-bit pixels of S samples. The running sum stays
-// in a register (a sum stored and read back a pixel later would wait on the store each time):
-// all samples of a pixel in SSE2 byte lanes, else one variable a sample.
-template <int S>
-void UndoPredictor8(std::uint8_t* row, std::uint32_t pixels) {
-#if defined(__SSE2__)
-    if constexpr (S == 3 || S == 4) {
-        __m128i sum = _mm_setzero_si128();
-        const std::size_t n = std::size_t(pixels) * S;
-        for (std::size_t i = 0; i < n; i += S) {
-            std::uint32_t v;
-            if (i + 4 <= n)
-                std::memcpy(&v, row + i, 4);  // for 3 samples, the next pixel's first byte rides along
-            else
-                v = std::uint32_t(row[i]) | std::uint32_t(row[i + 1]) << 8 | std::uint32_t(row[i + 2]) << 16;
-            sum = _mm_add_epi8(sum, _mm_cvtsi32_si128(int(v)));
-            const std::uint32_t out = std::uint32_t(_mm_cvtsi128_si32(sum));
-            if constexpr (S == 4) {
-                std::memcpy(row + i, &out, 4);
-            } else {
-                const std::uint16_t two = std::uint16_t(out);
-                std::memcpy(row + i, &two, 2);
-                row[i + 2] = std::uint8_t(out >> 16);
-            }
-        }
-        return;
-    }
-#endif
-    std::uint8_t sum[S] = {};
-    for (std::uint32_t p = 0; p < pixels; ++p) {
-        std::uint8_t* px = row + std::size_t(p) * S;
-        for (int s = 0; s < S; ++s) px[s] = sum[s] = static_cast<std::uint8_t>(sum[s] + px[s]);
-    }
-}
-
-// Horizontal differencing undone on one row of `samples` interleaved samples a pixel.
-void UndoPredictor(std::uint8_t* row, std::uint32_t pixels, int samples, int bits, bool bigEndian) {
-    const std::size_t n = std::size_t(pixels) * samples;
-    if (bits == 8 && samples >= 1 && samples <= 4) {
-        switch (samples) {
-            case 1:
-                return UndoPredictor8<1>(row, pixels);
-            case 2:
-                return UndoPredictor8<2>(row, pixels);
-            case 3:
-                return UndoPredictor8<3>(row, pixels);
-            default:
-                return UndoPredictor8<4>(row, pixels);
-        }
-    }
-    if (bits == 8) {
-        for (std::size_t i = samples; i < n; ++i)
-            row[i] = static_cast<std::uint8_t>(row[i] + row[i - samples]);
-    } else if (bits == 16) {
-        auto get = [&](std::size_t i) -> std::uint16_t {
-            return bigEndian ? std::uint16_t(row[2 * i] << 8 | row[2 * i + 1])
-                             : std::uint16_t(row[2 * i + 1] << 8 | row[2 * i]);
-        };
-        for (std::size_t i = samples; i < n; ++i) {
-            const auto v = static_cast<std::uint16_t>(get(i) + get(i - samples));
-            if (bigEndian) {
-                row[2 * i] = static_cast<std::uint8_t>(v >> 8);
-                row[2 * i + 1] = static_cast<std::uint8_t>(v);
-            } else {
-                row[2 * i] = static_cast<std::uint8_t>(v);
-                row[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 // How the pixel data of the page lies in the file.
@@ -744,6 +670,10 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     }
     const TPixelFormat format = cm.PixelFormatOf(1);
     if (format == pfCustom || format == pf15bit) notSupported(extended_text::kSampleLayout);
+    // 8-bit RGB into a 24-bit bitmap is the manager's swap of red and blue; rows of tiles, short
+    // and many, are swapped without going through its conversion routine each time.
+    const bool swapOnly = source == ColorScheme::RGB && target == ColorScheme::BGR && bits == 8 &&
+                          sourceCount == 3 && !L.planar && format == pf24bit;
 
     const std::uint64_t pixels = std::uint64_t(std::uint32_t(p.Width)) * std::uint32_t(p.Height);
     if (pixels > kMaxBitmapPixels)
@@ -868,10 +798,14 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     std::unique_ptr<TDecoder> decoder;
     const std::uint32_t t4 = dir.Integer(kT4Options, 0), t6 = dir.Integer(kT6Options, 0);
     TTIFFJPEGDecoder* jpegDecoder = nullptr;
+    TPackbitsRLEDecoder* packbits = nullptr;
     switch (p.Compression) {
-        case ctPackedBits:
-            decoder = std::make_unique<TPackbitsRLEDecoder>();
+        case ctPackedBits: {
+            auto d = std::make_unique<TPackbitsRLEDecoder>();
+            packbits = d.get();
+            decoder = std::move(d);
             break;
+        }
         case ctLZW:
             decoder = std::make_unique<TTIFFLZWDecoder>();
             break;
@@ -940,17 +874,22 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     // strip of a file held in memory, in place.
     std::vector<const std::uint8_t*> planeRows(static_cast<std::size_t>(L.planes));
     const std::size_t pixelBytes = format == pf32bit ? 4 : 3;
-    auto translateTile = [&](const std::uint8_t* from, std::uint32_t top, std::uint32_t rows,
-                             std::uint32_t t) {
+    // Rows [first, rows) of tile t of the band at `top` into the bitmap.
+    auto translateTile = [&](const std::uint8_t* from, std::uint32_t top, std::uint32_t first,
+                             std::uint32_t rows, std::uint32_t t) {
         const std::uint64_t x0 = std::uint64_t(t) * L.segWidth;
         if (x0 >= std::uint64_t(std::uint32_t(p.Width))) return;
         const auto w =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(L.segWidth, std::uint32_t(p.Width) - x0));
         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            const void* row[1] = {from + r * n};
-            cm.TranslateRow(std::span<const void* const>(row, 1), ScanLine(int(top + r)) + x0 * pixelBytes,
-                            w);
+        for (std::uint32_t r = first; r < rows; ++r) {
+            std::uint8_t* to = ScanLine(int(top + r)) + x0 * pixelBytes;
+            if (swapOnly) {
+                SwapRedBlue(from + r * n, to, w);
+            } else {
+                const void* row[1] = {from + r * n};
+                cm.TranslateRow(std::span<const void* const>(row, 1), to, w);
+            }
         }
     };
     const std::uint32_t height = static_cast<std::uint32_t>(p.Height);
@@ -975,14 +914,15 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                 // fills, or a tile whose rows all go into the band) is cleared behind what the
                 // decoder says it wrote, or before decoding when the decoder does not say.
                 std::size_t written = 0;
+                std::uint32_t rowsPlaced = 0;  // rows of a direct tile already in the bitmap
                 auto place = [&] {
                     std::memset(dest + written, 0, segBytes - written);
                     if (predictor && written != 0)
                         for (std::uint32_t r = 0; r < decodeRows; ++r)
-                            UndoPredictor(dest + r * L.segBytesPerLine, L.segWidth, L.predictorSamples, bits,
-                                          (p.Options & ioBigEndian) != 0);
+                            UndoHorizontalPredictor(dest + r * L.segBytesPerLine, L.segWidth,
+                                                    L.predictorSamples, bits, (p.Options & ioBigEndian) != 0);
                     if (directTiles) {
-                        translateTile(tile.data(), top, rows, t);
+                        translateTile(tile.data(), top, rowsPlaced, rows, t);
                     } else if (L.tiled) {
                         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                         for (std::uint32_t r = 0; r < rows; ++r)
@@ -1023,7 +963,7 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                         if (!L.tiled) {
                             planeRows[std::size_t(plane)] = view;
                         } else if (directTiles) {
-                            translateTile(view, top, rows, t);
+                            translateTile(view, top, 0, rows, t);
                         } else {
                             const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                             for (std::uint32_t r = 0; r < rows; ++r)
@@ -1059,7 +999,31 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                                             L.planar ? 1 : spp);
                 std::uint8_t* out = dest;
                 try {
-                    decoder->Decode(src, out, got, segBytes);
+                    if (packbits && directTiles && L.segBytesPerLine > 0) {
+                        // A PackBits tile goes into the bitmap a few rows at a time, each piece
+                        // while it is still in the cache.
+                        constexpr std::size_t kRowsAPiece = 4;
+                        const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
+                        const std::uint8_t* const srcEnd = src + got;
+                        std::uint8_t* const segEnd = dest + segBytes;
+                        while (out < segEnd && src < srcEnd) {
+                            const std::size_t done = std::size_t(out - dest);
+                            const std::uint8_t* const before = src;
+                            std::uint8_t* const beforeOut = out;
+                            packbits->DecodePiece(src, out, std::size_t(srcEnd - src),
+                                                  std::size_t(segEnd - out),
+                                                  std::min(segBytes, (done / n + kRowsAPiece) * n) - done);
+                            const auto complete = static_cast<std::uint32_t>(
+                                std::min<std::size_t>(rows, std::size_t(out - dest) / n));
+                            if (complete > rowsPlaced) {
+                                translateTile(dest, top, rowsPlaced, complete, t);
+                                rowsPlaced = complete;
+                            }
+                            if (src == before && out == beforeOut) break;
+                        }
+                    } else {
+                        decoder->Decode(src, out, got, segBytes);
+                    }
                 } catch (const EGraphicCompression& e) {
                     AddWarning(e.Message);
                 }
