@@ -4,6 +4,7 @@
 #include <QMenuBar>
 
 #include "controls/xp/xp_group_box.h"
+#include "core/ui/window_helpers.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
@@ -137,10 +138,8 @@ constexpr const char* kTemplateText =
 
 // The memo's design text with each "|" a line break.
 void BarsToLines(TMemo* memo, const char* text) {
-    std::string s = text;
-    for (char& c : s)
-        if (c == '|') c = '\n';
-    memo->Lines().SetText(s);
+    memo->SetText(text);
+    core::MemoBarsToLineBreaks(memo);
 }
 
 }  // namespace
@@ -177,15 +176,15 @@ void TGalleryAdvancedEditor::BuildEditor() {
     PEditor->SetShowCaption(false);
 
     // First column: the text blocks and the links.
-    GBTitle = Group(f, PEditor, "GBTitle", TRect(8, 4, 320, 128), "Title");
+    GBTitle = Group(f, PEditor, "GBTitle", TRect(8, 4, 320, 108), "Title");
     Label(f, GBTitle, "LTitleName", 8, 22, 76, "Title name:");
     ETitleName = NewControl<TEdit>(f, GBTitle, "ETitleName", 86, 18, 216, 22);
     FontRow(f, GBTitle, "Title Color:", PTitleColour, CBTitleSize, CBTitleStyle, 46, "Title");
-    GBPageNumbers = Group(f, PEditor, "GBPageNumbers", TRect(8, 132, 320, 214), "Page numbers");
+    GBPageNumbers = Group(f, PEditor, "GBPageNumbers", TRect(8, 112, 320, 194), "Page numbers");
     FontRow(f, GBPageNumbers, "Text Color:", PNumbersColour, CBNumbersSize, CBNumbersStyle, 20, "Numbers");
-    GBDescription = Group(f, PEditor, "GBDescription", TRect(8, 218, 320, 508), "Description");
+    GBDescription = Group(f, PEditor, "GBDescription", TRect(8, 198, 320, 508), "Description");
     FontRow(f, GBDescription, "Desc. Color:", PDescColour, CBDescSize, CBDescStyle, 20, "Desc");
-    MDescription = NewControl<TMemo>(f, GBDescription, "MDescription", 8, 72, 296, 208);
+    MDescription = NewControl<TMemo>(f, GBDescription, "MDescription", 8, 72, 296, 228);
     MDescription->SetWordWrap(true);
     GBLinks = Group(f, PEditor, "GBLinks", TRect(8, 512, 320, 588), "Links");
     Label(f, GBLinks, "LVisited", 8, 22, 140, "Visited Links Color:");
@@ -194,51 +193,52 @@ void TGalleryAdvancedEditor::BuildEditor() {
     PLinksColour = ColourPanel(f, GBLinks, "PLinksColour", 150, 46);
 
     // Second column: the page, the thumbnails, the home page, the style and the advertisement.
-    GBPage = Group(f, PEditor, "GBPage", TRect(328, 4, 616, 206), "Page properties");
+    GBPage = Group(f, PEditor, "GBPage", TRect(328, 4, 616, 182), "Page properties");
     Label(f, GBPage, "LBackColour", 8, 22, 120, "Background Color:");
     PBackColour = ColourPanel(f, GBPage, "PBackColour", 130, 20);
-    Label(f, GBPage, "LBackImage", 8, 48, 200, "Background Image:");
-    IBackground = PictureBox(f, GBPage, "IBackground", 8, 66);
+    Label(f, GBPage, "LBackImage", 8, 46, 200, "Background Image:");
+    IBackground = PictureBox(f, GBPage, "IBackground", 8, 64);
     BBrowseBackground = Button(f, GBPage, "BBrowseBackground", 80, 70, 76, "Browse",
                                "Select a picture that is tiled behind the pages");
     CBUseBackground = Check(f, GBPage, "CBUseBackground", 166, 73, 110, "Use Image");
-    Label(f, GBPage, "LMainImage", 8, 120, 200, "Optional Main Image:");
-    IMain = PictureBox(f, GBPage, "IMain", 8, 138);
-    BBrowseMain = Button(f, GBPage, "BBrowseMain", 80, 142, 76, "Browse",
+    Label(f, GBPage, "LMainImage", 8, 110, 200, "Optional Main Image:");
+    IMain = PictureBox(f, GBPage, "IMain", 8, 128);
+    BBrowseMain = Button(f, GBPage, "BBrowseMain", 80, 134, 76, "Browse",
                          "Select a picture shown near the top of the index pages");
-    CBUseMain = Check(f, GBPage, "CBUseMain", 166, 145, 110, "Use Image");
-    MTemplate = NewControl<TMemo>(f, PEditor, "MTemplate", 8, 4, 312, 584);
+    CBUseMain = Check(f, GBPage, "CBUseMain", 166, 137, 110, "Use Image");
+    // Template mode's memo takes the place of the description and the links.
+    MTemplate = NewControl<TMemo>(f, PEditor, "MTemplate", 8, 198, 312, 390);
     MTemplate->SetReadOnly(true);
     MTemplate->SetWordWrap(true);
     MTemplate->SetColor(clInfoBk);
     BarsToLines(MTemplate, kTemplateText);
     MTemplate->SetVisible(false);
 
-    GBThumbs = Group(f, PEditor, "GBThumbs", TRect(328, 210, 616, 310), "Thumbnails");
+    GBThumbs = Group(f, PEditor, "GBThumbs", TRect(328, 186, 616, 282), "Thumbnails");
     Label(f, GBThumbs, "LThumbHeight", 8, 22, 200, "Maximum Height of images:");
     SEThumbHeight = Spin(f, GBThumbs, "SEThumbHeight", 212, 18, 32, 300);
-    Label(f, GBThumbs, "LThumbWidth", 8, 48, 200, "Maximum Width of images:");
-    SEThumbWidth = Spin(f, GBThumbs, "SEThumbWidth", 212, 44, 32, 300);
-    Label(f, GBThumbs, "LThumbsPerPage", 8, 74, 200, "Maximum Images Per Page:");
-    SEThumbsPerPage = Spin(f, GBThumbs, "SEThumbsPerPage", 212, 70, 1, 99);
+    Label(f, GBThumbs, "LThumbWidth", 8, 46, 200, "Maximum Width of images:");
+    SEThumbWidth = Spin(f, GBThumbs, "SEThumbWidth", 212, 42, 32, 300);
+    Label(f, GBThumbs, "LThumbsPerPage", 8, 70, 200, "Maximum Images Per Page:");
+    SEThumbsPerPage = Spin(f, GBThumbs, "SEThumbsPerPage", 212, 66, 1, 99);
 
-    RGHomePage = NewControl<controls::TxpRadioGroup>(f, PEditor, "RGHomePage", 328, 314, 288, 46);
+    RGHomePage = NewControl<controls::TxpRadioGroup>(f, PEditor, "RGHomePage", 328, 286, 288, 46);
     RGHomePage->SetCaption("Home Page HTML Name");
     RGHomePage->SetColumns(2);
     RGHomePage->Items().Add("Default.htm");
     RGHomePage->Items().Add("Index.html");
 
-    GBStyle = Group(f, PEditor, "GBStyle", TRect(328, 364, 616, 506), "Web Page Style");
+    GBStyle = Group(f, PEditor, "GBStyle", TRect(328, 336, 616, 506), "Web Page Style");
     RGPageStyle = NewControl<controls::TxpRadioGroup>(f, GBStyle, "RGPageStyle", 8, 16, 272, 44);
     RGPageStyle->SetCaption("Page Style");
     RGPageStyle->SetColumns(2);
     RGPageStyle->Items().Add("Prev/Next Links");
     RGPageStyle->Items().Add("All Pages Links");
-    CBEachImage = Check(f, GBStyle, "CBEachImage", 8, 64, 150, "Each image is a page");
-    CBFrames = Check(f, GBStyle, "CBFrames", 160, 64, 124, "Split Window (Frames)");
+    CBEachImage = Check(f, GBStyle, "CBEachImage", 8, 64, 272, "Each image is a page");
+    CBFrames = Check(f, GBStyle, "CBFrames", 8, 86, 272, "Split Window (Frames)");
     CBFrames->SetChecked(true);
-    CBShowComments = Check(f, GBStyle, "CBShowComments", 8, 88, 150, "Show Photo Comments");
-    CBCommentSource = NewControl<TComboBox>(f, GBStyle, "CBCommentSource", 8, 112, 272, 22);
+    CBShowComments = Check(f, GBStyle, "CBShowComments", 8, 108, 272, "Show Photo Comments");
+    CBCommentSource = NewControl<TComboBox>(f, GBStyle, "CBCommentSource", 8, 134, 272, 22);
     CBCommentSource->SetStyle(csDropDownList);
     for (const char* item : {"Don't Show Descriptions", "Text Comments", "Database Category",
                              "Database Keywords", "Database Notes", "DB Category, Keywords, Notes"})
@@ -279,7 +279,7 @@ void TGalleryAdvancedEditor::BuildButtonBar() {
         TButton* b = Button(f, PEditor, name, x, y, w, caption, hint);
         menu = new TPopupMenu(f);  // owned by the form
         menu->SetName(std::string("PM") + (name + 1));
-        TButton* arrow = Button(f, PEditor, (std::string(name) + "Arrow").c_str(), x + w, y, 18, "v");
+        TButton* arrow = Button(f, PEditor, (std::string(name) + "Arrow").c_str(), x + w, y, 18, "\u25BE");
         TPopupMenu* shown = menu;
         arrow->OnClick = [arrow, shown](TObject*) {
             const QPoint at = arrow->mapToGlobal(QPoint(0, arrow->height()));

@@ -313,8 +313,11 @@ void TGalleryAdvancedEditor::SettingsToControls() {
     PBackColour->SetColor(static_cast<TColor>(s.backgroundColour & 0xFFFFFF));
     CBUseBackground->SetChecked(s.bgImageUse);
     CBUseMain->SetChecked(s.mainImageUse);
-    MDescription->Lines().Clear();
-    for (const std::string& line : s.descriptionLines) MDescription->Lines().Add(line);
+    // The lines as one text: adding an empty last line one at a time would drop it.
+    std::string description;
+    for (std::size_t i = 0; i < s.descriptionLines.size(); ++i)
+        description += (i ? "\n" : "") + s.descriptionLines[i];
+    MDescription->SetText(description);
     PVisitedColour->SetColor(static_cast<TColor>(s.visitedLinksColour & 0xFFFFFF));
     PLinksColour->SetColor(static_cast<TColor>(s.linksColour & 0xFFFFFF));
     RGHomePage->SetItemIndex(s.HomePageChoice());

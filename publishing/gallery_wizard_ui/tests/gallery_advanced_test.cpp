@@ -233,9 +233,12 @@ TEST_F(Advanced, SaveAndExitWritesTheControlsIntoTheSettingsFile) {
     responder.Answer("ColorDialog", TModalAnswer(mrCancel));
     w->Advanced().ColourPanelClick(w->Advanced().PBackColour);
     EXPECT_EQ(static_cast<unsigned>(w->Advanced().PBackColour->Color()), 0x0080FFu);
-    // Loading the folder again shows what was saved.
+    // Loading the folder again shows what was saved, the description's empty lines too.
+    EXPECT_EQ(s.descriptionLines, DefaultGalleryDescription());
     w->Advanced().SettingsToControls();
     EXPECT_EQ(w->Advanced().ETitleName->Text(), "Our Trip");
+    w->Advanced().ControlsToSettings();
+    EXPECT_EQ(w->Gallery().descriptionLines, DefaultGalleryDescription());
 }
 
 TEST_F(Advanced, APngBackgroundBecomesAGifOfItsOwnSizeAndAGifIsCopiedUnchanged) {
@@ -400,6 +403,38 @@ TEST_F(Advanced, AnAlternateEditorNotSetUpOpensTheSetUpWindowAndThenStartsWithIt
     e.MIAltBrowser->Click();
     EXPECT_EQ(focused, "TYPE FILEPATH & NAME OF BROWSER #1");
     EXPECT_EQ(started.size(), 2u);
+}
+
+}  // namespace
+}  // namespace publishing
+
+namespace publishing {
+namespace {
+
+// Not a test: the instructions layer and the editor (plain and in template mode) saved for a look
+// (run with --gtest_also_run_disabled_tests; the files go to $K7_SHOT_DIR, default /tmp).
+TEST_F(Advanced, DISABLED_Look) {
+    Open();
+    w->Show();
+    const char* env = std::getenv("K7_SHOT_DIR");
+    const std::string shots = env ? env : "/tmp";
+    const auto shot = [&](const std::string& name) {
+        for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(shots + "/gallery_advanced_" + name + ".png")));
+    };
+    Answer(1);  // "Please enter the TITLE ..."
+    w->ModeClick();
+    w->ShowStep(TWizardStep::Files);
+    w->RBNew->SetChecked(true);
+    Answer(1);  // "+&Use Advanced Mode"
+    w->CBAdvanced->SetChecked(true);
+    w->BFilesNext->Click();
+    shot("instructions");
+    Answer(1);
+    w->Advanced().InstructionsNextClick();
+    shot("editor");
+    w->Advanced().CBUseTemplate->SetChecked(true);
+    shot("template");
 }
 
 }  // namespace
