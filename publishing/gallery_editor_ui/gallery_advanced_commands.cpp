@@ -88,7 +88,7 @@ void TGalleryAdvancedEditor::RefreshEditButton() {
     } else {
         BEditPage->SetCaption("&Edit 1st Page");
         BEditPage->SetHint("Edit the 1st Page, if more than one, in your default Web Page HTML Editor");
-        BEditPage->SetEnabled(host_.EditorSaved() && FileThere(FirstPagePath()));
+        BEditPage->SetEnabled(FileThere(FirstPagePath()));
     }
 }
 

@@ -335,6 +335,8 @@ TEST_F(Advanced, MadePagesAreViewedInTheDefaultBrowserAndEditedWithTheEditVerb) 
     e.BMakePages->Click();
     ASSERT_TRUE(fs::exists(Pages() + "index.html"));
     EXPECT_TRUE(w->PagesMade);
+    EXPECT_TRUE(e.BViewPages->Enabled());
+    EXPECT_TRUE(e.BEditPage->Enabled());
     e.BViewPages->Click();
     EXPECT_EQ(opened, std::vector<std::string>{Pages() + "index.html"});
 
