@@ -1,11 +1,16 @@
 // gallery_advanced_commands.cpp — the advanced editor's commands: the pictures chosen for the
 // pages, template mode, making and cleaning up, and viewing and editing the pages in the default
 // or an alternate browser or HTML editor (always started with an argument list).
+#include <QAction>
+#include <QIcon>
+#include <QPixmap>
+
 #include <filesystem>
 
 #include "controls/xp/xp_group_box.h"
 #include "core/ui/question_dialog.h"
 #include "filetools/editors_ui/pick_alt_window.h"
+#include "formats/raster/raster_rows.h"
 #include "platform/os/processes.h"
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -235,6 +240,13 @@ void TGalleryAdvancedEditor::RebuildAlternateItems() {
     const auto apply = [](TMenuItem* menuItem, const TAlternateItem& item) {
         menuItem->SetCaption(item.caption);
         menuItem->SetTag(item.tag);
+        // The program's own icon; the set-up item has none.
+        QIcon icon;
+        TBitmap bitmap;
+        TColor key = clFuchsia;
+        if (item.SetUp() && formats::GetFileIconBitmap(item.program, bitmap, nullptr, false, key, false))
+            icon = QIcon(QPixmap::fromImage(bitmap.toQImage()));
+        menuItem->Action()->setIcon(icon);
     };
     apply(MIAltBrowser, AlternateBrowserItem(settings));
     for (int k = 0; k < 3; ++k)
