@@ -181,6 +181,30 @@ TEST_F(Advanced, TheFirstFolderChoiceTakesTheSourceFolderTheSecondOpensTheDialog
     EXPECT_EQ(w->WebFolder(), other);
 }
 
+TEST_F(Advanced, ChangingFolderWithUnsavedChangesAsksWhetherToSaveFirst) {
+    ReachEditor();
+    const std::string first = w->WebFolder();
+    w->Advanced().ETitleName->SetText("First Gallery");
+    const std::string other = dir.MakeDir("other");
+    gallery_testing::WriteJpeg(other + "c.jpg", 40, 30);
+    Answer(1);  // "+&Save/Exit"
+    Answer(1);  // "Web Folder Info saved! ..."
+    AnswerFile(other + "c.jpg");
+    w->Advanced().WorkWithDifferentFolderClick();
+    EXPECT_EQ(LoadGallerySettings(first).titleText, "First Gallery");
+    EXPECT_EQ(w->WebFolder(), other);
+    EXPECT_EQ(w->Advanced().ETitleName->Text(), "Sample Title Goes Here");  // the new folder's settings
+
+    // "-&Don't Exit" here does not keep the folder: it only decides not to save.
+    w->Advanced().ETitleName->SetText("Not Kept");
+    Answer(3);
+    AnswerFile(first + "a.jpg");
+    w->Advanced().WorkWithDifferentFolderClick();
+    EXPECT_EQ(w->WebFolder(), first);
+    EXPECT_EQ(w->Advanced().ETitleName->Text(), "First Gallery");
+    EXPECT_FALSE(fs::exists(PagesFolderOf(other) + kGallerySettingsName));
+}
+
 TEST_F(Advanced, NoFolderGivesTheWarningAndClosesTheWindow) {
     Open();
     w->SetSourceFolder("/proc/no such folder/", {}, {});
