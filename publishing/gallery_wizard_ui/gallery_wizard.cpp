@@ -45,10 +45,6 @@ TGalleryRunChoices& GalleryRunChoices() {
 
 namespace {
 
-std::string SettingsIniPath() {
-    return core::IncludeTrailingSlash(os::SettingsFolder()) + core::kSettingsFileName;
-}
-
 // The part of a hint after "|", or the whole hint.
 std::string LongHint(const std::string& hint) {
     const std::size_t bar = hint.find('|');
@@ -91,7 +87,7 @@ void TFZarnellWebPage::FormCreate() {
     database::OpenNotesDatabase(notesUse_);
     askForFolder_ = true;
     core::SetAppWindowStyle(this);
-    filetools::LoadWebFolderSettings(SettingsIniPath());
+    filetools::LoadWebFolderSettings(GalleryProgramSettingsPath());
     SetWebFolder(filetools::WebFolderSettings().LastPath);
     Saved = true;
     PagesMade = false;
@@ -124,6 +120,8 @@ void TFZarnellWebPage::FormCreate() {
     qApp->installEventFilter(hintFilter_.get());
 
     WireEvents();
+    // The advanced layers and the two menus (disabled until the editor is reached).
+    advanced_ = std::make_unique<TGalleryAdvancedEditor>(static_cast<TGalleryEditorHost&>(*this));
     TBitmap sample(IModeSample->Width(), IModeSample->Height(), pf24bit);
     DrawGallerySample(sample, kSplitLayout, kBlueColours);
     IModeSample->Picture().Assign(&sample);
@@ -179,7 +177,30 @@ void TFZarnellWebPage::WireEvents() {
 }
 
 bool TFZarnellWebPage::CloseAllowed() {
-    return !Busy();
+    if (Busy()) return false;
+    return !advanced_ || advanced_->CloseQuery();
+}
+
+void TFZarnellWebPage::MarkSaved() {
+    advanced_->MarkSaved();
+}
+
+void TFZarnellWebPage::MarkUnsaved() {
+    advanced_->MarkUnsaved();
+}
+
+void TFZarnellWebPage::MarkPagesMade() {
+    advanced_->MarkPagesMade();
+}
+
+void TFZarnellWebPage::EnterAdvancedMode() {
+    for (TControl* c : std::initializer_list<TControl*>{PMode, PFiles, PFormat, LHeading})
+        c->SetVisible(false);
+    SetClientWidth(920);
+    SetClientHeight(660);
+    StatusBar1->SetBounds(0, 638, 920, 22);
+    StatusBar1->Panels().Items(0)->SetWidth(920);
+    advanced_->ShowInstructions();
 }
 
 void TFZarnellWebPage::FormClose() {
@@ -187,7 +208,7 @@ void TFZarnellWebPage::FormClose() {
     closed_ = true;
     if (!webFolder_.empty()) {
         filetools::WebFolderSettings().LastPath = webFolder_;
-        filetools::SaveWebFolderSettings(SettingsIniPath());
+        filetools::SaveWebFolderSettings(GalleryProgramSettingsPath());
         RemoveGalleryFolders(webFolder_);
     }
     if (hintFilter_) qApp->removeEventFilter(hintFilter_.get());

@@ -18,6 +18,7 @@
 #include "publishing/gallery/gallery_generator.h"
 #include "publishing/gallery/gallery_settings.h"
 #include "publishing/gallery/gallery_wizard_rules.h"
+#include "publishing/gallery_editor_ui/gallery_advanced_editor.h"
 
 class TBitmap;
 class TButton;
@@ -63,7 +64,7 @@ inline constexpr unsigned WM_GALLERY_COPY_ALL = 0x400 + 2;
 // The steps of the simple wizard.
 enum class TWizardStep { Mode, Files, Format };
 
-class TFZarnellWebPage : public core::TSnapForm {
+class TFZarnellWebPage : public core::TSnapForm, private TGalleryEditorHost {
 public:
     explicit TFZarnellWebPage(TComponent* AOwner);
     ~TFZarnellWebPage() override;
@@ -125,6 +126,13 @@ public:
     const std::string& BatchListPage() const { return batchListPage_; }
     // Shows the report window (modal); tests put their own.
     std::function<void(core::TFListBox& report)> ShowBatchReport;
+
+    // ---- The advanced mode (the instructions layer and the editor)
+    TGalleryAdvancedEditor& Advanced() { return *advanced_; }
+    // The settings are saved or changed; both enable or disable "&View Page(s)" and "&Edit 1st Page".
+    void MarkSaved();
+    void MarkUnsaved();
+    void MarkPagesMade();
 
     // ---- Run state
     bool Busy() const { return generator_.Busy; }
@@ -207,6 +215,21 @@ public:
     TButton* BFormatHelp = nullptr;
 
 private:
+    // TGalleryEditorHost
+    TForm& EditorForm() override { return *this; }
+    std::string EditorWebFolder() const override { return webFolder_; }
+    void EditorSetWebFolder(const std::string& folder) override { SetWebFolder(folder); }
+    std::string EditorSourceFolder() const override { return sourceFolder_; }
+    bool& EditorAskForFolder() override { return askForFolder_; }
+    TGallerySettings& EditorSettings() override { return gallery_; }
+    TGalleryPageGenerator& EditorGenerator() override { return generator_; }
+    bool& EditorSaved() override { return Saved; }
+    bool& EditorPagesMade() override { return PagesMade; }
+    void EditorLoadSettings() override { LoadGallerySettings(); }
+    void EditorSaveSettings() override { SaveGallerySettings(); }
+    // The window at the advanced mode's size with the instructions in front.
+    void EnterAdvancedMode();
+
     void BuildControls();
     void BuildModeStep();
     void BuildBatchPage();
@@ -246,6 +269,7 @@ private:
     std::function<void(const std::string&)> previousStatus_;
     int previousHintPause_ = 500;
     std::unique_ptr<QObject> hintFilter_;
+    std::unique_ptr<TGalleryAdvancedEditor> advanced_;
 };
 
 // Draws the sample picture of a simple layout (kLinkedLayout, kSplitLayout) in a colour scheme

@@ -305,11 +305,13 @@ void TFZarnellWebPage::FilesNextClick() {
     sourceFolder_ = webFolder_;
     SaveGallerySettings();
     if (CBAdvanced->Checked()) {
-        // The settings the advanced editor starts from; the editor itself opens from here later.
+        // The settings the advanced editor starts from, and its instructions in front.
         gallery_.frames = false;
         gallery_.pageNumbers.size = 4;
         gallery_.title.size = 5;
         Saved = true;
+        EnterAdvancedMode();
+        return;
     }
     ShowStep(TWizardStep::Format);
     BCDBurn->SetEnabled(false);

@@ -296,6 +296,8 @@ std::vector<Probe> Probes() {
         {"GalleryHooks.ShowStatus", Is(publishing::GalleryHooks.ShowStatus)},
         {"GalleryHooks.LoadTextComment", Is(publishing::GalleryHooks.LoadTextComment)},
         {"GalleryWizardHooks.BurnCd", Is(publishing::GalleryWizardHooks.BurnCd)},
+        {"GalleryEditorHooks.StartProgram", Is(publishing::GalleryEditorHooks.StartProgram)},
+        {"GalleryEditorHooks.TextEditor", Is(publishing::GalleryEditorHooks.TextEditor)},
         {"GalleryTemplateHooks.CheckTemplates", Is(publishing::GalleryTemplateHooks.CheckTemplates)},
         {"GalleryTemplateHooks.BuildTemplateIndexPage",
          Is(publishing::GalleryTemplateHooks.BuildTemplateIndexPage)},
