@@ -45,7 +45,12 @@ private:
         if (text.endsWith('\n')) text.chop(1);
         return text.split('\n');
     }
-    void Write(const QStringList& lines) { memo_.edit_->setPlainText(lines.join('\n')); }
+    // An empty last line is kept by a line break after it, which Read takes off again.
+    void Write(const QStringList& lines) {
+        QString text = lines.join('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty()) text += '\n';
+        memo_.edit_->setPlainText(text);
+    }
     TMemo& memo_;
 };
 

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/vcl/graphics/bmp_codec.h"
 #include "platform/vcl/graphics/canvas.h"
@@ -219,12 +221,32 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 std::size_t LargeMappingBytes(std::size_t bytes) {
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
-}  // namespace
 
-void* AllocateLargePixelBuffer(std::size_t bytes) {
+// The last large buffer freed is kept for the next one of the same mapped size, as the C
+// library keeps freed heap memory: a viewer decodes picture after picture of one camera's
+// size, and a fresh mapping costs the kernel's clearing of every page on first touch. One
+// buffer at most, and none above kMaxKeptBytes, so little memory stays held.
+constexpr std::size_t kMaxKeptBytes = std::size_t(160) << 20;
+struct KeptBuffer {
+    std::mutex lock;
+    void* buffer = nullptr;
+    std::size_t size = 0;  // mapped bytes
+};
+KeptBuffer& Kept() {
+    static KeptBuffer kept;
+    return kept;
+}
+
+void* TakeKeptBuffer(std::size_t size) {
+    KeptBuffer& k = Kept();
+    std::lock_guard guard(k.lock);
+    if (!k.buffer || k.size != size) return nullptr;
+    return std::exchange(k.buffer, nullptr);
+}
+
+void* MapLargeBuffer(std::size_t size) {
     // Mapped one huge page larger than needed, then trimmed to a huge-page boundary, so the
     // whole buffer can be backed by huge pages.
-    const std::size_t size = LargeMappingBytes(bytes);
     void* mapped =
         ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -238,9 +260,26 @@ void* AllocateLargePixelBuffer(std::size_t bytes) {
 #endif
     return base + lead;
 }
+}  // namespace
+
+void* AllocateLargePixelBuffer(std::size_t bytes) {
+    const std::size_t size = LargeMappingBytes(bytes);
+    if (void* kept = TakeKeptBuffer(size)) return kept;
+    return MapLargeBuffer(size);
+}
 
 void FreeLargePixelBuffer(void* buffer, std::size_t bytes) noexcept {
-    if (buffer) ::munmap(buffer, LargeMappingBytes(bytes));
+    if (!buffer) return;
+    const std::size_t size = LargeMappingBytes(bytes);
+    void* unmap = buffer;
+    std::size_t unmapSize = size;
+    if (size <= kMaxKeptBytes) {
+        KeptBuffer& k = Kept();
+        std::lock_guard guard(k.lock);
+        unmap = std::exchange(k.buffer, buffer);
+        unmapSize = std::exchange(k.size, size);
+    }
+    if (unmap) ::munmap(unmap, unmapSize);
 }
 
 TBitmap::TBitmap() = default;

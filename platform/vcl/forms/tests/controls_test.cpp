@@ -150,6 +150,20 @@ TEST(Memo, LinesAreLiveAndTextUsesCrLf) {
     EXPECT_GT(changes, 0);
 }
 
+// Empty lines stay lines, the last one too (a description's blank lines survive a round trip).
+TEST(Memo, EmptyLinesAddedOneByOneAreKept) {
+    TForm form(nullptr);
+    auto* memo = NewControl<TMemo>(&form, &form, "M", 0, 0, 200, 100);
+    memo->Lines().Add("");
+    EXPECT_EQ(memo->Lines().Count(), 1);
+    const std::vector<std::string> lines{"Summer", "", "at the lake", "", ""};
+    memo->Lines().Clear();
+    for (const std::string& l : lines) memo->Lines().Add(l);
+    EXPECT_EQ(memo->Lines().ToVector(), lines);
+    memo->Lines().Put(4, "end");
+    EXPECT_EQ(memo->Lines().ToVector(), (std::vector<std::string>{"Summer", "", "at the lake", "", "end"}));
+}
+
 TEST(Edit, TextSelectionAndLimits) {
     TForm form(nullptr);
     auto* edit = NewControl<TEdit>(&form, &form, "E", 0, 0, 120, 21);

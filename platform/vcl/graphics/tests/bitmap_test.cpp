@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/canvas.h"
@@ -84,6 +86,24 @@ TEST(BitmapSize, AbsurdSizesRaiseInsteadOfAllocating) {
     EXPECT_THROW(b.SetSize(100000, 100000), EOutOfResources);
     EXPECT_THROW(b.SetSize(0x7FFFFFFF, 2), EOutOfResources);
     EXPECT_TRUE(b.Empty());
+}
+
+// A large picture's memory is kept for the next one of its size after it is freed: the next
+// bitmap still starts black, and two live bitmaps never share it.
+TEST(BitmapSize, ALargeBitmapMadeAfterAnotherWasFreedStartsBlack) {
+    const int w = 2000, h = 1200;  // 7.2 MB, a buffer of its own
+    {
+        TBitmap dirty(w, h, pf24bit);
+        for (int y = 0; y < h; ++y) std::memset(dirty.ScanLine(y), 0xAB, std::size_t(w) * 3);
+    }
+    TBitmap again(w, h, pf24bit);
+    TBitmap other(w, h, pf24bit);
+    EXPECT_NE(again.ScanLine(0), other.ScanLine(0));
+    for (const TBitmap* b : {&again, &other})
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = b->ScanLine(y);
+            ASSERT_EQ(std::count(row, row + std::size_t(w) * 3, 0), w * 3) << "row " << y;
+        }
 }
 
 TEST(BitmapFormat, ConversionsUpAreExactAndDownTakeTheNearestColour) {
