@@ -31,6 +31,7 @@ namespace publishing {
 
 class TPrintSlotPage;
 class TDropPanel;
+struct PrintCropWindows;
 
 // What an editor window's run left behind.
 enum class CropEditorOutcome {
@@ -156,19 +157,27 @@ public:
     TSpeedButton* SBShear = nullptr;
     TSpeedButton* SBSave = nullptr;
 
+protected:
+    // Stores the crop before the crop area changes size (PResize's can-resize).
+    void SizeChanged() override;
+
 private:
     void BuildControls();
     void LayoutControls();
+    void AspectChanged();
     void MirrorOrFlipChanged(bool mirror);
-    void ShowWorkingPicture();
-    std::string FolderOf(const std::string& file) const;
+    void RunEditor(TDropPanel& slot, SlotEditor editor, PrintCropEditor& window);
+    void ShowWorkingPicture(bool reapplyAspect);
+    std::string EditorFolder(const std::string& file) const;
 
     TPrintSlotPage& page_;
     PrintCropPorts ports_;
+    std::unique_ptr<PrintCropWindows> windows_;  // the editor and save windows while they are open
     TPicture working_;
     SlotEditRecords edits_;
     controls::TCropInfo storedCrop_;
-    int checkGuard_ = 0;
+    int checkGuard_ = 0;  // "Mirror Photo", "Flip Photo" and "Flip Aspect" set by the program
+    int restoring_ = 0;   // the crop control's values do not go into the slot
     bool resizeRunning_ = false;
     std::string lastSavedFile_;
 };
