@@ -114,7 +114,17 @@ void TFZarnellPrintPage::BuildControls() {
     StatusBar1->SetAlign(alBottom);
     StatusBar1->Panels().Add()->SetWidth(1000);
 
-    PMainCrop = new TPrintCropPanel(this, *this);  // owned by the form
+    PrintCropPorts ports;
+    ports.AutoSpacing = [this] { return CBSpacing && CBSpacing->Checked(); };
+    ports.CurrentFolder = [this] { return currentFolder_; };
+    ports.RefreshThumbnails = [this] {
+        // A saved crop lands in the folder: the list takes it in; a list of files only repaints.
+        if (listMode_)
+            CoolListView1->RefreshList();
+        else
+            ReloadFolder();
+    };
+    PMainCrop = new TPrintCropPanel(this, *this, std::move(ports));  // owned by the form
     PMainCrop->SetParent(this);
     PMainCrop->SetName("PMainCrop");
     PMainCrop->SetBounds(1000 - kCropWidth, 0, kCropWidth, 618);

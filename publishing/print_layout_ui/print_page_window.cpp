@@ -29,6 +29,8 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/graphics/bitmap.h"
+#include "platform/vcl/graphics/canvas.h"
 #include "platform/vcl/printers/printers.h"
 #include "publishing/print_layout_ui/print_crop_panel.h"
 #include "publishing/printer/printer_output.h"
@@ -232,6 +234,22 @@ void TFZarnellPrintPage::FirstSetup() {
 
 void TFZarnellPrintPage::LoadSlotIntoCropPanel(TDropPanel& slot) {
     PMainCrop->SelectSlot(slot.SlotNumber);
+}
+
+bool TFZarnellPrintPage::RenderThumbnail(const std::string& file, int width, int height, TPicture& picture,
+                                         int& photoWidth, int& photoHeight) {
+    TPicture made;
+    const bool ok = TPrintSlotPage::RenderThumbnail(file, width, height, made, photoWidth, photoHeight);
+    TBitmap sheet(std::max(width, 1), std::max(height, 1), pf24bit);
+    sheet.Canvas().Brush().SetColor(clWhite);
+    sheet.Canvas().FillRect(TRect(0, 0, sheet.Width(), sheet.Height()));
+    if (made.Graphic() && !made.Graphic()->Empty()) {
+        const bool centred = CBSpacing->Checked();
+        sheet.Canvas().Draw(centred ? (sheet.Width() - made.Width()) / 2 : 0,
+                            centred ? (sheet.Height() - made.Height()) / 2 : 0, made.Graphic());
+    }
+    picture.SetGraphic(&sheet);
+    return ok;
 }
 
 void TFZarnellPrintPage::ShowStatus(const std::string& text) {

@@ -166,6 +166,10 @@ public:
 
     // ---- TPrintSlotPage
     void LoadSlotIntoCropPanel(TDropPanel& slot) override;
+    // The thumbnail on a white picture of the slot's full size (centred with "Auto Spacing
+    // Between Images", else at the top-left corner).
+    bool RenderThumbnail(const std::string& file, int width, int height, TPicture& picture, int& photoWidth,
+                         int& photoHeight) override;
     void ShowStatus(const std::string& text) override;
     void SetWindowEnabled(bool enabled) override;
 

@@ -1,8 +1,8 @@
 // wire_publishing.cpp — printing's part of the wiring: the main window's picture print, the
 // fitted text the picture display draws its notices with, the contact-sheet window over the
 // main window's file list, the print layout window ("Print &Custom Layout" and the photos on
-// hold's print) over the main window's browse services; and CD burning: the burn wizard and the burner window behind "Burn
-// CD-ROM".
+// hold's print) over the main window's browse services; and CD burning: the burn wizard and the burner window
+// behind "Burn CD-ROM".
 #include <exception>
 
 #include "browser/list/cool_list_view.h"
@@ -73,8 +73,10 @@ void WirePrintLayout() {
     page.PopupBrowseMenuFor = [](const publishing::PrintPageServices::ContextFiller& filler, TForm* owner) {
         if (mainwindow::FZarnell1) mainwindow::FZarnell1->PopupBrowseMenuFor(filler, owner);
     };
-    page.LoadPanelFolder = [](core::TPopupDataInfo& context, bool useParent, const std::string& fileToSelect) {
-        if (mainwindow::FZarnell1) mainwindow::FZarnell1->LoadPanelFolder(context, useParent, fileToSelect, 0);
+    page.LoadPanelFolder = [](core::TPopupDataInfo& context, bool useParent,
+                              const std::string& fileToSelect) {
+        if (mainwindow::FZarnell1)
+            mainwindow::FZarnell1->LoadPanelFolder(context, useParent, fileToSelect, 0);
     };
     page.LoadFolder = [](core::TPopupDataInfo& context) {
         if (mainwindow::FZarnell1) mainwindow::FZarnell1->LoadFolder(1, false, context);
@@ -93,12 +95,14 @@ void WirePrintLayout() {
         if (mainwindow::FZarnell1 && mainwindow::FZarnell1->ImageThumbTile)
             view->SetclvMarbleTile(mainwindow::FZarnell1->ImageThumbTile);
     };
-    mainwindow::PublishingHooks.ShowPrintLayout = [](TForm* owner, const mainwindow::PrintLayoutRequest& request) {
+    mainwindow::PublishingHooks.ShowPrintLayout = [](TForm* owner,
+                                                     const mainwindow::PrintLayoutRequest& request) {
         return publishing::ShowPrintLayoutForFile(owner, request.startFile, request.sortOrder);
     };
     database::OnHoldHooks.PrintFileList = [](TForm* owner, browser::TSortMode sortMode,
                                              const database::TOnHoldFiles& files) {
-        publishing::ShowPrintLayoutForList(owner, static_cast<int>(sortMode), files.Names, files.Sizes, files.Dates);
+        publishing::ShowPrintLayoutForList(owner, static_cast<int>(sortMode), files.Names, files.Sizes,
+                                           files.Dates);
     };
     // At start the output thumbnails come from the thumbnail cache at the print slots' size.
     publishing::InitPrintPageUnit();

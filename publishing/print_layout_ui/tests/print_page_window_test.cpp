@@ -10,6 +10,7 @@
 
 #include "browser/list/cool_list_view.h"
 #include "controls/xp/splitter.h"
+#include "core/pictures/picture_display.h"
 #include "core/ui/window_controls.h"
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
@@ -40,6 +41,23 @@ void WritePicture(const std::string& path, int width, int height, TColor colour)
     b.SaveToFile(path);
 }
 
+// The photos at full size straight from their files (the program's decoded-picture cache is not
+// there in these tests).
+void LoadFromFiles() {
+    core::PictureDisplayHooks.GetPicture = [](const core::TCacheRequest& r, core::TCacheLoadOptions&,
+                                              TPicture& picture, formats::TExifBlock&, bool& aborted,
+                                              TSize& size, bool& isRaw) {
+        aborted = isRaw = false;
+        try {
+            picture.LoadFromFile(r.FileName);
+        } catch (const std::exception&) {
+            return false;
+        }
+        size = TSize(picture.Width(), picture.Height());
+        return true;
+    };
+}
+
 void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
@@ -48,6 +66,7 @@ class PrintPageWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterFormatsOnce();
+        LoadFromFiles();
         responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
         files = {dir / "a.bmp", dir / "b.bmp", dir / "c.bmp"};
         WritePicture(files[0], 120, 80, clRed);
@@ -57,6 +76,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(FZarnellPrintPage, nullptr);
         EXPECT_EQ(responder.Pending(), 0u);
+        core::PictureDisplayHooks.GetPicture = nullptr;
     }
     // Answers the window's ShowModal with `check` run on the open window once its set-up ran.
     void OnWindow(std::function<void(TFZarnellPrintPage&)> check) {
@@ -189,7 +209,7 @@ TEST(PrintPageFirstShow, TakesThreeQuartersOfTheWorkAreaAndAtLeast675By480) {
         int workW, workH, frameW, frameH, width, height;
     };
     const Case cases[] = {
-        {1920, 1080, 0, 0, 1440, 810},  // 75 percent
+        {1920, 1080, 0, 0, 1440, 810},   // 75 percent
         {1366, 767, 10, 30, 1024, 575},  // cut to whole pixels
         {800, 600, 0, 0, 675, 480},      // too small: the least client size
         {1000, 600, 10, 30, 685, 510},   // the height alone too small: both become the least
