@@ -182,6 +182,8 @@ void TFZarnellPrintPage::FormShow() {
         const int panelBottom = Panel6->ClientToScreen(TPoint{0, Panel6->Height()}).Y;
         const int barTop = StatusBar1->ClientToScreen(TPoint{0, 0}).Y;
         SetHeight(Height() + Panel6Growth(panelBottom, barTop));
+        // The crop panel takes a share of the width, so a small window keeps room for the template.
+        PMainCrop->SetWidth(std::clamp(ClientWidth() * 3 / 10, 200, 420));
         PMainCrop->SetBlank();
         if (PrintPageHooks.UseMarbleBackground) PrintPageHooks.UseMarbleBackground(CoolListView1);
         PostMessage(this, WM_PRINTPAGE_SETUP);
