@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "browser/list/cool_list_view.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "browser/tree/folder_tree_hooks.h"
 #include "browser/tree/tree_view_folders.h"
 #include "controls/help/help_tips_window.h"
@@ -62,6 +63,8 @@ int Panel6Growth(int panel6Bottom, int statusBarTop) {
 }
 
 void InitPrintPageUnit() {
+    // The thumbnail cache keeps its thumbnails at this size, and output asks it for this size.
+    browser::SetCacheBoxSize(kOutputThumbnailWidth, kOutputThumbnailHeight);
     auto& hooks = core::PictureDisplayHooks;
     hooks.ThumbnailWidth = [] { return kOutputThumbnailWidth; };
     hooks.ThumbnailHeight = [] { return kOutputThumbnailHeight; };
@@ -183,7 +186,7 @@ void TFZarnellPrintPage::FormShow() {
         const int barTop = StatusBar1->ClientToScreen(TPoint{0, 0}).Y;
         SetHeight(Height() + Panel6Growth(panelBottom, barTop));
         // The crop panel takes a share of the width, so a small window keeps room for the template.
-        PMainCrop->SetWidth(std::clamp(ClientWidth() * 3 / 10, 200, 420));
+        PMainCrop->SetWidth(std::clamp(ClientWidth() * 3 / 10, 280, 420));
         PMainCrop->SetBlank();
         if (PrintPageHooks.UseMarbleBackground) PrintPageHooks.UseMarbleBackground(CoolListView1);
         PostMessage(this, WM_PRINTPAGE_SETUP);

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "browser/list/cool_list_view.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "core/pictures/picture_display.h"
 #include "database/hold_ui/on_hold_window.h"
 #include "mainwindow/app/program.h"
@@ -61,6 +62,8 @@ TEST_F(PrintLayoutWiring, PrintCustomLayoutOpensTheWindowOnTheCurrentFile) {
     EXPECT_TRUE(FindSlot(HookCensus(), "OnHoldHooks.PrintFileList").filled);
     EXPECT_EQ(core::PictureDisplayHooks.ThumbnailWidth(), publishing::kOutputThumbnailWidth);
     EXPECT_EQ(core::PictureDisplayHooks.ThumbnailHeight(), publishing::kOutputThumbnailHeight);
+    EXPECT_EQ(browser::CacheBoxWidth(), publishing::kOutputThumbnailWidth);
+    EXPECT_EQ(browser::CacheBoxHeight(), publishing::kOutputThumbnailHeight);
     form->Viewer.CurrentFile = folder + "b.bmp";
     form->ImageSourceLoaded->Picture().LoadFromFile(folder + "b.bmp");
     form->RegisterAllCommands();
