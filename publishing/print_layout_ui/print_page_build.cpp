@@ -14,6 +14,7 @@
 #include "publishing/print_layout_ui/print_crop_panel.h"
 #include "publishing/print_layout_ui/print_page_window.h"
 #include "publishing/print_slots/slot_rules.h"
+#include "publishing/printer/printer_output.h"
 
 namespace publishing {
 
@@ -88,17 +89,7 @@ const char* const kReplicateNoviceHint =
     "as possible without a bunch of white space between photos.";
 
 const std::vector<std::pair<const char*, int>>& PrintEnlargementMethods() {
-    static const std::vector<std::pair<const char*, int>> methods = {
-        {"GENERIC (Fast - Pixelated)", 0},
-        {"Reed (Slow - Best on Photos)", 7},
-        {"B-Spline (Total Smoothing)", 5},
-        {"Triangle (Good for some line-art)", 8},
-        {"LancZos - Advanced", 4},
-        {"Mitchell - Advanced", 6},
-        {"Bell - Advanced", 2},
-        {"Hermite - Advanced", 3},
-    };
-    return methods;
+    return EnlargementMethods();
 }
 
 void TFZarnellPrintPage::BuildControls() {
@@ -273,9 +264,9 @@ void TFZarnellPrintPage::BuildTemplate() {
     Panel5 =
         Plain(this, PBottom, "Panel5", 0, 0, PBottom->Width() - kStepsWidth, PBottom->Height(), alClient);
     LStep2b =
-        Label(this, Panel5, "LStep2b", 0, 0, Panel5->Width(), "  Step 2b:  Drop Photos Onto Paper", 18, true);
+        Label(this, Panel5, "LStep2b", 0, 0, Panel5->Width(), "  Step 2b:  Drop Photos Onto Paper", 16, true);
     LStep2b->SetAlign(alTop);
-    PGrid = Plain(this, Panel5, "PGrid", 0, 18, Panel5->Width(), Panel5->Height() - 18, alClient);
+    PGrid = Plain(this, Panel5, "PGrid", 0, 16, Panel5->Width(), Panel5->Height() - 16, alClient);
     PPaperGrid = Plain(this, PGrid, "PPaperGrid", 0, 0, PGrid->Width(), PGrid->Height(), alClient);
     PPaperGrid->SetColor(clGray);
     PLayout = Plain(this, PPaperGrid, "PLayout", 0, 0, 10, 10);

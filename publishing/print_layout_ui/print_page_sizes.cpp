@@ -203,18 +203,18 @@ void TFZarnellPrintPage::ApplyCustomSize() {
 }
 
 void TFZarnellPrintPage::RBInchesClick() {
-    if (editGuard_ || !RBInches->Checked()) return;
-    const EditGuard guard(editGuard_);
-    EWidth->SetText(ConvertCustomText(EWidth->Text(), SizeUnit::Inches));
-    EHeight->SetText(ConvertCustomText(EHeight->Text(), SizeUnit::Inches));
-    ApplyCustomSize();
+    if (RBInches->Checked()) SwitchUnits(SizeUnit::Inches);
 }
 
 void TFZarnellPrintPage::RBCentimetersClick() {
-    if (editGuard_ || !RBCentimeters->Checked()) return;
+    if (RBCentimeters->Checked()) SwitchUnits(SizeUnit::Centimeters);
+}
+
+void TFZarnellPrintPage::SwitchUnits(SizeUnit to) {
+    if (editGuard_) return;
     const EditGuard guard(editGuard_);
-    EWidth->SetText(ConvertCustomText(EWidth->Text(), SizeUnit::Centimeters));
-    EHeight->SetText(ConvertCustomText(EHeight->Text(), SizeUnit::Centimeters));
+    EWidth->SetText(ConvertCustomText(EWidth->Text(), to));
+    EHeight->SetText(ConvertCustomText(EHeight->Text(), to));
     ApplyCustomSize();
 }
 

@@ -256,6 +256,8 @@ private:
     void FormShow();
     void FormClose();
     void DisableCustomControls(bool enabled);
+    // The unit switch: both edits converted, then the custom size applied.
+    void SwitchUnits(SizeUnit to);
     void ReplicatePhoto();
     void FreeSlots();
     void CreateSlots();
