@@ -193,7 +193,8 @@ EditorSteps StepsOf(SlotEditor editor) {
     return {};
 }
 
-void ApplyOne(SlotEditor editor, const SlotEditRecords& edits, TPicture& picture, const EditApplyContext& context) {
+void ApplyOne(SlotEditor editor, const SlotEditRecords& edits, TPicture& picture,
+              const EditApplyContext& context) {
     if (const auto& apply = SlotEditHooks[editor].Apply) apply(edits[editor], picture, context);
 }
 
@@ -250,8 +251,7 @@ void TPrintCropPanel::EditorClick(SlotEditor editor) {
 void TPrintCropPanel::RunEditor(TDropPanel& slot, SlotEditor editor, PrintCropEditor& window) {
     try {
         // The photo again from its file, mirrored and flipped as the check boxes say.
-        LoadSlotPictureWithEdits(slot, working_, SlotEditRecords{}, CBFlip->Checked(), CBMirror->Checked());
-        if (Selected() != &slot) return;  // the photo could not be loaded and left the slot
+        if (!LoadSlotPhoto(slot, working_, CBFlip->Checked(), CBMirror->Checked())) return;
         const EditApplyContext context{EditorFolder(slot.FileName), slot.FileName, {}};
         const EditorSteps steps = StepsOf(editor);
         for (SlotEditor e : steps.before) ApplyOne(e, edits_, working_, context);
@@ -284,9 +284,10 @@ void TPrintCropPanel::SaveClick() {
         ImageCrop1->CopyCropArea(working_.Bitmap(), cropped.Bitmap());
         std::string saved;
         const bool written =
-            ports_.RunSave ? ports_.RunSave(cropped, slot->FileName, kCropSaveSuffix, saved, page_.ExifBlock)
-                           : filetools::RunSaveImageWindow(dynamic_cast<TForm*>(Owner()), cropped, 0,
-                                                           page_.ExifBlock, saved, kCropSaveSuffix, slot->FileName);
+            ports_.RunSave
+                ? ports_.RunSave(cropped, slot->FileName, kCropSaveSuffix, saved, page_.ExifBlock)
+                : filetools::RunSaveImageWindow(dynamic_cast<TForm*>(Owner()), cropped, 0, page_.ExifBlock,
+                                                saved, kCropSaveSuffix, slot->FileName);
         if (!written || saved.empty()) return;
         lastSavedFile_ = saved;
         if (ports_.CopyNotes)

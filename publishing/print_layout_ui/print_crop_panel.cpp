@@ -22,9 +22,11 @@ namespace publishing {
 
 const char* const kCropNoviceHint =
     "Below are some special notes about the cropping window on the right side of this window.\r\r"
-    "1.  Click on the lock button below to lock the shape (aspect ratio) of the cropping frame to be the same "
+    "1.  Click on the lock button below to lock the shape (aspect ratio) of the cropping frame to be the "
+    "same "
     "shape as the slots in the template that you have selected for your photo paper..\r\r"
-    "2.  Click on the UN-lock button below to allow cropping that is a different shape (aspect ratio) than the "
+    "2.  Click on the UN-lock button below to allow cropping that is a different shape (aspect ratio) than "
+    "the "
     "slots in the template.  That means there will be some white space on two sides of the cropped photo.\r\r"
     "3.  Drag the corners to make the frame the size you want.\r\r"
     "4.  Drag the whole frame with the hand cursor to position it where you want it.";
@@ -61,7 +63,7 @@ private:
 };
 
 constexpr int kMargin = 4;
-constexpr int kMinCropArea = 100;  // PResize refuses smaller sizes
+constexpr int kMinCropArea = kPrintCropMinArea;
 
 }  // namespace
 
@@ -85,6 +87,7 @@ void TPrintCropPanel::BuildControls() {
 
     LRect2 = NewControl<TLabel>(this, this, "LRect2", kMargin, 350, 272, 30);
     LRect2->SetAutoSize(false);
+    LRect2->SetWordWrap(true);
     LRect2->SetCaption(CroppedAreaText(TRect(0, 0, 0, 0)));
 
     SBLockAspect = NewControl<TSpeedButton>(this, this, "SBLockAspect", kMargin, 384, 56, 24);
@@ -122,7 +125,8 @@ void TPrintCropPanel::BuildControls() {
         {&SBRotate, "SBRotate", "Rotate", "Rotate the image to ANY ANGLE"},
         {&SBSharp, "SBSharp", "Sharpen", "How much SHARPENING or SMOOTHING should be applied, if any."},
         {&SBText, "SBText", "Text", "Overlay TEXT boxes or LOGOS(images) onto your printed image."},
-        {&SBShear, "SBShear", "3D", "Apply 3D Perspective or Shear or Fish-Eye or Special Effects to the photo"},
+        {&SBShear, "SBShear", "3D",
+         "Apply 3D Perspective or Shear or Fish-Eye or Special Effects to the photo"},
         {&SBSave, "SBSave", "Save", "Save adjusted photo (area within cropping rectangle) as new file."},
     };
     int x = kMargin;
@@ -134,8 +138,8 @@ void TPrintCropPanel::BuildControls() {
     }
 
     ImageCrop1->OnImageDimensions = [this](TObject*) { ImageDimensions(); };
-    ImageCrop1->OnImageMoveDone = ImageCrop1->OnImageResizeDone = ImageCrop1->OnImageDblClick =
-        [this](TObject*) { CropChanged(); };
+    ImageCrop1->OnImageMoveDone = ImageCrop1->OnImageResizeDone =
+        ImageCrop1->OnImageDblClick = [this](TObject*) { CropChanged(); };
     for (TNotifyEvent& e : ImageCrop1->OnCornerUp) e = [this](TObject*) { CropChanged(); };
     ImageCrop1->OnCropMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { CropChanged(); };
     SBHelpCrop->OnClick = [this](TObject*) { HelpCropClick(); };
@@ -192,13 +196,22 @@ TDropPanel* TPrintCropPanel::Selected() const {
 
 // ---- The selection ----
 
+void TPrintCropPanel::LoadPreview(TDropPanel& slot, bool flipped, bool mirrored) {
+    try {
+        LoadSlotPictureWithEdits(slot, working_, slot.Info.Edits, flipped, mirrored);
+    } catch (const std::exception&) {
+        // An edit that failed leaves the picture as far as it got; the slot stays usable.
+        page_.ThumbnailError();
+    }
+}
+
 void TPrintCropPanel::SelectSlot(int slotNumber) {
     TDropPanel* slot = page_.Slot(slotNumber);
     if (!slot || slot->FileName.empty()) return;
     const CursorScope busy(crAppStart);
     page_.SelectedSlot = slotNumber;
     ImageCrop1->SetBlank(false);
-    LoadSlotPictureWithEdits(*slot, working_, slot->Info.Edits, slot->Info.Flipped, slot->Info.Mirrored);
+    LoadPreview(*slot, slot->Info.Flipped, slot->Info.Mirrored);
     if (slot->FileName.empty()) {
         // The photo could not be loaded and left the slot (another one may be selected now).
         if (!Selected()) SetBlank();
@@ -210,8 +223,8 @@ void TPrintCropPanel::SelectSlot(int slotNumber) {
         ImageCrop1->SavedCropInfo = slot->Info.PreviousCropArea;
         SBLockAspect->SetDown(slot->Info.AspectLocked);
         SBUnLockAspect->SetDown(!slot->Info.AspectLocked);
-        ImageCrop1->SeticAspect(
-            CropAspectFor(!slot->Info.AspectLocked, slot->Info.AspectFlipped, page_.PhotoWidth, page_.PhotoHeight));
+        ImageCrop1->SeticAspect(CropAspectFor(!slot->Info.AspectLocked, slot->Info.AspectFlipped,
+                                              page_.PhotoWidth, page_.PhotoHeight));
         const Raise guard(checkGuard_);
         CBMirror->SetChecked(slot->Info.Mirrored);
         CBFlip->SetChecked(slot->Info.Flipped);
@@ -316,7 +329,7 @@ void TPrintCropPanel::FlipClick() {
 void TPrintCropPanel::MirrorOrFlipChanged(bool mirror) {
     if (checkGuard_ > 0) return;
     if (TDropPanel* slot = Selected()) {
-        LoadSlotPictureWithEdits(*slot, working_, slot->Info.Edits, CBFlip->Checked(), CBMirror->Checked());
+        LoadPreview(*slot, CBFlip->Checked(), CBMirror->Checked());
         if (!Selected()) return;
         {
             const Raise quiet(restoring_);
@@ -347,7 +360,8 @@ void TPrintCropPanel::RestoreCrop() {
     if (storedCrop_.Top < 0 || storedCrop_.Right <= 0 || storedCrop_.Bottom <= 0)
         ImageCrop1->SelectWholeImage(true);
     else
-        ImageCrop1->SetDisplayCropRect(DisplayCropFromInfo(storedCrop_, ImageCrop1->ScaleX(), ImageCrop1->ScaleY()));
+        ImageCrop1->SetDisplayCropRect(
+            DisplayCropFromInfo(storedCrop_, ImageCrop1->ScaleX(), ImageCrop1->ScaleY()));
 }
 
 void TPrintCropPanel::EnterSizeMove() {
@@ -426,8 +440,8 @@ void TPrintCropPanel::ApplyCropToSlots() {
     TPicture thumbA;
     thumbA.Bitmap().SetPixelFormat(pf24bit);
     thumbA.Bitmap().SetSize(size.cx, size.cy);
-    if (formats::SmoothDrawPicture(true, true, &thumbA.Bitmap(), cropped, nullptr, Rect(0, 0, size.cx, size.cy), 2) !=
-        0) {
+    if (formats::SmoothDrawPicture(true, true, &thumbA.Bitmap(), cropped, nullptr,
+                                   Rect(0, 0, size.cx, size.cy), 2) != 0) {
         page_.ThumbnailError();
         return;
     }
@@ -452,7 +466,8 @@ void TPrintCropPanel::ApplyCropToSlots() {
         s->Info.Flipped = CBFlip->Checked();
         s->Info.Edits = edits_;
         s->Info.PreviousCropArea = ImageCrop1->SavedCropInfo;
-        TBitmap& thumb = CropThumbnailTurned(crop.Width(), crop.Height(), s->Aspect) ? thumbB.Bitmap() : thumbA.Bitmap();
+        TBitmap& thumb =
+            CropThumbnailTurned(crop.Width(), crop.Height(), s->Aspect) ? thumbB.Bitmap() : thumbA.Bitmap();
         const int w = std::max(1, s->ImageMain->Picture().Width());
         const int h = std::max(1, s->ImageMain->Picture().Height());
         TBitmap look(w, h, pf24bit);

@@ -75,6 +75,10 @@ struct PrintCropPorts {
 // The hint of the crop control (novice hint 8).
 inline constexpr int kCropNoviceHintNumber = 8;
 extern const char* const kCropNoviceHint;
+// The narrowest the window should make the panel (its texts fit from here on), and the
+// smallest crop area (PResize refuses less).
+inline constexpr int kPrintCropMinWidth = 280;
+inline constexpr int kPrintCropMinArea = 100;
 // The save's name suffix.
 inline constexpr char kCropSaveSuffix[] = "_Crop";
 
@@ -166,6 +170,7 @@ private:
     void LayoutControls();
     void AspectChanged();
     void MirrorOrFlipChanged(bool mirror);
+    void LoadPreview(TDropPanel& slot, bool flipped, bool mirrored);
     void RunEditor(TDropPanel& slot, SlotEditor editor, PrintCropEditor& window);
     void ShowWorkingPicture(bool reapplyAspect);
     std::string EditorFolder(const std::string& file) const;

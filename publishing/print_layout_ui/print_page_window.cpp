@@ -186,7 +186,7 @@ void TFZarnellPrintPage::FormShow() {
         const int barTop = StatusBar1->ClientToScreen(TPoint{0, 0}).Y;
         SetHeight(Height() + Panel6Growth(panelBottom, barTop));
         // The crop panel takes a share of the width, so a small window keeps room for the template.
-        PMainCrop->SetWidth(std::clamp(ClientWidth() * 3 / 10, 280, 420));
+        PMainCrop->SetWidth(std::clamp(ClientWidth() * 3 / 10, kPrintCropMinWidth, 420));
         PMainCrop->SetBlank();
         if (PrintPageHooks.UseMarbleBackground) PrintPageHooks.UseMarbleBackground(CoolListView1);
         PostMessage(this, WM_PRINTPAGE_SETUP);

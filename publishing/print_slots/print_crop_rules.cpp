@@ -10,8 +10,8 @@ namespace publishing {
 
 std::string CroppedAreaText(const TRect& crop) {
     return "Cropped Area: (Left:" + std::to_string(crop.Left + 1) + ", Top:" + std::to_string(crop.Top + 1) +
-           ", Right:" + std::to_string(crop.Right) + ", Bottom:" + std::to_string(crop.Bottom) + ")\nWidth:" +
-           std::to_string(crop.Width()) + ", Height:" + std::to_string(crop.Height());
+           ", Right:" + std::to_string(crop.Right) + ", Bottom:" + std::to_string(crop.Bottom) +
+           ")\nWidth:" + std::to_string(crop.Width()) + ", Height:" + std::to_string(crop.Height());
 }
 
 double CropAspectFor(bool unlocked, bool flipAspect, double photoWidth, double photoHeight) {
@@ -32,7 +32,8 @@ TSize CropThumbnailSize(int cropWidth, int cropHeight, int slotWidth, int slotHe
         core::FitSizeKeepAspect(side(cropWidth), side(cropHeight), side(slotHeight), side(slotWidth), w, h);
     else
         core::FitSizeKeepAspect(side(cropWidth), side(cropHeight), side(slotWidth), side(slotHeight), w, h);
-    return TSize{static_cast<int>(std::max<std::uint32_t>(1, w)), static_cast<int>(std::max<std::uint32_t>(1, h))};
+    return TSize{static_cast<int>(std::max<std::uint32_t>(1, w)),
+                 static_cast<int>(std::max<std::uint32_t>(1, h))};
 }
 
 TPoint CropThumbnailOffset(int thumbWidth, int thumbHeight, int slotWidth, int slotHeight, bool centred) {

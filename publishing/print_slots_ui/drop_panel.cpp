@@ -370,8 +370,7 @@ void TDropPanel::leaveEvent(QEvent* e) {
 
 // ---- The preview and the kept settings ----
 
-void LoadSlotPictureWithEdits(TDropPanel& slot, TPicture& picture, const SlotEditRecords& records,
-                              bool flipped, bool mirrored) {
+bool LoadSlotPhoto(TDropPanel& slot, TPicture& picture, bool flipped, bool mirrored) {
     bool loaded = false;
     try {
         loaded = slot.Page.LoadPhoto(slot.FileName, picture);
@@ -383,11 +382,17 @@ void LoadSlotPictureWithEdits(TDropPanel& slot, TPicture& picture, const SlotEdi
         TBitmap tiny(2, 2, pf24bit);
         picture.SetGraphic(&tiny);
         RemoveSlotPhoto(slot.Page, slot.SlotNumber);
-        return;
+        return false;
     }
     if ((mirrored && !core::MirrorPicture(picture)) || (flipped && !core::FlipPicture(picture)))
         slot.Page.ThumbnailError(true);
-    ApplySlotEdits(records, picture, {ExtractFilePath(slot.FileName), slot.FileName, {}});
+    return true;
+}
+
+void LoadSlotPictureWithEdits(TDropPanel& slot, TPicture& picture, const SlotEditRecords& records,
+                              bool flipped, bool mirrored) {
+    if (LoadSlotPhoto(slot, picture, flipped, mirrored))
+        ApplySlotEdits(records, picture, {ExtractFilePath(slot.FileName), slot.FileName, {}});
 }
 
 std::vector<KeptSlot> SaveSlotSettings(const TPrintSlotPage& page) {

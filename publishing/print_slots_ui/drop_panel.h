@@ -115,6 +115,9 @@ void CopySlot(TDropPanel& from, TDropPanel& to);
 // is selected. The slot's settings stay as they were.
 void RemoveSlotPhoto(TPrintSlotPage& page, int slotNumber);
 
+// The photo of a slot at full size, mirrored and flipped. A photo that cannot be loaded shows
+// the image error, becomes 2 x 2 and leaves the slot (false).
+bool LoadSlotPhoto(TDropPanel& slot, TPicture& picture, bool flipped, bool mirrored);
 // The preview picture of a slot: the photo at full size, mirrored, flipped, then edited with
 // the records. A photo that cannot be loaded shows the image error, becomes 2 x 2 and leaves
 // the slot.

@@ -1,14 +1,17 @@
 // print_wiring_test.cpp — the print slots' editor records through the wired hook table: the
-// real records at their defaults, deep copies that stay apart, a free-rotation record applied
-// through its hidden window, and records at their defaults leaving the picture alone.
+// real records at their defaults, deep copies that stay apart, free-rotation and colour records
+// applied through their hidden windows, and records at their defaults leaving the picture alone.
 #include <gtest/gtest.h>
 
 #include "editing/colour/colour_settings.h"
 #include "editing/crop/rotate_rules.h"
 #include "editing/geometry/shear_settings.h"
+#include "editing/overlays/overlay_record.h"
+#include "editing/sharpen/sharpen_settings.h"
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "platform/vcl/graphics/canvas.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/print_slots/panel_info.h"
 
@@ -36,7 +39,8 @@ TEST_F(PrintWiring, RealRecordsDefaultsCopiesAndApply) {
     editing::InitColorSettings(expected);
     EXPECT_EQ(*colour, expected);
     ASSERT_NE(info.Edits.As<editing::TShearSettings>(SlotEditor::Shear), nullptr);
-    EXPECT_FALSE(info.Edits[SlotEditor::Sharpen].has_value());
+    EXPECT_NE(info.Edits.As<editing::TSharpenSettings>(SlotEditor::Sharpen), nullptr);
+    EXPECT_NE(info.Edits.As<editing::TAAdjustText>(SlotEditor::Overlays), nullptr);
 
     info.Edits.As<editing::TRotateSettings>(SlotEditor::Rotate)->Angle = 900;
     const publishing::TPanelInfo copy = info;
@@ -54,12 +58,23 @@ TEST_F(PrintWiring, RealRecordsDefaultsCopiesAndApply) {
     EXPECT_NEAR(picture.Width(), 100, 2);
     EXPECT_NEAR(picture.Height(), 200, 2);
 
-    for (const char* name : {"SlotEditHooks.Sharpen.Apply", "SlotEditHooks.Color.Apply"}) {
-        const HookSlot slot = FindSlot(HookCensus(), name);
-        EXPECT_FALSE(slot.filled) << name;
-        EXPECT_FALSE(slot.reason.empty()) << name;
-    }
-    EXPECT_TRUE(FindSlot(HookCensus(), "SlotEditHooks.Rotate.Apply").filled);
+    for (const char* name :
+         {"SlotEditHooks.Color.Apply", "SlotEditHooks.Rotate.Apply", "SlotEditHooks.Sharpen.Apply",
+          "SlotEditHooks.Overlays.Apply", "SlotEditHooks.Shear.Apply"})
+        EXPECT_TRUE(FindSlot(HookCensus(), name).filled) << name;
+
+    // A colour record applied through the hidden colour editor: gray scale turns red to gray.
+    TPicture red;
+    red.Bitmap().SetPixelFormat(pf24bit);
+    red.Bitmap().SetSize(40, 30);
+    red.Bitmap().Canvas().Brush().SetColor(clRed);
+    red.Bitmap().Canvas().FillRect(TRect(0, 0, 40, 30));
+    publishing::SlotEditRecords gray = info.Edits;
+    gray.As<editing::TColorSettings>(SlotEditor::Color)->GrayScale = 1;
+    publishing::ApplySlotEdits(gray, red, {"/p/", "/p/a.jpg", {}});
+    const TColor c = red.Bitmap().PixelColor(20, 15);
+    EXPECT_EQ(GetRValue(c), GetGValue(c));
+    EXPECT_EQ(GetGValue(c), GetBValue(c));
 }
 
 }  // namespace

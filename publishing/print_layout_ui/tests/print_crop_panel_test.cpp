@@ -6,6 +6,8 @@
 
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "controls/crop/image_crop.h"
 #include "controls/hints/novice_hints.h"
@@ -27,7 +29,8 @@ TEST_F(CropPanel, SelectingShowsThePhotoAndTheLabelFollowsTheCrop) {
     EXPECT_EQ(panel->WorkingPicture().Width(), kPhotoW);
     // A new photo starts with the whole picture as its crop.
     EXPECT_EQ(Slot(1).Info.CropRect, TRect(0, 0, kPhotoW, kPhotoH));
-    EXPECT_EQ(panel->LRect2->Caption(), "Cropped Area: (Left:1, Top:1, Right:400, Bottom:300)\nWidth:400, Height:300");
+    EXPECT_EQ(panel->LRect2->Caption(),
+              "Cropped Area: (Left:1, Top:1, Right:400, Bottom:300)\nWidth:400, Height:300");
     Crop(TRect(100, 60, 300, 200));
     const TRect got = Slot(1).Info.CropRect;
     EXPECT_EQ(panel->LRect2->Caption(), publishing::CroppedAreaText(got));
@@ -116,7 +119,8 @@ TEST_F(CropPanel, MirrorAndFlipKeepTheCropOnThePhotoAndSelectingDoesNotReload) {
     const int shownW = panel->ImageCrop1->Frame().DisplayWidth();
     panel->CBMirror->SetChecked(true);
     EXPECT_TRUE(Slot(1).Info.Mirrored);
-    EXPECT_EQ(Slot(1).Info.DisplayCropRect, TRect(shownW - display.Right, display.Top, shownW - display.Left, display.Bottom));
+    EXPECT_EQ(Slot(1).Info.DisplayCropRect,
+              TRect(shownW - display.Right, display.Top, shownW - display.Left, display.Bottom));
     // The working picture is mirrored: its top-left pixel is the ramp's top-right one.
     EXPECT_EQ(panel->WorkingPicture().Bitmap().PixelColor(0, 0), RampColor(kPhotoW - 1, 0));
     panel->CBFlip->SetChecked(true);
@@ -207,13 +211,30 @@ TEST_F(CropPanel, PhotoThatCannotBeLoadedLeavesThePanelUsable) {
     MakePanel();
     Fill(1, "/p/a.jpg");
     Fill(2, "/p/broken.jpg");
-    EXPECT_FALSE(prompts.empty());              // the picture error
-    EXPECT_TRUE(Slot(2).FileName.empty());      // the photo left the slot
-    EXPECT_EQ(page.SelectedSlot, 1);            // the first filled slot is selected again
+    EXPECT_FALSE(prompts.empty());          // the picture error
+    EXPECT_TRUE(Slot(2).FileName.empty());  // the photo left the slot
+    EXPECT_EQ(page.SelectedSlot, 1);        // the first filled slot is selected again
     EXPECT_EQ(panel->WorkingPicture().Width(), kPhotoW);
     Crop(TRect(20, 20, 220, 160));
     EXPECT_NEAR(Slot(1).Info.CropRect.Left, 20, 1);
     EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+TEST_F(CropPanel, EditFailingInThePreviewLeavesThePanelUsable) {
+    MakePanel();
+    publishing::SlotEditHooks[publishing::SlotEditor::Shear].Apply =
+        [](const publishing::EditRecord&, TPicture&, const publishing::EditApplyContext&) {
+            throw std::runtime_error("the effect could not be applied");
+        };
+    page.ThumbnailErrorAllowed = true;
+    Fill(1, "/p/a.jpg");
+    EXPECT_EQ(page.SelectedSlot, 1);
+    EXPECT_FALSE(prompts.empty());  // the thumbnail error
+    EXPECT_EQ(panel->WorkingPicture().Width(), kPhotoW);
+    panel->CBMirror->SetChecked(true);  // raises again: swallowed, and the mirror still goes in
+    EXPECT_TRUE(Slot(1).Info.Mirrored);
+    Crop(TRect(20, 20, 220, 160));
+    EXPECT_NEAR(Slot(1).Info.CropRect.Left, 20, 1);
 }
 
 TEST_F(CropPanel, ReleaseAndBlank) {
@@ -227,6 +248,27 @@ TEST_F(CropPanel, ReleaseAndBlank) {
     EXPECT_EQ(panel->WorkingPicture().Width(), 0);
     panel->SetBlank();
     EXPECT_FALSE(panel->ImageCrop1->Enabled());
+}
+
+// Not a test: the crop panel with a photo and a locked crop, beside its slots, saved for a look
+// (run with --gtest_also_run_disabled_tests; the files go to $K7_SHOT_DIR, default /tmp).
+TEST_F(CropPanel, DISABLED_Look) {
+    MakePanel();
+    Fill(1, "/p/a.jpg");
+    Fill(2, "/p/a.jpg");
+    Fill(4, "/p/a.jpg");
+    Slot(1).SelectSlot();
+    panel->CBCropDup->SetChecked(true);
+    Crop(TRect(60, 40, 330, 220));
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::qWait(50);
+    const char* env = std::getenv("K7_SHOT_DIR");
+    const std::string shots = env ? env : "/tmp";
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(shots + "/print_crop_panel.png")));
+    panel->SetBounds(420, 0, publishing::kPrintCropMinWidth, 400);
+    QTest::qWait(50);
+    EXPECT_TRUE(form->grab().save(QString::fromStdString(shots + "/print_crop_panel_small.png")));
 }
 
 }  // namespace

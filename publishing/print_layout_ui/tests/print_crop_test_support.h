@@ -48,7 +48,9 @@ public:
     using Script = std::function<CropEditorOutcome(TPicture&, EditRecord&, const EditApplyContext&)>;
     ScriptedEditor(Script run, int& alive) : run_(std::move(run)), alive_(alive) { ++alive_; }
     ~ScriptedEditor() override { --alive_; }
-    CropEditorOutcome Run(TPicture& p, EditRecord& r, const EditApplyContext& c) override { return run_(p, r, c); }
+    CropEditorOutcome Run(TPicture& p, EditRecord& r, const EditApplyContext& c) override {
+        return run_(p, r, c);
+    }
 
 private:
     Script run_;

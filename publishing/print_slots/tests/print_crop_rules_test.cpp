@@ -39,7 +39,8 @@ TEST(PrintCropRules, ThumbnailTurnsWhenCropAndSlotDiffer) {
         {300, 200, 1.0, false},   // a square slot never turns
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CropThumbnailTurned(c.cw, c.ch, c.aspect), c.turned) << c.cw << "x" << c.ch << " " << c.aspect;
+        EXPECT_EQ(CropThumbnailTurned(c.cw, c.ch, c.aspect), c.turned)
+            << c.cw << "x" << c.ch << " " << c.aspect;
 }
 
 TEST(PrintCropRules, ThumbnailSizeFitsSlotOrSwappedSlot) {
