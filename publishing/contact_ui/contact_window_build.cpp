@@ -10,6 +10,7 @@
 #include "platform/vcl/forms/spin_edit.h"
 #include "platform/vcl/forms/stdctrls.h"
 #include "publishing/contact_ui/contact_window.h"
+#include "publishing/printer/printer_output.h"
 
 namespace publishing {
 
@@ -75,17 +76,7 @@ constexpr int kColumn = 284;  // the width of a line of the options column
 }  // namespace
 
 const std::vector<std::pair<const char*, int>>& ContactEnlargementMethods() {
-    static const std::vector<std::pair<const char*, int>> methods = {
-        {"GENERIC (Fast - Pixelated)", 0},
-        {"Reed (Slow - Best on Photos)", 7},
-        {"B-Spline (Total Smoothing)", 5},
-        {"Triangle (Good for some line-art)", 8},
-        {"LancZos - Advanced", 4},
-        {"Mitchell - Advanced", 6},
-        {"Bell - Advanced", 2},
-        {"Hermite - Advanced", 3},
-    };
-    return methods;
+    return EnlargementMethods();
 }
 
 void TFZarnellContact::BuildControls() {

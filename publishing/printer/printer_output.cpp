@@ -25,6 +25,20 @@ void ShowPrinterError() {
     core::AskMessageDlg(kPrinterErrorText, core::mtError, core::mbOK);
 }
 
+const std::vector<std::pair<const char*, int>>& EnlargementMethods() {
+    static const std::vector<std::pair<const char*, int>> methods = {
+        {"GENERIC (Fast - Pixelated)", 0},
+        {"Reed (Slow - Best on Photos)", 7},
+        {"B-Spline (Total Smoothing)", 5},
+        {"Triangle (Good for some line-art)", 8},
+        {"LancZos - Advanced", 4},
+        {"Mitchell - Advanced", 6},
+        {"Bell - Advanced", 2},
+        {"Hermite - Advanced", 3},
+    };
+    return methods;
+}
+
 bool NoPrinterInstalled() {
     return NoPrinterAvailable();
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/graphics/canvas.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -44,6 +46,9 @@ struct BandPrintOptions {
 inline constexpr int kBandsPrinted = 0;
 inline constexpr int kBandsReported = 1;
 inline constexpr int kBandsFailed = -1;
+// The enlargement methods the print windows offer: each item's text and its band-printer filter.
+const std::vector<std::pair<const char*, int>>& EnlargementMethods();
+
 // Draws the picture into target on the canvas (between BeginDoc and EndDoc). Filter 0 draws
 // the picture's own bitmap stretched; 1..8 resample it once to the target size first.
 int PrintPictureInBands(TCanvas& canvas, const TRect& target, TPicture& picture, int filter,

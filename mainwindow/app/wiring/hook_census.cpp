@@ -40,6 +40,7 @@
 #include "publishing/gallery/gallery_generator.h"
 #include "publishing/gallery/gallery_hooks.h"
 #include "publishing/gallery_wizard_ui/gallery_wizard.h"
+#include "publishing/print_layout_ui/print_page_window.h"
 #include "publishing/print_slots/slot_edits.h"
 
 namespace app {
@@ -164,6 +165,13 @@ std::vector<Probe> Probes() {
         {"PublishingHooks.ContactSheetTagsChanged", Is(mainwindow::PublishingHooks.ContactSheetTagsChanged)},
         {"PublishingHooks.PrintPicture", Is(mainwindow::PublishingHooks.PrintPicture)},
         {"PublishingHooks.ShowPrintLayout", Is(mainwindow::PublishingHooks.ShowPrintLayout)},
+        {"PrintPageHooks.PopupBrowseMenuFor", Is(publishing::PrintPageHooks.PopupBrowseMenuFor)},
+        {"PrintPageHooks.LoadPanelFolder", Is(publishing::PrintPageHooks.LoadPanelFolder)},
+        {"PrintPageHooks.LoadFolder", Is(publishing::PrintPageHooks.LoadFolder)},
+        {"PrintPageHooks.RefreshPanelFiles", Is(publishing::PrintPageHooks.RefreshPanelFiles)},
+        {"PrintPageHooks.PrepareThumbnailDragOut", Is(publishing::PrintPageHooks.PrepareThumbnailDragOut)},
+        {"PrintPageHooks.MainCurrentFolder", Is(publishing::PrintPageHooks.MainCurrentFolder)},
+        {"PrintPageHooks.UseMarbleBackground", Is(publishing::PrintPageHooks.UseMarbleBackground)},
         {"PublishingHooks.ShowWebPage", Is(mainwindow::PublishingHooks.ShowWebPage)},
         {"PublishingHooks.ShowQuilt", Is(mainwindow::PublishingHooks.ShowQuilt)},
         {"PublishingHooks.RunCdBurnWizard", Is(mainwindow::PublishingHooks.RunCdBurnWizard)},

@@ -64,6 +64,7 @@ void WirePictureDisplay(TProgram& program) {
 
     // The thumbnail cache's front end (it opens the main thumbnail cache only while this copy holds
     // the viewer's lock) and the lists' message pump; the cached thumbnails fit a 225 x 225 box.
+    // (The print layout's start-up, in wire_publishing.cpp, then makes the box 360 x 270.)
     browser::InstallThumbnailServices();
     browser::SetCacheBoxSize(kCacheThumbnailSize, kCacheThumbnailSize);
     pd.ThumbnailWidth = [] { return kCacheThumbnailSize; };

@@ -52,9 +52,8 @@ std::vector<std::string> NotesDatabaseFileList() {
 void WireDatabase(TProgram& program) {
     auto& h = core::PhotoDatabaseHooks;
     database::InstallProblemRecordsWindow();  // ShowProblemRecordsHook
-    // The photos-on-hold window's services of windows still to come; their commands stay disabled.
-    // (Its preview is filled with the preview windows, wire_previews.cpp.)
-    NoteEmptySlot("OnHoldHooks.PrintFileList", "the print layout window fills it");
+    // The photos-on-hold window's preview is filled with the preview windows (wire_previews.cpp), its
+    // print with the print layout window (wire_publishing.cpp).
     // The photos-on-hold window's "Batch DB": the batch record editor with its "Batch Delete"; in a
     // second copy it says the database is off.
     database::OnHoldHooks.BatchDatabaseEdit = [](TForm*, const std::vector<std::string>& files) {

@@ -1,13 +1,16 @@
 // wire_publishing.cpp — printing's part of the wiring: the main window's picture print, the
-// fitted text the picture display draws its notices with, and the contact-sheet window over the
-// main window's file list; and CD burning: the burn wizard and the burner window behind "Burn
-// CD-ROM".
+// fitted text the picture display draws its notices with, the contact-sheet window over the
+// main window's file list, the print layout window ("Print &Custom Layout" and the photos on
+// hold's print) over the main window's browse services; and CD burning: the burn wizard and the burner window
+// behind "Burn CD-ROM".
 #include <exception>
 
+#include "browser/list/cool_list_view.h"
 #include "controls/help/help_tips_window.h"
 #include "core/base/path_helpers.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/check_list_box.h"
+#include "database/hold_ui/on_hold_window.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
@@ -17,6 +20,7 @@
 #include "publishing/burn_ui/burner_window.h"
 #include "publishing/burn_wizard_ui/burn_wizard.h"
 #include "publishing/contact_ui/contact_window.h"
+#include "publishing/print_layout_ui/print_page_window.h"
 #include "publishing/printer/printer_output.h"
 
 namespace app {
@@ -63,6 +67,54 @@ void UnwireContactSheets() {
     delete publishing::FZarnellContact;  // clears its own reference
 }
 
+// The print layout window's folder panel works through the main window's browse services.
+void WirePrintLayout() {
+    auto& page = publishing::PrintPageHooks;
+    page.PopupBrowseMenuFor = [](const publishing::PrintPageServices::ContextFiller& filler, TForm* owner) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->PopupBrowseMenuFor(filler, owner);
+    };
+    page.LoadPanelFolder = [](core::TPopupDataInfo& context, bool useParent,
+                              const std::string& fileToSelect) {
+        if (mainwindow::FZarnell1)
+            mainwindow::FZarnell1->LoadPanelFolder(context, useParent, fileToSelect, 0);
+    };
+    page.LoadFolder = [](core::TPopupDataInfo& context) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->LoadFolder(1, false, context);
+    };
+    page.RefreshPanelFiles = [](bool ask, const publishing::PrintPageServices::ContextFiller& filler,
+                                TForm* owner) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->RefreshPanelFiles(ask, filler, owner);
+    };
+    page.PrepareThumbnailDragOut = [](browser::TCoolListView* view, TForm* owner, bool move, bool& go) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->PrepareThumbnailDragOut(view, owner, move, go);
+    };
+    page.MainCurrentFolder = [] {
+        return mainwindow::FZarnell1 ? mainwindow::FZarnell1->Startup.CurrentFolder : std::string();
+    };
+    page.UseMarbleBackground = [](browser::TCoolListView* view) {
+        if (mainwindow::FZarnell1 && mainwindow::FZarnell1->ImageThumbTile)
+            view->SetclvMarbleTile(mainwindow::FZarnell1->ImageThumbTile);
+    };
+    mainwindow::PublishingHooks.ShowPrintLayout = [](TForm* owner,
+                                                     const mainwindow::PrintLayoutRequest& request) {
+        return publishing::ShowPrintLayoutForFile(owner, request.startFile, request.sortOrder);
+    };
+    database::OnHoldHooks.PrintFileList = [](TForm* owner, browser::TSortMode sortMode,
+                                             const database::TOnHoldFiles& files) {
+        publishing::ShowPrintLayoutForList(owner, static_cast<int>(sortMode), files.Names, files.Sizes,
+                                           files.Dates);
+    };
+    // At start the output thumbnails come from the thumbnail cache at the print slots' size.
+    publishing::InitPrintPageUnit();
+}
+
+void UnwirePrintLayout() {
+    publishing::PrintPageHooks = {};
+    mainwindow::PublishingHooks.ShowPrintLayout = nullptr;
+    database::OnHoldHooks.PrintFileList = nullptr;
+    delete publishing::FZarnellPrintPage;  // clears its own reference
+}
+
 }  // namespace
 
 void WirePublishing(TProgram&) {
@@ -90,7 +142,7 @@ void WirePublishing(TProgram&) {
         publishing::DrawTextFitted(canvas, rect, text);
     };
     WireContactSheets();
-    NoteEmptySlot("PublishingHooks.ShowPrintLayout", "filled by the print layout window");
+    WirePrintLayout();
     NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
     mainwindow::PublishingHooks.RunCdBurnWizard = [](const std::string& folder, const std::string& music,
                                                      const std::vector<std::string>& tagged,
@@ -127,6 +179,7 @@ void UnwirePublishing(TProgram&) {
     mainwindow::PublishingHooks.RunCdBurnWizard = nullptr;
     mainwindow::PublishingHooks.ShowCdBurning = nullptr;
     UnwireContactSheets();
+    UnwirePrintLayout();
     publishing::BurnWizardHooks = {};
 }
 
