@@ -99,6 +99,8 @@ public:
 
     int TileCount() const { return int(tiles_.size()); }
     const std::vector<TQuiltTile>& Tiles() const { return tiles_; }
+    // The assembly keeps the pictures it loads in the tiles until ReleaseTilePictures.
+    std::vector<TQuiltTile>& MutableTiles() { return tiles_; }
     const std::vector<TQuiltTileSignatures>& Signatures() const { return signatures_; }
     const TQuiltBuildKey& LastBuildKey() const { return key_; }
     // The window forces the next build by clearing the key's folder.
