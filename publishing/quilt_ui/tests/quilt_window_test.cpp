@@ -1,0 +1,2 @@
+// quilt_window_test.cpp — placeholder replaced below.
+#include <gtest/gtest.h>
