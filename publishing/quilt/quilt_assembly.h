@@ -32,6 +32,9 @@ inline constexpr int kQuiltTextureRowsMinimum = 5;   // texture mode
 inline constexpr int kQuiltTextureRowsMaximum = 10;  // texture mode (and its default)
 inline constexpr double kQuiltPatchAspect = 1.4;     // landscape width / height, portrait height / width
 
+// B in texture mode: Trunc(the maximum of "Add Source Brightness" x 1.2).
+inline constexpr int kQuiltTextureBrightnessStrength = 120;
+
 // Frame items.
 inline constexpr int kQuiltNoFrame = 0;
 inline constexpr int kQuiltSquareFrame = 1;
@@ -219,6 +222,12 @@ std::array<std::uint8_t, 256> QuiltTextureContrastTable(int contrast);
 std::unique_ptr<TBitmap> QuiltFrameBitmap(int frame, TQuiltPatchSize patch);
 // Framing compensation: 0 none, 4 square, 7 circle.
 int QuiltFrameCompensation(int frame);
+
+// ---- Textures ----
+
+// The program's texture folder: "Textures" in the program's data folder (beside the executable,
+// or its share/k7tolvaro folder when installed).
+std::string QuiltTextureFolder();
 
 // ---- The small preview ----
 

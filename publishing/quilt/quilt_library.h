@@ -122,6 +122,18 @@ private:
     bool folderIsNew_ = false;
 };
 
+// A photo or texture tile's picture as the quilt draws it: its thumbnail loaded fitted into twice
+// the patch size, turned a quarter turn clockwise when its shape crosses the patches' shape, and
+// resampled to twice the patch size. A failed load or turn shows the image error; `picture` is
+// null when nothing could be made.
+struct TQuiltTilePicture {
+    std::unique_ptr<TBitmap> picture;
+    bool loaded = false;                 // the file was decoded
+    std::int32_t width = 0, height = 0;  // the thumbnail as loaded and turned
+};
+TQuiltTilePicture LoadQuiltTilePicture(const std::string& file, int patchWidth, int patchHeight, int shape,
+                                       const std::function<void()>& showImageError);
+
 // ---- The tile list ----
 
 // What CollectTileFiles reads of the window.
