@@ -1,7 +1,6 @@
 // quilt_window_options.cpp — the quilt window's options: the controls read into TQuiltOptions and
 // set from them, Defaults, which controls the colour source and texture mode leave enabled, the
 // size rules as the edits show them, and the zoom of the result.
-#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
@@ -286,7 +285,11 @@ void TFZarnellQuilt::AutoZoom() {
     for (int position = minimum; position <= CTBZoom1->ctbMax(); ++position) {
         CTBZoom1->SetctbPosition(position);
         ZoomChanged();
-        if (ScrollBox1->ScrollBarVisible()) {
+        // The box's scroll bars follow the view's size only once its resize has been handled:
+        // the sizes themselves tell.
+        const bool scrolls = ZoomImage1->Width() > ScrollBox1->ClientWidth() ||
+                             ZoomImage1->Height() > ScrollBox1->ClientHeight();
+        if (scrolls || ScrollBox1->ScrollBarVisible()) {
             CTBZoom1->SetctbPosition(std::max(minimum, position - 1));
             ZoomChanged();
             return;

@@ -270,6 +270,7 @@ TEST_F(QuiltWindow, MakeGivesAQuiltOfTheActualSizeAndShowsTheResult) {
     EXPECT_EQ(w->LFiles->Caption(), "Files:6");
     EXPECT_EQ(w->BMake->Caption(), "&Make Quilted Photo");
     // Auto Zoom: the largest zoom without a scroll bar.
+    QApplication::processEvents();
     EXPECT_FALSE(w->ScrollBox1->ScrollBarVisible());
     EXPECT_LT(w->CTBZoom1->ctbPosition(), kQuiltZoomMaximum);
     // The second quilt from the same folder asks nothing.
@@ -386,11 +387,26 @@ TEST_F(QuiltWindow, SaveWritesAQuiltFileAndRemembersIt) {
     w->MakeClick();
     ASSERT_GT(w->QuiltOutput().Width(), 0);
     EXPECT_EQ(w->GetSavedFileName(), "");
-    responder.Answer("TFZarnellSave", TModalAnswer(mrNone, [](TForm& f) {
+    // The window hands the save window its quilt, the suffix and the source's name.
+    std::string suffix, named;
+    core::FileToolOperationHooks.SaveImageExecute = [&](TForm* owner, TPicture& quilt, int keepName,
+                                                        const formats::TExifBlock& exif, std::string& saved,
+                                                        const std::string& nameSuffix, const std::string& file) {
+        suffix = nameSuffix;
+        named = file;
+        EXPECT_EQ(quilt.Width(), w->QuiltOutput().Width());
+        return filetools::RunSaveImageWindow(owner, quilt, keepName, exif, saved, nameSuffix, file);
+    };
+    responder.Answer("TFZarnellSave", TModalAnswer(mrNone, [this](TForm& f) {
                          auto& save = dynamic_cast<filetools::TFZarnellSave&>(f);
-                         save.SaveImage(true);
+                         EXPECT_EQ(save.Caption(), "Save image to file... [ source.jpg ]");
+                         responder.Answer("SaveDialog", TModalAnswer(mrOk, {}, {dir / "source_Quilt.jpg"}));
+                         save.SaveImage(false);
                      }));
     w->SaveClick();
+    EXPECT_EQ(suffix, "_Quilt");
+    EXPECT_EQ(named, dir / "source.jpg");
+    EXPECT_EQ(w->GetSavedFileName(), dir / "source_Quilt.jpg");
     EXPECT_NE(w->GetSavedFileName().find("_Quilt"), std::string::npos) << w->GetSavedFileName();
     EXPECT_TRUE(std::filesystem::exists(w->GetSavedFileName()));
 }
