@@ -4,6 +4,8 @@
 #include "publishing/quilt_ui/quilt_window.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -54,8 +56,17 @@ constexpr const char* kDropHint =
     "desktop, or any folder on your system. This makes for an easy way to change the source image being "
     "used.";
 
+// The browser's width beside the result: its two rows of buttons.
+constexpr int kQuiltBrowserWidth = 230;
+
 std::unique_ptr<TBitmap> OnePixel() {
     return std::make_unique<TBitmap>(1, 1, pf24bit);
+}
+
+// ExeFolder + "Textures", else the program data's (the installed share/k7tolvaro/Textures).
+std::string TextureFolderOfProgram() {
+    const std::string beside = core::ExeFolder + "Textures/";
+    return QDir(QString::fromStdString(beside)).exists() ? beside : QuiltTextureFolder();
 }
 
 }  // namespace
@@ -79,7 +90,7 @@ TFZarnellQuilt::TFZarnellQuilt(TComponent* AOwner) : TSnapForm(AOwner) {
     CBFrame->SetItemIndex(kQuiltNoFrame);
     ZoomImage1->SetBitmap(output_.get());
     CTBUnique->SetEnabled(false);
-    textureFolder_ = core::ExeFolder + "Textures/";
+    textureFolder_ = TextureFolderOfProgram();
     --settingUp_;
     creationWidth_ = Width();
 
@@ -89,6 +100,13 @@ TFZarnellQuilt::TFZarnellQuilt(TComponent* AOwner) : TSnapForm(AOwner) {
     }
     ImagePreview->installEventFilter(this);
 
+    // While a quilt is made: the arrow over what can be used (the Abort button), the hourglass
+    // over the disabled panels.
+    TimerAbort->OnTimer = [](TObject*) {
+        if (!QApplication::overrideCursor()) return;
+        const QWidget* at = QApplication::widgetAt(QCursor::pos());
+        QApplication::changeOverrideCursor(at && at->isEnabled() ? Qt::ArrowCursor : Qt::WaitCursor);
+    };
     SetMessageHandler(WM_QUILT_SHOWN, [this](TMessage&) { FirstShown(); });
     SetMessageHandler(WM_QUILT_RELAYOUT, [this](TMessage&) {
         SetWidth(Width() + 1);
@@ -242,7 +260,7 @@ void TFZarnellQuilt::ShowResultPanel() {
     if (resultShown_) return;
     resultShown_ = true;
     PMiddle->SetAlign(alRight);
-    PMiddle->SetWidth(std::max(200, ClientWidth() - PLeft->Width() - 6 - kQuiltResultMinimumWidth - 100));
+    PMiddle->SetWidth(kQuiltBrowserWidth);
     SetConstraints({.MinWidth = creationWidth_, .MinHeight = 0, .MaxWidth = 0, .MaxHeight = 0});
     SplitterResult->SetVisible(true);
     PResult->SetAlign(alClient);
@@ -263,6 +281,7 @@ void TFZarnellQuilt::KeepResultWidth() {
 void TFZarnellQuilt::resizeEvent(QResizeEvent* e) {
     TSnapForm::resizeEvent(e);
     KeepResultWidth();
+    if (LFolder) UpdateFolderLabels();
 }
 
 bool RunQuiltWindow(TForm*, TPicture& picture, const std::string& path, const std::string& folder,

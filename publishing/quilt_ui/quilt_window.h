@@ -52,8 +52,9 @@ namespace publishing {
 struct QuiltWindowServices {
     using ContextFiller = std::function<void(core::TPopupDataInfo& context)>;
     // Loads the context's folder (the selected tree node, or its parent) into the quilt's tree
-    // and thumbnails (default: the tree opens the folder, the list shows its files).
-    std::function<void(core::TPopupDataInfo& context, bool useParent)> LoadPanelFolder;
+    // and thumbnails; false when it could not (default, and then: the tree opens the folder, the
+    // list shows its files).
+    std::function<bool(core::TPopupDataInfo& context, bool useParent)> LoadPanelFolder;
     // The browse menu for the quilt's panel (default: the folder dialog).
     std::function<void(const ContextFiller& filler, TForm* owner)> PopupBrowseMenu;
     // Re-lists the panel, with `ask` after the refresh menu (default: the list is re-read).

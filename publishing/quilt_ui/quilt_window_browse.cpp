@@ -3,6 +3,7 @@
 // thumbnails' database hints and drags out) and the texture list of texture mode.
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImageReader>
 
 #include <algorithm>
@@ -124,22 +125,23 @@ void TFZarnellQuilt::SetQuiltFolder(const std::string& folder) {
 
 void TFZarnellQuilt::ListQuiltFolder() {
     if (quiltFolder_.empty()) return;
-    if (QuiltWindowHooks.LoadPanelFolder) {
-        core::TPopupDataInfo context;
-        FillBrowseContext(context);
-        TVFolders->SetFolder(quiltFolder_);
-        QuiltWindowHooks.LoadPanelFolder(context, false);
-    } else {
-        if (TVFolders->isVisibleTo(this)) TVFolders->SetFolder(quiltFolder_);
+    TVFolders->FillNodes(quiltFolder_, false, false);
+    core::TPopupDataInfo context;
+    FillBrowseContext(context);
+    if (!QuiltWindowHooks.LoadPanelFolder || !QuiltWindowHooks.LoadPanelFolder(context, false))
         CoolListView1->LoadFolder(quiltFolder_, false, false);
-    }
     UpdateFolderLabels();
 }
 
 void TFZarnellQuilt::UpdateFolderLabels() {
-    std::string caption = quiltFolder_;
+    const QFontMetrics metrics(LFolder->Font().ToQFont());
+    std::string caption, hint;
+    core::FitPathCaption(
+        quiltFolder_, std::max(40, PMiddle->Width() - 8),
+        [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); }, caption,
+        hint);
     LFolder->SetCaption(caption);
-    LFolder->SetHint(caption);
+    LFolder->SetHint(hint);
     LFolder->SetShowHint(true);
     int files = 0, folders = 0;
     const browser::TclvListItems& items = CoolListView1->GetListData();

@@ -86,7 +86,7 @@ void TFZarnellQuilt::BuildControls() {
     SetCaption("Photo Quilt Maker");
     SetKeyPreview(true);
     SetPosition(poScreenCenter);
-    SetClientWidth(1010);
+    SetClientWidth(1060);
     SetClientHeight(690);
 
     PLeft = Plain(this, this, "PLeft", 0, 0, kLeftWidth, 690);
@@ -253,24 +253,26 @@ void TFZarnellQuilt::BuildOptions(TPanel* p) {
 }
 
 void TFZarnellQuilt::BuildBrowser() {
-    TPanel* top = Plain(this, PMiddle, "PFolderButtons", 0, 0, 540, 58);
+    // Two rows of buttons, so that the panel reads the same beside the result as alone.
+    TPanel* top = Plain(this, PMiddle, "PFolderButtons", 0, 0, 540, 96);
     top->SetAlign(alTop);
     BBrowse =
-        Button(this, top, "BBrowse", 4, 4, 80, 24, "Browse", "Choose the folder of images for the quilt");
-    BParent = Button(this, top, "BParent", 88, 4, 100, 24, "Parent Folder", "Go to the parent folder");
-    BRefresh = Button(this, top, "BRefresh", 192, 4, 70, 24, "Refresh", "List the folder again");
+        Button(this, top, "BBrowse", 4, 4, 96, 24, "Browse", "Choose the folder of images for the quilt");
+    BParent = Button(this, top, "BParent", 104, 4, 106, 24, "Parent Folder", "Go to the parent folder");
+    BRefresh = Button(this, top, "BRefresh", 4, 32, 96, 24, "Refresh", "List the folder again");
     BExplore =
-        Button(this, top, "BExplore", 266, 4, 70, 24, "Explore", "Open the folder in the file manager");
-    LFolder = Label(this, top, "LFolder", 4, 32, 330, "");
-    LSubFolders = Label(this, top, "LSubFolders", 340, 32, 100, "");
-    LFiles = Label(this, top, "LFiles", 444, 32, 90, "Files:0");
-    PFolders = Plain(this, PMiddle, "PFolders", 0, 58, 540, 632);
+        Button(this, top, "BExplore", 104, 32, 106, 24, "Explore", "Open the folder in the file manager");
+    LFolder = Label(this, top, "LFolder", 4, 60, 532, "");
+    LFolder->SetAnchors(akLeft | akTop | akRight);
+    LSubFolders = Label(this, top, "LSubFolders", 4, 78, 104, "");
+    LFiles = Label(this, top, "LFiles", 104, 78, 106, "Files:0");
+    PFolders = Plain(this, PMiddle, "PFolders", 0, 96, 540, 594);
     PFolders->SetAlign(alClient);
     TVFolders = NewControl<browser::TTreeViewFolders>(this, PFolders, "TVFolders", 0, 0, 540, 190);
     TVFolders->SetAlign(alTop);
-    CoolListView1 = NewControl<browser::TCoolListView>(this, PFolders, "CoolListView1", 0, 190, 540, 442);
+    CoolListView1 = NewControl<browser::TCoolListView>(this, PFolders, "CoolListView1", 0, 190, 540, 404);
     CoolListView1->SetAlign(alClient);
-    CoolListView2 = NewControl<browser::TCoolListView>(this, PMiddle, "CoolListView2", 0, 58, 540, 632);
+    CoolListView2 = NewControl<browser::TCoolListView>(this, PMiddle, "CoolListView2", 0, 96, 540, 594);
     CoolListView2->SetAlign(alClient);
     CoolListView2->SetVisible(false);
     for (browser::TCoolListView* list : {CoolListView1, CoolListView2}) {

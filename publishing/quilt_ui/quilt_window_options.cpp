@@ -98,6 +98,10 @@ void TFZarnellQuilt::WireEvents() {
 }
 
 TQuiltOptions TFZarnellQuilt::Options() const {
+    // What counts is what the colour source and texture mode allow, not the enabled state: the
+    // panels are disabled while a quilt is made.
+    const TQuiltControlStates allowed = QuiltControlStatesFor(CBColors->ItemIndex(), CBTextures->Checked(),
+                                                              CBUnique->Checked(), CBPanning->Checked());
     TQuiltOptions o;
     o.rows = SERows->Value();
     o.rowsMinimum = rowsMinimum_;
@@ -107,15 +111,15 @@ TQuiltOptions TFZarnellQuilt::Options() const {
     o.shape = std::max(0, RGShape->ItemIndex());
     o.colourSource = std::max(0, CBColors->ItemIndex());
     o.blackAndWhite = CBBlackWhite->Checked();
-    o.dither = CBDither->Checked() && CBDither->Enabled();
-    o.variety = CBUnique->Checked() && CBUnique->Enabled();
+    o.dither = CBDither->Checked() && allowed.dither;
+    o.variety = CBUnique->Checked() && allowed.variety;
     o.varietyLevel = CTBUnique->ctbPosition();
-    o.texturize = CBTextures->Checked() && CBTextures->Enabled();
+    o.texturize = CBTextures->Checked() && allowed.textures;
     o.invert = CBInvert->Checked();
     o.textureColour = CTBTextureColor->ctbPosition();
     o.textureStrength = CTBTextureLumens->ctbPosition();
-    o.mirror = CBMirror->Checked() && CBMirror->Enabled();
-    o.panning = CBPanning->Checked() && CBPanning->Enabled();
+    o.mirror = CBMirror->Checked() && allowed.mirror;
+    o.panning = CBPanning->Checked() && allowed.panning;
     o.panPosition = CTBPan->ctbPosition();
     o.frame = std::max(0, CBFrame->ItemIndex());
     o.solidColours = CBSolid->Checked();

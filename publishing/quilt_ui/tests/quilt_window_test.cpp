@@ -278,6 +278,32 @@ TEST_F(QuiltWindow, MakeGivesAQuiltOfTheActualSizeAndShowsTheResult) {
     EXPECT_EQ(responder.Pending(), 0u);
 }
 
+TEST_F(QuiltWindow, AbortKeepsTheRowsDrawnAndForgetsTheLastBuild) {
+    Photos(4);
+    Open();
+    w->EHeight->SetText("300");
+    Answer();
+    w->OnAssemblyRow = [this](int row) {
+        if (row != 3) return;
+        EXPECT_EQ(w->BMake->Caption(), "&Abort Processing");
+        EXPECT_EQ(w->BMake->Hint(), "Stop the quilting process now");
+        EXPECT_TRUE(w->BMake->Enabled());
+        EXPECT_FALSE(w->SERows->Enabled());
+        EXPECT_TRUE(w->Options().mirror);  // the options do not follow the disabled panels
+        w->MakeClick();                    // the Abort button
+    };
+    w->MakeClick();
+    EXPECT_TRUE(w->LastAssembly().aborted);
+    EXPECT_GT(w->LastAssembly().rowsDone, 0);
+    EXPECT_LT(w->LastAssembly().rowsDone, w->LastAssembly().rows);
+    EXPECT_EQ(w->QuiltOutput().Height(), w->ActualSize().height);  // the rows drawn stay
+    EXPECT_TRUE(w->Library().LastBuildKey().quiltFolder.empty());
+    EXPECT_EQ(w->BMake->Caption(), "&Make Quilted Photo");
+    EXPECT_EQ(w->BMake->Hint(), "Make the photo Quilted image now");
+    EXPECT_TRUE(w->SERows->Enabled());
+    EXPECT_FALSE(w->Busy());
+}
+
 TEST_F(QuiltWindow, TextureModeTogglesRowsAndControls) {
     const std::string textures = dir.MakeDir("program/Textures");
     WritePicture(textures + "/Canvas.jpg", 80, 60, 200, 190, 170);
@@ -303,6 +329,13 @@ TEST_F(QuiltWindow, TextureModeTogglesRowsAndControls) {
     // A texture picked: the patches take its aspect (80 x 60 over a patch height of 120).
     w->SelectTexture(0);
     EXPECT_EQ(w->PatchSize(), (TQuiltPatchSize{160, 120}));
+    // A texture quilt: the texture repeated over the photo's actual size.
+    w->EHeight->SetText("240");
+    Answer();  // the texture folder's first load
+    w->MakeClick();
+    EXPECT_EQ(w->QuiltOutput().Width(), w->ActualSize().width);
+    EXPECT_EQ(w->QuiltOutput().Height(), 240);
+    EXPECT_EQ(w->Library().TileCount(), 1);
 
     w->CBTextures->SetChecked(false);
     w->TexturesClick();
@@ -389,14 +422,14 @@ TEST_F(QuiltWindow, SaveWritesAQuiltFileAndRemembersIt) {
     EXPECT_EQ(w->GetSavedFileName(), "");
     // The window hands the save window its quilt, the suffix and the source's name.
     std::string suffix, named;
-    core::FileToolOperationHooks.SaveImageExecute = [&](TForm* owner, TPicture& quilt, int keepName,
-                                                        const formats::TExifBlock& exif, std::string& saved,
-                                                        const std::string& nameSuffix, const std::string& file) {
-        suffix = nameSuffix;
-        named = file;
-        EXPECT_EQ(quilt.Width(), w->QuiltOutput().Width());
-        return filetools::RunSaveImageWindow(owner, quilt, keepName, exif, saved, nameSuffix, file);
-    };
+    core::FileToolOperationHooks.SaveImageExecute =
+        [&](TForm* owner, TPicture& quilt, int keepName, const formats::TExifBlock& exif, std::string& saved,
+            const std::string& nameSuffix, const std::string& file) {
+            suffix = nameSuffix;
+            named = file;
+            EXPECT_EQ(quilt.Width(), w->QuiltOutput().Width());
+            return filetools::RunSaveImageWindow(owner, quilt, keepName, exif, saved, nameSuffix, file);
+        };
     responder.Answer("TFZarnellSave", TModalAnswer(mrNone, [this](TForm& f) {
                          auto& save = dynamic_cast<filetools::TFZarnellSave&>(f);
                          EXPECT_EQ(save.Caption(), "Save image to file... [ source.jpg ]");
@@ -429,7 +462,7 @@ TEST(QuiltZoom, TheSliderPositionsGiveTheZoomCodes) {
 TEST_F(QuiltWindow, DISABLED_Look) {
     Photos(12);
     Open();
-    w->resize(1010, 690);
+    w->resize(1060, 690);
     const char* shots = std::getenv("K7_SHOT_DIR");
     const std::string folder = shots ? shots : dir.Path();
     QDir().mkpath(QString::fromStdString(folder));
