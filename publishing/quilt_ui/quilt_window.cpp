@@ -282,6 +282,7 @@ void TFZarnellQuilt::resizeEvent(QResizeEvent* e) {
     TSnapForm::resizeEvent(e);
     KeepResultWidth();
     if (LFolder) UpdateFolderLabels();
+    if (resultShown_) ZoomChanged();  // re-centred in the box
 }
 
 bool RunQuiltWindow(TForm*, TPicture& picture, const std::string& path, const std::string& folder,

@@ -138,6 +138,8 @@ public:
     void SelectTexture(int index);
 
     // ---- State
+    // The enhancement cheats ("Add Source Colors", "Add Source Brightness" and their sliders).
+    std::vector<TControl*> CheatControls() const;
     TQuiltOptions Options() const;
     void ApplyOptions(const TQuiltOptions& options);
     bool Busy() const { return busy_; }
@@ -180,7 +182,6 @@ public:
     controls::TxpCoolTrackBar* CTBPan = nullptr;
     TComboBox* CBFrame = nullptr;
     TCheckBox* CBSolid = nullptr;
-    TPanel* PCheats = nullptr;
     TCheckBox* CBFilter = nullptr;
     controls::TxpCoolTrackBar* CTBFilter = nullptr;
     controls::TxpCoolTrackBar* CTBColorVal = nullptr;
@@ -199,6 +200,7 @@ public:
     TSpeedButton* SBHelp = nullptr;
     core::SmoothProgressBar* Gauge1 = nullptr;
     // The folder browser.
+    TPanel* PFolderBar = nullptr;
     TPanel* PFolders = nullptr;
     browser::TTreeViewFolders* TVFolders = nullptr;
     browser::TCoolListView* CoolListView1 = nullptr;

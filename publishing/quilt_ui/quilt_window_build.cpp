@@ -209,20 +209,21 @@ void TFZarnellQuilt::BuildOptions(TPanel* p) {
                "matches\r\rNOTE: Slide to the right if your final quilt images don't look as good as you "
                "would like.");
     y += 54;
-    PCheats = Plain(this, p, "PCheats", kColumnB, y, kColumnWidth, 152);
-    CBFilter = Check(this, PCheats, "CBFilter", 0, 0, "Add Source Colors",
+    // The enhancement cheats: colour and brightness towards the source.
+    const int c = y;
+    CBFilter = Check(this, p, "CBFilter", kColumnB, c, "Add Source Colors",
                      "Tint every patch towards the colours of the source image");
     CBFilter->SetChecked(true);
-    CTBFilter =
-        Slider(this, PCheats, "CTBFilter", 0, 20, kColumnWidth, 0, 10, 5, "How much source colour", true);
-    CTBColorVal =
-        Slider(this, PCheats, "CTBColorVal", 0, 48, kColumnWidth, 0, 10, 0, "Applying colors accuracy", true);
-    CBUseLumens = Check(this, PCheats, "CBUseLumens", 0, 78, "Add Source Brightness",
+    CTBFilter = Slider(this, p, "CTBFilter", kColumnB, c + 20, kColumnWidth, 0, 10, 5,
+                       "How much source colour", true);
+    CTBColorVal = Slider(this, p, "CTBColorVal", kColumnB, c + 48, kColumnWidth, 0, 10, 0,
+                         "Applying colors accuracy", true);
+    CBUseLumens = Check(this, p, "CBUseLumens", kColumnB, c + 78, "Add Source Brightness",
                         "Light and darken every patch like the source image");
     CBUseLumens->SetChecked(true);
-    CTBLumens = Slider(this, PCheats, "CTBLumens", 0, 98, kColumnWidth, 1, 100, 75,
+    CTBLumens = Slider(this, p, "CTBLumens", kColumnB, c + 98, kColumnWidth, 1, 100, 75,
                        "How much source brightness", true);
-    CTBLumenVal = Slider(this, PCheats, "CTBLumenVal", 0, 126, kColumnWidth, 0, 10, 0,
+    CTBLumenVal = Slider(this, p, "CTBLumenVal", kColumnB, c + 126, kColumnWidth, 0, 10, 0,
                          "Applying light & dark accuracy", true);
     y += 160;
     Label(this, p, "LZoom", kColumnB, y, 60, "Zoom:");
@@ -254,7 +255,8 @@ void TFZarnellQuilt::BuildOptions(TPanel* p) {
 
 void TFZarnellQuilt::BuildBrowser() {
     // Two rows of buttons, so that the panel reads the same beside the result as alone.
-    TPanel* top = Plain(this, PMiddle, "PFolderButtons", 0, 0, 540, 96);
+    PFolderBar = Plain(this, PMiddle, "PFolderBar", 0, 0, 540, 96);
+    TPanel* top = PFolderBar;
     top->SetAlign(alTop);
     BBrowse =
         Button(this, top, "BBrowse", 4, 4, 96, 24, "Browse", "Choose the folder of images for the quilt");

@@ -97,6 +97,10 @@ void TFZarnellQuilt::WireEvents() {
     BuildBrowserEvents();
 }
 
+std::vector<TControl*> TFZarnellQuilt::CheatControls() const {
+    return {CBFilter, CTBFilter, CTBColorVal, CBUseLumens, CTBLumens, CTBLumenVal};
+}
+
 TQuiltOptions TFZarnellQuilt::Options() const {
     // What counts is what the colour source and texture mode allow, not the enabled state: the
     // panels are disabled while a quilt is made.
@@ -182,6 +186,7 @@ void TFZarnellQuilt::DefaultClick() {
         CBTextures->SetChecked(false);
         --settingUp_;
         CoolListView2->SetVisible(false);
+        PFolderBar->SetVisible(true);
         PFolders->SetVisible(true);
     }
     ApplyOptions(QuiltDefaultOptions());
@@ -201,11 +206,7 @@ void TFZarnellQuilt::ApplyControlStates() {
     CBTextures->SetEnabled(s.textures);
     RGShape->SetEnabled(s.shape);
     CBDither->SetEnabled(s.dither);
-    PCheats->SetEnabled(s.cheats);
-    for (TControl* c : {static_cast<TControl*>(CBFilter), static_cast<TControl*>(CTBFilter),
-                        static_cast<TControl*>(CTBColorVal), static_cast<TControl*>(CBUseLumens),
-                        static_cast<TControl*>(CTBLumens), static_cast<TControl*>(CTBLumenVal)})
-        c->SetEnabled(s.cheats);
+    for (TControl* c : CheatControls()) c->SetEnabled(s.cheats);
     CBInvert->SetEnabled(s.invert);
     CTBTextureColor->SetEnabled(s.invert);
     CTBTextureLumens->SetEnabled(s.invert);
@@ -221,6 +222,7 @@ void TFZarnellQuilt::SetTextureMode(bool on) {
     TQuiltOptions o = Options();
     o.texturize = on;
     SetQuiltTextureMode(o, on);
+    PFolderBar->SetVisible(!on);
     PFolders->SetVisible(!on);
     CoolListView2->SetVisible(on);
     if (on) ListTextures();

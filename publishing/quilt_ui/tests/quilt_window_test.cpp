@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "browser/list/cool_list_view.h"
+#include "browser/tree/tree_view_folders.h"
 #include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/cool_track_bar.h"
@@ -319,7 +320,7 @@ TEST_F(QuiltWindow, TextureModeTogglesRowsAndControls) {
     EXPECT_FALSE(w->CBPanning->Enabled());
     EXPECT_FALSE(w->CBDither->Enabled());
     EXPECT_FALSE(w->RGShape->Enabled());
-    EXPECT_FALSE(w->PCheats->Enabled());
+    for (TControl* c : w->CheatControls()) EXPECT_FALSE(c->Enabled()) << c->Name();
     EXPECT_TRUE(w->CBInvert->Enabled());
     EXPECT_EQ(w->CBFrame->ItemIndex(), kQuiltNoFrame);
     EXPECT_FALSE(w->CBSolid->Checked());
@@ -343,7 +344,7 @@ TEST_F(QuiltWindow, TextureModeTogglesRowsAndControls) {
     EXPECT_EQ(w->RowsMinimum(), 10);
     EXPECT_TRUE(w->CBMirror->Enabled());
     EXPECT_TRUE(w->RGShape->Enabled());
-    EXPECT_TRUE(w->PCheats->Enabled());
+    for (TControl* c : w->CheatControls()) EXPECT_TRUE(c->Enabled()) << c->Name();
     EXPECT_FALSE(w->CBInvert->Enabled());
     EXPECT_FALSE(w->CoolListView2->isVisibleTo(w.get()));
 }
@@ -444,6 +445,31 @@ TEST_F(QuiltWindow, SaveWritesAQuiltFileAndRemembersIt) {
     EXPECT_TRUE(std::filesystem::exists(w->GetSavedFileName()));
 }
 
+TEST_F(QuiltWindow, TheQuiltFolderFollowsTheBrowser) {
+    Photos(2);
+    const std::string other = dir.MakeDir("others") + "/";
+    WritePicture(other + "x.jpg", 40, 30, 1, 2, 3);
+    Open();
+    EXPECT_EQ(w->LFiles->Caption(), "Files:2");
+    // A folder dropped on the thumbnails becomes the quilt folder; files are not taken in.
+    TStringList dropped;
+    dropped.Add(other);
+    bool defaultAction = true;
+    w->CoolListView1->clvOnFileDropping(dropped, defaultAction);
+    EXPECT_FALSE(defaultAction);
+    EXPECT_EQ(w->QuiltFolder(), other);
+    EXPECT_EQ(w->LFiles->Caption(), "Files:1");
+    w->ParentFolderClick();
+    EXPECT_EQ(w->QuiltFolder(), dir.Path());
+    // A folder renamed in the tree: the quilt folder follows it.
+    w->SetQuiltFolder(photos);
+    const std::string renamed = dir / "renamed";
+    ASSERT_TRUE(w->TVFolders->OnRename(nullptr, photos.substr(0, photos.size() - 1), renamed));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(w->QuiltFolder(), renamed + "/");
+    EXPECT_EQ(w->LFiles->Caption(), "Files:2");
+}
+
 TEST_F(QuiltWindow, EscapeClosesAndAFileThatIsNoPictureIsRefused) {
     Open();
     EXPECT_FALSE(w->SetSourcePicture(&picture, dir / "notes.txt", photos));
@@ -461,6 +487,9 @@ TEST(QuiltZoom, TheSliderPositionsGiveTheZoomCodes) {
 
 TEST_F(QuiltWindow, DISABLED_Look) {
     Photos(12);
+    const std::string textures = dir.MakeDir("program/Textures");
+    WritePicture(textures + "/Canvas.jpg", 80, 60, 200, 190, 170);
+    WritePicture(textures + "/Paper.jpg", 60, 60, 220, 220, 210);
     Open();
     w->resize(1060, 690);
     const char* shots = std::getenv("K7_SHOT_DIR");
@@ -473,6 +502,10 @@ TEST_F(QuiltWindow, DISABLED_Look) {
     w->MakeClick();
     QApplication::processEvents();
     w->grab().save(QString::fromStdString(folder + "/quilt_after.png"));
+    w->CBTextures->SetChecked(true);
+    w->TexturesClick();
+    QApplication::processEvents();
+    w->grab().save(QString::fromStdString(folder + "/quilt_texture.png"));
 }
 
 }  // namespace
