@@ -400,6 +400,7 @@ TEST_F(QuiltWindow, DroppedFilesBecomeTheSourceButNotWhileBusy) {
     EXPECT_EQ(w->EWidth->Text(), "3600");  // 3 : 1 at the height of 1200
 
     // While the folder's first load asks its question the window is busy.
+    w->SERows->SetValue(10);
     w->EHeight->SetText("300");
     const std::string third = photos + "p2.jpg";
     Answer(1, [this, third] {
@@ -416,6 +417,7 @@ TEST_F(QuiltWindow, DroppedFilesBecomeTheSourceButNotWhileBusy) {
 TEST_F(QuiltWindow, SaveWritesAQuiltFileAndRemembersIt) {
     Photos(3);
     Open();
+    w->SERows->SetValue(10);
     w->EHeight->SetText("300");
     Answer();
     w->MakeClick();
