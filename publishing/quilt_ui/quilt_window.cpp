@@ -259,14 +259,15 @@ bool TFZarnellQuilt::eventFilter(QObject* watched, QEvent* event) {
 void TFZarnellQuilt::ShowResultPanel() {
     if (resultShown_) return;
     resultShown_ = true;
+    // The browser moves to the right edge; the splitter beside it sizes it against the result.
     PMiddle->SetAlign(alRight);
     PMiddle->SetWidth(kQuiltBrowserWidth);
     SetConstraints({.MinWidth = creationWidth_, .MinHeight = 0, .MaxWidth = 0, .MaxHeight = 0});
+    SplitterResult->SetLeft(PMiddle->Left() - SplitterResult->Width());
+    SplitterResult->SetAlign(alRight);
     SplitterResult->SetVisible(true);
     PResult->SetAlign(alClient);
     PResult->SetVisible(true);
-    SplitterResult->SetAlign(alLeft);
-    SplitterResult->SetLeft(PLeft->Width());
     if (!quiltFolder_.empty()) TVFolders->SetFolder(quiltFolder_);
     KeepResultWidth();
 }

@@ -106,8 +106,8 @@ void TFZarnellQuilt::BuildControls() {
     BuildBrowser();
 
     SplitterResult = NewControl<controls::TMySplitter>(this, this, "SplitterResult", kLeftWidth, 0, 6, 690);
-    SplitterResult->SetAlign(alLeft);
-    SplitterResult->SetMinSize(kQuiltResultMinimumWidth);
+    SplitterResult->SetAlign(alRight);
+    SplitterResult->SetMinSize(100);
     SplitterResult->SetVisible(false);
     PResult = NewControl<TPanel>(this, this, "PResult", kLeftWidth, 0, 300, 690);
     PResult->SetBevelOuter(bvLowered);

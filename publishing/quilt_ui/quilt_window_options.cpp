@@ -87,8 +87,8 @@ void TFZarnellQuilt::WireEvents() {
     BRefresh->OnClick = [this](TObject*) { RefreshClick(); };
     BExplore->OnClick = [this](TObject*) { ExploreClick(); };
     SplitterResult->OnCanResize = [this](TObject*, int& newSize, bool& accept) {
-        // The pane on the splitter's left is the options column; the result keeps its minimum.
-        const int room = ClientWidth() - newSize - SplitterResult->Width() - PMiddle->Width();
+        // The splitter sizes the browser on its right; the result keeps its minimum.
+        const int room = ClientWidth() - PLeft->Width() - SplitterResult->Width() - newSize;
         if (room < kQuiltResultMinimumWidth) {
             accept = false;
             PostMessage(this, WM_QUILT_RELAYOUT);
