@@ -99,6 +99,8 @@ public:
 
     int TileCount() const { return int(tiles_.size()); }
     const std::vector<TQuiltTile>& Tiles() const { return tiles_; }
+    // The assembly keeps the pictures it loads in the tiles until ReleaseTilePictures.
+    std::vector<TQuiltTile>& MutableTiles() { return tiles_; }
     const std::vector<TQuiltTileSignatures>& Signatures() const { return signatures_; }
     const TQuiltBuildKey& LastBuildKey() const { return key_; }
     // The window forces the next build by clearing the key's folder.
@@ -119,6 +121,18 @@ private:
     std::string tempFolder_;  // the quilt temp folder of the key's folder
     bool folderIsNew_ = false;
 };
+
+// A photo or texture tile's picture as the quilt draws it: its thumbnail loaded fitted into twice
+// the patch size, turned a quarter turn clockwise when its shape crosses the patches' shape, and
+// resampled to twice the patch size. A failed load or turn shows the image error; `picture` is
+// null when nothing could be made.
+struct TQuiltTilePicture {
+    std::unique_ptr<TBitmap> picture;
+    bool loaded = false;                 // the file was decoded
+    std::int32_t width = 0, height = 0;  // the thumbnail as loaded and turned
+};
+TQuiltTilePicture LoadQuiltTilePicture(const std::string& file, int patchWidth, int patchHeight, int shape,
+                                       const std::function<void()>& showImageError);
 
 // ---- The tile list ----
 

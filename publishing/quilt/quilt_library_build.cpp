@@ -43,6 +43,42 @@ std::vector<TDatedFile> ListQuiltFolderFiles(const std::string& folder) {
     return files;
 }
 
+TQuiltTilePicture LoadQuiltTilePicture(const std::string& file, int patchWidth, int patchHeight, int shape,
+                                       const std::function<void()>& showImageError) {
+    TQuiltTilePicture out;
+    const int boxW = 2 * std::max(patchWidth, 1), boxH = 2 * std::max(patchHeight, 1);
+    TFittedPicture fitted;
+    const bool loaded = LoadPictureFitted(
+        file,
+        [&](int w, int h, int& fw, int& fh) {
+            std::uint32_t a = 0, b = 0;
+            core::FitSizeKeepAspect(std::uint32_t(w), std::uint32_t(h), std::uint32_t(boxW),
+                                    std::uint32_t(boxH), a, b);
+            fw = int(a);
+            fh = int(b);
+        },
+        fitted);
+    if (!loaded || !fitted.bitmap) {
+        if (showImageError) showImageError();
+        return out;
+    }
+    out.loaded = true;
+    TPicture picture;
+    picture.Assign(fitted.bitmap.get());
+    const bool landscape = shape == kQuiltShapeLandscape && patchHeight < patchWidth;
+    const bool portrait = shape == kQuiltShapePortrait && patchWidth < patchHeight;
+    if ((landscape && picture.Height() > picture.Width()) ||
+        (portrait && picture.Width() > picture.Height())) {
+        bool done = false;
+        core::RotatePicture90(picture, true, done);
+        if (!done && showImageError) showImageError();
+    }
+    out.width = picture.Width();
+    out.height = picture.Height();
+    out.picture = QuiltResample(picture.Bitmap(), boxW, boxH);
+    return out;
+}
+
 namespace {
 
 constexpr const char* kDiskFullText =
@@ -110,45 +146,19 @@ struct TMissOutcome {
     TQuiltSampleGrid grid{};
 };
 
-// A cache miss: the thumbnail loaded at twice the patch size, turned to the patches' shape,
-// stretched to twice the patch size, its average colour and sample grid.
+// A cache miss: the tile's picture as drawn, its average colour and sample grid.
 TMissOutcome LoadMissedTile(const std::string& thumbnail, const TQuiltBuildRequest& request,
                             const TQuiltBuildHooks& hooks, TQuiltBuildResult& result) {
     TMissOutcome out;
-    const int boxW = 2 * request.patchWidth, boxH = 2 * request.patchHeight;
-    TFittedPicture fitted;
     ++result.decodes;
-    const bool loaded = LoadPictureFitted(
-        thumbnail,
-        [&](int w, int h, int& fw, int& fh) {
-            std::uint32_t a = 0, b = 0;
-            core::FitSizeKeepAspect(std::uint32_t(w), std::uint32_t(h), std::uint32_t(boxW),
-                                    std::uint32_t(boxH), a, b);
-            fw = int(a);
-            fh = int(b);
-        },
-        fitted);
-    if (!loaded || !fitted.bitmap) {
-        if (hooks.showImageError) hooks.showImageError();
-        return out;
-    }
-    TPicture picture;
-    picture.Assign(fitted.bitmap.get());
-    const bool landscape = request.shape == kQuiltShapeLandscape && request.patchHeight < request.patchWidth;
-    const bool portrait = request.shape == kQuiltShapePortrait && request.patchWidth < request.patchHeight;
-    if ((landscape && picture.Height() > picture.Width()) ||
-        (portrait && picture.Width() > picture.Height())) {
-        bool done = false;
-        core::RotatePicture90(picture, true, done);
-        if (!done && hooks.showImageError) hooks.showImageError();
-    }
-    out.width = picture.Width();
-    out.height = picture.Height();
-    std::unique_ptr<TBitmap> patch = QuiltResample(picture.Bitmap(), boxW, boxH);
-    if (!patch) return out;
-    if (hooks.showStatus) hooks.showStatus(*patch);
-    out.average = QuiltAverageColourOf(*patch);
-    out.grid = QuiltSampleGridOf(*patch);
+    const TQuiltTilePicture loaded = LoadQuiltTilePicture(thumbnail, request.patchWidth, request.patchHeight,
+                                                          request.shape, hooks.showImageError);
+    out.width = loaded.width;
+    out.height = loaded.height;
+    if (!loaded.picture) return out;
+    if (hooks.showStatus) hooks.showStatus(*loaded.picture);
+    out.average = QuiltAverageColourOf(*loaded.picture);
+    out.grid = QuiltSampleGridOf(*loaded.picture);
     out.loaded = true;
     return out;
 }

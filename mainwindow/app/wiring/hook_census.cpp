@@ -42,6 +42,7 @@
 #include "publishing/gallery_wizard_ui/gallery_wizard.h"
 #include "publishing/print_layout_ui/print_page_window.h"
 #include "publishing/print_slots/slot_edits.h"
+#include "publishing/quilt_ui/quilt_window.h"
 
 namespace app {
 
@@ -174,6 +175,11 @@ std::vector<Probe> Probes() {
         {"PrintPageHooks.UseMarbleBackground", Is(publishing::PrintPageHooks.UseMarbleBackground)},
         {"PublishingHooks.ShowWebPage", Is(mainwindow::PublishingHooks.ShowWebPage)},
         {"PublishingHooks.ShowQuilt", Is(mainwindow::PublishingHooks.ShowQuilt)},
+        {"QuiltWindowHooks.LoadPanelFolder", Is(publishing::QuiltWindowHooks.LoadPanelFolder)},
+        {"QuiltWindowHooks.PopupBrowseMenu", Is(publishing::QuiltWindowHooks.PopupBrowseMenu)},
+        {"QuiltWindowHooks.RefreshPanelFiles", Is(publishing::QuiltWindowHooks.RefreshPanelFiles)},
+        {"QuiltWindowHooks.PrepareThumbnailDragOut",
+         Is(publishing::QuiltWindowHooks.PrepareThumbnailDragOut)},
         {"PublishingHooks.RunCdBurnWizard", Is(mainwindow::PublishingHooks.RunCdBurnWizard)},
         {"PublishingHooks.ShowCdBurning", Is(mainwindow::PublishingHooks.ShowCdBurning)},
         {"BurnWizardHooks.AutoWebPageCreation", Is(publishing::BurnWizardHooks.AutoWebPageCreation)},

@@ -1,13 +1,14 @@
 // wire_publishing.cpp — printing's part of the wiring: the main window's picture print, the
 // fitted text the picture display draws its notices with, the contact-sheet window over the
 // main window's file list, the print layout window ("Print &Custom Layout" and the photos on
-// hold's print) over the main window's browse services; and CD burning: the burn wizard and the burner window
-// behind "Burn CD-ROM".
+// hold's print) over the main window's browse services; CD burning: the burn wizard and the
+// burner window behind "Burn CD-ROM"; and the photo quilt maker.
 #include <exception>
 
 #include "browser/list/cool_list_view.h"
 #include "controls/help/help_tips_window.h"
 #include "core/base/path_helpers.h"
+#include "core/files/browse_context.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/check_list_box.h"
 #include "database/hold_ui/on_hold_window.h"
@@ -22,6 +23,7 @@
 #include "publishing/contact_ui/contact_window.h"
 #include "publishing/print_layout_ui/print_page_window.h"
 #include "publishing/printer/printer_output.h"
+#include "publishing/quilt_ui/quilt_window.h"
 
 namespace app {
 
@@ -115,6 +117,39 @@ void UnwirePrintLayout() {
     delete publishing::FZarnellPrintPage;  // clears its own reference
 }
 
+// The photo quilt maker behind "Photo Quilting", browsing its folder through the main window's
+// routines for another window's panel.
+void WireQuilt() {
+    mainwindow::PublishingHooks.ShowQuilt = [](TPicture& picture, const std::string& path,
+                                               const std::string& folder) {
+        mainwindow::QuiltResult result;
+        result.accepted =
+            publishing::RunQuiltWindow(mainwindow::FZarnell1, picture, path, folder, result.savedFile);
+        return result;
+    };
+    auto& quilt = publishing::QuiltWindowHooks;
+    quilt.LoadPanelFolder = [](core::TPopupDataInfo& context, bool useParent) {
+        if (!mainwindow::FZarnell1) return false;
+        mainwindow::FZarnell1->LoadPanelFolder(context, useParent, "", 0);
+        return true;
+    };
+    quilt.PopupBrowseMenu = [](const publishing::QuiltWindowServices::ContextFiller& filler, TForm* owner) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->PopupBrowseMenuFor(filler, owner);
+    };
+    quilt.RefreshPanelFiles = [](bool ask, const publishing::QuiltWindowServices::ContextFiller& filler,
+                                 TForm* owner) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->RefreshPanelFiles(ask, filler, owner);
+    };
+    quilt.PrepareThumbnailDragOut = [](browser::TCoolListView* view, TForm* owner, bool move, bool& go) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->PrepareThumbnailDragOut(view, owner, move, go);
+    };
+}
+
+void UnwireQuilt() {
+    mainwindow::PublishingHooks.ShowQuilt = nullptr;
+    publishing::QuiltWindowHooks = {};
+}
+
 }  // namespace
 
 void WirePublishing(TProgram&) {
@@ -143,7 +178,7 @@ void WirePublishing(TProgram&) {
     };
     WireContactSheets();
     WirePrintLayout();
-    NoteEmptySlot("PublishingHooks.ShowQuilt", "filled by the photo-quilt maker");
+    WireQuilt();
     mainwindow::PublishingHooks.RunCdBurnWizard = [](const std::string& folder, const std::string& music,
                                                      const std::vector<std::string>& tagged,
                                                      mainwindow::TCdBurnJob& job) {
@@ -180,6 +215,7 @@ void UnwirePublishing(TProgram&) {
     mainwindow::PublishingHooks.ShowCdBurning = nullptr;
     UnwireContactSheets();
     UnwirePrintLayout();
+    UnwireQuilt();
     publishing::BurnWizardHooks = {};
 }
 
