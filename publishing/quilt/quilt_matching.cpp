@@ -26,21 +26,19 @@ std::vector<int> QuiltSearchedVariants(bool panning, int panPosition) {
 // ---- Tables ----
 
 TQuiltTables::TQuiltTables(int colourPercent)
-    : shift_(256 * 256), blend_(256 * 256), scale_(std::size_t(kQuiltScaleRange + 1) * 256) {
+    : shift_(256 * 256), shiftByK_(256 * 256), blend_(256 * 256), colourPercent_(colourPercent) {
     for (int c = 0; c < 256; ++c)
         for (int k = 0; k < 256; ++k) {
             const double x = c / 255.0 + (k - 127) / 128.0;
-            shift_[std::size_t(c) * 256 + std::size_t(k)] =
-                x <= 0 ? 0 : std::uint8_t(std::min(255.0, std::nearbyint(255 * x)));
+            const std::uint8_t v = x <= 0 ? 0 : std::uint8_t(std::min(255.0, std::nearbyint(255 * x)));
+            shift_[std::size_t(c) * 256 + std::size_t(k)] = v;
+            shiftByK_[std::size_t(k) * 256 + std::size_t(c)] = v;
         }
     const int p = colourPercent;
     for (int j = 0; j < 256; ++j)
         for (int i = 0; i < 256; ++i)
             blend_[std::size_t(j) * 256 + std::size_t(i)] =
                 std::uint8_t(std::clamp(((100 - p) * j + p * i + 50) / 100, 0, 255));
-    for (int r = 0; r <= kQuiltScaleRange; ++r)
-        for (int v = 0; v < 256; ++v)
-            scale_[std::size_t(r) * 256 + std::size_t(v)] = std::uint8_t(std::min((r * v + 50) / 100, 255));
 }
 
 // ---- Cell signature and score ----
@@ -68,39 +66,66 @@ TQuiltCellSignature MakeCellSignature(std::array<std::uint8_t, 48> samples, bool
 
 namespace {
 
-template <bool Adjust>
-std::int32_t ScoreSamples(const std::uint8_t* cell, const std::uint8_t* tile, const TQuiltCellSignature& cs,
-                          std::int32_t tileBrightness, const TQuiltMatchSettings& settings,
-                          const TQuiltTables& tables, std::int32_t threshold) {
-    std::int32_t sum = 0, compared = 0;
-    int k = 127;
-    if constexpr (Adjust) {
-        if (settings.brightnessPercent > 0)
-            k = std::clamp(settings.brightnessPercent *
-                                   (cs.samples.brightness * 1000 / 255 - tileBrightness * 1000 / 255) / 1000 +
-                               127,
-                           0, 255);
+// floor(n / d) for 0 <= n <= 25,500 and 1 <= d <= 255 as (n x m) >> 24, m = ceil(2^24 / d): the
+// error n (m d - 2^24) / (d 2^24) stays below 1/255, the least distance of n / d from the next
+// integer, so the quotient is exact.
+struct TQuotients {
+    std::array<std::uint32_t, 256> m{};
+    TQuotients() {
+        for (std::uint32_t d = 1; d < 256; ++d) m[d] = ((1u << 24) + d - 1) / d;
     }
-    const std::uint8_t averages[3] = {cs.samples.averageRed, cs.samples.averageGreen, cs.samples.averageBlue};
+    int Divide(int n, int d) const { return int((std::uint64_t(n) * m[std::size_t(d)]) >> 24); }
+};
+const TQuotients kQuotients;
+
+// The plain comparison of 16 samples (the grey copy, or no adjustment asked).
+std::int32_t ScorePlain(const std::uint8_t* cell, const std::uint8_t* tile, std::int32_t threshold) {
+    std::int32_t sum = 0, compared = 0;
+    for (int i = 0; i < 16; ++i) {
+        sum += std::abs(cell[i * 3] - tile[i * 3]) + std::abs(cell[i * 3 + 1] - tile[i * 3 + 1]) +
+               std::abs(cell[i * 3 + 2] - tile[i * 3 + 2]);
+        compared += 3;
+        if ((i & 1) == 0 && (kQuiltFullDifference - sum) * 48 < threshold) break;
+    }
+    return compared * (kQuiltFullDifference - sum);
+}
+
+// The comparison with the tile samples lit and tinted towards the cell. The blend and scale
+// entries are computed with the tables' own integer formulas: ((100 - P) j + P i + 50) / 100 and
+// min((r v + 50) / 100, 255); the blend of values within 0..255 never leaves that range.
+template <bool Light, bool Tint>
+std::int32_t ScoreAdjusted(const std::uint8_t* cell, const std::uint8_t* tile, const TQuiltCellSignature& cs,
+                           std::int32_t tileBrightness, const TQuiltMatchSettings& settings,
+                           const TQuiltTables& tables, std::int32_t threshold) {
+    std::int32_t sum = 0, compared = 0;
+    const std::uint8_t* shift = tables.ShiftRow(127);
+    if constexpr (Light)
+        shift = tables.ShiftRow(
+            std::clamp(settings.brightnessPercent *
+                               (cs.samples.brightness * 1000 / 255 - tileBrightness * 1000 / 255) / 1000 +
+                           127,
+                       0, 255));
+    const int keep = 100 - settings.colourPercent;
+    const int towards0 = settings.colourPercent * cs.samples.averageRed + 50;
+    const int towards1 = settings.colourPercent * cs.samples.averageGreen + 50;
+    const int towards2 = settings.colourPercent * cs.samples.averageBlue + 50;
     for (int i = 0; i < 16; ++i) {
         int t0 = tile[i * 3], t1 = tile[i * 3 + 1], t2 = tile[i * 3 + 2];
-        if constexpr (Adjust) {
-            if (settings.brightnessPercent > 0) {
-                t0 = tables.Shift(t0, k);
-                t1 = tables.Shift(t1, k);
-                t2 = tables.Shift(t2, k);
-            }
-            if (settings.colourPercent > 0) {
-                const int before = QuiltQuickBrightness(t0, t1, t2);
-                t0 = tables.Blend(t0, averages[0]);
-                t1 = tables.Blend(t1, averages[1]);
-                t2 = tables.Blend(t2, averages[2]);
-                const int after = QuiltQuickBrightness(t0, t1, t2);
-                const int r = std::min(before * 100 / std::max(1, after), kQuiltScaleRange);
-                t0 = tables.Scale(t0, r);
-                t1 = tables.Scale(t1, r);
-                t2 = tables.Scale(t2, r);
-            }
+        if constexpr (Light) {
+            t0 = shift[t0];
+            t1 = shift[t1];
+            t2 = shift[t2];
+        }
+        if constexpr (Tint) {
+            const int before = QuiltQuickBrightness(t0, t1, t2);
+            t0 = (keep * t0 + towards0) / 100;
+            t1 = (keep * t1 + towards1) / 100;
+            t2 = (keep * t2 + towards2) / 100;
+            const int after = QuiltQuickBrightness(t0, t1, t2);
+            const int r = kQuotients.Divide(before * 100, std::max(1, after));
+            t0 = std::min((r * t0 + 50) / 100, 255);
+            t1 = std::min((r * t1 + 50) / 100, 255);
+            t2 = std::min((r * t2 + 50) / 100, 255);
         }
         sum += std::abs(cell[i * 3] - t0) + std::abs(cell[i * 3 + 1] - t1) + std::abs(cell[i * 3 + 2] - t2);
         compared += 3;
@@ -114,13 +139,19 @@ std::int32_t ScoreSamples(const std::uint8_t* cell, const std::uint8_t* tile, co
 std::int32_t ScoreTile(const TQuiltCellSignature& cell, const TQuiltTileBlock& tile,
                        const TQuiltMatchSettings& settings, const TQuiltTables& tables,
                        std::int32_t threshold) {
-    if (settings.greyComparison)
-        return ScoreSamples<false>(cell.grey.samples.data(), tile.adjusted, cell, 0, settings, tables,
-                                   threshold);
-    if (settings.brightnessPercent > 0 || settings.colourPercent > 0)
-        return ScoreSamples<true>(cell.samples.samples.data(), tile.plain, cell, tile.plainBrightness,
-                                  settings, tables, threshold);
-    return ScoreSamples<false>(cell.samples.samples.data(), tile.plain, cell, 0, settings, tables, threshold);
+    if (settings.greyComparison) return ScorePlain(cell.grey.samples.data(), tile.adjusted, threshold);
+    const std::uint8_t* samples = cell.samples.samples.data();
+    const bool light = settings.brightnessPercent > 0, tint = settings.colourPercent > 0;
+    if (light && tint)
+        return ScoreAdjusted<true, true>(samples, tile.plain, cell, tile.plainBrightness, settings, tables,
+                                         threshold);
+    if (light)
+        return ScoreAdjusted<true, false>(samples, tile.plain, cell, tile.plainBrightness, settings, tables,
+                                          threshold);
+    if (tint)
+        return ScoreAdjusted<false, true>(samples, tile.plain, cell, tile.plainBrightness, settings, tables,
+                                          threshold);
+    return ScorePlain(samples, tile.plain, threshold);
 }
 
 // ---- Candidates ----

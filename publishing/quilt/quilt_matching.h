@@ -5,6 +5,7 @@
 // Plain code over plain tables: the tile side is copied out of the library once per quilt.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -47,11 +48,17 @@ public:
     // Builds every table for the colour percentage.
     explicit TQuiltTables(int colourPercent);
     std::uint8_t Shift(int c, int k) const { return shift_[std::size_t(c) * 256 + std::size_t(k)]; }
+    // The 256 entries of one shift index k, by channel value.
+    const std::uint8_t* ShiftRow(int k) const { return &shiftByK_[std::size_t(k) * 256]; }
     std::uint8_t Blend(int j, int i) const { return blend_[std::size_t(j) * 256 + std::size_t(i)]; }
-    std::uint8_t Scale(int v, int r) const { return scale_[std::size_t(r) * 256 + std::size_t(v)]; }
+    // The scale entry (r·v + 50) / 100 limited to 255, computed: 6.5 million table entries read at
+    // random cost more than the arithmetic.
+    static std::uint8_t Scale(int v, int r) { return std::uint8_t(std::min((r * v + 50) / 100, 255)); }
+    int ColourPercent() const { return colourPercent_; }
 
 private:
-    std::vector<std::uint8_t> shift_, blend_, scale_;
+    std::vector<std::uint8_t> shift_, shiftByK_, blend_;
+    int colourPercent_ = 0;
 };
 inline constexpr int kQuiltScaleRange = 25500;
 // BuildQuiltTables: the tables of one assembly.
