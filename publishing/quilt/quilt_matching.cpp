@@ -78,60 +78,75 @@ struct TQuotients {
 };
 const TQuotients kQuotients;
 
-// The plain comparison of 16 samples (the grey copy, or no adjustment asked).
-std::int32_t ScorePlain(const std::uint8_t* cell, const std::uint8_t* tile, std::int32_t threshold) {
-    std::int32_t sum = 0, compared = 0;
-    for (int i = 0; i < 16; ++i) {
-        sum += std::abs(cell[i * 3] - tile[i * 3]) + std::abs(cell[i * 3 + 1] - tile[i * 3 + 1]) +
-               std::abs(cell[i * 3 + 2] - tile[i * 3 + 2]);
-        compared += 3;
-        if ((i & 1) == 0 && (kQuiltFullDifference - sum) * 48 < threshold) break;
-    }
-    return compared * (kQuiltFullDifference - sum);
+// What a score needs of the cell, worked out once a cell pass.
+struct TCellScorer {
+    const std::uint8_t* samples;  // the cell's samples, or its grey copy
+    int light, cellBrightness;    // L and the cell brightness x 1000 div 255
+    int keep, towards0, towards1, towards2;
+    const TQuiltTables* tables;
+};
+
+TCellScorer ScorerFor(const TQuiltCellSignature& cell, const TQuiltMatchSettings& settings,
+                      const TQuiltTables& tables) {
+    const int p = settings.colourPercent;
+    return {settings.greyComparison ? cell.grey.samples.data() : cell.samples.samples.data(),
+            settings.brightnessPercent,
+            cell.samples.brightness * 1000 / 255,
+            100 - p,
+            p * cell.samples.averageRed + 50,
+            p * cell.samples.averageGreen + 50,
+            p * cell.samples.averageBlue + 50,
+            &tables};
 }
 
-// The comparison with the tile samples lit and tinted towards the cell. The blend and scale
-// entries are computed with the tables' own integer formulas: ((100 - P) j + P i + 50) / 100 and
-// min((r v + 50) / 100, 255); the blend of values within 0..255 never leaves that range.
+// The comparison of 16 samples, the tile's lit (Light) and tinted (Tint) towards the cell first.
+// The blend and scale entries are computed with the tables' own integer formulas,
+// ((100 - P) j + P i + 50) / 100 and min((r v + 50) / 100, 255); a blend of values within
+// 0..255 never leaves that range. `tileBrightness` is the tile's brightness x 1000 div 255.
 template <bool Light, bool Tint>
-std::int32_t ScoreAdjusted(const std::uint8_t* cell, const std::uint8_t* tile, const TQuiltCellSignature& cs,
-                           std::int32_t tileBrightness, const TQuiltMatchSettings& settings,
-                           const TQuiltTables& tables, std::int32_t threshold) {
+inline std::int32_t Score(const TCellScorer& c, const std::uint8_t* tile, int tileBrightness,
+                          std::int32_t threshold) {
     std::int32_t sum = 0, compared = 0;
-    const std::uint8_t* shift = tables.ShiftRow(127);
+    const std::uint8_t* shift = nullptr;
     if constexpr (Light)
-        shift = tables.ShiftRow(
-            std::clamp(settings.brightnessPercent *
-                               (cs.samples.brightness * 1000 / 255 - tileBrightness * 1000 / 255) / 1000 +
-                           127,
-                       0, 255));
-    const int keep = 100 - settings.colourPercent;
-    const int towards0 = settings.colourPercent * cs.samples.averageRed + 50;
-    const int towards1 = settings.colourPercent * cs.samples.averageGreen + 50;
-    const int towards2 = settings.colourPercent * cs.samples.averageBlue + 50;
-    for (int i = 0; i < 16; ++i) {
-        int t0 = tile[i * 3], t1 = tile[i * 3 + 1], t2 = tile[i * 3 + 2];
+        shift = c.tables->ShiftRow(
+            std::clamp(c.light * (c.cellBrightness - tileBrightness) / 1000 + 127, 0, 255));
+    const std::uint8_t* cell = c.samples;
+    for (int i = 0; i < 16; ++i, cell += 3, tile += 3) {
+        unsigned t0 = tile[0], t1 = tile[1], t2 = tile[2];
         if constexpr (Light) {
             t0 = shift[t0];
             t1 = shift[t1];
             t2 = shift[t2];
         }
         if constexpr (Tint) {
-            const int before = QuiltQuickBrightness(t0, t1, t2);
-            t0 = (keep * t0 + towards0) / 100;
-            t1 = (keep * t1 + towards1) / 100;
-            t2 = (keep * t2 + towards2) / 100;
-            const int after = QuiltQuickBrightness(t0, t1, t2);
-            const int r = kQuotients.Divide(before * 100, std::max(1, after));
-            t0 = std::min((r * t0 + 50) / 100, 255);
-            t1 = std::min((r * t1 + 50) / 100, 255);
-            t2 = std::min((r * t2 + 50) / 100, 255);
+            const unsigned before = (4 * t0 + 8 * t1 + 2 * t2) / 16;
+            t0 = (unsigned(c.keep) * t0 + unsigned(c.towards0)) / 100;
+            t1 = (unsigned(c.keep) * t1 + unsigned(c.towards1)) / 100;
+            t2 = (unsigned(c.keep) * t2 + unsigned(c.towards2)) / 100;
+            const unsigned after = (4 * t0 + 8 * t1 + 2 * t2) / 16;
+            const unsigned r = unsigned(kQuotients.Divide(int(before * 100), int(std::max(1u, after))));
+            t0 = std::min((r * t0 + 50) / 100, 255u);
+            t1 = std::min((r * t1 + 50) / 100, 255u);
+            t2 = std::min((r * t2 + 50) / 100, 255u);
         }
-        sum += std::abs(cell[i * 3] - t0) + std::abs(cell[i * 3 + 1] - t1) + std::abs(cell[i * 3 + 2] - t2);
+        sum += std::abs(cell[0] - int(t0)) + std::abs(cell[1] - int(t1)) + std::abs(cell[2] - int(t2));
         compared += 3;
         if ((i & 1) == 0 && (kQuiltFullDifference - sum) * 48 < threshold) break;
     }
     return compared * (kQuiltFullDifference - sum);
+}
+
+template <bool Light, bool Tint>
+void ScoreAll(const TCellScorer& c, const TQuiltTileRange& tiles, bool grey, int variant, bool mirror,
+              bool variety, TQuiltCandidateList& list) {
+    const std::uint8_t* samples = grey ? tiles.adjusted : tiles.plain;
+    for (int t = 0; t < tiles.count; ++t) {
+        const std::int32_t threshold = variety ? list[kQuiltCandidates - 1].score : list[0].score;
+        const std::int32_t s = Score<Light, Tint>(c, samples + std::size_t(t) * 48,
+                                                  Light ? tiles.brightness[t] * 1000 / 255 : 0, threshold);
+        if (s >= list.Threshold()) list.Insert(s, t, variant, mirror);
+    }
 }
 
 }  // namespace
@@ -139,19 +154,31 @@ std::int32_t ScoreAdjusted(const std::uint8_t* cell, const std::uint8_t* tile, c
 std::int32_t ScoreTile(const TQuiltCellSignature& cell, const TQuiltTileBlock& tile,
                        const TQuiltMatchSettings& settings, const TQuiltTables& tables,
                        std::int32_t threshold) {
-    if (settings.greyComparison) return ScorePlain(cell.grey.samples.data(), tile.adjusted, threshold);
-    const std::uint8_t* samples = cell.samples.samples.data();
+    const TCellScorer c = ScorerFor(cell, settings, tables);
+    if (settings.greyComparison) return Score<false, false>(c, tile.adjusted, 0, threshold);
+    const int b = tile.plainBrightness * 1000 / 255;
     const bool light = settings.brightnessPercent > 0, tint = settings.colourPercent > 0;
+    if (light && tint) return Score<true, true>(c, tile.plain, b, threshold);
+    if (light) return Score<true, false>(c, tile.plain, b, threshold);
+    if (tint) return Score<false, true>(c, tile.plain, b, threshold);
+    return Score<false, false>(c, tile.plain, b, threshold);
+}
+
+void ScoreTilesInto(const TQuiltCellSignature& cell, const TQuiltTileRange& tiles, int variant, bool mirror,
+                    const TQuiltMatchSettings& settings, const TQuiltTables& tables,
+                    TQuiltCandidateList& list) {
+    const TCellScorer c = ScorerFor(cell, settings, tables);
+    const bool grey = settings.greyComparison;
+    const bool light = !grey && settings.brightnessPercent > 0, tint = !grey && settings.colourPercent > 0;
+    const bool variety = settings.variety;
     if (light && tint)
-        return ScoreAdjusted<true, true>(samples, tile.plain, cell, tile.plainBrightness, settings, tables,
-                                         threshold);
-    if (light)
-        return ScoreAdjusted<true, false>(samples, tile.plain, cell, tile.plainBrightness, settings, tables,
-                                          threshold);
-    if (tint)
-        return ScoreAdjusted<false, true>(samples, tile.plain, cell, tile.plainBrightness, settings, tables,
-                                          threshold);
-    return ScorePlain(samples, tile.plain, threshold);
+        ScoreAll<true, true>(c, tiles, grey, variant, mirror, variety, list);
+    else if (light)
+        ScoreAll<true, false>(c, tiles, grey, variant, mirror, variety, list);
+    else if (tint)
+        ScoreAll<false, true>(c, tiles, grey, variant, mirror, variety, list);
+    else
+        ScoreAll<false, false>(c, tiles, grey, variant, mirror, variety, list);
 }
 
 // ---- Candidates ----

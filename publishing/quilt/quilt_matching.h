@@ -112,6 +112,20 @@ private:
     std::int32_t threshold_ = -1;
 };
 
+// The tiles of one variant side by side: 48 plain and 48 adjusted samples a tile, and the plain
+// blocks' brightness.
+struct TQuiltTileRange {
+    const std::uint8_t* plain;
+    const std::uint8_t* adjusted;
+    const std::int32_t* brightness;
+    int count;
+};
+// ScoreTile and Insert for tiles 0 .. count - 1 in order, each threshold taken from the list as the
+// search takes it (the 41st score with "More variety", else the best so far).
+void ScoreTilesInto(const TQuiltCellSignature& cell, const TQuiltTileRange& tiles, int variant, bool mirror,
+                    const TQuiltMatchSettings& settings, const TQuiltTables& tables,
+                    TQuiltCandidateList& list);
+
 // ---- The variety pick ----
 
 struct TQuiltChoice {
