@@ -118,6 +118,7 @@ double MatchAll(const TQuiltLibrary& library, TBitmap& source, int patchW, int p
 // the assembly and the small preview.
 struct TMadeQuilt {
     double seconds = 0;
+    double sourceS = 0, libraryS = 0, cellsS = 0, assemblyS = 0;  // the steps
     TQuiltSizing sizing;
     TQuiltAssemblyResult result;
 };
@@ -127,12 +128,18 @@ TMadeQuilt MakeQuiltedPhoto(TQuiltLibrary& library, TBitmap& photo, const TQuilt
     const auto start = Clock::now();
     made.sizing = QuiltSizingFor(options, TQuiltSizeChange::Height, photo.Width(), photo.Height());
     const auto source = QuiltSourceAtOutputSize(photo, made.sizing.actual);
+    made.sourceS = SecondsSince(start);
     TQuiltBuildRequest request = base;
     request.patchWidth = made.sizing.patch.width;
     request.patchHeight = made.sizing.patch.height;
     request.shape = options.shape;
+    auto step = Clock::now();
     library.BuildTileLibrary(request, files);
+    made.libraryS = SecondsSince(step);
+    step = Clock::now();
     const TQuiltCells cells = PrepareQuiltCells(*source, library, options, made.sizing.patch);
+    made.cellsS = SecondsSince(step);
+    step = Clock::now();
     TBitmap output(0, 0, pf24bit);
     TQuiltAssemblyRequest assembly;
     assembly.sourceAtOutputSize = source.get();
@@ -142,6 +149,7 @@ TMadeQuilt MakeQuiltedPhoto(TQuiltLibrary& library, TBitmap& photo, const TQuilt
     assembly.patch = made.sizing.patch;
     assembly.output = &output;
     made.result = AssembleQuilt(assembly);
+    made.assemblyS = SecondsSince(step);
     [[maybe_unused]] const TQuiltPreview preview = QuiltSmallPreview(output, 200, 160);
     made.seconds = SecondsSince(start);
     return made;
@@ -150,10 +158,11 @@ TMadeQuilt MakeQuiltedPhoto(TQuiltLibrary& library, TBitmap& photo, const TQuilt
 void ReportQuilt(const char* what, const TMadeQuilt& made, double goal) {
     std::printf(
         "Make Quilted Photo, %s: %d x %d, %d x %d patches of %d x %d, %d tiles decoded: %.2f s "
-        "(goal %.0f s) %s\n",
+        "(goal %.0f s) %s\n  (source at output size %.2f s, library kept %.2f s, cells %.2f s, assembly %.2f "
+        "s)\n",
         what, made.sizing.actual.width, made.sizing.actual.height, made.result.columns, made.result.rows,
         made.sizing.patch.width, made.sizing.patch.height, made.result.decodes, made.seconds, goal,
-        made.seconds <= goal ? "OK" : "SLOW");
+        made.seconds <= goal ? "OK" : "SLOW", made.sourceS, made.libraryS, made.cellsS, made.assemblyS);
 }
 
 }  // namespace
