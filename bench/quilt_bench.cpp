@@ -3,7 +3,9 @@
 // thumbnail, against `vipsthumbnail --size 360x270` on the same files (goal: at most 1.5 times its
 // time); a second build in the same run from the cache (goal: no picture decoded); and matching
 // every cell of the default quilt (1,400 cells, mirrors on, no panning: goal 1.5 s; maximum panning
-// and variety level 4: goal 15 s). The photos are generated once into a folder under /tmp and kept
+// and variety level 4: goal 15 s); and "Make Quilted Photo" with that library: the default
+// 1500 x 1200 quilt (1,400 patches, goal 3 s) and a 6000 x 4800 quilt of 200 rows (35,200
+// patches, goal 60 s). The photos are generated once into a folder under /tmp and kept
 // for later runs; everything else lives in a folder of its own, removed at the end.
 #include <QGuiApplication>
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "bench/reference_program.h"
 #include "formats/jpeg/jpeg_image.h"
+#include "publishing/quilt/quilt_assembly.h"
 #include "publishing/quilt/quilt_library.h"
 #include "publishing/quilt/quilt_matching.h"
 #include "publishing/quilt/quilt_palette.h"
@@ -30,6 +33,7 @@ using namespace publishing;
 constexpr int kPhotoWidth = 1600, kPhotoHeight = 1200;
 constexpr double kBuildGoalRatio = 1.5;
 constexpr double kPlainMatchGoalS = 1.5, kFullMatchGoalS = 15.0;
+constexpr double kDefaultQuiltGoalS = 3.0, kLargeQuiltGoalS = 60.0;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -109,6 +113,58 @@ double MatchAll(const TQuiltLibrary& library, TBitmap& source, int patchW, int p
     return SecondsSince(start);
 }
 
+// "Make Quilted Photo" after the checks, as the window runs it: the sizes, the source at output
+// size, the tile library (kept: it was built for this patch size earlier in the run), the cells,
+// the assembly and the small preview.
+struct TMadeQuilt {
+    double seconds = 0;
+    double sourceS = 0, libraryS = 0, cellsS = 0, assemblyS = 0;  // the steps
+    TQuiltSizing sizing;
+    TQuiltAssemblyResult result;
+};
+TMadeQuilt MakeQuiltedPhoto(TQuiltLibrary& library, TBitmap& photo, const TQuiltOptions& options,
+                            const TQuiltBuildRequest& base, const std::vector<std::string>& files) {
+    TMadeQuilt made;
+    const auto start = Clock::now();
+    made.sizing = QuiltSizingFor(options, TQuiltSizeChange::Height, photo.Width(), photo.Height());
+    const auto source = QuiltSourceAtOutputSize(photo, made.sizing.actual);
+    made.sourceS = SecondsSince(start);
+    TQuiltBuildRequest request = base;
+    request.patchWidth = made.sizing.patch.width;
+    request.patchHeight = made.sizing.patch.height;
+    request.shape = options.shape;
+    auto step = Clock::now();
+    library.BuildTileLibrary(request, files);
+    made.libraryS = SecondsSince(step);
+    step = Clock::now();
+    const TQuiltCells cells = PrepareQuiltCells(*source, library, options, made.sizing.patch);
+    made.cellsS = SecondsSince(step);
+    step = Clock::now();
+    TBitmap output(0, 0, pf24bit);
+    TQuiltAssemblyRequest assembly;
+    assembly.sourceAtOutputSize = source.get();
+    assembly.cells = &cells;
+    assembly.library = &library;
+    assembly.options = options;
+    assembly.patch = made.sizing.patch;
+    assembly.output = &output;
+    made.result = AssembleQuilt(assembly);
+    made.assemblyS = SecondsSince(step);
+    [[maybe_unused]] const TQuiltPreview preview = QuiltSmallPreview(output, 200, 160);
+    made.seconds = SecondsSince(start);
+    return made;
+}
+
+void ReportQuilt(const char* what, const TMadeQuilt& made, double goal) {
+    std::printf(
+        "Make Quilted Photo, %s: %d x %d, %d x %d patches of %d x %d, %d tiles decoded: %.2f s "
+        "(goal %.0f s) %s\n  (source at output size %.2f s, library kept %.2f s, cells %.2f s, assembly %.2f "
+        "s)\n",
+        what, made.sizing.actual.width, made.sizing.actual.height, made.result.columns, made.result.rows,
+        made.sizing.patch.width, made.sizing.patch.height, made.result.decodes, made.seconds, goal,
+        made.seconds <= goal ? "OK" : "SLOW", made.sourceS, made.libraryS, made.cellsS, made.assemblyS);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,7 +182,9 @@ int main(int argc, char** argv) {
     args.insert(args.end(), files.begin(), files.end());
     args.insert(args.end(), {"--size", "360x270", "-o", work + "vips/%s.jpg"});
     auto start = Clock::now();
-    const int vipsCode = bench_support::RunReferenceProgram(args);
+    // QUILT_BENCH_NO_REFERENCE=1 leaves vipsthumbnail out (when only the quilts are wanted).
+    const int vipsCode =
+        std::getenv("QUILT_BENCH_NO_REFERENCE") ? -1 : bench_support::RunReferenceProgram(args);
     const double vipsS = SecondsSince(start);
 
     // Ours: thumbnails of the cache size 180 x 135 fit inside 360 x 270.
@@ -176,6 +234,23 @@ int main(int argc, char** argv) {
     const double fullS = MatchAll(library, *source, request.patchWidth, request.patchHeight, full);
     std::printf("matching 1,400 cells, maximum panning, variety level 4: %.2f s (goal %.1f s) %s\n", fullS,
                 kFullMatchGoalS, fullS <= kFullMatchGoalS ? "OK" : "SLOW");
+
+    // The quilts: the library is first built for each patch size (from the cache, as a second
+    // Make finds it), then Make is timed.
+    const auto photo = QuiltSource(1500, 1200);  // 5 : 4, the shape of both quilts
+    TQuiltOptions defaults = QuiltDefaultOptions();
+    MakeQuiltedPhoto(library, *photo, defaults, request, files);
+    ReportQuilt("the defaults", MakeQuiltedPhoto(library, *photo, defaults, request, files),
+                kDefaultQuiltGoalS);
+    TQuiltOptions large = QuiltDefaultOptions();
+    large.rows = 200;
+    large.width = 6000;
+    large.height = 4800;
+    start = Clock::now();
+    MakeQuiltedPhoto(library, *photo, large, request, files);
+    std::printf("(the same quilt with the library rebuilt from the cache for its patch size: %.2f s)\n",
+                SecondsSince(start));
+    ReportQuilt("200 rows", MakeQuiltedPhoto(library, *photo, large, request, files), kLargeQuiltGoalS);
 
     area.DeleteRunFolder(work);
     fs::remove_all(work);

@@ -45,18 +45,11 @@ TQuiltMatchResult TQuiltMatcher::MatchSamples(const std::array<std::uint8_t, 48>
     candidates_.Reset();
     TQuiltCellSignature cell;
     for (const int v : settings_.variants) {
-        const TQuiltTileBlock base{plain_[v].data(), adjusted_[v].data(), 0};
         for (int m = 1; m <= std::max(1, std::min(2, settings_.mirrorPasses)); ++m) {
             cell = MakeCellSignature(samples, m == 2, settings_.dither ? &errors_.Current(col) : nullptr,
                                      settings_.colourPercent);
-            for (int t = 0; t < tileCount_; ++t) {
-                const std::int32_t threshold =
-                    settings_.variety ? candidates_[kQuiltCandidates - 1].score : candidates_[0].score;
-                const TQuiltTileBlock block{base.plain + t * 48, base.adjusted + t * 48,
-                                            brightness_[v][std::size_t(t)]};
-                const std::int32_t score = ScoreTile(cell, block, settings_, tables_, threshold);
-                candidates_.Insert(score, t, v, m == 2);
-            }
+            ScoreTilesInto(cell, {plain_[v].data(), adjusted_[v].data(), brightness_[v].data(), tileCount_},
+                           v, m == 2, settings_, tables_, candidates_);
         }
     }
     TQuiltMatchResult result{defaultTile, 0, false};

@@ -26,21 +26,19 @@ std::vector<int> QuiltSearchedVariants(bool panning, int panPosition) {
 // ---- Tables ----
 
 TQuiltTables::TQuiltTables(int colourPercent)
-    : shift_(256 * 256), blend_(256 * 256), scale_(std::size_t(kQuiltScaleRange + 1) * 256) {
+    : shift_(256 * 256), shiftByK_(256 * 256), blend_(256 * 256), colourPercent_(colourPercent) {
     for (int c = 0; c < 256; ++c)
         for (int k = 0; k < 256; ++k) {
             const double x = c / 255.0 + (k - 127) / 128.0;
-            shift_[std::size_t(c) * 256 + std::size_t(k)] =
-                x <= 0 ? 0 : std::uint8_t(std::min(255.0, std::nearbyint(255 * x)));
+            const std::uint8_t v = x <= 0 ? 0 : std::uint8_t(std::min(255.0, std::nearbyint(255 * x)));
+            shift_[std::size_t(c) * 256 + std::size_t(k)] = v;
+            shiftByK_[std::size_t(k) * 256 + std::size_t(c)] = v;
         }
     const int p = colourPercent;
     for (int j = 0; j < 256; ++j)
         for (int i = 0; i < 256; ++i)
             blend_[std::size_t(j) * 256 + std::size_t(i)] =
                 std::uint8_t(std::clamp(((100 - p) * j + p * i + 50) / 100, 0, 255));
-    for (int r = 0; r <= kQuiltScaleRange; ++r)
-        for (int v = 0; v < 256; ++v)
-            scale_[std::size_t(r) * 256 + std::size_t(v)] = std::uint8_t(std::min((r * v + 50) / 100, 255));
 }
 
 // ---- Cell signature and score ----
@@ -68,45 +66,87 @@ TQuiltCellSignature MakeCellSignature(std::array<std::uint8_t, 48> samples, bool
 
 namespace {
 
-template <bool Adjust>
-std::int32_t ScoreSamples(const std::uint8_t* cell, const std::uint8_t* tile, const TQuiltCellSignature& cs,
-                          std::int32_t tileBrightness, const TQuiltMatchSettings& settings,
-                          const TQuiltTables& tables, std::int32_t threshold) {
-    std::int32_t sum = 0, compared = 0;
-    int k = 127;
-    if constexpr (Adjust) {
-        if (settings.brightnessPercent > 0)
-            k = std::clamp(settings.brightnessPercent *
-                                   (cs.samples.brightness * 1000 / 255 - tileBrightness * 1000 / 255) / 1000 +
-                               127,
-                           0, 255);
+// floor(n / d) for 0 <= n <= 25,500 and 1 <= d <= 255 as (n x m) >> 24, m = ceil(2^24 / d): the
+// error n (m d - 2^24) / (d 2^24) stays below 1/255, the least distance of n / d from the next
+// integer, so the quotient is exact.
+struct TQuotients {
+    std::array<std::uint32_t, 256> m{};
+    TQuotients() {
+        for (std::uint32_t d = 1; d < 256; ++d) m[d] = ((1u << 24) + d - 1) / d;
     }
-    const std::uint8_t averages[3] = {cs.samples.averageRed, cs.samples.averageGreen, cs.samples.averageBlue};
-    for (int i = 0; i < 16; ++i) {
-        int t0 = tile[i * 3], t1 = tile[i * 3 + 1], t2 = tile[i * 3 + 2];
-        if constexpr (Adjust) {
-            if (settings.brightnessPercent > 0) {
-                t0 = tables.Shift(t0, k);
-                t1 = tables.Shift(t1, k);
-                t2 = tables.Shift(t2, k);
-            }
-            if (settings.colourPercent > 0) {
-                const int before = QuiltQuickBrightness(t0, t1, t2);
-                t0 = tables.Blend(t0, averages[0]);
-                t1 = tables.Blend(t1, averages[1]);
-                t2 = tables.Blend(t2, averages[2]);
-                const int after = QuiltQuickBrightness(t0, t1, t2);
-                const int r = std::min(before * 100 / std::max(1, after), kQuiltScaleRange);
-                t0 = tables.Scale(t0, r);
-                t1 = tables.Scale(t1, r);
-                t2 = tables.Scale(t2, r);
-            }
+    int Divide(int n, int d) const { return int((std::uint64_t(n) * m[std::size_t(d)]) >> 24); }
+};
+const TQuotients kQuotients;
+
+// What a score needs of the cell, worked out once a cell pass.
+struct TCellScorer {
+    const std::uint8_t* samples;  // the cell's samples, or its grey copy
+    int light, cellBrightness;    // L and the cell brightness x 1000 div 255
+    int keep, towards0, towards1, towards2;
+    const TQuiltTables* tables;
+};
+
+TCellScorer ScorerFor(const TQuiltCellSignature& cell, const TQuiltMatchSettings& settings,
+                      const TQuiltTables& tables) {
+    const int p = settings.colourPercent;
+    return {settings.greyComparison ? cell.grey.samples.data() : cell.samples.samples.data(),
+            settings.brightnessPercent,
+            cell.samples.brightness * 1000 / 255,
+            100 - p,
+            p * cell.samples.averageRed + 50,
+            p * cell.samples.averageGreen + 50,
+            p * cell.samples.averageBlue + 50,
+            &tables};
+}
+
+// The comparison of 16 samples, the tile's lit (Light) and tinted (Tint) towards the cell first.
+// The blend and scale entries are computed with the tables' own integer formulas,
+// ((100 - P) j + P i + 50) / 100 and min((r v + 50) / 100, 255); a blend of values within
+// 0..255 never leaves that range. `tileBrightness` is the tile's brightness x 1000 div 255.
+template <bool Light, bool Tint>
+inline std::int32_t Score(const TCellScorer& c, const std::uint8_t* tile, int tileBrightness,
+                          std::int32_t threshold) {
+    std::int32_t sum = 0, compared = 0;
+    const std::uint8_t* shift = nullptr;
+    if constexpr (Light)
+        shift = c.tables->ShiftRow(
+            std::clamp(c.light * (c.cellBrightness - tileBrightness) / 1000 + 127, 0, 255));
+    const std::uint8_t* cell = c.samples;
+    for (int i = 0; i < 16; ++i, cell += 3, tile += 3) {
+        unsigned t0 = tile[0], t1 = tile[1], t2 = tile[2];
+        if constexpr (Light) {
+            t0 = shift[t0];
+            t1 = shift[t1];
+            t2 = shift[t2];
         }
-        sum += std::abs(cell[i * 3] - t0) + std::abs(cell[i * 3 + 1] - t1) + std::abs(cell[i * 3 + 2] - t2);
+        if constexpr (Tint) {
+            const unsigned before = (4 * t0 + 8 * t1 + 2 * t2) / 16;
+            t0 = (unsigned(c.keep) * t0 + unsigned(c.towards0)) / 100;
+            t1 = (unsigned(c.keep) * t1 + unsigned(c.towards1)) / 100;
+            t2 = (unsigned(c.keep) * t2 + unsigned(c.towards2)) / 100;
+            const unsigned after = (4 * t0 + 8 * t1 + 2 * t2) / 16;
+            const unsigned r = unsigned(kQuotients.Divide(int(before * 100), int(std::max(1u, after))));
+            t0 = std::min((r * t0 + 50) / 100, 255u);
+            t1 = std::min((r * t1 + 50) / 100, 255u);
+            t2 = std::min((r * t2 + 50) / 100, 255u);
+        }
+        sum += std::abs(cell[0] - int(t0)) + std::abs(cell[1] - int(t1)) + std::abs(cell[2] - int(t2));
         compared += 3;
         if ((i & 1) == 0 && (kQuiltFullDifference - sum) * 48 < threshold) break;
     }
     return compared * (kQuiltFullDifference - sum);
+}
+
+template <bool Light, bool Tint>
+void ScoreAll(const TCellScorer& c, const TQuiltTileRange& tiles, bool grey, int variant, bool mirror,
+              bool variety, TQuiltCandidateList& list) {
+    const std::uint8_t* samples = grey ? tiles.adjusted : tiles.plain;
+    for (int t = 0; t < tiles.count; ++t) {
+        const std::int32_t threshold = variety ? list[kQuiltCandidates - 1].score : list[0].score;
+        const std::int32_t s = Score<Light, Tint>(c, samples + std::size_t(t) * 48,
+                                                  Light ? tiles.brightness[t] * 1000 / 255 : 0, threshold);
+        if (s >= list.Threshold()) list.Insert(s, t, variant, mirror);
+    }
 }
 
 }  // namespace
@@ -114,13 +154,31 @@ std::int32_t ScoreSamples(const std::uint8_t* cell, const std::uint8_t* tile, co
 std::int32_t ScoreTile(const TQuiltCellSignature& cell, const TQuiltTileBlock& tile,
                        const TQuiltMatchSettings& settings, const TQuiltTables& tables,
                        std::int32_t threshold) {
-    if (settings.greyComparison)
-        return ScoreSamples<false>(cell.grey.samples.data(), tile.adjusted, cell, 0, settings, tables,
-                                   threshold);
-    if (settings.brightnessPercent > 0 || settings.colourPercent > 0)
-        return ScoreSamples<true>(cell.samples.samples.data(), tile.plain, cell, tile.plainBrightness,
-                                  settings, tables, threshold);
-    return ScoreSamples<false>(cell.samples.samples.data(), tile.plain, cell, 0, settings, tables, threshold);
+    const TCellScorer c = ScorerFor(cell, settings, tables);
+    if (settings.greyComparison) return Score<false, false>(c, tile.adjusted, 0, threshold);
+    const int b = tile.plainBrightness * 1000 / 255;
+    const bool light = settings.brightnessPercent > 0, tint = settings.colourPercent > 0;
+    if (light && tint) return Score<true, true>(c, tile.plain, b, threshold);
+    if (light) return Score<true, false>(c, tile.plain, b, threshold);
+    if (tint) return Score<false, true>(c, tile.plain, b, threshold);
+    return Score<false, false>(c, tile.plain, b, threshold);
+}
+
+void ScoreTilesInto(const TQuiltCellSignature& cell, const TQuiltTileRange& tiles, int variant, bool mirror,
+                    const TQuiltMatchSettings& settings, const TQuiltTables& tables,
+                    TQuiltCandidateList& list) {
+    const TCellScorer c = ScorerFor(cell, settings, tables);
+    const bool grey = settings.greyComparison;
+    const bool light = !grey && settings.brightnessPercent > 0, tint = !grey && settings.colourPercent > 0;
+    const bool variety = settings.variety;
+    if (light && tint)
+        ScoreAll<true, true>(c, tiles, grey, variant, mirror, variety, list);
+    else if (light)
+        ScoreAll<true, false>(c, tiles, grey, variant, mirror, variety, list);
+    else if (tint)
+        ScoreAll<false, true>(c, tiles, grey, variant, mirror, variety, list);
+    else
+        ScoreAll<false, false>(c, tiles, grey, variant, mirror, variety, list);
 }
 
 // ---- Candidates ----

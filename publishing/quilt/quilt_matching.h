@@ -5,6 +5,7 @@
 // Plain code over plain tables: the tile side is copied out of the library once per quilt.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -47,11 +48,17 @@ public:
     // Builds every table for the colour percentage.
     explicit TQuiltTables(int colourPercent);
     std::uint8_t Shift(int c, int k) const { return shift_[std::size_t(c) * 256 + std::size_t(k)]; }
+    // The 256 entries of one shift index k, by channel value.
+    const std::uint8_t* ShiftRow(int k) const { return &shiftByK_[std::size_t(k) * 256]; }
     std::uint8_t Blend(int j, int i) const { return blend_[std::size_t(j) * 256 + std::size_t(i)]; }
-    std::uint8_t Scale(int v, int r) const { return scale_[std::size_t(r) * 256 + std::size_t(v)]; }
+    // The scale entry (r·v + 50) / 100 limited to 255, computed: 6.5 million table entries read at
+    // random cost more than the arithmetic.
+    static std::uint8_t Scale(int v, int r) { return std::uint8_t(std::min((r * v + 50) / 100, 255)); }
+    int ColourPercent() const { return colourPercent_; }
 
 private:
-    std::vector<std::uint8_t> shift_, blend_, scale_;
+    std::vector<std::uint8_t> shift_, shiftByK_, blend_;
+    int colourPercent_ = 0;
 };
 inline constexpr int kQuiltScaleRange = 25500;
 // BuildQuiltTables: the tables of one assembly.
@@ -104,6 +111,20 @@ private:
     std::array<TQuiltCandidate, kQuiltCandidates> entries_{};
     std::int32_t threshold_ = -1;
 };
+
+// The tiles of one variant side by side: 48 plain and 48 adjusted samples a tile, and the plain
+// blocks' brightness.
+struct TQuiltTileRange {
+    const std::uint8_t* plain;
+    const std::uint8_t* adjusted;
+    const std::int32_t* brightness;
+    int count;
+};
+// ScoreTile and Insert for tiles 0 .. count - 1 in order, each threshold taken from the list as the
+// search takes it (the 41st score with "More variety", else the best so far).
+void ScoreTilesInto(const TQuiltCellSignature& cell, const TQuiltTileRange& tiles, int variant, bool mirror,
+                    const TQuiltMatchSettings& settings, const TQuiltTables& tables,
+                    TQuiltCandidateList& list);
 
 // ---- The variety pick ----
 

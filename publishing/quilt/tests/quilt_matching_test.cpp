@@ -2,6 +2,8 @@
 // choice, the variety pick and the dither errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "publishing/quilt/quilt_matching.h"
 
 namespace publishing {
@@ -94,6 +96,61 @@ TEST(QuiltScore, BrightnessShiftMovesTheTileTowardsTheCell) {
         ScoreTile(cell, {tile.data(), tile.data(), tileBlock.brightness}, {}, tables, 0);
     EXPECT_GT(shifted, plain);
     EXPECT_EQ(shifted, 48 * (12240 - 48 * (150 - 138)));
+}
+
+// The score written straight from its rule with the tables, against which the matcher's own
+// arithmetic must agree for every light and colour percentage and threshold.
+std::int32_t ReferenceScore(const TQuiltCellSignature& cell, const Samples& tile, std::int32_t tileBrightness,
+                            int p, int l, const TQuiltTables& tables, std::int32_t threshold) {
+    std::int32_t sum = 0, compared = 0;
+    const int k = l * (cell.samples.brightness * 1000 / 255 - tileBrightness * 1000 / 255) / 1000;
+    const int averages[3] = {cell.samples.averageRed, cell.samples.averageGreen, cell.samples.averageBlue};
+    for (int i = 0; i < 16; ++i) {
+        int t[3] = {tile[std::size_t(i * 3)], tile[std::size_t(i * 3 + 1)], tile[std::size_t(i * 3 + 2)]};
+        if (l > 0)
+            for (int& v : t) v = tables.Shift(v, std::clamp(k + 127, 0, 255));
+        if (p > 0) {
+            const int before = (4 * t[0] + 8 * t[1] + 2 * t[2]) / 16;
+            for (int c = 0; c < 3; ++c) t[c] = tables.Blend(t[c], averages[c]);
+            const int after = (4 * t[0] + 8 * t[1] + 2 * t[2]) / 16;
+            const int r = before * 100 / std::max(1, after);
+            for (int& v : t) v = std::min((r * v + 50) / 100, 255);
+        }
+        for (int c = 0; c < 3; ++c) sum += std::abs(cell.samples.samples[std::size_t(i * 3 + c)] - t[c]);
+        compared += 3;
+        if (i % 2 == 0 && (12240 - sum) * 48 < threshold) break;
+    }
+    return compared * (12240 - sum);
+}
+
+TEST(QuiltScore, AdjustedScoresFollowTheirRule) {
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 24);
+    };
+    for (const int p : {0, 1, 37, 50, 100})
+        for (const int l : {0, 12, 90, 120}) {
+            SCOPED_TRACE(testing::Message() << "P " << p << ", L " << l);
+            const TQuiltTables tables(p);
+            TQuiltMatchSettings settings;
+            settings.colourPercent = p;
+            settings.brightnessPercent = l;
+            for (int round = 0; round < 200; ++round) {
+                Samples cellSamples, tile;
+                for (auto& v : cellSamples) v = std::uint8_t(next());
+                for (auto& v : tile) v = std::uint8_t(round % 3 == 0 ? next() / 8 : next());
+                const TQuiltCellSignature cell = MakeCellSignature(cellSamples, false, nullptr, p);
+                TQuiltSignature tileSignature;
+                tileSignature.samples = tile;
+                FinishQuiltSignature(tileSignature);
+                const std::int32_t threshold = round % 2 ? 0 : next() * 2300;
+                ASSERT_EQ(ScoreTile(cell, {tile.data(), tile.data(), tileSignature.brightness}, settings,
+                                    tables, threshold),
+                          ReferenceScore(cell, tile, tileSignature.brightness, p, l, tables, threshold))
+                    << round;
+            }
+        }
 }
 
 TEST(QuiltCandidates, NewTiesGoAheadAndTheThresholdIsThe41st) {
