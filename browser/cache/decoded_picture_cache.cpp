@@ -84,26 +84,25 @@ bool StartsWithJpegSignature(const std::string& fileName) {
 }
 }  // namespace
 
-TCacheVariants BuildCacheVariants(bool fullSize, bool takesRawPath, bool isPcd, bool isJpegData,
-                                  const TCacheLoadOptions& options, bool autoRotate, bool fitRotated) {
+TCacheVariants BuildCacheVariants(const TCacheVariantsRequest& request, const TCacheLoadOptions& options) {
     TCacheVariants v;
-    if (fullSize) {
-        if (takesRawPath) v.Variant += std::to_string(options.RawMode);
-        if (isPcd) v.Variant += std::to_string(options.PcdLevel);
+    if (request.fullSize) {
+        if (request.takesRawPath) v.Variant += std::to_string(options.RawMode);
+        if (request.isPcd) v.Variant += std::to_string(options.PcdLevel);
     } else {
-        if (takesRawPath) {
+        if (request.takesRawPath) {
             v.FullSizeA = options.RawMode == 3 ? "T" : "0";
             v.FullSizeB = options.RawMode == 3 ? "T" : "1";
         }
-        if (isPcd) v.FullSizeA = "4";
+        if (request.isPcd) v.FullSizeA = "4";
     }
-    if (isJpegData) {
-        const std::string j = autoRotate ? "JPGR1" : "JPGR0";
+    if (request.isJpegData) {
+        const std::string j = request.autoRotate ? "JPGR1" : "JPGR0";
         v.Variant += j;
         v.FullSizeA += j;
         v.FullSizeB += j;
     }
-    v.Variant += fitRotated ? "SR1" : "SR0";
+    v.Variant += request.fitRotated ? "SR1" : "SR0";
     return v;
 }
 
@@ -590,8 +589,13 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
     rq.TakesRawPath = core::IsRawFileName(fileName) || options.ForceRawVariant != 0 ||
                       (core::IsJpegFileName(fileName) && !StartsWithJpegSignature(fileName));
     const bool fullSize = w == kNoLimit;
-    rq.Variants = BuildCacheVariants(fullSize, rq.TakesRawPath, rq.IsPcd, rq.IsJpegData, options, autoRotate,
-                                     fitRotated);
+    rq.Variants = BuildCacheVariants({.fullSize = fullSize,
+                                      .takesRawPath = rq.TakesRawPath,
+                                      .isPcd = rq.IsPcd,
+                                      .isJpegData = rq.IsJpegData,
+                                      .autoRotate = autoRotate,
+                                      .fitRotated = fitRotated},
+                                     options);
     // A cache folder that cannot be made only turns storing off.
     const bool folderReady = MakePrivateFolder(CacheFolder());
 

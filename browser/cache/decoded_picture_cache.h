@@ -81,8 +81,26 @@ struct TCacheVariants {
     std::string FullSizeA;  // of cached full-size decodings worth reusing ("" + "SR0"/"SR1" tried)
     std::string FullSizeB;
 };
-TCacheVariants BuildCacheVariants(bool fullSize, bool takesRawPath, bool isPcd, bool isJpegData,
-                                  const TCacheLoadOptions& options, bool autoRotate, bool fitRotated);
+// The facts of the request the variants depend on besides the load options.
+struct TCacheVariantsRequest {
+    bool fullSize = false;
+    bool takesRawPath = false;  // decoded through the RAW library (its mode counts)
+    bool isPcd = false;         // a Photo-CD picture (its level counts)
+    bool isJpegData = false;    // JPEG data (the automatic turn counts)
+    bool autoRotate = false;
+    bool fitRotated = false;
+};
+TCacheVariants BuildCacheVariants(const TCacheVariantsRequest& request, const TCacheLoadOptions& options);
+inline TCacheVariants BuildCacheVariants(bool fullSize, bool takesRawPath, bool isPcd, bool isJpegData,
+                                         const TCacheLoadOptions& options, bool autoRotate, bool fitRotated) {
+    return BuildCacheVariants({.fullSize = fullSize,
+                               .takesRawPath = takesRawPath,
+                               .isPcd = isPcd,
+                               .isJpegData = isJpegData,
+                               .autoRotate = autoRotate,
+                               .fitRotated = fitRotated},
+                              options);
+}
 // The JPEG decode scale (formats::TJPEGScale) for a picture `fullWidth` wide shown `refWidth` wide.
 std::uint8_t ChooseJpegScale(std::int64_t fullWidth, std::int64_t refWidth);
 // The Photo-CD level 1..4 for the box side G along the picture's long side.

@@ -81,10 +81,15 @@ std::string CDCacheName(const std::string& File, const std::string& BaseFolder, 
     return "?:\\" + (WebGalleryMode ? Prefix : std::string()) + rel;
 }
 
-TCDCacheCounts BuildCDThumbnailCache(TControl* Window, const std::string& Folder, bool WebGalleryMode,
-                                     const TCDCacheProgress& Progress, const TCDCacheAsk& Ask,
-                                     const std::string& Prefix, const std::string& BaseFolder,
-                                     const std::vector<std::string>& Files, std::set<std::string>& Failed) {
+TCDCacheCounts BuildCDThumbnailCache(const TCDCacheRequest& request, std::set<std::string>& Failed) {
+    TControl* Window = request.window;
+    const std::string& Folder = request.folder;
+    const bool WebGalleryMode = request.webGalleryMode;
+    const TCDCacheProgress& Progress = request.progress;
+    const TCDCacheAsk& Ask = request.ask;
+    const std::string& Prefix = request.prefix;
+    const std::string& BaseFolder = request.baseFolder;
+    const std::vector<std::string>& Files = request.files;
     TCDCacheCounts counts;
     if (!MainThumbnailCache()) return counts;
     const int boxW = CacheBoxWidth(), boxH = CacheBoxHeight();
@@ -142,16 +147,15 @@ TCDCacheCounts BuildCDThumbnailCache(TControl* Window, const std::string& Folder
             }
             InitFileData(record, false);
             ScanPictureHeader(f, record);
-            bool preview = false, jpegScale = true;
-            int fullH = -1, fullW = -1;
-            if (!LoadPictureForThumbnail(f, picture, boxW, preview, record.Exif, fullH, fullW, jpegScale,
-                                         formats::TRawSettingsEvent())) {
+            const TThumbnailLoadResult loaded =
+                LoadPictureForThumbnail({.fileName = f, .wantWidth = boxW}, picture, record.Exif);
+            if (!loaded.loaded) {
                 Failed.insert(f);
                 ++counts.NotBuilt;
                 continue;
             }
-            record.Info.Width = fullW != -1 ? fullW : picture.Width();
-            record.Info.Height = fullW != -1 ? fullH : picture.Height();
+            record.Info.Width = loaded.fullWidth != -1 ? loaded.fullWidth : picture.Width();
+            record.Info.Height = loaded.fullWidth != -1 ? loaded.fullHeight : picture.Height();
             StoreThumbnail(f, &picture, record.Info, record.Exif, 0, boxW, boxH, false);
             if (cache.Store(cdName, &picture, boxW, boxH, record.Info, record.Exif, 0, false, nullptr, false))
                 ++counts.Stored;

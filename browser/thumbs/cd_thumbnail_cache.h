@@ -33,9 +33,31 @@ struct TCDCacheCounts {
 // Builds the cache of Files in Folder (an old one there is deleted first). Failed holds the
 // files whose thumbnails could not be made; they are skipped and the caller keeps it across
 // builds. Window, when given, is disabled meanwhile. Nothing when the main cache is not open.
-TCDCacheCounts BuildCDThumbnailCache(TControl* Window, const std::string& Folder, bool WebGalleryMode,
-                                     const TCDCacheProgress& Progress, const TCDCacheAsk& Ask,
-                                     const std::string& Prefix, const std::string& BaseFolder,
-                                     const std::vector<std::string>& Files, std::set<std::string>& Failed);
+struct TCDCacheRequest {
+    TControl* window = nullptr;
+    std::string folder;  // where the cache is written
+    bool webGalleryMode = false;
+    TCDCacheProgress progress;
+    TCDCacheAsk ask;
+    std::string prefix;      // of the names in web gallery mode
+    std::string baseFolder;  // the names are relative to it
+    std::vector<std::string> files;
+};
+TCDCacheCounts BuildCDThumbnailCache(const TCDCacheRequest& request, std::set<std::string>& Failed);
+inline TCDCacheCounts BuildCDThumbnailCache(TControl* Window, const std::string& Folder, bool WebGalleryMode,
+                                            const TCDCacheProgress& Progress, const TCDCacheAsk& Ask,
+                                            const std::string& Prefix, const std::string& BaseFolder,
+                                            const std::vector<std::string>& Files,
+                                            std::set<std::string>& Failed) {
+    return BuildCDThumbnailCache({.window = Window,
+                                  .folder = Folder,
+                                  .webGalleryMode = WebGalleryMode,
+                                  .progress = Progress,
+                                  .ask = Ask,
+                                  .prefix = Prefix,
+                                  .baseFolder = BaseFolder,
+                                  .files = Files},
+                                 Failed);
+}
 
 }  // namespace browser

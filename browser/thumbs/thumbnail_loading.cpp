@@ -94,51 +94,61 @@ std::uint8_t ThumbnailJpegScale(int width, int WantWidth) {
     return formats::jsFullSize;
 }
 
-bool LoadPictureForThumbnail(const std::string& FileName, TPicture& L, int WantWidth, bool& PreviewUsed,
-                             formats::TExifSummary& Exif, int& FullH, int& FullW, bool& UseJpegScale,
-                             const formats::TRawSettingsEvent& RawHandler) {
-    PreviewUsed = false;
-    FullW = FullH = -1;
-    if (core::IsDriveNotReady(FileName)) {
-        MakeOnePixel(L, false);
-        return false;
-    }
-    try {
-        if (core::DirectoryExists(FileName)) {
+TThumbnailLoadResult LoadPictureForThumbnail(const TThumbnailLoadRequest& request, TPicture& L,
+                                             formats::TExifSummary& Exif) {
+    const std::string& FileName = request.fileName;
+    const int WantWidth = request.wantWidth;
+    const formats::TRawSettingsEvent& RawHandler = request.rawHandler;
+    TThumbnailLoadResult result{.useJpegScale = request.useJpegScale};
+    bool& PreviewUsed = result.previewUsed;
+    int& FullW = result.fullWidth;
+    int& FullH = result.fullHeight;
+    bool& UseJpegScale = result.useJpegScale;
+    result.loaded = [&] {
+        PreviewUsed = false;
+        FullW = FullH = -1;
+        if (core::IsDriveNotReady(FileName)) {
             MakeOnePixel(L, false);
             return false;
         }
-        L.LoadFromFile(FileName);
-        TGraphic* g = L.Graphic();
-        if (!g) throw EInvalidGraphic("Empty picture");
-        if (auto* jpeg = dynamic_cast<formats::TJPEGImage*>(g)) {
-            try {
-                DecodeJpeg(*jpeg, WantWidth, UseJpegScale, Exif, FullW, FullH);
-            } catch (const std::exception&) {
-                MakeOnePixel(L, true);
+        try {
+            if (core::DirectoryExists(FileName)) {
+                MakeOnePixel(L, false);
                 return false;
             }
+            L.LoadFromFile(FileName);
+            TGraphic* g = L.Graphic();
+            if (!g) throw EInvalidGraphic("Empty picture");
+            if (auto* jpeg = dynamic_cast<formats::TJPEGImage*>(g)) {
+                try {
+                    DecodeJpeg(*jpeg, WantWidth, UseJpegScale, Exif, FullW, FullH);
+                } catch (const std::exception&) {
+                    MakeOnePixel(L, true);
+                    return false;
+                }
+                return true;
+            }
+            UseJpegScale = false;
+            if (dynamic_cast<formats::TPCDGraphic*>(g)) {
+                FullW = 4 * g->Width();
+                FullH = 4 * g->Height();
+            } else if (auto* png = dynamic_cast<formats::TPNGObject*>(g)) {
+                if (auto* text = png->Chunks().FindChunk<formats::TChunktEXt>("Properties");
+                    text && !text->Text().empty())
+                    ReadExifSummary(reinterpret_cast<const std::uint8_t*>(text->Text().data()),
+                                    text->Text().size(), Exif);
+            } else if (auto* raw = dynamic_cast<formats::TRAWImage*>(g)) {
+                ReadRaw(FileName, *raw, PreviewUsed, Exif, FullW, FullH, RawHandler);
+            }
+            if (L.Width() < 1 || L.Height() < 1) throw EInvalidGraphic("Empty picture");
             return true;
+        } catch (const std::exception&) {
+            MakeOnePixel(L, false);
+            FullW = FullH = -1;
+            return false;
         }
-        UseJpegScale = false;
-        if (dynamic_cast<formats::TPCDGraphic*>(g)) {
-            FullW = 4 * g->Width();
-            FullH = 4 * g->Height();
-        } else if (auto* png = dynamic_cast<formats::TPNGObject*>(g)) {
-            if (auto* text = png->Chunks().FindChunk<formats::TChunktEXt>("Properties");
-                text && !text->Text().empty())
-                ReadExifSummary(reinterpret_cast<const std::uint8_t*>(text->Text().data()),
-                                text->Text().size(), Exif);
-        } else if (auto* raw = dynamic_cast<formats::TRAWImage*>(g)) {
-            ReadRaw(FileName, *raw, PreviewUsed, Exif, FullW, FullH, RawHandler);
-        }
-        if (L.Width() < 1 || L.Height() < 1) throw EInvalidGraphic("Empty picture");
-        return true;
-    } catch (const std::exception&) {
-        MakeOnePixel(L, false);
-        FullW = FullH = -1;
-        return false;
-    }
+    }();
+    return result;
 }
 
 std::int64_t TempDriveFreeBytes() {

@@ -19,9 +19,32 @@ namespace browser {
 // wider than WantWidth; any other picture sets UseJpegScale false. PreviewUsed: a RAW file
 // gave its embedded preview. False (L a 1 x 1 bitmap) when the drive is not ready or the file
 // cannot be loaded.
-bool LoadPictureForThumbnail(const std::string& FileName, TPicture& L, int WantWidth, bool& PreviewUsed,
-                             formats::TExifSummary& Exif, int& FullH, int& FullW, bool& UseJpegScale,
-                             const formats::TRawSettingsEvent& RawHandler);
+struct TThumbnailLoadRequest {
+    std::string fileName;
+    int wantWidth = 0;
+    bool useJpegScale = true;
+    formats::TRawSettingsEvent rawHandler;
+};
+struct TThumbnailLoadResult {
+    bool loaded = false;
+    bool previewUsed = false;
+    int fullWidth = -1;
+    int fullHeight = -1;
+    bool useJpegScale = false;  // the request's, or false for a picture that is not JPEG
+};
+TThumbnailLoadResult LoadPictureForThumbnail(const TThumbnailLoadRequest& request, TPicture& L,
+                                             formats::TExifSummary& Exif);
+inline bool LoadPictureForThumbnail(const std::string& FileName, TPicture& L, int WantWidth,
+                                    bool& PreviewUsed, formats::TExifSummary& Exif, int& FullH, int& FullW,
+                                    bool& UseJpegScale, const formats::TRawSettingsEvent& RawHandler) {
+    const TThumbnailLoadResult r = LoadPictureForThumbnail({.fileName = FileName,
+                                                            .wantWidth = WantWidth,
+                                                            .useJpegScale = UseJpegScale,
+                                                            .rawHandler = RawHandler},
+                                                           L, Exif);
+    PreviewUsed = r.previewUsed, FullW = r.fullWidth, FullH = r.fullHeight, UseJpegScale = r.useJpegScale;
+    return r.loaded;
+}
 
 // The JPEG decode scale (0 full .. 3 one eighth) for a picture `width` wide shown WantWidth wide.
 std::uint8_t ThumbnailJpegScale(int width, int WantWidth);

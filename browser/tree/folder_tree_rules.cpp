@@ -171,14 +171,14 @@ bool ListInto(const std::string& folder, bool quick, bool firstOnly, bool recurs
 
 }  // namespace
 
-std::vector<ListedFolder> ListSubFolders(const std::string& folder, bool quick, bool firstOnly, bool recurse,
-                                         int sortMode, const ListingStep& step, bool checkDrive) {
+std::vector<ListedFolder> ListSubFolders(const std::string& folder, const ListingOptions& options) {
     std::vector<ListedFolder> out;
     const std::string f = os::WithSlash(folder);
-    if (f.empty() || (checkDrive && core::IsDriveNotReady(f))) return out;
+    if (f.empty() || (options.checkDrive && core::IsDriveNotReady(f))) return out;
     int count = 0;
-    ListInto(f, quick, firstOnly, recurse, checkDrive, step, count, out);
-    if (sortMode == 1)
+    ListInto(f, options.quick, options.firstOnly, options.recurse, options.checkDrive, options.step, count,
+             out);
+    if (options.sortMode == 1)
         std::stable_sort(out.begin(), out.end(),
                          [](const ListedFolder& a, const ListedFolder& b) { return a.date < b.date; });
     else
@@ -187,8 +187,8 @@ std::vector<ListedFolder> ListSubFolders(const std::string& folder, bool quick, 
     return out;
 }
 
-TTVDragType DropEffectFor(bool shift, bool ctrl, bool ownDrag, bool allowInsideDrop) {
-    return shift && !ctrl && (ownDrag || allowInsideDrop) ? tvdtMove : tvdtCopy;
+TTVDragType DropEffectFor(const DropEffectRequest& r) {
+    return r.shift && !r.ctrl && (r.ownDrag || r.allowInsideDrop) ? tvdtMove : tvdtCopy;
 }
 
 bool DragDistanceReached(int downX, int downY, int x, int y) {

@@ -85,14 +85,41 @@ using ListingStep = std::function<bool(int count)>;
 // firstOnly stops at the first, recurse lists their sub-folders too but never enters a symbolic
 // link to a folder. Nothing when the folder's drive is not ready (checkDrive off: the caller
 // knows it is). Sorted by name (ASCII case folded) in mode 0, by date (oldest first) in mode 1.
-std::vector<ListedFolder> ListSubFolders(const std::string& folder, bool quick, bool firstOnly, bool recurse,
-                                         int sortMode, const ListingStep& step = {}, bool checkDrive = true);
+struct ListingOptions {
+    bool quick = false;
+    bool firstOnly = false;
+    bool recurse = false;
+    int sortMode = 0;
+    ListingStep step;
+    bool checkDrive = true;
+};
+std::vector<ListedFolder> ListSubFolders(const std::string& folder, const ListingOptions& options);
+inline std::vector<ListedFolder> ListSubFolders(const std::string& folder, bool quick, bool firstOnly,
+                                                bool recurse, int sortMode, const ListingStep& step = {},
+                                                bool checkDrive = true) {
+    return ListSubFolders(folder, {.quick = quick,
+                                   .firstOnly = firstOnly,
+                                   .recurse = recurse,
+                                   .sortMode = sortMode,
+                                   .step = step,
+                                   .checkDrive = checkDrive});
+}
 
 // ---- Drag and drop ----
 enum TTVDragType { tvdtNone = 0, tvdtCopy = 1, tvdtMove = 2, tvdtLink = 3 };
 // Move when Shift is held without Ctrl and the tree's own folder is dragged or drops inside
 // folders are allowed; else copy.
-TTVDragType DropEffectFor(bool shift, bool ctrl, bool ownDrag, bool allowInsideDrop);
+struct DropEffectRequest {
+    bool shift = false;
+    bool ctrl = false;
+    bool ownDrag = false;          // the tree's own folder is dragged
+    bool allowInsideDrop = false;  // drops inside folders are allowed
+};
+TTVDragType DropEffectFor(const DropEffectRequest& request);
+inline TTVDragType DropEffectFor(bool shift, bool ctrl, bool ownDrag, bool allowInsideDrop) {
+    return DropEffectFor(
+        {.shift = shift, .ctrl = ctrl, .ownDrag = ownDrag, .allowInsideDrop = allowInsideDrop});
+}
 // A drag starts after 20 pixels either way.
 bool DragDistanceReached(int downX, int downY, int x, int y);
 // The file the owner should select after names were dropped: after a move, the file after the

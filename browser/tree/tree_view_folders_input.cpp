@@ -235,8 +235,10 @@ void TTreeViewFolders::TreeDragMove(QDragMoveEvent* e) {
         return;
     }
     const auto mods = e->modifiers();
-    const TTVDragType effect =
-        DropEffectFor(mods & Qt::ShiftModifier, mods & Qt::ControlModifier, ownDrag_, allowInsideDrop_);
+    const TTVDragType effect = DropEffectFor({.shift = (mods & Qt::ShiftModifier) != 0,
+                                              .ctrl = (mods & Qt::ControlModifier) != 0,
+                                              .ownDrag = ownDrag_,
+                                              .allowInsideDrop = allowInsideDrop_});
     e->setDropAction(effect == tvdtMove ? Qt::MoveAction : Qt::CopyAction);
     e->accept();
     destIsMe_ = true;
@@ -255,8 +257,10 @@ void TTreeViewFolders::TreeDrop(QDropEvent* e) {
         return;
     }
     const auto mods = e->modifiers();
-    const TTVDragType effect =
-        DropEffectFor(mods & Qt::ShiftModifier, mods & Qt::ControlModifier, ownDrag_, allowInsideDrop_);
+    const TTVDragType effect = DropEffectFor({.shift = (mods & Qt::ShiftModifier) != 0,
+                                              .ctrl = (mods & Qt::ControlModifier) != 0,
+                                              .ownDrag = ownDrag_,
+                                              .allowInsideDrop = allowInsideDrop_});
     e->setDropAction(effect == tvdtMove ? Qt::MoveAction : Qt::CopyAction);
     e->accept();
     const QPoint p = e->position().toPoint();

@@ -114,11 +114,12 @@ void TTreeViewFolders::AddNodes(TTreeNode* node, const std::string& path) {
     const std::string folder = os::WithSlash(path);
     const bool network = OnNetworkDrive(folder);
     TForm* form = ParentForm();
-    const auto listed = ListSubFolders(folder, false, false, false, sortMode_, [&](int count) {
-        if (count % 50 == 0 && form && form->isVisible()) form->repaint();
-        SlowDriveCheck(folder);
-        return slowState_ != tvtaAbort;
-    });
+    const auto listed = ListSubFolders(folder, {.sortMode = sortMode_, .step = [&](int count) {
+                                                    if (count % 50 == 0 && form && form->isVisible())
+                                                        form->repaint();
+                                                    SlowDriveCheck(folder);
+                                                    return slowState_ != tvtaAbort;
+                                                }});
     if (auto it = driveRoots_.find(node); isRoot && it != driveRoots_.end()) {
         const int image = node->StateIndex();
         const bool known = DriveHolding(drives_, folder) != nullptr;
@@ -146,13 +147,17 @@ void TTreeViewFolders::AddNodes(TTreeNode* node, const std::string& path) {
         SetFolderImage(child, kImageFolderClosed);
         const std::string sub = f.path + "/";
         if (network && slowFound_ && SlowDriveQuick) {
-            const bool any = !ListSubFolders(sub, true, true, false, sortMode_, {}, checkDrive).empty();
+            const bool any =
+                !ListSubFolders(
+                     sub, {.quick = true, .firstOnly = true, .sortMode = sortMode_, .checkDrive = checkDrive})
+                     .empty();
             child->SetHasChildren(true);
             if (!any) SetFolderImage(child, kImageFolderUnchecked);
         } else {
             const std::int64_t t0 = env_.NowMs();
             child->SetHasChildren(
-                !ListSubFolders(sub, false, true, false, sortMode_, {}, checkDrive).empty());
+                !ListSubFolders(sub, {.firstOnly = true, .sortMode = sortMode_, .checkDrive = checkDrive})
+                     .empty());
             if (env_.NowMs() - t0 > 4000 && !slowFound_) {
                 slowFound_ = true;
                 if (OnSlowDrive) {

@@ -333,8 +333,7 @@ void TFZarnellDataBaseQuick::ShowCurrent(int move) {
     {
         ScreenCursor busy(crHourGlass);
         core::SetStatusPanelText(StatusBar1, 0, FileNameOnly(CurrentFile));
-        bool problem = false;
-        ShowRecordPreview(CurrentFile, ImageTemp->Picture(), PImage, problem, KeepPreviewErrors, false);
+        ShowRecordPreview({.file = CurrentFile, .panel = PImage}, ImageTemp->Picture(), KeepPreviewErrors);
     }
     SetChanged(false);
 }

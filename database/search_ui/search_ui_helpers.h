@@ -28,15 +28,32 @@ private:
     TCursor saved_;
 };
 
+// A button of the windows' forms: its name, place, caption and hint (shown when not "").
+struct NewButtonArgs {
+    const char* name = "";
+    int left = 0;
+    int top = 0;
+    int width = 75;
+    int height = 25;
+    std::string caption;
+    std::string hint;
+};
+
+// The caption "Help" makes the help button (which shows no caption).
+inline controls::TDsFancyButton* NewFancy(TForm* form, TWinControl* parent, const NewButtonArgs& a) {
+    auto* b = NewControl<controls::TDsFancyButton>(form, parent, a.name, a.left, a.top, a.width, a.height);
+    b->FancyEffects().SetButtonType(a.caption == "Help" ? controls::btHelp : controls::btStandard);
+    b->SetBounds(a.left, a.top, a.width, a.height);
+    if (a.caption != "Help") b->SetCaption(a.caption);
+    b->SetHint(a.hint);
+    b->SetShowHint(!a.hint.empty());
+    return b;
+}
 inline controls::TDsFancyButton* NewFancy(TForm* form, TWinControl* parent, const char* name, int l, int t,
                                           int w, int h, const std::string& caption, const std::string& hint) {
-    auto* b = NewControl<controls::TDsFancyButton>(form, parent, name, l, t, w, h);
-    b->FancyEffects().SetButtonType(caption == "Help" ? controls::btHelp : controls::btStandard);
-    b->SetBounds(l, t, w, h);
-    if (caption != "Help") b->SetCaption(caption);
-    b->SetHint(hint);
-    b->SetShowHint(!hint.empty());
-    return b;
+    return NewFancy(
+        form, parent,
+        {.name = name, .left = l, .top = t, .width = w, .height = h, .caption = caption, .hint = hint});
 }
 
 // One of the record navigation buttons on `bar` (owned by the form); the caller sets its events.
@@ -51,13 +68,18 @@ inline TToolButton* NewNavigationButton(TForm* form, TToolBar* bar, const char* 
     return b;
 }
 
+inline controls::TxpButton* NewButton(TForm* form, TWinControl* parent, const NewButtonArgs& a) {
+    auto* b = NewControl<controls::TxpButton>(form, parent, a.name, a.left, a.top, a.width, a.height);
+    b->SetCaption(a.caption);
+    b->SetHint(a.hint);
+    b->SetShowHint(!a.hint.empty());
+    return b;
+}
 inline controls::TxpButton* NewButton(TForm* form, TWinControl* parent, const char* name, int l, int t, int w,
                                       int h, const std::string& caption, const std::string& hint) {
-    auto* b = NewControl<controls::TxpButton>(form, parent, name, l, t, w, h);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->SetShowHint(!hint.empty());
-    return b;
+    return NewButton(
+        form, parent,
+        {.name = name, .left = l, .top = t, .width = w, .height = h, .caption = caption, .hint = hint});
 }
 
 inline TLabel* NewLabel(TForm* form, TWinControl* parent, const std::string& name, int l, int t, int w,

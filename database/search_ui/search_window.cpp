@@ -71,60 +71,72 @@ std::string CorruptedRecordText() {
 
 // ---- The preview -------------------------------------------------------------------------------
 
+bool ShowRecordPreview(const TRecordPreviewRequest& request, TPicture& picture, bool& keepShowing) {
+    const std::string& file = request.file;
+    TControl* panel = request.panel;
+    const bool hintFix = request.hintFix;
+    bool problem = false;
+    [&] {
+        const bool exists = core::DoesFileExist(file);
+        if (!exists) problem = true;
+        core::TThumbnailCellRequest request;
+        request.FileName = file;
+        request.Width = panel ? std::max(1, panel->Width()) : 160;
+        request.Height = panel ? std::max(1, panel->Height()) : 120;
+        request.Background = clWhite;
+        core::TPictureImageInfo info;
+        core::TThumbnailCellResult result;
+        bool drawn = false;
+        try {
+            drawn = exists && core::RenderFileThumbnail(request, info, picture, result) && !result.Failed;
+        } catch (const std::exception&) {
+            drawn = false;
+        }
+        if (!exists) {
+            // The thumbnail routine draws the failure text for a missing file.
+            try {
+                core::RenderFileThumbnail(request, info, picture, result);
+            } catch (const std::exception&) {
+            }
+        }
+        if (drawn) return;
+        TScreen::Instance().SetCursor(crDefault);
+        if (!keepShowing || IsCorruptedNotesKey(file)) return;
+        std::string details;
+        if (exists) {
+            details =
+                "File wasn't able to load. More than likely you are low on system resources. On Win95/98 "
+                "Systems, you can usually reboot and regain your resources." +
+                CR + CR;
+        } else {
+            details =
+                "Filename was not found, or filename is invalid. More than likely, you renamed the file or "
+                "deleted the file AFTER you had added it to the database." +
+                CR + CR;
+            if (hintFix)
+                details +=
+                    "HINT : You can click on the \"FIX\" button next to the filename to assign the proper "
+                    "filename of your choice to the orphaned data record." +
+                    CR + CR +
+                    "HINT : If you have lots of orphaned records in the database, it's faster to use the "
+                    "\"COMPACT\" button to fix them all at once." +
+                    CR + CR;
+        }
+        details += std::string("NOTE: The thumbnail preview will show \"") +
+                   (exists ? "IMAGE PROBLEM" : "DELETED IMAGE") + "\" in RED to indicate a problem." + CR +
+                   CR + "Decide if you wish to keep getting this message for missing/bad files.";
+        const int answer = core::ShowMultiAsk(
+            "Error in preview...", "Error in reading the current database record preview image.", details,
+            core::mtWarning, 2, "+&Keep showing on error", "-&Don't show anymore");
+        if (answer == 2) keepShowing = false;
+    }();
+    return problem;
+}
+
 void ShowRecordPreview(const std::string& file, TPicture& picture, TControl* panel, bool& problem,
                        bool& keepShowing, bool hintFix) {
-    const bool exists = core::DoesFileExist(file);
-    if (!exists) problem = true;
-    core::TThumbnailCellRequest request;
-    request.FileName = file;
-    request.Width = panel ? std::max(1, panel->Width()) : 160;
-    request.Height = panel ? std::max(1, panel->Height()) : 120;
-    request.Background = clWhite;
-    core::TPictureImageInfo info;
-    core::TThumbnailCellResult result;
-    bool drawn = false;
-    try {
-        drawn = exists && core::RenderFileThumbnail(request, info, picture, result) && !result.Failed;
-    } catch (const std::exception&) {
-        drawn = false;
-    }
-    if (!exists) {
-        // The thumbnail routine draws the failure text for a missing file.
-        try {
-            core::RenderFileThumbnail(request, info, picture, result);
-        } catch (const std::exception&) {
-        }
-    }
-    if (drawn) return;
-    TScreen::Instance().SetCursor(crDefault);
-    if (!keepShowing || IsCorruptedNotesKey(file)) return;
-    std::string details;
-    if (exists) {
-        details =
-            "File wasn't able to load. More than likely you are low on system resources. On Win95/98 "
-            "Systems, you can usually reboot and regain your resources." +
-            CR + CR;
-    } else {
-        details =
-            "Filename was not found, or filename is invalid. More than likely, you renamed the file or "
-            "deleted the file AFTER you had added it to the database." +
-            CR + CR;
-        if (hintFix)
-            details +=
-                "HINT : You can click on the \"FIX\" button next to the filename to assign the proper "
-                "filename of your choice to the orphaned data record." +
-                CR + CR +
-                "HINT : If you have lots of orphaned records in the database, it's faster to use the "
-                "\"COMPACT\" button to fix them all at once." +
-                CR + CR;
-    }
-    details += std::string("NOTE: The thumbnail preview will show \"") +
-               (exists ? "IMAGE PROBLEM" : "DELETED IMAGE") + "\" in RED to indicate a problem." + CR + CR +
-               "Decide if you wish to keep getting this message for missing/bad files.";
-    const int answer = core::ShowMultiAsk(
-        "Error in preview...", "Error in reading the current database record preview image.", details,
-        core::mtWarning, 2, "+&Keep showing on error", "-&Don't show anymore");
-    if (answer == 2) keepShowing = false;
+    if (ShowRecordPreview({.file = file, .panel = panel, .hintFix = hintFix}, picture, keepShowing))
+        problem = true;
 }
 
 // ---- Creation ----------------------------------------------------------------------------------
@@ -680,9 +692,9 @@ void TFZarnellDataBaseSearch::ShowRecord(const TNotesRecord& record) {
     --NavigationBusy;
     RecordCopy = record;
     SetUpdateOff();
-    bool problem = false;
     const std::string key = record.FileName();
-    ShowRecordPreview(key, ImageTemp->Picture(), PImage2, problem, KeepPreviewErrors, true);
+    bool problem = ShowRecordPreview({.file = key, .panel = PImage2, .hintFix = true}, ImageTemp->Picture(),
+                                     KeepPreviewErrors);
     if (IsCorruptedNotesKey(key)) {
         core::ShowMultiAsk(
             "Record was corrupted...",

@@ -50,6 +50,13 @@ class TFieldPullDown;
 // Draws the file's thumbnail into `picture` at the size of `panel` and reports problems: `problem`
 // is set for a missing file; a file that cannot be drawn asks (while `keepShowing`) whether to keep
 // reporting such files. `hintFix` adds the hints about "FIX" and "COMPACT".
+struct TRecordPreviewRequest {
+    std::string file;
+    TControl* panel = nullptr;  // its size is the preview's (160 x 120 without one)
+    bool hintFix = false;
+};
+// True when the file is missing (`problem`).
+bool ShowRecordPreview(const TRecordPreviewRequest& request, TPicture& picture, bool& keepShowing);
 void ShowRecordPreview(const std::string& file, TPicture& picture, TControl* panel, bool& problem,
                        bool& keepShowing, bool hintFix);
 

@@ -34,11 +34,11 @@ TLabel* NewCaptionLabel(TComponent* owner, TWinControl* parent, const char* name
     return label;
 }
 
-TSpeedButton* NewHintedButton(TComponent* owner, TWinControl* parent, const char* name, const char* caption,
-                              const char* hint, int l, int t, int w, int h) {
-    auto* b = NewControl<TSpeedButton>(owner, parent, name, l, t, w, h);
-    b->SetCaption(caption);
-    b->SetHint(hint);
+TSpeedButton* NewHintedButton(TComponent* owner, TWinControl* parent, const THintedButtonArgs& args) {
+    auto* b =
+        NewControl<TSpeedButton>(owner, parent, args.name, args.left, args.top, args.width, args.height);
+    b->SetCaption(args.caption);
+    b->SetHint(args.hint);
     b->SetShowHint(true);
     return b;
 }

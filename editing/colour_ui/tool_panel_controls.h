@@ -20,7 +20,21 @@ TPanel* SetUpToolPanel(core::TSnapForm& form, int clientWidth, int clientHeight)
 TLabel* NewToolPanelTitle(TComponent* owner, TWinControl* parent, const char* text, int width);
 TLabel* NewCaptionLabel(TComponent* owner, TWinControl* parent, const char* name, const char* text, int l,
                         int t, int w);
-TSpeedButton* NewHintedButton(TComponent* owner, TWinControl* parent, const char* name, const char* caption,
-                              const char* hint, int l, int t, int w, int h = 24);
+struct THintedButtonArgs {
+    const char* name = "";
+    const char* caption = "";
+    const char* hint = "";
+    int left = 0;
+    int top = 0;
+    int width = 68;
+    int height = 24;
+};
+TSpeedButton* NewHintedButton(TComponent* owner, TWinControl* parent, const THintedButtonArgs& args);
+inline TSpeedButton* NewHintedButton(TComponent* owner, TWinControl* parent, const char* name,
+                                     const char* caption, const char* hint, int l, int t, int w, int h = 24) {
+    return NewHintedButton(
+        owner, parent,
+        {.name = name, .caption = caption, .hint = hint, .left = l, .top = t, .width = w, .height = h});
+}
 
 }  // namespace editing

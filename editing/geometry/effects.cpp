@@ -57,7 +57,14 @@ void Twist(const TEffectInput& in, TBitmap& source, TBitmap& dest) {
             sx = WrapCoordinate(sx, W), sy = WrapCoordinate(sy, H);
             const float bx = std::min(std::fabs(nx - sx), 5.0f), by = std::min(std::fabs(ny - sy), 5.0f);
             std::uint8_t* p = line + 3 * col;
-            AreaSample(true, W, H, sx - 0.5f, sy - 0.5f, bx, by, src, p[0], p[1], p[2]);
+            AreaSample({.wrap = true,
+                        .width = W,
+                        .height = H,
+                        .x = sx - 0.5f,
+                        .y = sy - 0.5f,
+                        .boxW = bx,
+                        .boxH = by},
+                       src, p);
         }
     }
 }

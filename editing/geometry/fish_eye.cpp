@@ -156,8 +156,13 @@ TFishEyeResult RenderFishEye(const TRenderContext& c, const TFishEyeInput& in, T
                     by = std::min(std::fabs(n->y - m->y), boxLimit);
                 }
                 std::uint8_t* p = line + 3 * dcol;
-                AreaSample(false, W, H, static_cast<float>(m->x - 0.5), static_cast<float>(m->y - 0.5),
-                           static_cast<float>(bx), static_cast<float>(by), src, p[0], p[1], p[2]);
+                AreaSample({.width = W,
+                            .height = H,
+                            .x = static_cast<float>(m->x - 0.5),
+                            .y = static_cast<float>(m->y - 0.5),
+                            .boxW = static_cast<float>(bx),
+                            .boxH = static_cast<float>(by)},
+                           src, p);
                 minCol = std::min(minCol, dcol), maxCol = std::max(maxCol, dcol);
                 minRow = std::min(minRow, drow), maxRow = std::max(maxRow, drow);
             }

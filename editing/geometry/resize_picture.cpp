@@ -123,12 +123,15 @@ TResizeOutcome ResizeByPlan(TPicture& picture, const TResizePlan& plan, const TR
             }
             case TResizeRoad::Resample: {
                 TBitmap result;
-                std::string tempName;
                 const formats::TResampleProgress report = [&](bool, int percent, int, int, bool&) {
                     if (progress) progress(percent);
                 };
-                if (formats::ResamplePicture(picture, result, false, report, tempName, false, plan.width,
-                                             plan.height, plan.filter) != formats::kResampleOk)
+                if (formats::ResamplePicture({.newWidth = plan.width,
+                                              .newHeight = plan.height,
+                                              .filter = plan.filter,
+                                              .progress = report},
+                                             picture, result)
+                        .code != formats::kResampleOk)
                     return TResizeOutcome::ResamplerFailed;
                 picture.Assign(&result);
                 return TResizeOutcome::Done;

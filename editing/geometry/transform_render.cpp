@@ -60,10 +60,14 @@ void MakeFilledDestination(TBitmap& dest, int width, int height, TColor colour) 
     }
 }
 
-void AreaSample(bool wrap, int width, int height, float x, float y, float boxW, float boxH,
-                const TRowTable& rows, std::uint8_t& b, std::uint8_t& g, std::uint8_t& r) {
-    if (boxW < 1) boxW = 1;
-    if (boxH < 1) boxH = 1;
+void AreaSample(const TAreaSampleRequest& request, const TRowTable& rows, std::uint8_t* bgr) {
+    const bool wrap = request.wrap;
+    const int width = request.width, height = request.height;
+    const float x = request.x, y = request.y;
+    const float boxW = std::max(request.boxW, 1.0f), boxH = std::max(request.boxH, 1.0f);
+    std::uint8_t& b = bgr[0];
+    std::uint8_t& g = bgr[1];
+    std::uint8_t& r = bgr[2];
     const float x0 = std::min(x, x + boxW), x1 = std::max(x, x + boxW);
     const float y0 = std::min(y, y + boxH), y1 = std::max(y, y + boxH);
     // Truncation toward zero, as the weights below expect.
@@ -195,8 +199,13 @@ void RenderPerspective(const TRenderContext& c, const TPerspectiveInput& in, TBi
                 p[0] = q[0], p[1] = q[1], p[2] = q[2];
             } else {
                 const PointF n = sourceOf(col + 1, row + 1, zcOf[static_cast<std::size_t>(col) + 1], zrNext);
-                AreaSample(false, W, H, s.x, s.y, std::fabs(n.x - s.x), std::fabs(n.y - s.y), src, p[0], p[1],
-                           p[2]);
+                AreaSample({.width = W,
+                            .height = H,
+                            .x = s.x,
+                            .y = s.y,
+                            .boxW = std::fabs(n.x - s.x),
+                            .boxH = std::fabs(n.y - s.y)},
+                           src, p);
             }
         }
         Report(c, Round(100 * v));

@@ -31,8 +31,24 @@ void LimitPixelCount(int& width, int& height);
 // start weighs its first pixel more than 1). With `wrap`, indexes beyond the size come round
 // once, then stick to the last row or column; without it they are left out. B, G and R keep
 // their values when the box starts beyond the picture.
-void AreaSample(bool wrap, int width, int height, float x, float y, float boxW, float boxH,
-                const TRowTable& rows, std::uint8_t& b, std::uint8_t& g, std::uint8_t& r);
+struct TAreaSampleRequest {
+    bool wrap = false;
+    int width = 0;  // of the picture in `rows`
+    int height = 0;
+    float x = 0;
+    float y = 0;
+    float boxW = 1;
+    float boxH = 1;
+};
+// Into bgr[0..2].
+void AreaSample(const TAreaSampleRequest& request, const TRowTable& rows, std::uint8_t* bgr);
+inline void AreaSample(bool wrap, int width, int height, float x, float y, float boxW, float boxH,
+                       const TRowTable& rows, std::uint8_t& b, std::uint8_t& g, std::uint8_t& r) {
+    std::uint8_t bgr[3] = {b, g, r};
+    AreaSample({.wrap = wrap, .width = width, .height = height, .x = x, .y = y, .boxW = boxW, .boxH = boxH},
+               rows, bgr);
+    b = bgr[0], g = bgr[1], r = bgr[2];
+}
 
 // What one render knows besides its page's inputs.
 struct TRenderContext {

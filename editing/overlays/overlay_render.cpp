@@ -302,7 +302,9 @@ void RenderOverlay(TBitmap& R, const TAdjustText& o, const TAAdjustText& set,
             New24(scaled, L.Width(), L.Height());
             formats::SmoothDrawPicture(true, false, &scaled, under, nullptr,
                                        TRect(0, 0, L.Width(), L.Height()), 2);
-            formats::SmoothDrawToBitmap(k0, &scaled, true, false, &box, L, nullptr, whole, 2);
+            formats::SmoothDrawToBitmap(
+                {.keyColour = k0, .secondBitmap = &scaled, .make24Bit = true, .rect = whole, .method = 2},
+                &box, L);
         } else {
             formats::SmoothDrawPicture(true, false, &box, L, nullptr, whole, 2);
         }

@@ -132,18 +132,18 @@ void ResetToDefaults(TRawAdjustControls& c) {
     c.multipliers = {"0", "0", "0", "0"};
 }
 
-TRawAdjustEnabling ComputeEnabling(bool custom, bool setBlackPoint, int balance, bool running,
-                                   bool cameraHasMultipliers) {
+TRawAdjustEnabling ComputeEnabling(const TRawAdjustEnablingArgs& args) {
+    const bool running = args.running, cameraHasMultipliers = args.cameraHasMultipliers;
     TRawAdjustEnabling e;
     // A run locks "Use Custom Settings", "Apply" and "Close Window".
     e.custom = e.apply = e.close = !running;
-    if (!custom) return e;
+    if (!args.custom) return e;
     e.fastGroupOpaque = true;
     e.defaults = true;
     e.brightnessList = e.blackPoint = e.realTime = !running;
-    e.blackPointValue = !running && setBlackPoint;
+    e.blackPointValue = !running && args.setBlackPoint;
     e.sliders = e.colorSpace = e.noise = e.balance = running;
-    e.multipliers = running && balance == kRawBalanceNormal && cameraHasMultipliers;
+    e.multipliers = running && args.balance == kRawBalanceNormal && cameraHasMultipliers;
     e.loadCamera = running && cameraHasMultipliers;
     e.multipliersShown = e.loadCameraShown = !(running && !cameraHasMultipliers);
     return e;

@@ -93,8 +93,23 @@ struct TRawAdjustEnabling {
 
     bool operator==(const TRawAdjustEnabling&) const = default;
 };
-TRawAdjustEnabling ComputeEnabling(bool custom, bool setBlackPoint, int balance, bool running,
-                                   bool cameraHasMultipliers);
+// The window's state the enabling follows.
+struct TRawAdjustEnablingArgs {
+    bool custom = false;         // "Use Custom Settings" ticked
+    bool setBlackPoint = false;  // "Set Black Point" ticked
+    int balance = 0;             // the colour balance choice
+    bool running = false;        // a development runs
+    bool cameraHasMultipliers = false;
+};
+TRawAdjustEnabling ComputeEnabling(const TRawAdjustEnablingArgs& args);
+inline TRawAdjustEnabling ComputeEnabling(bool custom, bool setBlackPoint, int balance, bool running,
+                                          bool cameraHasMultipliers) {
+    return ComputeEnabling({.custom = custom,
+                            .setBlackPoint = setBlackPoint,
+                            .balance = balance,
+                            .running = running,
+                            .cameraHasMultipliers = cameraHasMultipliers});
+}
 
 // What one development hands the RAW picture: its conversion settings (balance, multipliers,
 // colour space, noise reduction; black point, brightness mode and highlights as loaded) and

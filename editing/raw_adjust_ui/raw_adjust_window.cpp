@@ -264,9 +264,11 @@ void TFZarnellRAWAdjust::UpdateLabels() {
 }
 
 void TFZarnellRAWAdjust::UpdateEnabling() {
-    const TRawAdjustEnabling e =
-        ComputeEnabling(CBCustom->Checked(), CBBlackPoint->Checked(), RGColorBalance->ItemIndex(),
-                        run_.Running(), !noMultipliers_);
+    const TRawAdjustEnabling e = ComputeEnabling({.custom = CBCustom->Checked(),
+                                                  .setBlackPoint = CBBlackPoint->Checked(),
+                                                  .balance = RGColorBalance->ItemIndex(),
+                                                  .running = run_.Running(),
+                                                  .cameraHasMultipliers = !noMultipliers_});
     CBCustom->SetEnabled(e.custom);
     GBFast->SetTransparent(!e.fastGroupOpaque);
     GBFast->SetEnabled(e.fastGroupOpaque);

@@ -162,8 +162,11 @@ TColor ShadedEyeColor(TColor eyeColor, int shade) {
     return RGB(lift(GetRValue(eyeColor)), lift(GetGValue(eyeColor)), lift(GetBValue(eyeColor)));
 }
 
-void FixRedEyePixel(int r, int g, int b, double weight, int maxLum, TColor eye, const TRedEyeAdjust& adjust,
-                    int& outR, int& outG, int& outB) {
+TRedEyePixelResult FixRedEyePixel(const TRedEyePixelRequest& pixel, const TRedEyeAdjust& adjust) {
+    const int r = pixel.r, g = pixel.g, b = pixel.b;
+    const double weight = pixel.weight;
+    const int maxLum = pixel.maxLum;
+    const TColor eye = pixel.eye;
     const int r1 = std::clamp(r, 1, 255), g1 = std::clamp(g, 1, 255), b1 = std::clamp(b, 1, 255);
     const int L = RedEyeLum(r1, g1, b1);
     // The tint: the eye colour scaled by the pixel's own luminance, mixed in by the colour
@@ -183,7 +186,7 @@ void FixRedEyePixel(int r, int g, int b, double weight, int maxLum, TColor eye, 
         const int grey = (G * f + (100 - f) * c1) / 100;
         return std::clamp((grey * hShare + (100 - hShare) * t) / 100, 0, 255);
     };
-    outR = mix(r1, tr), outG = mix(g1, tg), outB = mix(b1, tb);
+    return {.r = mix(r1, tr), .g = mix(g1, tg), .b = mix(b1, tb)};
 }
 
 bool FixRedEye(const TBitmap& source, TBitmap& target, const TRedEyeOutline& outline,
@@ -217,12 +220,17 @@ bool FixRedEye(const TBitmap& source, TBitmap& target, const TRedEyeOutline& out
         std::uint8_t* out = target.ScanLine(y);
         for (int x = left; x < right; ++x) {
             if (mapValue(x, y) <= 0) continue;
-            int r = 0, g = 0, b = 0;
-            FixRedEyePixel(in[3 * x + 2], in[3 * x + 1], in[3 * x],
-                           FeatherWeight(outline, x, y, adjust.Feather), maxLum, eye, adjust, r, g, b);
-            out[3 * x] = static_cast<std::uint8_t>(b);
-            out[3 * x + 1] = static_cast<std::uint8_t>(g);
-            out[3 * x + 2] = static_cast<std::uint8_t>(r);
+            const TRedEyePixelResult fixed =
+                FixRedEyePixel({.r = in[3 * x + 2],
+                                .g = in[3 * x + 1],
+                                .b = in[3 * x],
+                                .weight = FeatherWeight(outline, x, y, adjust.Feather),
+                                .maxLum = maxLum,
+                                .eye = eye},
+                               adjust);
+            out[3 * x] = static_cast<std::uint8_t>(fixed.b);
+            out[3 * x + 1] = static_cast<std::uint8_t>(fixed.g);
+            out[3 * x + 2] = static_cast<std::uint8_t>(fixed.r);
         }
     }
     return true;

@@ -80,7 +80,25 @@ bool FixRedEye(const TBitmap& source, TBitmap& target, const TRedEyeOutline& out
 
 // One fixed pixel (channels r, g, b of the source) for its feather weight, the brightest Lum of
 // the pixels considered, and the shaded eye colour. Out: the new channels.
-void FixRedEyePixel(int r, int g, int b, double weight, int maxLum, TColor eye, const TRedEyeAdjust& adjust,
-                    int& outR, int& outG, int& outB);
+struct TRedEyePixelRequest {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    double weight = 1;  // the feather weight
+    int maxLum = 255;
+    TColor eye = 0;  // the shaded eye colour
+};
+struct TRedEyePixelResult {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+TRedEyePixelResult FixRedEyePixel(const TRedEyePixelRequest& pixel, const TRedEyeAdjust& adjust);
+inline void FixRedEyePixel(int r, int g, int b, double weight, int maxLum, TColor eye,
+                           const TRedEyeAdjust& adjust, int& outR, int& outG, int& outB) {
+    const TRedEyePixelResult fixed =
+        FixRedEyePixel({.r = r, .g = g, .b = b, .weight = weight, .maxLum = maxLum, .eye = eye}, adjust);
+    outR = fixed.r, outG = fixed.g, outB = fixed.b;
+}
 
 }  // namespace editing

@@ -250,7 +250,10 @@ TSaveOutcome RunSaveImage(bool overwriteOriginal, const TSaveRequest& r, TSaveIm
         return TSaveOutcome::Failed;
     }
 
-    if (ShouldKeepOriginalDate(sameBase, dateRead, overwriteOriginal, r.KeepDate)) {
+    if (ShouldKeepOriginalDate({.sameBase = sameBase,
+                                .dateRead = dateRead,
+                                .overwriteButton = overwriteOriginal,
+                                .keepDateTicked = r.KeepDate})) {
         core::SetFileDateByName(target, sourceDate);
         host.DropCachedPicture(target);
     }

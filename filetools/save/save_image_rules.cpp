@@ -127,8 +127,8 @@ bool HasPictureExtensionInBaseName(const std::string& path) {
     return !UpperExtension(base).empty() && core::IsStillPictureFile(base);
 }
 
-bool ShouldKeepOriginalDate(bool sameBase, bool dateRead, bool overwriteButton, bool keepDateTicked) {
-    return sameBase && dateRead && !overwriteButton && keepDateTicked;
+bool ShouldKeepOriginalDate(const TKeepDateArgs& a) {
+    return a.sameBase && a.dateRead && !a.overwriteButton && a.keepDateTicked;
 }
 
 std::string FormatSizeKB(std::int64_t bytes) {

@@ -70,7 +70,19 @@ bool SameBaseName(const std::string& a, const std::string& b);
 bool HasPictureExtensionInBaseName(const std::string& path);
 // The original's date is put on the new file only for Save File As under the same base name,
 // when the date could be read and "Keep Original File Date" is ticked.
-bool ShouldKeepOriginalDate(bool sameBase, bool dateRead, bool overwriteButton, bool keepDateTicked);
+struct TKeepDateArgs {
+    bool sameBase = false;         // saved under the original's base name
+    bool dateRead = false;         // the original's date could be read
+    bool overwriteButton = false;  // saved with the Overwrite button
+    bool keepDateTicked = false;   // "Keep Original File Date"
+};
+bool ShouldKeepOriginalDate(const TKeepDateArgs& args);
+inline bool ShouldKeepOriginalDate(bool sameBase, bool dateRead, bool overwriteButton, bool keepDateTicked) {
+    return ShouldKeepOriginalDate({.sameBase = sameBase,
+                                   .dateRead = dateRead,
+                                   .overwriteButton = overwriteButton,
+                                   .keepDateTicked = keepDateTicked});
+}
 
 // Bytes shown as KB with one decimal and thousands grouped: "  1.5 KB.".
 std::string FormatSizeKB(std::int64_t bytes);

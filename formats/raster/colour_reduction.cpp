@@ -232,10 +232,14 @@ PaletteTable StandardPalette8Bit(int colours) {
     return p;
 }
 
-void DitherToPalette(TBitmap& destination, const TBitmap& source, PaletteTable& palette, bool appendStandard,
-                     bool showProgress, bool /*standardPalette*/, int scale, bool dither, std::uint16_t count,
-                     const TDitherProgress& progress) {
-    const bool report = showProgress && static_cast<bool>(progress);
+void DitherToPalette(const TDitherRequest& request, TBitmap& destination, PaletteTable& palette) {
+    const TBitmap& source = *request.source;
+    const bool appendStandard = request.appendStandard;
+    const int scale = request.scale;
+    const bool dither = request.dither;
+    const std::uint16_t count = request.count;
+    const TDitherProgress& progress = request.progress;
+    const bool report = request.showProgress && static_cast<bool>(progress);
     if (report) progress(0, 0, 0);
     const Weights weights = DistanceWeights(count);
 
@@ -470,8 +474,15 @@ void ReduceColors(const TReduceOptions& options, TPicture& source, TBitmap& dest
             palette[static_cast<std::size_t>(i)] = chosen[static_cast<std::size_t>(i)];
     }
 
-    DitherToPalette(destination, copy, palette, true, options.showProgress, options.standardPalette,
-                    options.scale, options.dither, static_cast<std::uint16_t>(count), options.progress);
+    DitherToPalette({.source = &copy,
+                     .appendStandard = true,
+                     .showProgress = options.showProgress,
+                     .standardPalette = options.standardPalette,
+                     .scale = options.scale,
+                     .dither = options.dither,
+                     .count = static_cast<std::uint16_t>(count),
+                     .progress = options.progress},
+                    destination, palette);
     for (std::size_t i = 0; i < 256; ++i)
         palette6[i] = {Scale8To6(palette[i].Red), Scale8To6(palette[i].Green), Scale8To6(palette[i].Blue)};
     done = true;

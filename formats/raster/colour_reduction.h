@@ -51,9 +51,31 @@ void ReduceColors(const TReduceOptions& options, TImage& source, TBitmap& destin
 // Maps a 24-bit `source` to `palette` (8-bit scale, `count` entries) into `destination`. With
 // appendStandard and 200 < count < 237 the 16 standard colours are written behind the count
 // entries of `palette` and the count becomes 256. `standardPalette` is not read here.
-void DitherToPalette(TBitmap& destination, const TBitmap& source, PaletteTable& palette, bool appendStandard,
-                     bool showProgress, bool standardPalette, int scale, bool dither, std::uint16_t count,
-                     const TDitherProgress& progress);
+//   DitherToPalette({.source = &picture24, .count = 16}, destination, palette)
+struct TDitherRequest {
+    const TBitmap* source = nullptr;  // 24-bit
+    bool appendStandard = false;
+    bool showProgress = false;
+    bool standardPalette = false;
+    int scale = 128;  // the levels are scaled by scale / 128 first
+    bool dither = true;
+    std::uint16_t count = 256;
+    TDitherProgress progress;
+};
+void DitherToPalette(const TDitherRequest& request, TBitmap& destination, PaletteTable& palette);
+inline void DitherToPalette(TBitmap& destination, const TBitmap& source, PaletteTable& palette,
+                            bool appendStandard, bool showProgress, bool standardPalette, int scale,
+                            bool dither, std::uint16_t count, const TDitherProgress& progress) {
+    DitherToPalette({.source = &source,
+                     .appendStandard = appendStandard,
+                     .showProgress = showProgress,
+                     .standardPalette = standardPalette,
+                     .scale = scale,
+                     .dither = dither,
+                     .count = count,
+                     .progress = progress},
+                    destination, palette);
+}
 
 // The bitmap reduced to 256 colours with dithering, in place; its palette (6-bit scale).
 void DitherBitmapTo256(TBitmap& bitmap, PaletteTable& palette6);

@@ -115,8 +115,14 @@ std::uint8_t ScaleInto(const TSmoothDrawRequest& rq, TBitmap& target, TGraphic& 
         }
         const TRect area = Rect(0, 0, dw, dh);
         if (rq.method == kDrawSmoothAlways)
-            return PercentWeightedScale(rq.mode, rq.keyColour, rq.pass1, area, target, *src, rq.secondBitmap,
-                                        rq.colourTest, rq.pass2);
+            return PercentWeightedScale({.mode = rq.mode,
+                                         .keyColour = rq.keyColour,
+                                         .rect = area,
+                                         .secondBitmap = rq.secondBitmap,
+                                         .colourTest = rq.colourTest,
+                                         .pass1 = rq.pass1,
+                                         .pass2 = rq.pass2},
+                                        target, *src);
         return AreaAverageScale(*src, target, area, palette);
     } catch (const std::exception&) {
         try {
@@ -223,94 +229,115 @@ std::uint8_t Engine(const TSmoothDrawRequest& rq, TBitmap* dest, TGraphic* sourc
     }
 }
 
-TSmoothDrawRequest MakeRequest(KeyMode mode, bool make24Bit, bool drawGraphicItself, const TRect& rect,
-                               int method) {
-    TSmoothDrawRequest rq;
-    rq.mode = mode;
-    rq.make24Bit = make24Bit;
-    rq.drawGraphicItself = drawGraphicItself;
-    rq.rect = rect;
-    rq.method = method;
-    return rq;
-}
-
-TSmoothDrawRequest SecondBitmapRequest(TColor keyColour, const TBitmap* secondBitmap, bool make24Bit,
-                                       bool drawGraphicItself, const TRect& rect, int method) {
-    TSmoothDrawRequest rq = MakeRequest(KeyMode::SecondBitmap, make24Bit, drawGraphicItself, rect, method);
-    rq.keyColour = keyColour;
-    rq.secondBitmap = secondBitmap;
-    return rq;
-}
-
-TSmoothDrawRequest ColourTestRequest(TColor keyColour, int pass1, int pass2, const TColourTest& colourTest,
-                                     bool make24Bit, bool drawGraphicItself, const TRect& rect, int method) {
-    TSmoothDrawRequest rq = MakeRequest(KeyMode::ColourTest, make24Bit, drawGraphicItself, rect, method);
-    rq.keyColour = keyColour;
-    rq.pass1 = pass1;
-    rq.pass2 = pass2;
-    rq.colourTest = colourTest;
-    return rq;
-}
-
 }  // namespace
 
-std::uint8_t SmoothDraw(const TSmoothDrawRequest& request, TPicture* destination, TPicture& source,
-                        TCanvas* dc) {
+std::uint8_t SmoothDraw(const TSmoothDrawRequest& request, TPicture* destination, TPicture& source) {
     try {
         TBitmap* dest = destination != nullptr ? &destination->Bitmap() : nullptr;
-        return Engine(request, dest, source.Graphic(), dc);
+        return Engine(request, dest, source.Graphic(), request.dc);
     } catch (const std::exception&) {
         return kScaleFailed;
     }
 }
 
-std::uint8_t SmoothDraw(const TSmoothDrawRequest& request, TBitmap* destination, TBitmap& source,
-                        TCanvas* dc) {
-    return Engine(request, destination, &source, dc);
+std::uint8_t SmoothDraw(const TSmoothDrawRequest& request, TBitmap* destination, TBitmap& source) {
+    return Engine(request, destination, &source, request.dc);
+}
+
+std::uint8_t SmoothDrawToBitmap(TSmoothDrawRequest request, TPicture* destination, TPicture& source) {
+    request.mode = KeyMode::SecondBitmap;
+    return SmoothDraw(request, destination, source);
+}
+
+std::uint8_t SmoothDrawToBitmap(TSmoothDrawRequest request, TBitmap* destination, TBitmap& source) {
+    request.mode = KeyMode::SecondBitmap;
+    return SmoothDraw(request, destination, source);
+}
+
+std::uint8_t SmoothDrawWithProgress(TSmoothDrawRequest request, TPicture* destination, TPicture& source) {
+    request.mode = KeyMode::ColourTest;
+    return SmoothDraw(request, destination, source);
+}
+
+std::uint8_t SmoothDrawWithProgress(TSmoothDrawRequest request, TBitmap* destination, TBitmap& source) {
+    request.mode = KeyMode::ColourTest;
+    return SmoothDraw(request, destination, source);
 }
 
 std::uint8_t SmoothDrawPicture(bool make24Bit, bool drawGraphicItself, TPicture* destination,
                                TPicture& source, TCanvas* dc, const TRect& rect, int method) {
-    return SmoothDraw(MakeRequest(KeyMode::Plain, make24Bit, drawGraphicItself, rect, method), destination,
-                      source, dc);
+    return SmoothDraw({.make24Bit = make24Bit,
+                       .drawGraphicItself = drawGraphicItself,
+                       .rect = rect,
+                       .method = method,
+                       .dc = dc},
+                      destination, source);
 }
 
 std::uint8_t SmoothDrawPicture(bool make24Bit, bool drawGraphicItself, TBitmap* destination, TBitmap& source,
                                TCanvas* dc, const TRect& rect, int method) {
-    return SmoothDraw(MakeRequest(KeyMode::Plain, make24Bit, drawGraphicItself, rect, method), destination,
-                      source, dc);
+    return SmoothDraw({.make24Bit = make24Bit,
+                       .drawGraphicItself = drawGraphicItself,
+                       .rect = rect,
+                       .method = method,
+                       .dc = dc},
+                      destination, source);
 }
 
 std::uint8_t SmoothDrawToBitmap(TColor keyColour, const TBitmap* secondBitmap, bool make24Bit,
                                 bool drawGraphicItself, TPicture* destination, TPicture& source, TCanvas* dc,
                                 const TRect& rect, int method) {
-    return SmoothDraw(
-        SecondBitmapRequest(keyColour, secondBitmap, make24Bit, drawGraphicItself, rect, method), destination,
-        source, dc);
+    return SmoothDrawToBitmap({.keyColour = keyColour,
+                               .secondBitmap = secondBitmap,
+                               .make24Bit = make24Bit,
+                               .drawGraphicItself = drawGraphicItself,
+                               .rect = rect,
+                               .method = method,
+                               .dc = dc},
+                              destination, source);
 }
 
 std::uint8_t SmoothDrawToBitmap(TColor keyColour, const TBitmap* secondBitmap, bool make24Bit,
                                 bool drawGraphicItself, TBitmap* destination, TBitmap& source, TCanvas* dc,
                                 const TRect& rect, int method) {
-    return SmoothDraw(
-        SecondBitmapRequest(keyColour, secondBitmap, make24Bit, drawGraphicItself, rect, method), destination,
-        source, dc);
+    return SmoothDrawToBitmap({.keyColour = keyColour,
+                               .secondBitmap = secondBitmap,
+                               .make24Bit = make24Bit,
+                               .drawGraphicItself = drawGraphicItself,
+                               .rect = rect,
+                               .method = method,
+                               .dc = dc},
+                              destination, source);
 }
 
 std::uint8_t SmoothDrawWithProgress(TColor keyColour, int pass1, int pass2, const TColourTest& colourTest,
                                     bool make24Bit, bool drawGraphicItself, TPicture* destination,
                                     TPicture& source, TCanvas* dc, const TRect& rect, int method) {
-    return SmoothDraw(
-        ColourTestRequest(keyColour, pass1, pass2, colourTest, make24Bit, drawGraphicItself, rect, method),
-        destination, source, dc);
+    return SmoothDrawWithProgress({.keyColour = keyColour,
+                                   .pass1 = pass1,
+                                   .pass2 = pass2,
+                                   .colourTest = colourTest,
+                                   .make24Bit = make24Bit,
+                                   .drawGraphicItself = drawGraphicItself,
+                                   .rect = rect,
+                                   .method = method,
+                                   .dc = dc},
+                                  destination, source);
 }
 
 std::uint8_t SmoothDrawWithProgress(TColor keyColour, int pass1, int pass2, const TColourTest& colourTest,
                                     bool make24Bit, bool drawGraphicItself, TBitmap* destination,
                                     TBitmap& source, TCanvas* dc, const TRect& rect, int method) {
-    return SmoothDraw(
-        ColourTestRequest(keyColour, pass1, pass2, colourTest, make24Bit, drawGraphicItself, rect, method),
-        destination, source, dc);
+    return SmoothDrawWithProgress({.keyColour = keyColour,
+                                   .pass1 = pass1,
+                                   .pass2 = pass2,
+                                   .colourTest = colourTest,
+                                   .make24Bit = make24Bit,
+                                   .drawGraphicItself = drawGraphicItself,
+                                   .rect = rect,
+                                   .method = method,
+                                   .dc = dc},
+                                  destination, source);
 }
 
 void CopyPaletteToBitmap(TGraphic* graphic, TBitmap& bitmap) {

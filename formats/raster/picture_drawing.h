@@ -24,6 +24,7 @@ inline constexpr int kDrawSmoothAlways = 2;
 
 // The arguments the three entry points share. Destination is a picture (for a picture source)
 // or a bitmap (for a bitmap source); without one the picture is drawn on `dc`.
+//   SmoothDraw({.make24Bit = true, .rect = TRect(0, 0, w, h), .method = kDrawSmoothAlways}, &made, source)
 struct TSmoothDrawRequest {
     KeyMode mode = KeyMode::Plain;
     TColor keyColour = clBlack;
@@ -35,14 +36,18 @@ struct TSmoothDrawRequest {
     bool drawGraphicItself = false;
     TRect rect;
     int method = kDrawStretch;
+    TCanvas* dc = nullptr;
 };
 
 // Results: 0 success, 1 nothing to scale (a zero size), 2 failure (a scaled target is then
 // 1 x 1), 3 a bitmap's rows could not be used, 4 the colour test raised. Never raises.
-std::uint8_t SmoothDraw(const TSmoothDrawRequest& request, TPicture* destination, TPicture& source,
-                        TCanvas* dc);
-std::uint8_t SmoothDraw(const TSmoothDrawRequest& request, TBitmap* destination, TBitmap& source,
-                        TCanvas* dc);
+std::uint8_t SmoothDraw(const TSmoothDrawRequest& request, TPicture* destination, TPicture& source);
+std::uint8_t SmoothDraw(const TSmoothDrawRequest& request, TBitmap* destination, TBitmap& source);
+// The entry points below as requests: each sets the request's mode to its own.
+std::uint8_t SmoothDrawToBitmap(TSmoothDrawRequest request, TPicture* destination, TPicture& source);
+std::uint8_t SmoothDrawToBitmap(TSmoothDrawRequest request, TBitmap* destination, TBitmap& source);
+std::uint8_t SmoothDrawWithProgress(TSmoothDrawRequest request, TPicture* destination, TPicture& source);
+std::uint8_t SmoothDrawWithProgress(TSmoothDrawRequest request, TBitmap* destination, TBitmap& source);
 
 // Mode 0, no key colour.
 std::uint8_t SmoothDrawPicture(bool make24Bit, bool drawGraphicItself, TPicture* destination,

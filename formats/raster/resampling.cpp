@@ -422,41 +422,48 @@ bool Resample(TBitmap& source, TBitmap& target, const std::string& tempName,
     return completed;
 }
 
-int ResamplePicture(TPicture& picture, TBitmap& bitmap, bool copyBack, const TResampleProgress& progress,
-                    std::string& tempName, bool useTempFile, int newWidth, int newHeight, int filter) {
-    tempName.clear();
-    try {
-        if (!core::ConvertPictureTo24Bit(picture)) return kResampleFailed;
-        const TResampleFilter* row = ResampleFilterByNumber(filter);
-        if (row == nullptr || newWidth < 1 || newHeight < 1) return kResampleFailed;
-        if (useTempFile) {
-            const std::string folder = core::GetTempFolder();
-            if (folder.empty() || folder == "?") return kResampleNoTempName;
-            std::string pattern = folder + "~zmXXXXXX.tmp";
-            std::vector<char> buffer(pattern.begin(), pattern.end());
-            buffer.push_back('\0');
-            if (!UniqueFd(::mkstemps(buffer.data(), 4)).Valid()) return kResampleNoTempName;
-            tempName = buffer.data();
-        } else if (bitmap.Width() != newWidth || bitmap.Height() != newHeight) {
-            bitmap.SetHeight(0);
-            bitmap.SetPixelFormat(pf24bit);
-            bitmap.SetWidth(newWidth);
-            bitmap.SetHeight(newHeight);
+TResampleResult ResamplePicture(const TResampleRequest& request, TPicture& picture, TBitmap& bitmap) {
+    const bool copyBack = request.copyBack, useTempFile = request.useTempFile;
+    const TResampleProgress& progress = request.progress;
+    const int newWidth = request.newWidth, newHeight = request.newHeight, filter = request.filter;
+    TResampleResult result;
+    std::string& tempName = result.tempName;
+    result.code = [&] {
+        tempName.clear();
+        try {
+            if (!core::ConvertPictureTo24Bit(picture)) return kResampleFailed;
+            const TResampleFilter* row = ResampleFilterByNumber(filter);
+            if (row == nullptr || newWidth < 1 || newHeight < 1) return kResampleFailed;
+            if (useTempFile) {
+                const std::string folder = core::GetTempFolder();
+                if (folder.empty() || folder == "?") return kResampleNoTempName;
+                std::string pattern = folder + "~zmXXXXXX.tmp";
+                std::vector<char> buffer(pattern.begin(), pattern.end());
+                buffer.push_back('\0');
+                if (!UniqueFd(::mkstemps(buffer.data(), 4)).Valid()) return kResampleNoTempName;
+                tempName = buffer.data();
+            } else if (bitmap.Width() != newWidth || bitmap.Height() != newHeight) {
+                bitmap.SetHeight(0);
+                bitmap.SetPixelFormat(pf24bit);
+                bitmap.SetWidth(newWidth);
+                bitmap.SetHeight(newHeight);
+            }
+            TBitmap& source = picture.Bitmap();
+            const bool completed = Resample(source, bitmap, useTempFile ? tempName : std::string(), progress,
+                                            newWidth, newHeight, row->Filter, row->Support);
+            // A cancelled resample leaves the picture as it was: half a result is not copied back.
+            if (copyBack && !useTempFile && completed) {
+                if (!core::BitmapToBitmap24(bitmap, picture.Bitmap(), false))
+                    throw EOutOfResources("Out Of Resources");
+            }
+            return kResampleOk;
+        } catch (...) {
+            // Any failure (memory, the temporary file) is the resample's failure result; the picture stays as
+            // it was.
+            return kResampleFailed;
         }
-        TBitmap& source = picture.Bitmap();
-        const bool completed = Resample(source, bitmap, useTempFile ? tempName : std::string(), progress,
-                                        newWidth, newHeight, row->Filter, row->Support);
-        // A cancelled resample leaves the picture as it was: half a result is not copied back.
-        if (copyBack && !useTempFile && completed) {
-            if (!core::BitmapToBitmap24(bitmap, picture.Bitmap(), false))
-                throw EOutOfResources("Out Of Resources");
-        }
-        return kResampleOk;
-    } catch (...) {
-        // Any failure (memory, the temporary file) is the resample's failure result; the picture stays as it
-        // was.
-        return kResampleFailed;
-    }
+    }();
+    return result;
 }
 
 }  // namespace formats

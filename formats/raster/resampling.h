@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/graphics/bitmap.h"
@@ -65,8 +66,32 @@ inline constexpr int kResampleNoTempName = 2;
 // useTempFile the result is in `bitmap` (and, with copyBack, copied into the picture); with it
 // the result is a headerless file of 24-bit rows (blue, green, red, top row first) named in
 // tempName, which the caller owns and deletes. A cancelled resample is not copied back.
-int ResamplePicture(TPicture& picture, TBitmap& bitmap, bool copyBack, const TResampleProgress& progress,
-                    std::string& tempName, bool useTempFile, int newWidth, int newHeight, int filter);
+struct TResampleRequest {
+    int newWidth = 0;
+    int newHeight = 0;
+    int filter = 1;  // the filter's number
+    bool copyBack = false;
+    bool useTempFile = false;
+    TResampleProgress progress;
+};
+struct TResampleResult {
+    int code = kResampleFailed;  // kResampleOk, kResampleFailed or kResampleNoTempName
+    std::string tempName;        // the result's file with useTempFile
+};
+TResampleResult ResamplePicture(const TResampleRequest& request, TPicture& picture, TBitmap& bitmap);
+inline int ResamplePicture(TPicture& picture, TBitmap& bitmap, bool copyBack,
+                           const TResampleProgress& progress, std::string& tempName, bool useTempFile,
+                           int newWidth, int newHeight, int filter) {
+    TResampleResult r = ResamplePicture({.newWidth = newWidth,
+                                         .newHeight = newHeight,
+                                         .filter = filter,
+                                         .copyBack = copyBack,
+                                         .useTempFile = useTempFile,
+                                         .progress = progress},
+                                        picture, bitmap);
+    tempName = std::move(r.tempName);
+    return r.code;
+}
 
 // The two passes from `source` (made 24-bit) into `target` (sized newWidth x newHeight by the
 // caller) or, with a tempName, into that file (target untouched). Raises "Source bitmap too

@@ -227,9 +227,14 @@ std::uint8_t AreaAverageScale(const TBitmap& source, TBitmap& target, const TRec
     return kScaleOk;
 }
 
-std::uint8_t PercentWeightedScale(KeyMode mode, TColor keyColour, int pass1, const TRect& rect,
-                                  TBitmap& target, const TBitmap& source, const TBitmap* secondBitmap,
-                                  const TColourTest& colourTest, int pass2) {
+std::uint8_t PercentWeightedScale(const TPercentScaleRequest& request, TBitmap& target,
+                                  const TBitmap& source) {
+    const KeyMode mode = request.mode;
+    const TColor keyColour = request.keyColour;
+    const int pass1 = request.pass1, pass2 = request.pass2;
+    const TRect& rect = request.rect;
+    const TBitmap* secondBitmap = request.secondBitmap;
+    const TColourTest& colourTest = request.colourTest;
     const int W = source.Width(), H = source.Height();
     const int dw = rect.Width(), dh = rect.Height();
     if (dw <= 0 || dh <= 0 || W <= 0 || H <= 0) return kScaleNothing;

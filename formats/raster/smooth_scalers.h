@@ -41,8 +41,28 @@ std::uint8_t AreaAverageScale(const TBitmap& source, TBitmap& target, const TRec
 // colour. Mode 2: pixels near the key colour go to `colourTest`; a target pixel that covers
 // one it calls key is the key colour. Answers 0; 1 for a zero size; 3 when a bitmap's rows
 // cannot be used; 4 when the colour test raised.
-std::uint8_t PercentWeightedScale(KeyMode mode, TColor keyColour, int pass1, const TRect& rect,
-                                  TBitmap& target, const TBitmap& source, const TBitmap* secondBitmap,
-                                  const TColourTest& colourTest, int pass2);
+struct TPercentScaleRequest {
+    KeyMode mode = KeyMode::Plain;
+    TColor keyColour = clBlack;
+    TRect rect;  // the target's size (dw x dh)
+    const TBitmap* secondBitmap = nullptr;
+    TColourTest colourTest;
+    int pass1 = 0;  // handed to the colour test
+    int pass2 = 0;
+};
+std::uint8_t PercentWeightedScale(const TPercentScaleRequest& request, TBitmap& target,
+                                  const TBitmap& source);
+inline std::uint8_t PercentWeightedScale(KeyMode mode, TColor keyColour, int pass1, const TRect& rect,
+                                         TBitmap& target, const TBitmap& source, const TBitmap* secondBitmap,
+                                         const TColourTest& colourTest, int pass2) {
+    return PercentWeightedScale({.mode = mode,
+                                 .keyColour = keyColour,
+                                 .rect = rect,
+                                 .secondBitmap = secondBitmap,
+                                 .colourTest = colourTest,
+                                 .pass1 = pass1,
+                                 .pass2 = pass2},
+                                target, source);
+}
 
 }  // namespace formats

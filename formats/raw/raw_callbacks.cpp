@@ -215,9 +215,13 @@ void BuildToneCurve(std::uint8_t* table, float white, float divisor, const TRawC
     }
 }
 
+void RawSinkCurve(const TRawCurveRequest& request, std::uint8_t* table) {
+    if (table) BuildToneCurve(table, request.white, request.divisor, RawCurveParameters());
+}
+
 void RawSinkCurve(TRawImageSink*, std::uint8_t* table, float white, float divisor, void*, std::int32_t,
                   std::int32_t, std::int32_t, void*, void*, void*) {
-    if (table) BuildToneCurve(table, white, divisor, RawCurveParameters());
+    RawSinkCurve({.white = white, .divisor = divisor}, table);
 }
 
 // ---- histogram and white level ----
@@ -225,13 +229,26 @@ void RawSinkCurve(TRawImageSink*, std::uint8_t* table, float white, float diviso
 void RawSinkHistogram(TRawImageSink* sink, std::int32_t* histogram, void*, std::int32_t flip,
                       std::int32_t dim1, std::int32_t dim2, std::int32_t colors, std::int32_t mode,
                       TRawPixel** image, void*) {
-    if (!histogram || !image || !*image || dim1 <= 0 || dim2 <= 0) return;
+    RawSinkHistogram({.host = HostOf(sink),
+                      .image = image ? *image : nullptr,
+                      .flip = flip,
+                      .dim1 = dim1,
+                      .dim2 = dim2,
+                      .colors = colors,
+                      .mode = mode},
+                     histogram);
+}
+
+void RawSinkHistogram(const TRawHistogramRequest& request, std::int32_t* histogram) {
+    const std::int32_t flip = request.flip, dim1 = request.dim1, dim2 = request.dim2;
+    const std::int32_t colors = request.colors, mode = request.mode;
+    if (!histogram || !request.image || dim1 <= 0 || dim2 <= 0) return;
     std::int32_t first = dim1, second = dim2;
     if (flip == 5 || flip == 6) std::swap(first, second);
     const std::int32_t columns = first, rows = second;
     const int channels = std::clamp(colors, 1, 4);
-    const TRawPixel* pixels = *image;
-    TRAWImage* host = HostOf(sink);
+    const TRawPixel* pixels = request.image;
+    TRAWImage* host = request.host;
     // The central window, in the dimensions as the library passed them.
     const std::int32_t rowLow = dim1 / 3, rowHigh = std::min(rows - 1, 2 * (dim1 / 3));
     const std::int32_t colLow = dim2 / 3, colHigh = std::min(columns - 1, 2 * (dim2 / 3));
@@ -313,6 +330,12 @@ std::uint16_t WhiteLevelByHalf(const std::int32_t* h, float factor) {
 std::uint16_t RawSinkWhiteLevel(TRawImageSink*, const std::int32_t* histogram, std::int32_t, std::int32_t,
                                 std::int32_t, std::int32_t colors, std::int32_t mode, float factor, void*,
                                 void*) {
+    return RawSinkWhiteLevel({.colors = colors, .mode = mode, .factor = factor}, histogram);
+}
+
+std::uint16_t RawSinkWhiteLevel(const TRawWhiteLevelRequest& request, const std::int32_t* histogram) {
+    const std::int32_t colors = request.colors, mode = request.mode;
+    const float factor = request.factor;
     if (!histogram) return 0;
     switch (mode) {
         case 1:

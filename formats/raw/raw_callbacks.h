@@ -39,12 +39,36 @@ private:
 void RawSinkProgress(std::int32_t stage, std::int32_t total, std::int32_t done, void* host,
                      const char* message);
 void RawSinkKeepTable(const std::uint16_t* table);
+// The histogram, white level and curve slots take the library's fixed argument lists; each is a
+// one-line adapter over the request form of what the program does with them.
+struct TRawHistogramRequest {
+    TRAWImage* host = nullptr;  // told the progress, when there is one
+    const TRawPixel* image = nullptr;
+    std::int32_t flip = 0;
+    std::int32_t dim1 = 0;
+    std::int32_t dim2 = 0;
+    std::int32_t colors = 3;
+    std::int32_t mode = 0;  // 1 and 2: the brightest channel of the central window; else every channel
+};
+void RawSinkHistogram(const TRawHistogramRequest& request, std::int32_t* histogram);
 void RawSinkHistogram(TRawImageSink* sink, std::int32_t* histogram, void* hook, std::int32_t flip,
                       std::int32_t dim1, std::int32_t dim2, std::int32_t colors, std::int32_t mode,
                       TRawPixel** image, void* hook2);
+struct TRawWhiteLevelRequest {
+    std::int32_t colors = 3;
+    std::int32_t mode = 0;  // 1 by the median, 2 by the half, 3 by the channels' tops; else 0
+    float factor = 0.02f;
+};
+std::uint16_t RawSinkWhiteLevel(const TRawWhiteLevelRequest& request, const std::int32_t* histogram);
 std::uint16_t RawSinkWhiteLevel(TRawImageSink* sink, const std::int32_t* histogram, std::int32_t flip,
                                 std::int32_t dim1, std::int32_t dim2, std::int32_t colors, std::int32_t mode,
                                 float factor, void* hook, void* hook2);
+struct TRawCurveRequest {
+    float white = 0;
+    float divisor = 1;
+};
+// With the program-wide curve parameters.
+void RawSinkCurve(const TRawCurveRequest& request, std::uint8_t* table);
 void RawSinkCurve(TRawImageSink* sink, std::uint8_t* table, float white, float divisor, void* hook,
                   std::int32_t flip, std::int32_t dim1, std::int32_t dim2, void* hook2, void* hook3,
                   void* hook4);

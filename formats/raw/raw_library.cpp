@@ -132,9 +132,10 @@ void InitRawImageSink(TRawImageSink& sink, TRAWImage* host) {
     sink.Host = host;
     sink.Description = nullptr;
     sink.KeepTable = RawSinkKeepTable;
-    sink.Histogram = RawSinkHistogram;
-    sink.WhiteLevel = RawSinkWhiteLevel;
-    sink.Curve = RawSinkCurve;
+    // The slots' own argument lists pick the adapters among the overloads.
+    sink.Histogram = static_cast<decltype(sink.Histogram)>(RawSinkHistogram);
+    sink.WhiteLevel = static_cast<decltype(sink.WhiteLevel)>(RawSinkWhiteLevel);
+    sink.Curve = static_cast<decltype(sink.Curve)>(RawSinkCurve);
     sink.CheckSettings = RawSinkCheckSettings;
     sink.ColorFilter = RawSinkColorFilter;
     sink.Stash = RawSinkStash;
@@ -319,16 +320,20 @@ std::int32_t CallRawInfo(const TRawFileAccess* access, const std::string& fileNa
         });
 }
 
-std::int32_t CallFromRawToPSD(const TRawFileAccess* access, TRawImageSink* sink, const std::string& fileName,
-                              const std::string& outputName, TRawDecodeSettings& settings,
-                              std::uint8_t** rows, std::int32_t& width, std::int32_t& height,
-                              TRawQuery& query) {
-    if (!g_library.fromRawToPSD) return kRawLibraryMissing;
-    return CallWithCameraText(
-        fileName, query, [&](const char* name, char* make, char* model, char* date, std::uint8_t* abortFlag) {
-            return g_library.fromRawToPSD(access, 0, 0, &query.Info, sink, name, outputName.c_str(),
-                                          &settings, rows, &width, &height, make, model, date, abortFlag);
+TRawDecodeResult CallFromRawToPSD(const TRawDecodeRequest& request, TRawQuery& query) {
+    TRawDecodeResult result{.width = request.width, .height = request.height};
+    if (!g_library.fromRawToPSD) {
+        result.code = kRawLibraryMissing;
+        return result;
+    }
+    result.code = CallWithCameraText(
+        request.fileName, query,
+        [&](const char* name, char* make, char* model, char* date, std::uint8_t* abortFlag) {
+            return g_library.fromRawToPSD(request.access, 0, 0, &query.Info, request.sink, name,
+                                          request.outputName.c_str(), request.settings, request.rows,
+                                          &result.width, &result.height, make, model, date, abortFlag);
         });
+    return result;
 }
 
 std::int32_t ExtractRawPreview(TRAWImage* picture, const TRawFileAccess& access, const std::string& fileName,

@@ -80,10 +80,39 @@ struct TRawQuery {
 std::int32_t CallRawInfo(const TRawFileAccess* access, const std::string& fileName, std::int32_t selector,
                          TRawQuery& query);
 // FromRawToPSD with the same conventions; the texts the call returns replace `query`'s.
-std::int32_t CallFromRawToPSD(const TRawFileAccess* access, TRawImageSink* sink, const std::string& fileName,
-                              const std::string& outputName, TRawDecodeSettings& settings,
-                              std::uint8_t** rows, std::int32_t& width, std::int32_t& height,
-                              TRawQuery& query);
+// The request form; the library's own argument order below is a one-line adapter over it.
+struct TRawDecodeRequest {
+    const TRawFileAccess* access = nullptr;
+    TRawImageSink* sink = nullptr;
+    std::string fileName;
+    std::string outputName;
+    TRawDecodeSettings* settings = nullptr;  // the library writes some of them back
+    std::uint8_t** rows = nullptr;           // one entry per row; none for a preview
+    std::int32_t width = 0;                  // of the rows
+    std::int32_t height = 0;
+};
+struct TRawDecodeResult {
+    std::int32_t code = 0;
+    std::int32_t width = 0;  // as the library left them
+    std::int32_t height = 0;
+};
+TRawDecodeResult CallFromRawToPSD(const TRawDecodeRequest& request, TRawQuery& query);
+inline std::int32_t CallFromRawToPSD(const TRawFileAccess* access, TRawImageSink* sink,
+                                     const std::string& fileName, const std::string& outputName,
+                                     TRawDecodeSettings& settings, std::uint8_t** rows, std::int32_t& width,
+                                     std::int32_t& height, TRawQuery& query) {
+    const TRawDecodeResult r = CallFromRawToPSD({.access = access,
+                                                 .sink = sink,
+                                                 .fileName = fileName,
+                                                 .outputName = outputName,
+                                                 .settings = &settings,
+                                                 .rows = rows,
+                                                 .width = width,
+                                                 .height = height},
+                                                query);
+    width = r.width, height = r.height;
+    return r.code;
+}
 
 // Asks the library to write the embedded preview to access->Output: 1 with `kind` 1 (JPEG),
 // 2 (PPM) or 3 (TIFF); 0 with kind 0 when there is none it could write; -1 when the library

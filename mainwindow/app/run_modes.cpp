@@ -72,15 +72,14 @@ const char* RunModeName(RunMode mode) {
     return "?";
 }
 
-RunMode ChooseRunMode(const CommandSwitches& switches, bool hasParameters, bool removableStart,
-                      bool copyRunning) {
-    if (switches.monitor) return RunMode::Monitor;
-    if (switches.uninstall) return RunMode::Uninstall;
-    if (switches.uninstallForce) return RunMode::UninstallForce;
-    if (switches.autorun) return RunMode::Autorun;
-    if (copyRunning && !hasParameters)
-        return removableStart ? RunMode::CdAlreadyRunning : RunMode::AskSecondCopy;
-    if (copyRunning) return RunMode::HandOver;
+RunMode ChooseRunMode(const RunModeArgs& a) {
+    if (a.switches.monitor) return RunMode::Monitor;
+    if (a.switches.uninstall) return RunMode::Uninstall;
+    if (a.switches.uninstallForce) return RunMode::UninstallForce;
+    if (a.switches.autorun) return RunMode::Autorun;
+    if (a.copyRunning && !a.hasParameters)
+        return a.removableStart ? RunMode::CdAlreadyRunning : RunMode::AskSecondCopy;
+    if (a.copyRunning) return RunMode::HandOver;
     return RunMode::Viewer;
 }
 
@@ -90,7 +89,10 @@ StartPlan PlanStart(const std::vector<std::string>& parameters, const StartFacts
     plan.parameters = parameters;
     plan.tryVistaRelaunch = facts.windowsClass == 7;
     plan.putInStartUp = facts.windowsClass >= 4 && facts.windowsClass <= 7 && !plan.switches.monitor;
-    plan.mode = ChooseRunMode(plan.switches, !parameters.empty(), facts.removableStart, facts.copyRunning);
+    plan.mode = ChooseRunMode({.switches = plan.switches,
+                               .hasParameters = !parameters.empty(),
+                               .removableStart = facts.removableStart,
+                               .copyRunning = facts.copyRunning});
     return plan;
 }
 

@@ -57,8 +57,20 @@ struct StartPlan {
 
 // The mode for the facts, in the order of the start: monitor, uninstall, uninstall-force,
 // "/autorun", then by a running copy.
-RunMode ChooseRunMode(const CommandSwitches& switches, bool hasParameters, bool removableStart,
-                      bool copyRunning);
+struct RunModeArgs {
+    CommandSwitches switches;
+    bool hasParameters = false;
+    bool removableStart = false;  // started from removable media
+    bool copyRunning = false;     // another copy runs
+};
+RunMode ChooseRunMode(const RunModeArgs& args);
+inline RunMode ChooseRunMode(const CommandSwitches& switches, bool hasParameters, bool removableStart,
+                             bool copyRunning) {
+    return ChooseRunMode({.switches = switches,
+                          .hasParameters = hasParameters,
+                          .removableStart = removableStart,
+                          .copyRunning = copyRunning});
+}
 StartPlan PlanStart(const std::vector<std::string>& parameters, const StartFacts& facts);
 
 // The installed copy a copy run from a CD should start instead: `installedPath` when this copy

@@ -60,15 +60,16 @@ bool TFZarnell1::LoadFolderFileList(const std::string* folder, std::string& play
         }
         if (offer) {
             shown = true;
-            std::string file, title, listFolder;
             std::vector<std::string> files;
-            const bool chosen =
-                OpenPlayListPicker(CountCheckedFiles(), Startup.CurrentFolder, folder ? *folder : "", file,
-                                   editRequested, playLists, files, title, listFolder);
-            if (chosen && !listFolder.empty()) {
-                CurrentPlayListFile = file;
-                playListFolder = listFolder;
-                LoadPlayListFiles(listFolder, listFolder, files, title);
+            const PlayListPickerResult picked = OpenPlayListPicker({.taggedCount = CountCheckedFiles(),
+                                                                    .currentFolder = Startup.CurrentFolder,
+                                                                    .folder = folder ? *folder : ""},
+                                                                   playLists, files);
+            editRequested = picked.editRequested;
+            if (picked.chosen && !picked.listFolder.empty()) {
+                CurrentPlayListFile = picked.file;
+                playListFolder = picked.listFolder;
+                LoadPlayListFiles(picked.listFolder, picked.listFolder, files, picked.title);
                 core::TPopupDataInfo context;
                 FillBrowseContext(context);
                 LoadFolder(1, true, context);

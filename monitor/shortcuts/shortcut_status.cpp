@@ -7,10 +7,10 @@
 
 namespace monitor {
 
-int ShortCutsStatus(bool autoFix, bool scanRunning, bool scanFinished) {
-    if (!autoFix) return kScOff;
-    if (scanRunning) return kScScanning;
-    return scanFinished ? kScReady : kScCancelled;
+int ShortCutsStatus(const ShortCutsStatusArgs& a) {
+    if (!a.autoFix) return kScOff;
+    if (a.scanRunning) return kScScanning;
+    return a.scanFinished ? kScReady : kScCancelled;
 }
 
 LampState LampFor(int state) {

@@ -15,7 +15,15 @@ inline constexpr int kScReady = 0;
 inline constexpr int kScCancelled = 1;
 inline constexpr int kScScanning = 2;
 inline constexpr int kScOff = 3;
-int ShortCutsStatus(bool autoFix, bool scanRunning, bool scanFinished);
+struct ShortCutsStatusArgs {
+    bool autoFix = false;
+    bool scanRunning = false;
+    bool scanFinished = false;
+};
+int ShortCutsStatus(const ShortCutsStatusArgs& args);
+inline int ShortCutsStatus(bool autoFix, bool scanRunning, bool scanFinished) {
+    return ShortCutsStatus({.autoFix = autoFix, .scanRunning = scanRunning, .scanFinished = scanFinished});
+}
 
 enum class Lamp { Green, Yellow, Red };
 struct LampState {

@@ -507,23 +507,34 @@ void TFZarnellPlayList2::SearchPlayLists() {
     SetEnabled(true);
 }
 
+PlayListPickerResult OpenPlayListPicker(const PlayListPickerRequest& request, std::vector<std::string>& paths,
+                                        std::vector<std::string>& filesList) {
+    if (request.folder.empty())
+        paths.clear();
+    else if (paths.empty())
+        FindFolderPlayLists(request.folder, true, paths);
+    TFZarnellPlayList2 picker(nullptr);
+    picker.AfterConstruction();
+    picker.Setup(request.currentFolder, request.folder, request.taggedCount, &filesList, paths);
+    PlayListPickerResult result;
+    result.chosen = picker.ShowModal() == mrYes;
+    result.editRequested = picker.EditRequested;
+    if (!result.chosen) return result;
+    result.file = picker.ChosenFile;
+    result.listFolder = picker.ChosenFolder;
+    result.title = picker.ChosenTitle;
+    ReadPlayListFiles(result.file, filesList);
+    return result;
+}
+
 bool OpenPlayListPicker(int taggedCount, const std::string& currentFolder, const std::string& folder,
                         std::string& file, bool& editRequested, std::vector<std::string>& paths,
                         std::vector<std::string>& filesList, std::string& title, std::string& listFolder) {
-    if (folder.empty())
-        paths.clear();
-    else if (paths.empty())
-        FindFolderPlayLists(folder, true, paths);
-    TFZarnellPlayList2 picker(nullptr);
-    picker.AfterConstruction();
-    picker.Setup(currentFolder, folder, taggedCount, &filesList, paths);
-    const bool chosen = picker.ShowModal() == mrYes;
-    editRequested = picker.EditRequested;
-    if (!chosen) return false;
-    file = picker.ChosenFile;
-    listFolder = picker.ChosenFolder;
-    title = picker.ChosenTitle;
-    ReadPlayListFiles(file, filesList);
+    const PlayListPickerResult r = OpenPlayListPicker(
+        {.taggedCount = taggedCount, .currentFolder = currentFolder, .folder = folder}, paths, filesList);
+    editRequested = r.editRequested;
+    if (!r.chosen) return false;
+    file = r.file, listFolder = r.listFolder, title = r.title;
     return true;
 }
 

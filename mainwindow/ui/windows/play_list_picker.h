@@ -103,6 +103,21 @@ private:
 // Runs the picker once. With an empty folder the picker searches (paths are cleared); with empty
 // paths they are filled with the folder's play lists (sub-folders included). True when the user
 // chose a list to view: file, its folder, its entry caption, the edit request and its files.
+struct PlayListPickerRequest {
+    int taggedCount = 0;
+    std::string currentFolder;
+    std::string folder;  // "" searches
+};
+struct PlayListPickerResult {
+    bool chosen = false;
+    bool editRequested = false;
+    std::string file;
+    std::string title;
+    std::string listFolder;
+};
+// `filesList` is handed to the picker and holds the chosen list's files.
+PlayListPickerResult OpenPlayListPicker(const PlayListPickerRequest& request, std::vector<std::string>& paths,
+                                        std::vector<std::string>& filesList);
 bool OpenPlayListPicker(int taggedCount, const std::string& currentFolder, const std::string& folder,
                         std::string& file, bool& editRequested, std::vector<std::string>& paths,
                         std::vector<std::string>& filesList, std::string& title, std::string& listFolder);

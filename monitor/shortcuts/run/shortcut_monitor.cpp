@@ -58,7 +58,8 @@ void TShortcutMonitor::Init(bool autoFix) {
 }
 
 int TShortcutMonitor::ShortCutsStatus() const {
-    return monitor::ShortCutsStatus(autoFix_, thread_ != nullptr, scanFinished_);
+    return monitor::ShortCutsStatus(
+        {.autoFix = autoFix_, .scanRunning = thread_ != nullptr, .scanFinished = scanFinished_});
 }
 
 void TShortcutMonitor::SetFinished(int state) {
