@@ -89,9 +89,14 @@ struct TQuiltControlStates {
     bool cheats = true;
     bool invert = false;
 };
-// colourSource: the `CBColors` item; the boxes' states as checked now.
-TQuiltControlStates QuiltControlStatesFor(int colourSource, bool texturize, bool varietyChecked,
-                                          bool panningChecked);
+// What the states depend on: the `CBColors` item and the boxes as checked now.
+struct TQuiltControlChoices {
+    int colourSource = 0;
+    bool texturize = false;
+    bool varietyChecked = false;
+    bool panningChecked = false;
+};
+TQuiltControlStates QuiltControlStatesFor(const TQuiltControlChoices& choices);
 
 class TFZarnellQuilt : public core::TSnapForm {
 public:

@@ -48,11 +48,11 @@ void SetTextIfChanged(TEdit* edit, int value) {
 
 }  // namespace
 
-TQuiltControlStates QuiltControlStatesFor(int colourSource, bool texturize, bool varietyChecked,
-                                          bool panningChecked) {
-    const bool folder = colourSource == kQuiltFolderOfImages;
-    const bool letters = colourSource == kQuiltTypewriterLetters;
-    texturize = texturize && !letters;
+TQuiltControlStates QuiltControlStatesFor(const TQuiltControlChoices& choices) {
+    const bool folder = choices.colourSource == kQuiltFolderOfImages;
+    const bool letters = choices.colourSource == kQuiltTypewriterLetters;
+    const bool texturize = choices.texturize && !letters;
+    const bool varietyChecked = choices.varietyChecked, panningChecked = choices.panningChecked;
     TQuiltControlStates s;
     s.variety = folder && !texturize;
     s.varietySlider = s.variety && varietyChecked;
@@ -104,8 +104,10 @@ std::vector<TControl*> TFZarnellQuilt::CheatControls() const {
 TQuiltOptions TFZarnellQuilt::Options() const {
     // What counts is what the colour source and texture mode allow, not the enabled state: the
     // panels are disabled while a quilt is made.
-    const TQuiltControlStates allowed = QuiltControlStatesFor(CBColors->ItemIndex(), CBTextures->Checked(),
-                                                              CBUnique->Checked(), CBPanning->Checked());
+    const TQuiltControlStates allowed = QuiltControlStatesFor({.colourSource = CBColors->ItemIndex(),
+                                                               .texturize = CBTextures->Checked(),
+                                                               .varietyChecked = CBUnique->Checked(),
+                                                               .panningChecked = CBPanning->Checked()});
     TQuiltOptions o;
     o.rows = SERows->Value();
     o.rowsMinimum = rowsMinimum_;
@@ -196,8 +198,10 @@ void TFZarnellQuilt::DefaultClick() {
 }
 
 void TFZarnellQuilt::ApplyControlStates() {
-    const TQuiltControlStates s = QuiltControlStatesFor(CBColors->ItemIndex(), CBTextures->Checked(),
-                                                        CBUnique->Checked(), CBPanning->Checked());
+    const TQuiltControlStates s = QuiltControlStatesFor({.colourSource = CBColors->ItemIndex(),
+                                                         .texturize = CBTextures->Checked(),
+                                                         .varietyChecked = CBUnique->Checked(),
+                                                         .panningChecked = CBPanning->Checked()});
     CBUnique->SetEnabled(s.variety);
     CTBUnique->SetEnabled(s.varietySlider);
     CBMirror->SetEnabled(s.mirror);
