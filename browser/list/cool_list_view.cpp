@@ -233,7 +233,7 @@ void TCoolListView::SetclvShowCaptions(bool v) {
     SetItemCount(ItemCount());
     RepaintIfVisible();
     const int sel = SelectedIndex();
-    if (sel >= 0) RevealItem(sel, true, false, false);
+    if (sel >= 0) RevealItem(sel, {});
 }
 
 void TCoolListView::SetclvSelectedColor(TColor c) {
@@ -316,7 +316,7 @@ void TCoolListView::clvSetIconOptions(TIconArrangement Arrangement, bool AutoArr
     ApplyCellLayout();
     SetItemCount(ItemCount());
     const int sel = SelectedIndex();
-    if (sel >= 0) RevealItem(sel, true, true, true);
+    if (sel >= 0) RevealItem(sel, {.setFocus = true, .updateNow = true});
 }
 
 // ---- Contents --------------------------------------------------------------------------------
@@ -378,15 +378,15 @@ int TCoolListView::DisplayIndexOf(int DataIndex) const {
 
 // ---- Selection -------------------------------------------------------------------------------
 
-void TCoolListView::RevealItem(int Index, bool MakeVisibleFirst, bool SetFocus, bool UpdateNow) {
+void TCoolListView::RevealItem(int Index, const TRevealOptions& how) {
     if (Index < 0 || Index >= ItemCount()) return;
-    if (MakeVisibleFirst) MakeVisible(Index, false);
+    if (how.makeVisibleFirst) MakeVisible(Index, false);
     const TRect box = ItemRect(Index, drBounds);
     if ((Arrangement() == iaLeft && box.Top < 0) || (Arrangement() == iaTop && box.Left < 0))
         MakeVisible(Index, false);
     UpdateItems(Index, Index);
-    if (SetFocus) SetItemFocused(Index);
-    if (UpdateNow) Update();
+    if (how.setFocus) SetItemFocused(Index);
+    if (how.updateNow) Update();
 }
 
 void TCoolListView::SelectIndex(int Index) {
@@ -394,7 +394,7 @@ void TCoolListView::SelectIndex(int Index) {
     SetItemFocused(Index);
     ClearSelection();
     SetItemSelected(Index, true);
-    RevealItem(Index, true, true, true);
+    RevealItem(Index, {.setFocus = true, .updateNow = true});
     StartScrollToMiddle(Index);
 }
 
@@ -414,7 +414,7 @@ void TCoolListView::SelectIndexToggle(bool Toggle, bool KeepSelected, int Index)
     }
     if (!ItemSelected(Index)) Index = SelectedIndex();
     if (Index != -1) {
-        RevealItem(Index, true, true, true);
+        RevealItem(Index, {.setFocus = true, .updateNow = true});
         StartScrollToMiddle(Index);
     }
 }
@@ -551,7 +551,7 @@ void TCoolListView::SetThumbnailSize(int W, int H, int& ListW, int& ListH) {
     SetItemCount(items_.Count());
     RepaintIfVisible();
     const int sel = SelectedIndex();
-    if (sel >= 0) RevealItem(sel, true, true, false);
+    if (sel >= 0) RevealItem(sel, {.setFocus = true});
     ListW = layout_.WantedWidth;
     ListH = layout_.WantedHeight;
 }
@@ -621,7 +621,7 @@ void TCoolListView::CreateWnd() {
         windowState_.Order.clear();
         if (windowState_.FocusedIndex != -1 && windowState_.FocusedIndex < ItemCount())
             SetItemFocused(windowState_.FocusedIndex);
-        if (SelCount() == 1) RevealItem(SelectedIndex(), true, false, false);
+        if (SelCount() == 1) RevealItem(SelectedIndex(), {});
         windowState_.Saved = false;
         marble_ = windowState_.Marble;
         marbleTile_ = windowState_.MarbleTile;

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include <QPointer>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 
 #include "browser/items/file_data.h"
@@ -33,7 +33,6 @@
 #include "platform/vcl/forms/imglist.h"
 
 namespace browser {
-
 
 // The effects a drag out of the list offers.
 enum TDragType : std::uint8_t { dtCopy = 1, dtMove = 2, dtLink = 4 };
@@ -231,7 +230,17 @@ public:
     void SelectIndex(int Index);
     void SelectIndexOnly(int Index);
     void SelectIndexToggle(bool Toggle, bool KeepSelected, int Index);
-    void RevealItem(int Index, bool MakeVisibleFirst, bool SetFocus, bool UpdateNow);
+    // How RevealItem brings an item into view.
+    struct TRevealOptions {
+        bool makeVisibleFirst = true;  // scrolled into view before its place is checked
+        bool setFocus = false;         // it becomes the focused item
+        bool updateNow = false;        // repainted at once
+    };
+    void RevealItem(int Index, const TRevealOptions& how);
+    void RevealItem(int Index, bool MakeVisibleFirst, bool SetFocus, bool UpdateNow) {
+        RevealItem(Index,
+                   {.makeVisibleFirst = MakeVisibleFirst, .setFocus = SetFocus, .updateNow = UpdateNow});
+    }
     // The selected indexes the item-selected handling keeps (for the check-box click and removal).
     int PreviousSelectedIndex() const { return previousSelected_; }
     int LastSelectedIndex() const { return lastSelected_; }
@@ -264,9 +273,28 @@ public:
     // shortcut was resolved) into Picture at CellWidth x CellHeight: from a placeholder, the
     // thumbnail caches or the file; framed, marked, or the red error cell. With DiskHasRoom the
     // cell is also written to the store. ErrorFlag: a quarter turn failed.
+    // The same as a request; true when a quarter turn failed (ErrorFlag).
+    struct TThumbnailRequest {
+        std::string fileName;
+        std::string originalName;
+        int cellWidth = 1;
+        int cellHeight = 1;
+        bool diskHasRoom = false;
+        bool autoRotate = false;
+    };
+    bool BuildThumbnail(TclvFileData& Record, const TThumbnailRequest& request, TBitmap& Picture);
     void BuildThumbnail(TclvFileData& Record, const std::string& FileName, const std::string& OriginalName,
                         int CellWidth, int CellHeight, TBitmap& Picture, bool DiskHasRoom, bool AutoRotate,
-                        bool& ErrorFlag);
+                        bool& ErrorFlag) {
+        ErrorFlag = BuildThumbnail(Record,
+                                   {.fileName = FileName,
+                                    .originalName = OriginalName,
+                                    .cellWidth = CellWidth,
+                                    .cellHeight = CellHeight,
+                                    .diskHasRoom = DiskHasRoom,
+                                    .autoRotate = AutoRotate},
+                                   Picture);
+    }
     // Builds display index Index into the list's build picture as painting and the scan do:
     // BuildThumbnail with the list's settings, the error message when due, the rebuild flag set
     // as after every build. Null outside the list; else the build picture.
@@ -321,8 +349,22 @@ public:
     // nothing unless Replace (which then empties the list).
     void LoadFileList(TclvIncoming& Incoming, bool DupsAllowed, bool Replace);
     // The common fill: adds to the list (AddToList and the list not empty) or replaces it.
+    struct TAddOptions {
+        bool oneFolder = false;  // the files of one folder (LoadFolder)
+        bool dropped = false;    // dropped onto the list (clvOnFileDropping may refuse them)
+        bool useExtensionEvent = false;
+        bool dupsAllowed = false;
+        bool addToList = false;  // added to a list that is not empty, else it is replaced
+    };
+    void AddFiles(TclvIncoming& Incoming, const TAddOptions& options);
     void AddFiles(bool OneFolder, bool Dropped, TclvIncoming& Incoming, bool UseExtensionEvent,
-                  bool DupsAllowed, bool AddToList);
+                  bool DupsAllowed, bool AddToList) {
+        AddFiles(Incoming, {.oneFolder = OneFolder,
+                            .dropped = Dropped,
+                            .useExtensionEvent = UseExtensionEvent,
+                            .dupsAllowed = DupsAllowed,
+                            .addToList = AddToList});
+    }
     // Files and folders dropped from another program (paths as the drop carried them).
     void TakeDroppedFiles(const std::vector<std::string>& Paths);
     // A drop's data: its local files and folders taken as above; false when it carries none.
@@ -333,7 +375,13 @@ public:
     // anything is removed.
     void clvRemoveEntries_ByIndex(const std::vector<int>& DataIndexes);
     // Follows renames (change-entry lines); true when a listed name was renamed.
-    bool ApplyChangeEntries(const std::vector<std::string>& Entries, bool ReSort, bool Refresh, bool SameFolderOnly);
+    // With refresh the list is repainted when anything changed.
+    bool ApplyChangeEntries(const std::vector<std::string>& Entries, const TclvRenameOptions& options,
+                            bool refresh);
+    bool ApplyChangeEntries(const std::vector<std::string>& Entries, bool ReSort, bool Refresh,
+                            bool SameFolderOnly) {
+        return ApplyChangeEntries(Entries, {.ReSort = ReSort, .SameFolderOnly = SameFolderOnly}, Refresh);
+    }
     void RenameFolderPrefix(const std::string& OldFolder, const std::string& NewFolder);
     void ResortNamesKeepData(int& PositionOf);
     // The listed names of Names go to the front of the display, in the given order.
@@ -344,8 +392,24 @@ public:
     // ---- Mouse, keys and dragging (list_input.cpp) ----
     // The item at a screen point (-1 none): OnIcon on an item's icon; NotNearMiss false when the
     // point is only within one item spacing of the nearest item; OnOrNear false when not even.
-    int HitTestAt(TPoint ScreenPoint, bool& OnIcon, bool& OnOrNear, bool& NotNearMiss) const;
-    int HitTestAtClient(TPoint ClientPoint, bool& OnIcon, bool& OnOrNear, bool& NotNearMiss) const;
+    struct THitResult {
+        int item = -1;
+        bool onIcon = false;
+        bool onOrNear = false;
+        bool notNearMiss = false;
+    };
+    THitResult HitTestAt(TPoint ScreenPoint) const;
+    THitResult HitTestAtClient(TPoint ClientPoint) const;
+    int HitTestAt(TPoint ScreenPoint, bool& OnIcon, bool& OnOrNear, bool& NotNearMiss) const {
+        const THitResult hit = HitTestAt(ScreenPoint);
+        OnIcon = hit.onIcon, OnOrNear = hit.onOrNear, NotNearMiss = hit.notNearMiss;
+        return hit.item;
+    }
+    int HitTestAtClient(TPoint ClientPoint, bool& OnIcon, bool& OnOrNear, bool& NotNearMiss) const {
+        const THitResult hit = HitTestAtClient(ClientPoint);
+        OnIcon = hit.onIcon, OnOrNear = hit.onOrNear, NotNearMiss = hit.notNearMiss;
+        return hit.item;
+    }
     void MoveSelectedTo(int Target);
     // Moves display positions (ascending) as one block to Target; they end selected.
     void MoveDisplayItems(int Target, const std::vector<int>& Positions);
@@ -434,7 +498,7 @@ private:
         int AnimItem = -1, AnimTarget = 0, AnimDirection = 1, AnimStep = 1, AnimCount = 0;
         bool AnimDone = false;
         bool ScrollBarPressed = false;
-        std::unique_ptr<QTimer> Timer;       // 40 ms glide steps
+        std::unique_ptr<QTimer> Timer;        // 40 ms glide steps
         std::unique_ptr<QTimer> AroundTimer;  // 25 ms drag-around scroll while outside the list
         bool RemappingKey = false;
         int SelectionAtPress = -1;

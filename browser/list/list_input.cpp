@@ -119,9 +119,8 @@ void TCoolListView::InstallInputHandlers() {
         if (OnClick) OnClick(s);
     };
     TControl::OnDblClick = [this](TObject* s) {
-        bool onIcon = false, near = false, notNear = false;
         const TPoint p = MouseClientPos();
-        const int item = HitTestAtClient(p, onIcon, near, notNear);
+        const int item = HitTestAtClient(p).item;
         if (item >= 0 && IsOnCheckBox(p.X, p.Y, item)) return;
         if (OnDblClick) OnDblClick(s);
     };
@@ -155,33 +154,29 @@ void TCoolListView::InstallInputHandlers() {
 
 // ---- Hit tests -------------------------------------------------------------------------------
 
-int TCoolListView::HitTestAt(TPoint ScreenPoint, bool& OnIcon, bool& OnOrNear, bool& NotNearMiss) const {
+TCoolListView::THitResult TCoolListView::HitTestAt(TPoint ScreenPoint) const {
     const QWidget* client = QtView() ? QtView()->viewport() : static_cast<const QWidget*>(this);
-    return HitTestAtClient(FromQPoint(client->mapFromGlobal(ToQPoint(ScreenPoint))), OnIcon, OnOrNear,
-                           NotNearMiss);
+    return HitTestAtClient(FromQPoint(client->mapFromGlobal(ToQPoint(ScreenPoint))));
 }
 
-int TCoolListView::HitTestAtClient(TPoint p, bool& OnIcon, bool& OnOrNear, bool& NotNearMiss) const {
-    OnIcon = OnOrNear = NotNearMiss = true;
-    if (p.X < 0 || p.X > ClientWidth() || p.Y < 0 || p.Y > ClientHeight()) {
-        OnIcon = OnOrNear = NotNearMiss = false;
-        return -1;
-    }
-    int item = GetItemAt(p.X, p.Y);
-    OnIcon = item >= 0 && ItemRect(item, drIcon).Contains(p);
-    if (item < 0) {
-        item = GetNearestItem(p, sdAll);
-        if (item < 0) {
-            OnOrNear = false;
-            return -1;
+TCoolListView::THitResult TCoolListView::HitTestAtClient(TPoint p) const {
+    if (p.X < 0 || p.X > ClientWidth() || p.Y < 0 || p.Y > ClientHeight()) return {};
+    THitResult hit{.onOrNear = true, .notNearMiss = true};
+    hit.item = GetItemAt(p.X, p.Y);
+    hit.onIcon = hit.item >= 0 && ItemRect(hit.item, drIcon).Contains(p);
+    if (hit.item < 0) {
+        hit.item = GetNearestItem(p, sdAll);
+        if (hit.item < 0) {
+            hit.onOrNear = false;
+            return hit;
         }
-        const TRect box = ItemRect(item, drBounds);
+        const TRect box = ItemRect(hit.item, drBounds);
         if (std::abs(box.Left - p.X) <= layout_.SpacingX && std::abs(box.Top - p.Y) <= layout_.SpacingY)
-            NotNearMiss = false;
+            hit.notNearMiss = false;
         else
-            OnOrNear = false;
+            hit.onOrNear = false;
     }
-    return item;
+    return hit;
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------
@@ -198,8 +193,7 @@ void TCoolListView::HandleMouseMove(TShiftState Shift, int X, int Y) {
     input_.LastShift = Shift;
     input_.MouseSeen = true;
     if (X > 0 && X < ClientWidth() && Y > 0 && Y < ClientHeight()) input_.LastInside = TPoint(X, Y);
-    bool onIcon = false, onOrNear = false, notNear = false;
-    const int item = HitTestAtClient(TPoint(X, Y), onIcon, onOrNear, notNear);
+    const auto [item, onIcon, onOrNear, notNear] = HitTestAtClient(TPoint(X, Y));
 
     const bool buttons = (Shift & (ssLeft | ssRight)) != 0;
     if ((!allowDragFrom_ && !allowDragAround_) || !buttons)
@@ -248,16 +242,16 @@ void TCoolListView::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X,
     (void)Button, (void)Shift;
     TPoint p(X, Y);
     if (input_.MouseSeen && input_.LastInside != kNoPoint) p = input_.LastInside;
-    bool onIcon = false, onOrNear = false, notNear = false;
-    int item = HitTestAtClient(p, onIcon, onOrNear, notNear);
+    const THitResult hit = HitTestAtClient(p);
+    int item = hit.item;
     const bool onItem = item >= 0 && GetItemAt(p.X, p.Y) >= 0;
-    if (item >= 0 && !onItem && !onIcon && core::IsMouseButtonHeld()) return;
+    if (item >= 0 && !onItem && !hit.onIcon && core::IsMouseButtonHeld()) return;
 
     if (item >= 0) {
-        if (onItem || notNear) {
+        if (onItem || hit.notNearMiss) {
             if (!ItemSelected(item) && !IsOnCheckBox(p.X, p.Y, item)) item = SelectedIndex();
             if (item >= 0) {
-                if (!onOrNear) RevealItem(item, false, true, false);
+                if (!hit.onOrNear) RevealItem(item, {.makeVisibleFirst = false, .setFocus = true});
                 if (!IsOnCheckBox(p.X, p.Y, item)) StartScrollToMiddle(item);
             }
         } else {
@@ -301,7 +295,7 @@ void TCoolListView::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X,
 
     if (allowDragAround_ && input_.DragStart != kNoPoint) {
         SetCursor(crDefault);
-        const int target = HitTestAtClient(p, onIcon, onOrNear, notNear);
+        const int target = HitTestAtClient(p).item;
         MoveSelectedTo(target);
         if (input_.AutoBuildSaved) {
             autoBuild_ = input_.SavedAutoBuild;

@@ -81,7 +81,7 @@ void TclvProcessMessages::Unregister(TCoolListView* List) {
 void TclvProcessMessages::ApplyRenames(const std::vector<TCoolListView*>& ExceptLists,
                                        const std::vector<std::string>& Entries) {
     for (TCoolListView* list : std::vector<TCoolListView*>(lists_))
-        if (!Contains(ExceptLists, list)) list->ApplyChangeEntries(Entries, true, true, false);
+        if (!Contains(ExceptLists, list)) list->ApplyChangeEntries(Entries, {.ReSort = true}, true);
 }
 
 void TclvProcessMessages::RenameFile(const std::string& OldName, const std::string& NewName,
@@ -93,7 +93,7 @@ void TclvProcessMessages::RenameFile(const std::string& OldName, const std::stri
     for (TCoolListView* list : std::vector<TCoolListView*>(lists_)) {
         if (OtherNames == &list->GetListData().Names) otherIsAList = true;
         if (list == OwnerList && !sameFolder) continue;
-        list->ApplyChangeEntries({entry}, false, false, false);
+        list->ApplyChangeEntries({entry}, {}, false);
     }
     if (!OtherNames || otherIsAList) return;
     const std::string upper = UpperCase(OldName);

@@ -86,7 +86,7 @@ void TCoolListView::LoadFolder(const std::string& Folder, bool SetSize, bool Use
     ListFolderIntoLists(false, Folder, in);
     in.Dates.shrink_to_fit();
     in.Sizes.shrink_to_fit();
-    AddFiles(true, false, in, UseExtensionEvent, false, false);
+    AddFiles(in, {.oneFolder = true, .useExtensionEvent = UseExtensionEvent});
     if (SetSize) {
         if (layout_.WantedHeight != -1) SetHeight(layout_.WantedHeight);
         if (layout_.WantedWidth != -1) SetWidth(layout_.WantedWidth);
@@ -100,7 +100,10 @@ void TCoolListView::LoadFileList(TclvIncoming& Incoming, bool DupsAllowed, bool 
     const std::string first = Incoming.Names.Count() > 0 ? ExtractFilePath(Incoming.Names[0]) : std::string();
     for (int k = 1; k < Incoming.Names.Count() && oneFolder; ++k)
         oneFolder = ExtractFilePath(Incoming.Names[k]) == first;
-    AddFiles(oneFolder, false, Incoming, true, DupsAllowed, !Replace);
+    AddFiles(Incoming, {.oneFolder = oneFolder,
+                        .useExtensionEvent = true,
+                        .dupsAllowed = DupsAllowed,
+                        .addToList = !Replace});
 }
 
 bool TCoolListView::TakeDroppedMimeData(const QMimeData& Data) {
@@ -137,11 +140,16 @@ void TCoolListView::TakeDroppedFiles(const std::vector<std::string>& Paths) {
         }
     }
     SortIncoming(in);
-    AddFiles(expanded == 1, true, in, false, dropAddsToListDup_, dropAddsToList_);
+    AddFiles(in, {.oneFolder = expanded == 1,
+                  .dropped = true,
+                  .dupsAllowed = dropAddsToListDup_,
+                  .addToList = dropAddsToList_});
 }
 
-void TCoolListView::AddFiles(bool OneFolder, bool Dropped, TclvIncoming& in, bool UseExtensionEvent,
-                             bool DupsAllowed, bool AddToList) {
+void TCoolListView::AddFiles(TclvIncoming& in, const TAddOptions& options) {
+    const bool OneFolder = options.oneFolder, Dropped = options.dropped;
+    const bool UseExtensionEvent = options.useExtensionEvent, DupsAllowed = options.dupsAllowed;
+    const bool AddToList = options.addToList;
     CursorGuard busy(crHourGlass);
     const bool adding = AddToList && items_.Count() > 0;
     bool takeThem = true;
@@ -273,12 +281,12 @@ void TCoolListView::RemoveEntriesNow(TclvRemoveRequest& request) {
     RefreshList();
 }
 
-bool TCoolListView::ApplyChangeEntries(const std::vector<std::string>& Entries, bool ReSort, bool Refresh,
-                                       bool SameFolderOnly) {
+bool TCoolListView::ApplyChangeEntries(const std::vector<std::string>& Entries,
+                                       const TclvRenameOptions& options, bool refresh) {
     CursorGuard busy(crHourGlass);
-    const bool changed = browser::ApplyChangeEntries(items_, Entries, {ReSort, SameFolderOnly});
-    if (ReSort) store_->ClearRamSlots();
-    if (Refresh && changed) RefreshList();
+    const bool changed = browser::ApplyChangeEntries(items_, Entries, options);
+    if (options.ReSort) store_->ClearRamSlots();
+    if (refresh && changed) RefreshList();
     return changed;
 }
 

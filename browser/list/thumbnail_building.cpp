@@ -114,9 +114,12 @@ bool ShowThumbnailErrorMessage() {
 
 // ---- One thumbnail ---------------------------------------------------------------------------
 
-void TCoolListView::BuildThumbnail(TclvFileData& Record, const std::string& FileName,
-                                   const std::string& OriginalName, int CellWidth, int CellHeight,
-                                   TBitmap& Picture, bool DiskHasRoom, bool AutoRotate, bool& ErrorFlag) {
+bool TCoolListView::BuildThumbnail(TclvFileData& Record, const TThumbnailRequest& request, TBitmap& Picture) {
+    const std::string& FileName = request.fileName;
+    const std::string& OriginalName = request.originalName;
+    const int CellWidth = request.cellWidth, CellHeight = request.cellHeight;
+    const bool DiskHasRoom = request.diskHasRoom, AutoRotate = request.autoRotate;
+    bool ErrorFlag = false;
     const bool isShortcutItem = IsShortcutName(OriginalName) && allowShortCuts_;
     std::string file = FileName;
     ResolveItemShortcut(allowShortCuts_, &Record, file);
@@ -133,7 +136,6 @@ void TCoolListView::BuildThumbnail(TclvFileData& Record, const std::string& File
     lastBuildStart_ = now;
 
     bool ok = true;
-    ErrorFlag = false;
     const int cellW = std::max(1, CellWidth), cellH = std::max(1, CellHeight);
 
     TPicture L;
@@ -179,18 +181,22 @@ void TCoolListView::BuildThumbnail(TclvFileData& Record, const std::string& File
         useHeaderSize = false;
     } else {
         const int want = skipCache ? cellW : CacheBoxWidth();
-        bool previewUsed = false;
-        int fullW = -1, fullH = -1;
-        if (LoadPictureForThumbnail(file, L, want, previewUsed, Record.Exif, fullH, fullW, useHeaderSize,
-                                    DefaultRawSettingsHandler())) {
-            Record.Info.Width = fullW != -1 ? fullW : L.Width();
-            Record.Info.Height = fullW != -1 ? fullH : L.Height();
+        const TThumbnailLoadResult loaded =
+            LoadPictureForThumbnail({.fileName = file,
+                                     .wantWidth = want,
+                                     .useJpegScale = useHeaderSize,
+                                     .rawHandler = DefaultRawSettingsHandler()},
+                                    L, Record.Exif);
+        useHeaderSize = loaded.useJpegScale;
+        if (loaded.loaded) {
+            Record.Info.Width = loaded.fullWidth != -1 ? loaded.fullWidth : L.Width();
+            Record.Info.Height = loaded.fullWidth != -1 ? loaded.fullHeight : L.Height();
         } else {
             ok = false;
         }
         if (!allowLargeThumbnails_ || !ok) skipCache = true;
         if (ok)
-            StoreThumbnail(file, &L, Record.Info, Record.Exif, previewUsed ? 0 : 1, CacheBoxWidth(),
+            StoreThumbnail(file, &L, Record.Info, Record.Exif, loaded.previewUsed ? 0 : 1, CacheBoxWidth(),
                            CacheBoxHeight(), skipCache);
     }
 
@@ -265,6 +271,7 @@ void TCoolListView::BuildThumbnail(TclvFileData& Record, const std::string& File
     if (DiskHasRoom && ok) store_->WriteStoreEntry(Record, FileName, Picture);
     if (failed) Record.StoreOffset = Record.StoreLength = -1;
     if (lengthy && clvOnLengthyOperationEnd) clvOnLengthyOperationEnd(this);
+    return ErrorFlag;
 }
 
 TBitmap* TCoolListView::BuildItemThumbnail(int Index) {
@@ -278,8 +285,14 @@ TBitmap* TCoolListView::BuildItemThumbnail(int Index) {
     const int w = cell ? cell->Width() : layout_.CellBitmapWidth;
     const int h = cell ? cell->Height() : layout_.CellBitmapHeight;
     const bool room = TempDriveHasRoom();
-    bool errorFlag = false;
-    BuildThumbnail(*record, name, name, w, h, *buildPicture_, room, autoRotate_, errorFlag);
+    const bool errorFlag = BuildThumbnail(*record,
+                                          {.fileName = name,
+                                           .originalName = name,
+                                           .cellWidth = w,
+                                           .cellHeight = h,
+                                           .diskHasRoom = room,
+                                           .autoRotate = autoRotate_},
+                                          *buildPicture_);
     if (errorFlag && showThumbnailErrors_) showThumbnailErrors_ = ShowThumbnailErrorMessage();
     if (record->StoreOffset != -1) record->Rebuild = room ? 0 : 1;
     // With room on the temporary drive an item still marked could not be built or stored.
@@ -330,12 +343,11 @@ void TCoolListView::RescanItem(int Index, bool Quick) {
     ScanPictureHeader(name, *record);
     if (Quick || record->Info.Width > 0) return;
     TPicture picture;
-    bool preview = false, jpegScale = true;
-    int fullW = -1, fullH = -1;
-    LoadPictureForThumbnail(name, picture, 20, preview, record->Exif, fullH, fullW, jpegScale,
-                            DefaultRawSettingsHandler());
-    record->Info.Width = fullW != -1 ? fullW : std::abs(picture.Width());
-    record->Info.Height = fullW != -1 ? fullH : std::abs(picture.Height());
+    const TThumbnailLoadResult loaded = LoadPictureForThumbnail(
+        {.fileName = name, .wantWidth = 20, .rawHandler = DefaultRawSettingsHandler()}, picture,
+        record->Exif);
+    record->Info.Width = loaded.fullWidth != -1 ? loaded.fullWidth : std::abs(picture.Width());
+    record->Info.Height = loaded.fullWidth != -1 ? loaded.fullHeight : std::abs(picture.Height());
 }
 
 void TCoolListView::RestartScanNear(int StartIndex, int EndIndex) {

@@ -120,6 +120,26 @@ inline TTVDragType DropEffectFor(bool shift, bool ctrl, bool ownDrag, bool allow
     return DropEffectFor(
         {.shift = shift, .ctrl = ctrl, .ownDrag = ownDrag, .allowInsideDrop = allowInsideDrop});
 }
+// What a drop onto a tree folder asks its owner before anything is transferred: what goes where,
+// with the names as the tree shows them.
+struct TDropInsideFolderRequest {
+    std::string source;
+    std::string dest;
+    std::string displaySource;
+    std::string displayDest;
+    bool allowEffectChange = false;  // the owner may turn the copy into a move or back
+};
+struct TDropInsideFilesRequest {
+    std::vector<std::string> sourceList;
+    std::string dest;
+    std::string displayDest;
+    bool allowEffectChange = false;
+};
+// The owner's answer: the effect (it comes in as the drop's) and whether the drop goes on.
+struct TDropInsideAnswer {
+    bool isMoving = false;
+    bool continueDrop = true;
+};
 // A drag starts after 20 pixels either way.
 bool DragDistanceReached(int downX, int downY, int x, int y);
 // The file the owner should select after names were dropped: after a move, the file after the

@@ -58,12 +58,10 @@ using TOnPathSelectedEvent = std::function<void(TTreeNode* Node, const std::stri
 using TOnGetFilesListEvent = std::function<void(TStringList& FilesList)>;
 using TOnDropFilesEvent = std::function<void(TTVDragType DragType, const std::vector<std::string>& Files,
                                              bool DestIsMe, bool& ContinueDrop)>;
-using TOnDropInsideFolderEvent = std::function<void(
-    const std::string& Source, const std::string& Dest, const std::string& DisplaySource,
-    const std::string& DisplayDest, bool& IsMoving, bool AllowEffectChange, bool& ContinueDrop)>;
-using TOnDropInsideFilesEvent = std::function<void(
-    const std::vector<std::string>& SourceList, const std::string& Dest, const std::string& DisplayDest,
-    bool& IsMoving, bool AllowEffectChange, bool& ContinueDrop)>;
+using TOnDropInsideFolderEvent =
+    std::function<void(const TDropInsideFolderRequest& Request, TDropInsideAnswer& Answer)>;
+using TOnDropInsideFilesEvent =
+    std::function<void(const TDropInsideFilesRequest& Request, TDropInsideAnswer& Answer)>;
 using TOnDropInsideFolderFunctionEvent =
     std::function<void(const std::string& Source, const std::string& Dest, const std::string& DisplaySource,
                        const std::string& DisplayDest, bool IsMoving, bool& FuncStatus)>;

@@ -333,8 +333,16 @@ void TTreeViewFolders::DropFolder(const std::string& source, TTVDragType effect,
     const std::string displaySource = DisplayNameOf(source, drives_),
                       displayDest = DisplayNameOf(dest, drives_);
     ++ownerEvent_;
-    if (OnDropInsideFolder)
-        OnDropInsideFolder(source, dest, displaySource, displayDest, moving, allowChange, go);
+    if (OnDropInsideFolder) {
+        TDropInsideAnswer answer{.isMoving = moving, .continueDrop = go};
+        OnDropInsideFolder({.source = source,
+                            .dest = dest,
+                            .displaySource = displaySource,
+                            .displayDest = displayDest,
+                            .allowEffectChange = allowChange},
+                           answer);
+        moving = answer.isMoving, go = answer.continueDrop;
+    }
     --ownerEvent_;
     if (!go) return;
     bool ok = false;
@@ -363,7 +371,13 @@ void TTreeViewFolders::DropFiles(const std::vector<std::string>& names, TTVDragT
     const bool allowChange = !ownDrag_ && allowInsideDrop_;
     const std::string displayDest = DisplayNameOf(dest, drives_);
     ++ownerEvent_;
-    if (OnDropInsideFiles) OnDropInsideFiles(names, dest, displayDest, moving, allowChange, go);
+    if (OnDropInsideFiles) {
+        TDropInsideAnswer answer{.isMoving = moving, .continueDrop = go};
+        OnDropInsideFiles(
+            {.sourceList = names, .dest = dest, .displayDest = displayDest, .allowEffectChange = allowChange},
+            answer);
+        moving = answer.isMoving, go = answer.continueDrop;
+    }
     --ownerEvent_;
     if (!go) return;
     bool ok = false;

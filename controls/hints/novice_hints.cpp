@@ -2,6 +2,7 @@
 #include "controls/hints/novice_hints.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QTimer>
@@ -239,51 +240,111 @@ TFFormHint* ShowNoviceHintAtControl(std::uint8_t Kind, TNoviceHintFlags Flags, i
     return ShowPlacedHint(a.window, r, Flags, false);
 }
 
-TFFormHint* ShowNoviceHintEx(bool Rich, bool RightAligned, std::uint8_t Kind, TNoviceHintFlags Flags,
-                             TNotifyEvent OnAction, int HintNumber, int X, int Y, int Width, TColor BackColor,
-                             TColor TextColor, TControl* Owner, const std::string& Text,
-                             const TRect& WorkArea) {
-    if (!IsNoviceHintAllowed(Kind, HintNumber)) return nullptr;
-    const Acquired a = AcquireNoviceHintWindow(Kind, Flags, HintNumber, Owner, OnAction);
+TFFormHint* ShowNoviceHintEx(const TNoviceHintRequest& request) {
+    const TNoviceHintRequest& q = request;
+    if (!IsNoviceHintAllowed(q.kind, q.hintNumber)) return nullptr;
+    const Acquired a = AcquireNoviceHintWindow(q.kind, q.flags, q.hintNumber, q.owner, q.onAction);
     if (!a.window) return nullptr;
     TFFormHint* w = a.window;
-    w->WorkArea = Owner ? TRect{} : WorkArea;
-    if (Width < kNoviceHintMinTextWidth) Width = kNoviceHintMinTextWidth;
-    w->SetColors(BackColor, TextColor);
-    const TRect box = PrepareHint(w, Rich, Kind, a, Text, Width);
+    w->WorkArea = q.owner ? TRect{} : q.workArea;
+    const int width = std::max(q.width, kNoviceHintMinTextWidth);
+    w->SetColors(q.backColor, q.textColor);
+    const TRect box = PrepareHint(w, q.rich, q.kind, a, q.text, width);
     TRect r;
-    if (Rich && Owner)
-        r = CentreHintOver(box, OwnerOrigin(Owner), TSize(Owner->Width(), Owner->Height()), false);
+    if (q.rich && q.owner)
+        r = CentreHintOver(box, OwnerOrigin(q.owner), TSize(q.owner->Width(), q.owner->Height()), false);
     else
-        r = PlaceHintAt(box, X, Y, Width, RightAligned);
-    return ShowPlacedHint(w, r, Flags, Rich && !Owner && !(Flags & nhModal));
+        r = PlaceHintAt(box, q.x, q.y, width, q.rightAligned);
+    return ShowPlacedHint(w, r, q.flags, q.rich && !q.owner && !(q.flags & nhModal));
+}
+
+TFFormHint* ShowNoviceHintAt(const TNoviceHintRequest& request) {
+    TNoviceHintRequest plain = request;
+    plain.backColor = plain.textColor = clBlack;
+    plain.rich = plain.rightAligned = false;
+    plain.workArea = TRect{};
+    return ShowNoviceHintEx(plain);
+}
+
+TFFormHint* ShowNoviceHintRightAligned(const TNoviceHintRequest& request) {
+    TNoviceHintRequest plain = request;
+    plain.backColor = plain.textColor = clBlack;
+    plain.rich = false;
+    plain.rightAligned = true;
+    plain.workArea = TRect{};
+    return ShowNoviceHintEx(plain);
+}
+
+TFFormHint* ShowColoredNoviceHint(const TNoviceHintRequest& request) {
+    TNoviceHintRequest rich = request;
+    rich.rich = true;
+    rich.rightAligned = false;
+    rich.x = rich.y = 0;
+    rich.workArea = TRect{};
+    if (!rich.owner) {
+        rich.workArea = Screen->WorkAreaRect();
+        rich.x = rich.workArea.Left;
+        rich.y = rich.workArea.Bottom;
+    }
+    return ShowNoviceHintEx(rich);
 }
 
 TFFormHint* ShowNoviceHintAt(std::uint8_t Kind, TNoviceHintFlags Flags, int HintNumber, TNotifyEvent OnAction,
                              int X, int Y, int Width, TControl* Owner, const std::string& Text) {
-    return ShowNoviceHintEx(false, false, Kind, Flags, std::move(OnAction), HintNumber, X, Y, Width, clBlack,
-                            clBlack, Owner, Text, TRect{});
+    return ShowNoviceHintAt({.kind = Kind,
+                             .flags = Flags,
+                             .hintNumber = HintNumber,
+                             .onAction = std::move(OnAction),
+                             .x = X,
+                             .y = Y,
+                             .width = Width,
+                             .owner = Owner,
+                             .text = Text});
 }
-
 TFFormHint* ShowNoviceHintRightAligned(std::uint8_t Kind, TNoviceHintFlags Flags, int HintNumber,
                                        TNotifyEvent OnAction, int X, int Y, int Width, TControl* Owner,
                                        const std::string& Text) {
-    return ShowNoviceHintEx(false, true, Kind, Flags, std::move(OnAction), HintNumber, X, Y, Width, clBlack,
-                            clBlack, Owner, Text, TRect{});
+    return ShowNoviceHintRightAligned({.kind = Kind,
+                                       .flags = Flags,
+                                       .hintNumber = HintNumber,
+                                       .onAction = std::move(OnAction),
+                                       .x = X,
+                                       .y = Y,
+                                       .width = Width,
+                                       .owner = Owner,
+                                       .text = Text});
 }
-
 TFFormHint* ShowColoredNoviceHint(std::uint8_t Kind, TNoviceHintFlags Flags, int HintNumber,
                                   TNotifyEvent OnAction, int Width, TControl* Owner, const std::string& Text,
                                   TColor BackColor, TColor TextColor) {
-    int x = 0, y = 0;
-    TRect wa;
-    if (!Owner) {
-        wa = Screen->WorkAreaRect();
-        x = wa.Left;
-        y = wa.Bottom;
-    }
-    return ShowNoviceHintEx(true, false, Kind, Flags, std::move(OnAction), HintNumber, x, y, Width, BackColor,
-                            TextColor, Owner, Text, wa);
+    return ShowColoredNoviceHint({.kind = Kind,
+                                  .flags = Flags,
+                                  .hintNumber = HintNumber,
+                                  .onAction = std::move(OnAction),
+                                  .width = Width,
+                                  .owner = Owner,
+                                  .text = Text,
+                                  .backColor = BackColor,
+                                  .textColor = TextColor});
+}
+TFFormHint* ShowNoviceHintEx(bool Rich, bool RightAligned, std::uint8_t Kind, TNoviceHintFlags Flags,
+                             TNotifyEvent OnAction, int HintNumber, int X, int Y, int Width, TColor BackColor,
+                             TColor TextColor, TControl* Owner, const std::string& Text,
+                             const TRect& WorkArea) {
+    return ShowNoviceHintEx({.kind = Kind,
+                             .flags = Flags,
+                             .hintNumber = HintNumber,
+                             .onAction = std::move(OnAction),
+                             .x = X,
+                             .y = Y,
+                             .width = Width,
+                             .owner = Owner,
+                             .text = Text,
+                             .backColor = BackColor,
+                             .textColor = TextColor,
+                             .rich = Rich,
+                             .rightAligned = RightAligned,
+                             .workArea = WorkArea});
 }
 
 void CloseAllNoviceHints() {

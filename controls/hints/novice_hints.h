@@ -45,14 +45,40 @@ TFFormHint* ShowNoviceHint(std::uint8_t Kind, TNoviceHintFlags Flags, int HintNu
                            TControl* Owner, const std::string& Text);
 TFFormHint* ShowNoviceHintAtControl(std::uint8_t Kind, TNoviceHintFlags Flags, int HintNumber,
                                     TNotifyEvent OnAction, TControl* Control, const std::string& Text);
+// The placed shows as a request with named fields:
+//   ShowNoviceHintAt({.kind = 2, .hintNumber = 46, .x = x, .y = y, .width = 250, .owner = this, .text = t})
+struct TNoviceHintRequest {
+    std::uint8_t kind = 0;
+    TNoviceHintFlags flags = 0;
+    int hintNumber = 0;
+    TNotifyEvent onAction;
+    int x = 0;
+    int y = 0;
+    int width = 300;  // of the text; never less than 200
+    TControl* owner = nullptr;
+    std::string text;
+    TColor backColor = clBlack;  // the rich body's colours
+    TColor textColor = clBlack;
+    bool rich = false;          // a marked-up body without the closing instruction
+    bool rightAligned = false;  // the box's right edge at x + width + NoviceHintMargin()
+    TRect workArea;             // where an ownerless rich box stays
+};
+// The box at (x, y); rich, colours and rightAligned are not read.
+TFFormHint* ShowNoviceHintAt(const TNoviceHintRequest& request);
+// As ShowNoviceHintAt, with the box's right edge at x + width + NoviceHintMargin().
+TFFormHint* ShowNoviceHintRightAligned(const TNoviceHintRequest& request);
+// A rich (marked-up) body in the given colours, centred on the owner; without an owner at the
+// bottom-left of the work area (x, y and the work area are not read).
+TFFormHint* ShowColoredNoviceHint(const TNoviceHintRequest& request);
+// Every field as given.
+TFFormHint* ShowNoviceHintEx(const TNoviceHintRequest& request);
+
+// The argument orders the hint routines have always had.
 TFFormHint* ShowNoviceHintAt(std::uint8_t Kind, TNoviceHintFlags Flags, int HintNumber, TNotifyEvent OnAction,
                              int X, int Y, int Width, TControl* Owner, const std::string& Text);
-// As ShowNoviceHintAt, with the box's right edge at X + Width + NoviceHintMargin().
 TFFormHint* ShowNoviceHintRightAligned(std::uint8_t Kind, TNoviceHintFlags Flags, int HintNumber,
                                        TNotifyEvent OnAction, int X, int Y, int Width, TControl* Owner,
                                        const std::string& Text);
-// A rich (marked-up) body in the given colours, centred on Owner; without an owner at the
-// bottom-left of the work area.
 TFFormHint* ShowColoredNoviceHint(std::uint8_t Kind, TNoviceHintFlags Flags, int HintNumber,
                                   TNotifyEvent OnAction, int Width, TControl* Owner, const std::string& Text,
                                   TColor BackColor, TColor TextColor);

@@ -301,17 +301,14 @@ void TxpCoolTrackBar::BuildArrowRegions() {
     arrowsBuilt_ = true;
 }
 
-void TxpCoolTrackBar::ArrowHit(bool pressedState, int x, int y, bool& inFirst, bool& inSecond) const {
-    inFirst = inSecond = false;
-    if (pressed_ != pressedState || !hot_) return;
+TxpCoolTrackBar::TArrowHit TxpCoolTrackBar::ArrowHit(bool pressedState, int x, int y) const {
+    if (pressed_ != pressedState || !hot_) return {};
     const ArrowHitResult r = ProbeArrows(firstArrowRgn_, secondArrowRgn_, x, y);
-    inFirst = r == ArrowHitResult::First;
-    inSecond = r == ArrowHitResult::Second;
+    return {.inFirst = r == ArrowHitResult::First, .inSecond = r == ArrowHitResult::Second};
 }
 
 void TxpCoolTrackBar::StepAtPoint(int x, int y) {
-    bool first = false, second = false;
-    ArrowHit(true, x, y, first, second);
+    const auto [first, second] = ArrowHit(true, x, y);
     if (first) {
         Invalidate();
         SetctbPosition(position_ - 1);
@@ -426,15 +423,13 @@ void TxpCoolTrackBar::HideHint() {
     QToolTip::hideText();
 }
 
-TxpCoolTrackBar* NewCoolTrackBar(TComponent* owner, TWinControl* parent, const std::string& name, int left,
-                                 int top, int width, int min, int max, int position,
-                                 const std::string& hint) {
-    auto* s = NewControl<TxpCoolTrackBar>(owner, parent, name, left, top, width, 26);
-    s->SetctbMin(min);
-    s->SetctbMax(max);
-    s->SetctbPosition(position);
-    if (!hint.empty()) {
-        s->SetHint(hint);
+TxpCoolTrackBar* NewCoolTrackBar(const TCoolTrackBarRequest& r) {
+    auto* s = NewControl<TxpCoolTrackBar>(r.owner, r.parent, r.name, r.left, r.top, r.width, 26);
+    s->SetctbMin(r.min);
+    s->SetctbMax(r.max);
+    s->SetctbPosition(r.position);
+    if (!r.hint.empty()) {
+        s->SetHint(r.hint);
         s->SetShowHint(true);
     }
     return s;

@@ -81,8 +81,13 @@ public:
     void MoveToPosition(int value);
     void PlaceThumb(bool onlyIfMoved);
     void MoveThumbBy(int dx, int dy, bool force);
-    // Both false unless the pressed state equals `pressedState` and the mouse is over the bar.
-    void ArrowHit(bool pressedState, int x, int y, bool& inFirst, bool& inSecond) const;
+    // Which arrow (x, y) is on; both false unless the pressed state equals `pressedState` and the
+    // mouse is over the bar.
+    struct TArrowHit {
+        bool inFirst = false;
+        bool inSecond = false;
+    };
+    TArrowHit ArrowHit(bool pressedState, int x, int y) const;
     void StepAtPoint(int x, int y);
     bool InEndZone(bool first, int x, int y) const;
     // The repeat timer (nullptr outside a press) and one of its ticks.
@@ -157,8 +162,35 @@ private:
 // A slider of the editing windows, made the way their forms make every control: owned by
 // `owner`, placed on `parent` at (left, top), `width` wide and 26 high, with its range, position
 // and (when given) its hint shown.
-TxpCoolTrackBar* NewCoolTrackBar(TComponent* owner, TWinControl* parent, const std::string& name, int left,
-                                 int top, int width, int min, int max, int position,
-                                 const std::string& hint = {});
+//   NewCoolTrackBar({.owner = this, .parent = p, .name = "CTB2", .left = 8, .top = 20, .width = 300,
+//                    .min = -100, .max = 100})
+struct TCoolTrackBarRequest {
+    TComponent* owner = nullptr;
+    TWinControl* parent = nullptr;
+    std::string name;
+    int left = 0;
+    int top = 0;
+    int width = 150;
+    int min = 0;
+    int max = 10;
+    int position = 0;
+    std::string hint;  // "" shows none
+};
+TxpCoolTrackBar* NewCoolTrackBar(const TCoolTrackBarRequest& request);
+// The forms' own argument order.
+inline TxpCoolTrackBar* NewCoolTrackBar(TComponent* owner, TWinControl* parent, const std::string& name,
+                                        int left, int top, int width, int min, int max, int position,
+                                        const std::string& hint = {}) {
+    return NewCoolTrackBar({.owner = owner,
+                            .parent = parent,
+                            .name = name,
+                            .left = left,
+                            .top = top,
+                            .width = width,
+                            .min = min,
+                            .max = max,
+                            .position = position,
+                            .hint = hint});
+}
 
 }  // namespace controls

@@ -79,9 +79,8 @@ void TxpCoolTrackBar::Paint() {
 
 void TxpCoolTrackBar::DrawArrows(TCanvas& c) {
     const TPoint cursor = CursorClient();
-    bool pressedFirst, pressedSecond, hotFirst, hotSecond;
-    ArrowHit(true, cursor.X, cursor.Y, pressedFirst, pressedSecond);
-    ArrowHit(false, cursor.X, cursor.Y, hotFirst, hotSecond);
+    const auto [pressedFirst, pressedSecond] = ArrowHit(true, cursor.X, cursor.Y);
+    const auto [hotFirst, hotSecond] = ArrowHit(false, cursor.X, cursor.Y);
     c.Pen().SetStyle(psSolid);
     c.Pen().SetWidth(1);
     if (!showHandles_) return;

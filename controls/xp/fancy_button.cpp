@@ -587,11 +587,27 @@ void TDsFancyButton::Paint() {
         const TPoint offset = drawnDown_ ? TPoint(1, 1) : TPoint(0, 0);
         const unsigned bidi = layoutDirection() == Qt::RightToLeft ? DT_RIGHT | DT_RTLREADING : 0;
         c.Font().Assign(Font());
-        const GlyphPlacement place =
-            CalcGlyphLayout(&glyphs_.Glyph(), glyphs_.Layout(), glyphs_.Number(), bidi, spacing_, margin_,
-                            Caption(), offset, Rect(0, 0, Width(), Height()), c, imageIndex_, images_);
-        DrawXPGlyph(c, place.glyphPos, glyphState_, DisabledFace(), Rect(0, 0, Width(), Height()), images_,
-                    imageIndexHot_, imageIndex_, glyphs_.Number(), &glyphs_.Glyph());
+        const TRect client = Rect(0, 0, Width(), Height());
+        const GlyphPlacement place = CalcGlyphLayout(c, {.glyph = &glyphs_.Glyph(),
+                                                         .layout = glyphs_.Layout(),
+                                                         .numGlyphs = glyphs_.Number(),
+                                                         .flags = bidi,
+                                                         .spacing = spacing_,
+                                                         .margin = margin_,
+                                                         .caption = Caption(),
+                                                         .offset = offset,
+                                                         .client = client,
+                                                         .imageIndex = imageIndex_,
+                                                         .images = images_});
+        DrawXPGlyph(c, {.pos = place.glyphPos,
+                        .state = glyphState_,
+                        .faceColor = DisabledFace(),
+                        .client = client,
+                        .images = images_,
+                        .imageIndexHot = imageIndexHot_,
+                        .imageIndex = imageIndex_,
+                        .numGlyphs = glyphs_.Number(),
+                        .glyph = &glyphs_.Glyph()});
         DrawCaption(c, place.textBounds);
     } catch (const std::exception&) {
         // What was drawn before the failure stays; the next paint tries again.

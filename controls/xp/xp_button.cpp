@@ -225,9 +225,17 @@ void TxpButton::PaintFace(TBitmap& face) {
     const bool pressedLook = PressedLook();
     const TPoint offset = pressedLook ? TPoint(1, 1) : TPoint(0, 0);
     const unsigned bidi = layoutDirection() == Qt::RightToLeft ? DT_RIGHT | DT_RTLREADING : 0;
-    const GlyphPlacement place =
-        CalcGlyphLayout(&glyphs_.Glyph(), glyphs_.Layout(), glyphs_.Number(), bidi, spacing_, margin_,
-                        Caption(), offset, Rect(0, 0, W, H), c, imageIndex_, images_);
+    const GlyphPlacement place = CalcGlyphLayout(c, {.glyph = &glyphs_.Glyph(),
+                                                     .layout = glyphs_.Layout(),
+                                                     .numGlyphs = glyphs_.Number(),
+                                                     .flags = bidi,
+                                                     .spacing = spacing_,
+                                                     .margin = margin_,
+                                                     .caption = Caption(),
+                                                     .offset = offset,
+                                                     .client = Rect(0, 0, W, H),
+                                                     .imageIndex = imageIndex_,
+                                                     .images = images_});
     if (Enabled()) {
         DrawFace(c, RGB(251, 251, 251), FaceColor());
         c.Brush().SetStyle(bsClear);
@@ -246,12 +254,21 @@ void TxpButton::PaintFace(TBitmap& face) {
     } else {
         DrawFace(c, clBtnFace, disabledFace);
         c.Brush().SetStyle(bsClear);
-        DrawXPText(c, Caption(), place.textBounds.Left, place.textBounds.Top, place.textBounds.Width(),
-                   place.textBounds.Height(), disabledFace, true,
-                   bidi | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        DrawXPText(c, {.text = Caption(),
+                       .bounds = place.textBounds,
+                       .color = disabledFace,
+                       .embossed = true,
+                       .format = bidi | DT_SINGLELINE | DT_VCENTER | DT_CENTER});
     }
-    DrawXPGlyph(c, place.glyphPos, glyphState_, disabledFace, Rect(0, 0, W, H), images_, imageIndexHot_,
-                imageIndex_, glyphs_.Number(), &glyphs_.Glyph());
+    DrawXPGlyph(c, {.pos = place.glyphPos,
+                    .state = glyphState_,
+                    .faceColor = disabledFace,
+                    .client = Rect(0, 0, W, H),
+                    .images = images_,
+                    .imageIndexHot = imageIndexHot_,
+                    .imageIndex = imageIndex_,
+                    .numGlyphs = glyphs_.Number(),
+                    .glyph = &glyphs_.Glyph()});
 }
 
 void TxpButton::Paint() {

@@ -225,9 +225,12 @@ void FrameRing(TCanvas& c, const TRect& r, TColor topLeft, TColor bottomRight) {
 // ---------------------------------------------------------------------------
 // Text
 
-void DrawXPText(TCanvas& canvas, const std::string& text, int x, int y, int width, int height, TColor color,
-                bool embossed, unsigned format) {
-    TRect r = Rect(x, y, x + width, y + height);
+void DrawXPText(TCanvas& canvas, const TXPTextRequest& request) {
+    const std::string& text = request.text;
+    const TColor color = request.color;
+    const unsigned format = request.format;
+    const bool embossed = request.embossed;
+    TRect r = request.bounds;
     const TBkMode mode = canvas.BkMode();
     canvas.SetBkMode(TRANSPARENT);
     if (embossed) {
@@ -335,10 +338,18 @@ bool ImagesInUse(const TImageList* images, int imageIndex) {
 }
 }  // namespace
 
-GlyphPlacement CalcGlyphLayout(const TBitmap* glyph, TBmpLayout layout, int numGlyphs, unsigned flags,
-                               int spacing, int margin, const std::string& caption, TPoint offset,
-                               const TRect& client, TCanvas& canvas, int imageIndex,
-                               const TImageList* images) {
+GlyphPlacement CalcGlyphLayout(TCanvas& canvas, const TGlyphLayoutRequest& request) {
+    const TBitmap* glyph = request.glyph;
+    TBmpLayout layout = request.layout;
+    int numGlyphs = request.numGlyphs;
+    const unsigned flags = request.flags;
+    int spacing = request.spacing;
+    int margin = request.margin;
+    const std::string& caption = request.caption;
+    const TPoint offset = request.offset;
+    const TRect& client = request.client;
+    const int imageIndex = request.imageIndex;
+    const TImageList* images = request.images;
     if (flags & DT_RIGHT) {
         if (layout == lyLeft)
             layout = lyRight;
@@ -408,9 +419,16 @@ GlyphPlacement CalcGlyphLayout(const TBitmap* glyph, TBmpLayout layout, int numG
     return out;
 }
 
-void DrawXPGlyph(TCanvas& canvas, TPoint pos, int state, TColor faceColor, const TRect& client,
-                 const TImageList* images, int imageIndexHot, int imageIndex, int numGlyphs,
-                 const TBitmap* glyph) {
+void DrawXPGlyph(TCanvas& canvas, const TGlyphDrawRequest& request) {
+    const TPoint pos = request.pos;
+    const int state = request.state;
+    const TColor faceColor = request.faceColor;
+    const TRect& client = request.client;
+    const TImageList* images = request.images;
+    const int imageIndexHot = request.imageIndexHot;
+    const int imageIndex = request.imageIndex;
+    int numGlyphs = request.numGlyphs;
+    const TBitmap* glyph = request.glyph;
     const bool list = ImagesInUse(images, imageIndex);
     numGlyphs = std::max(1, numGlyphs);
     int w = 16, h = 16;

@@ -109,8 +109,22 @@ void FrameRing(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRig
 
 // Plain: once in the canvas font's colour. Embossed: a light copy one pixel right and down,
 // then the text in a dark shade of `color`.
-void DrawXPText(TCanvas& canvas, const std::string& text, int x, int y, int width, int height, TColor color,
-                bool embossed, unsigned format);
+struct TXPTextRequest {
+    std::string text;
+    TRect bounds;
+    TColor color = clBtnFace;  // the face colour the embossed shades are made from
+    bool embossed = false;
+    unsigned format = 0;  // DT_ flags
+};
+void DrawXPText(TCanvas& canvas, const TXPTextRequest& request);
+inline void DrawXPText(TCanvas& canvas, const std::string& text, int x, int y, int width, int height,
+                       TColor color, bool embossed, unsigned format) {
+    DrawXPText(canvas, {.text = text,
+                        .bounds = Rect(x, y, x + width, y + height),
+                        .color = color,
+                        .embossed = embossed,
+                        .format = format});
+}
 // Single-line size of a text (the accelerator "&" removed as DrawText does).
 TSize CalcTextSize(TCanvas& canvas, const std::string& text, unsigned flags);
 int TextWidthOf(TCanvas& canvas, const std::string& text);
@@ -160,15 +174,65 @@ struct GlyphPlacement {
 };
 // Places glyph and caption in `client`; `offset` is the press offset. DT_RIGHT in flags
 // (right-to-left reading) swaps lyLeft and lyRight.
-GlyphPlacement CalcGlyphLayout(const TBitmap* glyph, TBmpLayout layout, int numGlyphs, unsigned flags,
-                               int spacing, int margin, const std::string& caption, TPoint offset,
-                               const TRect& client, TCanvas& canvas, int imageIndex,
-                               const TImageList* images);
+// The glyph is the image list's imageIndex when the list has it, else the strip `glyph` of
+// numGlyphs states; `canvas` measures the caption.
+struct TGlyphLayoutRequest {
+    const TBitmap* glyph = nullptr;
+    TBmpLayout layout = lyLeft;
+    int numGlyphs = 1;
+    unsigned flags = 0;
+    int spacing = 4;
+    int margin = -1;  // -1: glyph and caption centred together
+    std::string caption;
+    TPoint offset;
+    TRect client;
+    int imageIndex = -1;
+    const TImageList* images = nullptr;
+};
+GlyphPlacement CalcGlyphLayout(TCanvas& canvas, const TGlyphLayoutRequest& request);
+inline GlyphPlacement CalcGlyphLayout(const TBitmap* glyph, TBmpLayout layout, int numGlyphs, unsigned flags,
+                                      int spacing, int margin, const std::string& caption, TPoint offset,
+                                      const TRect& client, TCanvas& canvas, int imageIndex,
+                                      const TImageList* images) {
+    return CalcGlyphLayout(canvas, {.glyph = glyph,
+                                    .layout = layout,
+                                    .numGlyphs = numGlyphs,
+                                    .flags = flags,
+                                    .spacing = spacing,
+                                    .margin = margin,
+                                    .caption = caption,
+                                    .offset = offset,
+                                    .client = client,
+                                    .imageIndex = imageIndex,
+                                    .images = images});
+}
 // Draws the glyph of `state` (1..4) at pos: the strip's own image, or a disabled two-tone
 // or lightened hot version made from the normal one.
-void DrawXPGlyph(TCanvas& canvas, TPoint pos, int state, TColor faceColor, const TRect& client,
-                 const TImageList* images, int imageIndexHot, int imageIndex, int numGlyphs,
-                 const TBitmap* glyph);
+struct TGlyphDrawRequest {
+    TPoint pos;
+    int state = 1;
+    TColor faceColor = clBtnFace;
+    TRect client;
+    const TImageList* images = nullptr;
+    int imageIndexHot = -1;
+    int imageIndex = -1;
+    int numGlyphs = 1;
+    const TBitmap* glyph = nullptr;
+};
+void DrawXPGlyph(TCanvas& canvas, const TGlyphDrawRequest& request);
+inline void DrawXPGlyph(TCanvas& canvas, TPoint pos, int state, TColor faceColor, const TRect& client,
+                        const TImageList* images, int imageIndexHot, int imageIndex, int numGlyphs,
+                        const TBitmap* glyph) {
+    DrawXPGlyph(canvas, {.pos = pos,
+                         .state = state,
+                         .faceColor = faceColor,
+                         .client = client,
+                         .images = images,
+                         .imageIndexHot = imageIndexHot,
+                         .imageIndex = imageIndex,
+                         .numGlyphs = numGlyphs,
+                         .glyph = glyph});
+}
 // The glyph in two shades of faceColor over a lighter copy shifted one pixel.
 void MakeDisabledGlyph(TBitmap& bitmap, TBitmap& work, TColor faceColor);
 // Every pixel that differs from the bitmap's bottom-left one goes half way to white.

@@ -251,11 +251,13 @@ bool LoadFileKindIcon(const std::string& FileName, TPicture& Picture) {
 
 // ---- Thumbnail cells ----
 
-void ApplyCellSizing(std::uint8_t mode, bool noEnlarge, std::int32_t w, std::int32_t h,
-                     std::int32_t originalWidth, std::int32_t originalHeight, std::int32_t& cellWidth,
-                     std::int32_t& cellHeight, int& multiplier) {
+void ApplyCellSizing(const TCellSizingRequest& request, TCellSize& cell) {
+    const std::int32_t w = request.width, h = request.height;
+    const std::int32_t originalWidth = request.originalWidth, originalHeight = request.originalHeight;
+    std::int32_t& cellWidth = cell.width;
+    std::int32_t& cellHeight = cell.height;
     if (w == 0 || h == 0) return;
-    switch (mode) {
+    switch (request.mode) {
         case 0:
             if (w * 15 < originalWidth || h * 15 < originalHeight) {
                 Cover(originalWidth / 15, originalHeight / 15, cellWidth, cellHeight);
@@ -267,13 +269,13 @@ void ApplyCellSizing(std::uint8_t mode, bool noEnlarge, std::int32_t w, std::int
             if (w < cellWidth || h < cellHeight) Cover(w, h, cellWidth, cellHeight);
             break;
         case 4:
-            multiplier = 10;
+            cell.multiplier = 10;
             if (w > cellWidth || h > cellHeight) Cover(w, h, cellWidth, cellHeight);
             break;
         default:
             break;
     }
-    if (noEnlarge && w < cellWidth && h < cellHeight) Cover(w, h, cellWidth, cellHeight);
+    if (request.noEnlarge && w < cellWidth && h < cellHeight) Cover(w, h, cellWidth, cellHeight);
 }
 
 std::string ThumbnailFailureText(const std::string& fileName, bool aborted) {

@@ -166,10 +166,35 @@ struct TThumbnailCellResult {
     bool Turned = false;
 };
 
-// The cell size the sizing rules give a W x H picture; multiplier is 10 in mode 4, else 1.
-void ApplyCellSizing(std::uint8_t mode, bool noEnlarge, std::int32_t w, std::int32_t h,
-                     std::int32_t originalWidth, std::int32_t originalHeight, std::int32_t& cellWidth,
-                     std::int32_t& cellHeight, int& multiplier);
+// The cell size the sizing rules give a width x height picture, starting from `cell` (a first
+// size from the header, then the picture's own); the multiplier becomes 10 in mode 4.
+struct TCellSizingRequest {
+    std::uint8_t mode = 0;
+    bool noEnlarge = false;
+    std::int32_t width = 0;  // of the picture; nothing changes when a side is 0
+    std::int32_t height = 0;
+    std::int32_t originalWidth = 1;  // the cell asked for
+    std::int32_t originalHeight = 1;
+};
+struct TCellSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int multiplier = 1;
+};
+void ApplyCellSizing(const TCellSizingRequest& request, TCellSize& cell);
+inline void ApplyCellSizing(std::uint8_t mode, bool noEnlarge, std::int32_t w, std::int32_t h,
+                            std::int32_t originalWidth, std::int32_t originalHeight, std::int32_t& cellWidth,
+                            std::int32_t& cellHeight, int& multiplier) {
+    TCellSize cell{.width = cellWidth, .height = cellHeight, .multiplier = multiplier};
+    ApplyCellSizing({.mode = mode,
+                     .noEnlarge = noEnlarge,
+                     .width = w,
+                     .height = h,
+                     .originalWidth = originalWidth,
+                     .originalHeight = originalHeight},
+                    cell);
+    cellWidth = cell.width, cellHeight = cell.height, multiplier = cell.multiplier;
+}
 // The failure text of a file that cannot be shown (pieces broken by '\r').
 std::string ThumbnailFailureText(const std::string& fileName, bool aborted);
 

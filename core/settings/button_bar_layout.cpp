@@ -21,15 +21,15 @@ bool IsDesigned(const BarButton& b) {
 
 }  // namespace
 
-void SaveButtonBarOptions(bool show2Rows, bool showLarge, bool showCaptions, bool autoHide) {
+void SaveButtonBarOptions(const ButtonBarOptions& options) {
     try {
         TRegistry reg;
         reg.RootKey = HKEY_CURRENT_USER;
         if (!reg.OpenKey(kButtonBarKey, true)) return;
-        reg.WriteBool("Show2Rows", show2Rows);
-        reg.WriteBool("ShowLarge", showLarge);
-        reg.WriteBool("ShowCaptions", showCaptions);
-        reg.WriteBool("AutoHide", autoHide);
+        reg.WriteBool("Show2Rows", options.show2Rows);
+        reg.WriteBool("ShowLarge", options.showLarge);
+        reg.WriteBool("ShowCaptions", options.showCaptions);
+        reg.WriteBool("AutoHide", options.autoHide);
         reg.CloseKey();
     } catch (...) {
         // The layout is a preference: when the store cannot be written, the old layout stays and the bar
@@ -37,26 +37,20 @@ void SaveButtonBarOptions(bool show2Rows, bool showLarge, bool showCaptions, boo
     }
 }
 
-void LoadButtonBarOptions(bool useDefaults, bool& show2Rows, bool& showLarge, bool& showCaptions,
-                          bool& autoHide) {
-    if (useDefaults) {
-        show2Rows = false;
-        showLarge = true;
-        showCaptions = true;
-        autoHide = false;
-        return;
-    }
+ButtonBarOptions LoadButtonBarOptions(const ButtonBarOptions& current) {
+    ButtonBarOptions read = current;
     try {
         TRegistry reg;
         reg.RootKey = HKEY_CURRENT_USER;
-        if (!reg.OpenKey(kButtonBarKey, true)) return;
-        show2Rows = reg.ReadBool("Show2Rows");
-        showLarge = reg.ReadBool("ShowLarge");
-        showCaptions = reg.ReadBool("ShowCaptions");
-        autoHide = reg.ReadBool("AutoHide");
+        if (!reg.OpenKey(kButtonBarKey, true)) return read;
+        read.show2Rows = reg.ReadBool("Show2Rows");
+        read.showLarge = reg.ReadBool("ShowLarge");
+        read.showCaptions = reg.ReadBool("ShowCaptions");
+        read.autoHide = reg.ReadBool("AutoHide");
     } catch (...) {
         // The value that failed and those after it keep the caller's values.
     }
+    return read;
 }
 
 bool SaveButtonBarItems(const std::vector<std::string>& captions) {

@@ -59,12 +59,31 @@ struct ButtonBar {
     int scrollPosition = 0;
 };
 
-// The four options; failures are ignored.
-void SaveButtonBarOptions(bool show2Rows, bool showLarge, bool showCaptions, bool autoHide);
-// With useDefaults: false, true, true, false, nothing read. Else read in that order; a value that
-// cannot be read leaves it and the ones after it as they were.
-void LoadButtonBarOptions(bool useDefaults, bool& show2Rows, bool& showLarge, bool& showCaptions,
-                          bool& autoHide);
+// The bar's four options, with their defaults.
+struct ButtonBarOptions {
+    bool show2Rows = false;
+    bool showLarge = true;
+    bool showCaptions = true;
+    bool autoHide = false;
+};
+// Failures are ignored.
+void SaveButtonBarOptions(const ButtonBarOptions& options);
+// Read in the order of the fields; a value that cannot be read leaves it and the ones after it
+// as `current` has them.
+ButtonBarOptions LoadButtonBarOptions(const ButtonBarOptions& current);
+// The positional forms. With useDefaults the defaults, nothing read.
+inline void SaveButtonBarOptions(bool show2Rows, bool showLarge, bool showCaptions, bool autoHide) {
+    SaveButtonBarOptions(
+        {.show2Rows = show2Rows, .showLarge = showLarge, .showCaptions = showCaptions, .autoHide = autoHide});
+}
+inline void LoadButtonBarOptions(bool useDefaults, bool& show2Rows, bool& showLarge, bool& showCaptions,
+                                 bool& autoHide) {
+    const ButtonBarOptions current{
+        .show2Rows = show2Rows, .showLarge = showLarge, .showCaptions = showCaptions, .autoHide = autoHide};
+    const ButtonBarOptions read = useDefaults ? ButtonBarOptions{} : LoadButtonBarOptions(current);
+    show2Rows = read.show2Rows, showLarge = read.showLarge, showCaptions = read.showCaptions,
+    autoHide = read.autoHide;
+}
 // Replaces the whole key (the options go with it) by "MaxCount" and "1" … "n". True on success.
 bool SaveButtonBarItems(const std::vector<std::string>& captions);
 

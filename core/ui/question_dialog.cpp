@@ -418,6 +418,11 @@ int ShowMultiAskExpanded(const std::string& caption, const std::string& shortTex
     return RunMultiAsk(true, caption, shortText, longText, dlgType, buttonCount, {b1, b2, b3, b4, b5, b6});
 }
 
+int ShowMultiAskExpanded(TMultiAskRequest request) {
+    request.expandedOnly = true;
+    return ShowMultiAsk(request);
+}
+
 int AskMessageDlg(const std::string& msg, std::uint8_t dlgType, TMsgDlgButtons buttons, int /*helpCtx*/) {
     struct Entry {
         TMsgDlgBtn button;

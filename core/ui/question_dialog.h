@@ -73,6 +73,8 @@ struct TMultiAskRequest {
     bool expandedOnly = false;         // the long text always shown (ShowMultiAskExpanded)
 };
 int ShowMultiAsk(const TMultiAskRequest& request);
+// The request with expandedOnly set.
+int ShowMultiAskExpanded(TMultiAskRequest request);
 // The class library's MessageDlg through the question dialog: the modal result of the
 // button pressed (mrYes, mrNo, mrOk …; 0 for Help or no button). At most five buttons.
 int AskMessageDlg(const std::string& msg, std::uint8_t dlgType, TMsgDlgButtons buttons, int helpCtx = 0);

@@ -119,7 +119,7 @@ void TFZarnellOnHold::TransferTagged(int mode) {
         if (moved && changes.Count() > 0) {
             std::vector<std::string> entries;
             for (int i = 0; i < changes.Count(); ++i) entries.push_back(changes[i]);
-            CoolListView1->ApplyChangeEntries(entries, false, true, false);
+            CoolListView1->ApplyChangeEntries(entries, {}, true);
         }
     });
 }

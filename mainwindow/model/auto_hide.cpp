@@ -143,10 +143,10 @@ CursorAction CursorIdle::Tick(bool menuOpen, bool fullScreenShow, int x, int y) 
 
 // ---- The status bar ----
 
-bool StatusBarWanted(bool shown, bool visible, bool force, int menuLoopDepth) {
-    if (!visible) return false;
+bool StatusBarWanted(const StatusBarRequest& request, bool shown, int menuLoopDepth) {
+    if (!request.visible) return false;
     if (shown) return true;
-    return force || menuLoopDepth > 0;
+    return request.force || menuLoopDepth > 0;
 }
 
 StatusBarRequest StatusBarMessage(std::intptr_t wParam, std::intptr_t lParam) {

@@ -125,17 +125,21 @@ private:
 
 // ---- The status bar ----
 
-// The state the status bar takes for a request (visible, force) while `shown`; nothing changes
-// when it answers `shown`. Hidden, it is shown only while a menu is open or when forced.
-bool StatusBarWanted(bool shown, bool visible, bool force, int menuLoopDepth);
-
-// Message 0x422: lParam 0 hides, 1 shows, wParam non-zero forces; other values do nothing.
+// A request to show or hide the status bar; from message 0x422: lParam 0 hides, 1 shows, wParam
+// non-zero forces; other values do nothing (not valid).
 struct StatusBarRequest {
     bool valid = false;
     bool visible = false;
     bool force = false;
 };
 StatusBarRequest StatusBarMessage(std::intptr_t wParam, std::intptr_t lParam);
+
+// The state the status bar takes for a request (visible, force) while `shown`; nothing changes
+// when it answers `shown`. Hidden, it is shown only while a menu is open or when forced.
+bool StatusBarWanted(const StatusBarRequest& request, bool shown, int menuLoopDepth);
+inline bool StatusBarWanted(bool shown, bool visible, bool force, int menuLoopDepth) {
+    return StatusBarWanted({.valid = true, .visible = visible, .force = force}, shown, menuLoopDepth);
+}
 
 // ShowUpdatingProgress's state: a hold and a 64-bit call counter.
 class UpdatingProgress {

@@ -70,8 +70,8 @@ std::string ThumbnailSizeName(ThumbnailSizeChoice c) {
     return "Small";
 }
 
-bool StartsCdSlideShow(bool fromRemovableMedia, bool autoPlay, bool openedFromCommandLine, bool hasFiles) {
-    return fromRemovableMedia && autoPlay && !openedFromCommandLine && hasFiles;
+bool StartsCdSlideShow(const CdSlideShowArgs& a) {
+    return a.fromRemovableMedia && a.autoPlay && !a.openedFromCommandLine && a.hasFiles;
 }
 
 WindowRequest WindowRequestForStyle(int style, int savedWidth, int savedHeight) {

@@ -62,7 +62,20 @@ std::string ThumbnailSizeName(ThumbnailSizeChoice choice);
 
 // Whether the deferred start-up starts the CD slide show: running from removable media with
 // "AutoPlay" set, files in the list, and no folder or file asked for on the command line.
-bool StartsCdSlideShow(bool fromRemovableMedia, bool autoPlay, bool openedFromCommandLine, bool hasFiles);
+struct CdSlideShowArgs {
+    bool fromRemovableMedia = false;
+    bool autoPlay = false;  // "AutoPlay" set
+    bool openedFromCommandLine = false;
+    bool hasFiles = false;
+};
+bool StartsCdSlideShow(const CdSlideShowArgs& args);
+inline bool StartsCdSlideShow(bool fromRemovableMedia, bool autoPlay, bool openedFromCommandLine,
+                              bool hasFiles) {
+    return StartsCdSlideShow({.fromRemovableMedia = fromRemovableMedia,
+                              .autoPlay = autoPlay,
+                              .openedFromCommandLine = openedFromCommandLine,
+                              .hasFiles = hasFiles});
+}
 
 // ---- Window layout ----
 

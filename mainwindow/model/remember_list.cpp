@@ -27,27 +27,33 @@ void TRememberList::CallWithoutRecording(const std::function<void(const std::str
     callback(text);
 }
 
-void TRememberList::Add(const std::string& text, std::intptr_t object, std::intptr_t previousObject,
-                        bool truncate, bool& canBack, bool& canForward) {
+TRememberList::MovesResult TRememberList::Add(const EntryArgs& entry) {
+    MovesResult moves;
+    bool& canBack = moves.canBack;
+    bool& canForward = moves.canForward;
+    const std::string& text = entry.text;
+    const std::intptr_t object = entry.object;
     if (recording_ == 0) {
         Report(canBack, canForward);
-        return;
+        return moves;
     }
     if (!entries_.empty() && currentIndex_ >= 0 &&
         entries_[static_cast<std::size_t>(currentIndex_)].Text == text) {
         Report(canBack, canForward);
-        return;
+        return moves;
     }
     if (currentIndex_ < Count() - 1) {
         ++currentIndex_;
-        if (truncate) entries_.resize(static_cast<std::size_t>(currentIndex_) + 1);
+        if (entry.truncate) entries_.resize(static_cast<std::size_t>(currentIndex_) + 1);
         entries_[static_cast<std::size_t>(currentIndex_)] = Entry{text, object};
     } else {
         entries_.push_back(Entry{text, object});
         currentIndex_ = Count() - 1;
     }
-    if (currentIndex_ > 0) entries_[static_cast<std::size_t>(currentIndex_) - 1].Object = previousObject;
+    if (currentIndex_ > 0)
+        entries_[static_cast<std::size_t>(currentIndex_) - 1].Object = entry.previousObject;
     Report(canBack, canForward);
+    return moves;
 }
 
 bool TRememberList::GoBack(std::string& text, std::intptr_t& object, bool& canBack, bool& canForward) {

@@ -48,8 +48,27 @@ public:
     // The controls follow every change here (empty: no controls bound).
     std::function<void(const ControlState& state)> OnUpdateControls;
 
+    // A new entry after the current one: `object` is kept with it, `previousObject` with the entry
+    // before it; with truncate the entries after it go. Nothing while recording is off or when the
+    // current entry has the same text.
+    struct EntryArgs {
+        std::string text;
+        std::intptr_t object = 0;
+        std::intptr_t previousObject = 0;
+        bool truncate = true;
+    };
+    // Whether moving back and forward is possible afterwards.
+    struct MovesResult {
+        bool canBack = false;
+        bool canForward = false;
+    };
+    MovesResult Add(const EntryArgs& entry);
     void Add(const std::string& text, std::intptr_t object, std::intptr_t previousObject, bool truncate,
-             bool& canBack, bool& canForward);
+             bool& canBack, bool& canForward) {
+        const MovesResult moves =
+            Add({.text = text, .object = object, .previousObject = previousObject, .truncate = truncate});
+        canBack = moves.canBack, canForward = moves.canForward;
+    }
     // True when it moved; text and object are the entry reached.
     bool GoBack(std::string& text, std::intptr_t& object, bool& canBack, bool& canForward);
     bool GoForward(std::string& text, std::intptr_t& object, bool& canBack, bool& canForward);

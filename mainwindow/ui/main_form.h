@@ -84,6 +84,9 @@ class TCoolListView;
 struct TclvFileData;
 struct TCacheLoadOptions;
 class TTreeViewFolders;
+struct TDropInsideFilesRequest;
+struct TDropInsideFolderRequest;
+struct TDropInsideAnswer;
 }  // namespace browser
 namespace database {
 class TSubCaption;
@@ -897,10 +900,14 @@ public:
     void TVFoldersProperty(TTreeNode* node);
     void TVFoldersMouseEnter();
     void GetFilesList(TStringList& list);
+    void TVFoldersDropInsideFiles(const browser::TDropInsideFilesRequest& request,
+                                  browser::TDropInsideAnswer& decision);
     void TVFoldersDropInsideFiles(const std::vector<std::string>& list, const std::string& dest,
                                   const std::string& displayDest, bool& moving, bool allowChange, bool& go);
     void TVFoldersDropInsideFilesFunction(const std::vector<std::string>& list, const std::string& dest,
                                           const std::string& displayDest, bool moving, bool& status);
+    void TVFoldersDropInsideFolder(const browser::TDropInsideFolderRequest& request,
+                                   browser::TDropInsideAnswer& decision);
     void TVFoldersDropInsideFolder(const std::string& source, const std::string& dest,
                                    const std::string& displaySource, const std::string& displayDest,
                                    bool& moving, bool allowChange, bool& go);
@@ -943,7 +950,16 @@ public:
     // Another window's thumbnail view starts a drag out: the current or the tagged files of that view
     // go into its drop list through the same decision.
     void PrepareThumbnailDragOut(browser::TCoolListView* view, TForm* owner, bool move, bool& continueDrop);
-    // What a drop out of the program hands over: `files` is changed in place.
+    // What a drop out of the program hands over: `files` is changed in place. True when the drop
+    // goes on (continueDrop).
+    struct DropOutsideRequest {
+        bool move = false;
+        bool overProgram = false;  // dropped onto one of the program's own windows
+        TForm* owner = nullptr;    // the window the drag started from (nullptr: the main window)
+        bool noQuestions = false;
+        bool busyCallbacks = false;  // the busy state is kept through the window's own callbacks
+    };
+    bool DropFilesOutside(std::vector<std::string>& files, const DropOutsideRequest& request);
     void DropFilesOutside(std::vector<std::string>& files, bool move, bool& continueDrop, bool overProgram,
                           TForm* owner, bool noQuestions, bool busyCallbacks);
     // The size a dropped picture is made: fitted without enlarging into the box and into the box turned,
@@ -1002,7 +1018,11 @@ public:
     void MButtonBarShowClick();
     void ViewHidePanels1Click();
     // The status bar.
-    void ShowStatusBar(bool visible, bool force, bool keepLayout);
+    // keepLayout: the panels are not laid out again and the picture is not refitted.
+    void ShowStatusBar(const StatusBarRequest& request, bool keepLayout);
+    void ShowStatusBar(bool visible, bool force, bool keepLayout) {
+        ShowStatusBar({.valid = true, .visible = visible, .force = force}, keepLayout);
+    }
     void ShowStatusBar(bool visible, bool force) { ShowStatusBar(visible, force, false); }
     void ShowStatusBar(bool visible) { ShowStatusBar(visible, true, true); }
     bool StatusBarShown() const;

@@ -389,9 +389,9 @@ bool TFZarnell1::StatusBarShown() const {
     return StatusBar1->Visible();
 }
 
-void TFZarnell1::ShowStatusBar(bool visible, bool force, bool keepLayout) {
+void TFZarnell1::ShowStatusBar(const StatusBarRequest& request, bool keepLayout) {
     const bool shown = StatusBarShown();
-    const bool wanted = StatusBarWanted(shown, visible, force, MenuRules.menuLoopDepth);
+    const bool wanted = StatusBarWanted(request, shown, MenuRules.menuLoopDepth);
     if (wanted == shown) return;
     const int scroll = ButtonBarModel.scrollPosition;
     if (wanted) {
@@ -419,7 +419,7 @@ void TFZarnell1::SetStatusText(const std::string& text) {
 void TFZarnell1::WMStatusBar(WPARAM wParam, LPARAM lParam) {
     const StatusBarRequest r =
         StatusBarMessage(static_cast<std::intptr_t>(wParam), static_cast<std::intptr_t>(lParam));
-    if (r.valid) ShowStatusBar(r.visible, r.force);
+    if (r.valid) ShowStatusBar(r, false);
 }
 
 int TFZarnell1::AddRawLoadPanels() {

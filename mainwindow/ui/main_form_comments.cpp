@@ -201,10 +201,15 @@ void TFZarnell1::SubCaptionMemo1Enter() {
 void TFZarnell1::ShowEmptyCommentHint() {
     if (SubCaptionMemo1->Memo->Lines().Count() > 0) return;
     const TPoint at = PComment->ClientToScreen(TPoint(0, 0));
-    controls::ShowNoviceHintAt(
-        1, 0, 22, nullptr, Left() + 100, at.Y, 300, this,
-        "Clicking this button will have little effect since you haven't typed anything "
-        "into the sub caption edit window.");
+    controls::ShowNoviceHintAt({.kind = 1,
+                                .hintNumber = 22,
+                                .x = Left() + 100,
+                                .y = at.Y,
+                                .width = 300,
+                                .owner = this,
+                                .text =
+                                    "Clicking this button will have little effect since you haven't typed "
+                                    "anything into the sub caption edit window."});
 }
 
 void TFZarnell1::SubCaptionMemo1MyLarge() {

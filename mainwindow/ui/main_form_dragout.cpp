@@ -130,7 +130,7 @@ bool TFZarnell1::StartFileDrag(TShiftState shift, int x, int y, int kind,
         if (kind == 0)
             DropFileSource1Drop(move, go);
         else
-            DropFilesOutside(DropSourceFiles, false, go, false, this, false, true);
+            go = DropFilesOutside(DropSourceFiles, {.owner = this, .busyCallbacks = true});
         DragOrigin = TPoint(-1, -1);
         ran = true;
         if (go && !DropSourceFiles.empty()) {
@@ -178,7 +178,8 @@ void TFZarnell1::DropFileSource1Drop(bool move, bool& continueDrop) {
             core::AddPathWithVirtualStore(one, Startup.CurrentFolder + lines[i]);
             if (one.Count() > 0) DropSourceFiles.push_back(one[0]);
         }
-    DropFilesOutside(DropSourceFiles, move, continueDrop, OverProgram, this, false, true);
+    continueDrop = DropFilesOutside(
+        DropSourceFiles, {.move = move, .overProgram = OverProgram, .owner = this, .busyCallbacks = true});
 }
 
 bool TFZarnell1::ListViewDroppedStart() {
@@ -254,7 +255,7 @@ void TFZarnell1::PrepareThumbnailDragOut(browser::TCoolListView* view, TForm* ow
             if (checked[i]) files.push_back(names[i]);
     }
     list.reset();
-    DropFilesOutside(files, move, continueDrop, OverProgram, owner, false, false);
+    continueDrop = DropFilesOutside(files, {.move = move, .overProgram = OverProgram, .owner = owner});
     for (const std::string& f : files) dropped.Add(f);
 }
 
@@ -275,11 +276,21 @@ void TFZarnell1::FitDroppedPicture(int width, int height, int maxWidth, int maxH
 
 void TFZarnell1::DropFilesOutside(std::vector<std::string>& files, bool move, bool& continueDrop,
                                   bool overProgram, TForm* owner, bool noQuestions, bool busyCallbacks) {
+    continueDrop = DropFilesOutside(files, {.move = move,
+                                            .overProgram = overProgram,
+                                            .owner = owner,
+                                            .noQuestions = noQuestions,
+                                            .busyCallbacks = busyCallbacks});
+}
+
+bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOutsideRequest& request) {
+    const bool move = request.move, overProgram = request.overProgram;
+    const bool noQuestions = request.noQuestions, busyCallbacks = request.busyCallbacks;
+    TForm* owner = request.owner;
     // 1. No moves out of the program.
     if (move && !overProgram) {
         ShowCannotMove();
-        continueDrop = false;
-        return;
+        return false;
     }
     TControl* ownerControl = owner ? static_cast<TControl*>(owner) : this;
     core::TBusyState busy;
@@ -290,8 +301,7 @@ void TFZarnell1::DropFilesOutside(std::vector<std::string>& files, bool move, bo
     const bool single = files.size() == 1;
     // 3. Notes records do not follow files dropped outside.
     if (!overProgram && !CheckDropForDbEntries("Drop", files, true)) {
-        continueDrop = false;
-        return;
+        return false;
     }
     // 4. The drop mode.
     DropMode mode = DropMode::Normal;
@@ -333,8 +343,7 @@ void TFZarnell1::DropFilesOutside(std::vector<std::string>& files, bool move, bo
             } else if (answer == 3) {
                 auto& ask = EditingTools().AskDropSmallerSettings;
                 if (!ask || !ask(files, smaller)) {
-                    continueDrop = false;
-                    return;
+                    return false;
                 }
                 mode = DropMode::Convert;
                 companions = true;
@@ -346,8 +355,7 @@ void TFZarnell1::DropFilesOutside(std::vector<std::string>& files, bool move, bo
                 asking = true;
             } else {
                 files.clear();
-                continueDrop = false;
-                return;
+                return false;
             }
         }
     }
@@ -370,8 +378,7 @@ void TFZarnell1::DropFilesOutside(std::vector<std::string>& files, bool move, bo
             for (const auto& f : files) listed.Add(f);
             if (core::AskShortcutsOrRealFiles("Drop", 0, choice, listed) != 1) {
                 Screen->SetCursor(oldCursor);
-                continueDrop = false;
-                return;
+                return false;
             }
         }
         int companionAnswer = core::kAnswerNo;
@@ -466,7 +473,7 @@ void TFZarnell1::DropFilesOutside(std::vector<std::string>& files, bool move, bo
     if (!overProgram && mode != DropMode::Convert && files.size() > 100)
         core::AskMessageDlg("Copying a lot of files may take a couple of minutes.", core::mtInformation,
                             core::mbOK);
-    continueDrop = !files.empty();
+    return !files.empty();
 }
 
 std::string TFZarnell1::ConvertDroppedPicture(const std::string& path, const DropSmallerSettings& settings) {

@@ -192,8 +192,7 @@ void TFZarnell1::AddToRecentFolders(const std::string& folder, TMenuItem* menuIt
     core::FillRecentMenu(folder, menuItem);
     ShowUsedEntries(menuItem);
     FileHistory.Clear();
-    bool canBack = false, canForward = false;
-    FolderHistory.Add(folder, 0, 0, true, canBack, canForward);
+    FolderHistory.Add({.text = folder});
 }
 
 void TFZarnell1::RecordViewedFolder() {

@@ -209,10 +209,7 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
     // 1. What the placeholder pictures may change is noted first.
     const PlaceholderZoomMemory::Values noted{ProgramOptions().ZoomMode, ProgramOptions().EnlargeToFit};
     image->SetTag(0);
-    if (!path.empty()) {
-        bool canBack = false, canForward = false;
-        FileHistory.Add(path, 0, 0, true, canBack, canForward);
-    }
+    if (!path.empty()) FileHistory.Add({.text = path});
     std::string resolved = path;
     core::ResolveIfShortcut(resolved, 0);
     const std::string name = NameOf(resolved);
@@ -275,7 +272,7 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
         const int thumb = mode != 1 ? ThumbIndexOf(resolved) : -1;
         if (thumb >= 0) {
             CoolListView1->SelectIndexOnly(thumb);
-            CoolListView1->RevealItem(thumb, false, false, false);
+            CoolListView1->RevealItem(thumb, {.makeVisibleFirst = false});
         }
         if (mode != 0) LBFileNames->SetItemIndex(listIndex);
     }

@@ -218,8 +218,10 @@ void TFZarnell1::WMDeferredStartup() {
         }
     }
     const bool hasFiles = LBFileNames->Items().Count() > 0;
-    Startup.AutoSlideShow = StartsCdSlideShow(start_.fromRemovableMedia, start_.autorunAutoPlay,
-                                              Startup.OpenedFromCommandLine, hasFiles);
+    Startup.AutoSlideShow = StartsCdSlideShow({.fromRemovableMedia = start_.fromRemovableMedia,
+                                               .autoPlay = start_.autorunAutoPlay,
+                                               .openedFromCommandLine = Startup.OpenedFromCommandLine,
+                                               .hasFiles = hasFiles});
     if (Startup.AutoSlideShow) o.SetEffectsMode(2);
     if (hasFiles && !Startup.OpenedFromCommandLine && start_.fromRemovableMedia) o.SetLooping(false);
     if (hasFiles && !Startup.OpenedFromCommandLine) {
@@ -309,8 +311,12 @@ void TFZarnell1::InstallHooks() {
 void TFZarnell1::InstallFolderHint() {
     core::FolderListServices().ShowNoviceHint = [this](int number, const std::string& text, int width) {
         const TPoint origin = TVFolders->ClientToScreen(TPoint(0, 0));
-        controls::ShowNoviceHintRightAligned(0, 0, number, {}, origin.X + TVFolders->Width() - width,
-                                             origin.Y, width, TVFolders, text);
+        controls::ShowNoviceHintRightAligned({.hintNumber = number,
+                                              .x = origin.X + TVFolders->Width() - width,
+                                              .y = origin.Y,
+                                              .width = width,
+                                              .owner = TVFolders,
+                                              .text = text});
     };
 }
 

@@ -137,20 +137,18 @@ void TFZarnell1::BuildTreeEvents() {
         SetDropAcceptance(0);
     };
     TVFolders->OnDropInMeEnd = [this](TObject*) { PopDropState(); };
-    TVFolders->OnDropInsideFiles = [this](const std::vector<std::string>& list, const std::string& dest,
-                                          const std::string& displayDest, bool& moving, bool allowChange,
-                                          bool& go) {
-        TVFoldersDropInsideFiles(list, dest, displayDest, moving, allowChange, go);
+    TVFolders->OnDropInsideFiles = [this](const browser::TDropInsideFilesRequest& request,
+                                          browser::TDropInsideAnswer& answer) {
+        TVFoldersDropInsideFiles(request, answer);
     };
     TVFolders->OnDropInsideFilesFunction = [this](const std::vector<std::string>& list,
                                                   const std::string& dest, const std::string& displayDest,
                                                   bool moving, bool& status) {
         TVFoldersDropInsideFilesFunction(list, dest, displayDest, moving, status);
     };
-    TVFolders->OnDropInsideFolder = [this](const std::string& source, const std::string& dest,
-                                           const std::string& displaySource, const std::string& displayDest,
-                                           bool& moving, bool allowChange, bool& go) {
-        TVFoldersDropInsideFolder(source, dest, displaySource, displayDest, moving, allowChange, go);
+    TVFolders->OnDropInsideFolder = [this](const browser::TDropInsideFolderRequest& request,
+                                           browser::TDropInsideAnswer& answer) {
+        TVFoldersDropInsideFolder(request, answer);
     };
     TVFolders->OnDropInsideFolderFunction =
         [this](const std::string& source, const std::string& dest, const std::string& displaySource,
@@ -291,15 +289,28 @@ void TFZarnell1::GetFilesList(TStringList& list) {
 
 // ---- Files and folders dropped on a tree folder ----
 
-void TFZarnell1::TVFoldersDropInsideFiles(const std::vector<std::string>&, const std::string& dest,
-                                          const std::string& displayDest, bool& moving, bool, bool& go) {
-    const std::string verb = moving ? "MOVE" : "COPY";
+void TFZarnell1::TVFoldersDropInsideFiles(const browser::TDropInsideFilesRequest& request,
+                                          browser::TDropInsideAnswer& decision) {
+    const std::string& dest = request.dest;
+    const std::string& displayDest = request.displayDest;
+    bool& go = decision.continueDrop;
+    const std::string verb = decision.isMoving ? "MOVE" : "COPY";
     const int answer = core::ShowMultiAsk(
         verb + " the file(s)...",
         "Do you wish to " + verb + " the dropped file(s) ?\r\rDestination: " + displayDest,
         "Destination: " + dest, core::mtWarning, 2, "+&" + verb + "|Continue and " + verb + " the file(s)",
         "-&Abort|Don't " + verb + " the file(s) at this time");
     if (answer != 1) go = false;
+}
+
+void TFZarnell1::TVFoldersDropInsideFiles(const std::vector<std::string>& list, const std::string& dest,
+                                          const std::string& displayDest, bool& moving, bool allowChange,
+                                          bool& go) {
+    browser::TDropInsideAnswer answer{.isMoving = moving, .continueDrop = go};
+    TVFoldersDropInsideFiles(
+        {.sourceList = list, .dest = dest, .displayDest = displayDest, .allowEffectChange = allowChange},
+        answer);
+    moving = answer.isMoving, go = answer.continueDrop;
 }
 
 void TFZarnell1::TVFoldersDropInsideFilesFunction(const std::vector<std::string>& list,
@@ -316,9 +327,15 @@ void TFZarnell1::TVFoldersDropInsideFilesFunction(const std::vector<std::string>
                                  moving ? "Moving files..." : "Copying files...", args);
 }
 
-void TFZarnell1::TVFoldersDropInsideFolder(const std::string& source, const std::string& dest,
-                                           const std::string& displaySource, const std::string& displayDest,
-                                           bool& moving, bool allowChange, bool& go) {
+void TFZarnell1::TVFoldersDropInsideFolder(const browser::TDropInsideFolderRequest& request,
+                                           browser::TDropInsideAnswer& decision) {
+    const std::string& source = request.source;
+    const std::string& dest = request.dest;
+    const std::string& displaySource = request.displaySource;
+    const std::string& displayDest = request.displayDest;
+    const bool allowChange = request.allowEffectChange;
+    bool& moving = decision.isMoving;
+    bool& go = decision.continueDrop;
     const std::string where = "Source: " + displaySource + "\rDestination: " + displayDest;
     const std::string longText = "Source: " + source + "\r\rDestination: " + dest;
     if (allowChange) {
@@ -340,6 +357,19 @@ void TFZarnell1::TVFoldersDropInsideFolder(const std::string& source, const std:
         core::mtWarning, 2, "+&" + verb + "|Continue and " + verb + " the folder",
         "-&Abort|Don't " + verb + " the folder at this time");
     if (answer != 1) go = false;
+}
+
+void TFZarnell1::TVFoldersDropInsideFolder(const std::string& source, const std::string& dest,
+                                           const std::string& displaySource, const std::string& displayDest,
+                                           bool& moving, bool allowChange, bool& go) {
+    browser::TDropInsideAnswer answer{.isMoving = moving, .continueDrop = go};
+    TVFoldersDropInsideFolder({.source = source,
+                               .dest = dest,
+                               .displaySource = displaySource,
+                               .displayDest = displayDest,
+                               .allowEffectChange = allowChange},
+                              answer);
+    moving = answer.isMoving, go = answer.continueDrop;
 }
 
 void TFZarnell1::TVFoldersDropInsideFolderFunction(const std::string& source, const std::string& dest,

@@ -111,10 +111,14 @@ void TFZarnell1::PlaceButtonBar(int horizontal, int vertical) {
             break;
     }
     if (placed.hint18) {
-        controls::ShowNoviceHintAt(
-            0, controls::nhAction, 18, [this](TObject*) { PostMessage(this, msg::ConfigurePopups); },
-            ClientToScreen(TPoint(bar->Left() + bar->Width(), bar->Top())).X,
-            ClientToScreen(TPoint(bar->Left(), bar->Top())).Y, 400, this, kHint18);
+        controls::ShowNoviceHintAt({.flags = controls::nhAction,
+                                    .hintNumber = 18,
+                                    .onAction = [this](TObject*) { PostMessage(this, msg::ConfigurePopups); },
+                                    .x = ClientToScreen(TPoint(bar->Left() + bar->Width(), bar->Top())).X,
+                                    .y = ClientToScreen(TPoint(bar->Left(), bar->Top())).Y,
+                                    .width = 400,
+                                    .owner = this,
+                                    .text = kHint18});
     }
 }
 

@@ -305,11 +305,9 @@ TEST(FolderTreeDrop, RefusalsAndTheExactContainmentRule) {
     TTreeNode* fixed = f.Root(f.base + "fixed/");
     TTreeNode* photos = f.Child(fixed, "Photos");
     std::vector<std::string> asked;
-    f.tree->OnDropInsideFolder = [&](const std::string&, const std::string& dest, const std::string&,
-                                     const std::string& displayDest, bool&, bool, bool& go) {
-        asked.push_back(displayDest);
-        go = false;
-        (void)dest;
+    f.tree->OnDropInsideFolder = [&](const TDropInsideFolderRequest& request, TDropInsideAnswer& answer) {
+        asked.push_back(request.displayDest);
+        answer.continueDrop = false;
     };
     const std::string source = f.base + "fixed/Photos";
     f.tree->SetOwnDrag(true);
@@ -337,11 +335,10 @@ TEST(FolderTreeDrop, ShiftMovesCtrlShiftAndNothingCopy) {
     f.tree->FillNodes(f.base + "fixed/dest/", false, false);
     std::vector<bool> moving;
     std::vector<bool> effectChange;
-    f.tree->OnDropInsideFiles = [&](const std::vector<std::string>&, const std::string&, const std::string&,
-                                    bool& isMoving, bool allowChange, bool& go) {
-        moving.push_back(isMoving);
-        effectChange.push_back(allowChange);
-        go = false;
+    f.tree->OnDropInsideFiles = [&](const TDropInsideFilesRequest& request, TDropInsideAnswer& answer) {
+        moving.push_back(answer.isMoving);
+        effectChange.push_back(request.allowEffectChange);
+        answer.continueDrop = false;
     };
     struct Case {
         Qt::KeyboardModifiers mods;

@@ -285,7 +285,7 @@ ThumbnailRunCounts TFZarnellWMP::StartThumbnailing() {
         if (cancelled_) break;
         const std::string& movie = movies_[static_cast<std::size_t>(i)];
         SetStatus("Processing:" + NameOf(movie));
-        CoolListView1->RevealItem(i, false, false, false);
+        CoolListView1->RevealItem(i, {.makeVisibleFirst = false});
         MovieGrab grab = Grab ? Grab(movie, cancelled) : MovieGrab{};
         if (grab.success) {
             TPicture picture;

@@ -358,8 +358,7 @@ void TFZarnellPlayList::LoadSelectedPlayList(bool scrollToStart) {
     CoolListView1->MoveFilesToFront(front);
     CoolListView1->ClearSelection();
     TakeSnapshot();
-    if (scrollToStart && CoolListView1->GetListData().Count() > 0)
-        CoolListView1->RevealItem(0, true, false, false);
+    if (scrollToStart && CoolListView1->GetListData().Count() > 0) CoolListView1->RevealItem(0, {});
     UpdateCounters();
 }
 

@@ -109,26 +109,28 @@ void BuildToolBarImageList(TColor barColour, const TImageList& source, TImageLis
     while (target.Count() > source.Count()) target.Delete(target.Count() - 1);
 }
 
-bool SetupToolBarImages(const TImageList& source, TImageList& normalList, TImageList& hotList, bool twoRows,
-                        bool showCaptions, bool large, core::ButtonBar& bar, TColor barColour,
-                        ToolBarImageSize& size) {
+bool SetupToolBarImages(const ToolBarImagesRequest& request, core::ButtonBar& bar, ToolBarImageSize& size) {
+    const bool large = request.options.showLarge;
     const bool rebuild = size.NeedsBuild(large);
     if (rebuild) {
-        BuildToolBarImageList(barColour, source, normalList, large, false);
-        BuildToolBarImageList(barColour, source, hotList, large, true);
+        BuildToolBarImageList(request.barColour, *request.source, *request.normalList, large, false);
+        BuildToolBarImageList(request.barColour, *request.source, *request.hotList, large, true);
     }
-    bar.showCaptions = showCaptions;
-    core::LayoutButtonBar(bar, twoRows);
+    bar.showCaptions = request.options.showCaptions;
+    core::LayoutButtonBar(bar, request.options.show2Rows);
     return rebuild;
 }
 
-bool SetupMainToolBarImages(core::ButtonBar& bar, bool twoRows, bool showCaptions, bool large,
-                            TColor barColour) {
+bool SetupMainToolBarImages(core::ButtonBar& bar, const core::ButtonBarOptions& options, TColor barColour) {
     static ToolBarImageSize size;
     core::TFZarnellU4* u4 = core::FZarnellU4;
     if (!u4 || !u4->ImageList1 || !u4->ImageListNormal || !u4->ImageListHot) return false;
-    return SetupToolBarImages(*u4->ImageList1, *u4->ImageListNormal, *u4->ImageListHot, twoRows, showCaptions,
-                              large, bar, barColour, size);
+    return SetupToolBarImages({.source = u4->ImageList1,
+                               .normalList = u4->ImageListNormal,
+                               .hotList = u4->ImageListHot,
+                               .options = options,
+                               .barColour = barColour},
+                              bar, size);
 }
 
 }  // namespace mainwindow

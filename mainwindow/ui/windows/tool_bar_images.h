@@ -19,13 +19,37 @@ void BuildToolBarImageList(TColor barColour, const TImageList& source, TImageLis
 // Rebuilds the normal and hot lists when the size differs from the one `size` last built for,
 // then sets the bar's captions and lays it out in one or two rows. True when the lists were
 // rebuilt.
-bool SetupToolBarImages(const TImageList& source, TImageList& normalList, TImageList& hotList, bool twoRows,
-                        bool showCaptions, bool large, core::ButtonBar& bar, TColor barColour,
-                        ToolBarImageSize& size);
+// The bar's options: two rows, large pictures and captions (autoHide is not read).
+struct ToolBarImagesRequest {
+    const TImageList* source = nullptr;
+    TImageList* normalList = nullptr;
+    TImageList* hotList = nullptr;
+    core::ButtonBarOptions options;
+    TColor barColour = clBtnFace;
+};
+bool SetupToolBarImages(const ToolBarImagesRequest& request, core::ButtonBar& bar, ToolBarImageSize& size);
+inline bool SetupToolBarImages(const TImageList& source, TImageList& normalList, TImageList& hotList,
+                               bool twoRows, bool showCaptions, bool large, core::ButtonBar& bar,
+                               TColor barColour, ToolBarImageSize& size) {
+    return SetupToolBarImages({.source = &source,
+                               .normalList = &normalList,
+                               .hotList = &hotList,
+                               .options = {.show2Rows = twoRows,
+                                           .showLarge = large,
+                                           .showCaptions = showCaptions,
+                                           .autoHide = false},
+                               .barColour = barColour},
+                              bar, size);
+}
 
 // The same for the main window's bar with the program's shared lists (nothing before they exist)
 // and the program-wide record of the size they were built for.
-bool SetupMainToolBarImages(core::ButtonBar& bar, bool twoRows, bool showCaptions, bool large,
-                            TColor barColour);
+bool SetupMainToolBarImages(core::ButtonBar& bar, const core::ButtonBarOptions& options, TColor barColour);
+inline bool SetupMainToolBarImages(core::ButtonBar& bar, bool twoRows, bool showCaptions, bool large,
+                                   TColor barColour) {
+    return SetupMainToolBarImages(
+        bar, {.show2Rows = twoRows, .showLarge = large, .showCaptions = showCaptions, .autoHide = false},
+        barColour);
+}
 
 }  // namespace mainwindow

@@ -151,8 +151,12 @@ void TFZarnellMonitorWithShortcuts::BindPorts() {
             text += controls::HintMarkup(controls::hmBoldOn) + root +
                     controls::HintMarkup(controls::hmBoldOff) + "\r";
         text += "\rClose hint -- Click on the X at the top";
-        controls::ShowColoredNoviceHint(2, 0, kRemovableDriveHint, nullptr, 340, nullptr, text, clRed,
-                                        clWhite);
+        controls::ShowColoredNoviceHint({.kind = 2,
+                                         .hintNumber = kRemovableDriveHint,
+                                         .width = 340,
+                                         .text = text,
+                                         .backColor = clRed,
+                                         .textColor = clWhite});
     };
     p.removableHintOpen = [] { return controls::FindNoviceHint(kRemovableDriveHint) != nullptr; };
     p.closeRemovableHint = [] { controls::CloseNoviceHint(kRemovableDriveHint); };

@@ -689,15 +689,17 @@ TSize TCanvas::TextExtent(const std::string& text) const {
 
 // ---------------------------------------------------------------------------
 
-void BitBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas& source, int sx, int sy,
-            TCopyMode rop) {
-    StretchBlt(dest, x, y, width, height, source, sx, sy, width, height, rop);
+void BitBlt(TCanvas& dest, TCanvas& source, const TBlitRequest& request) {
+    const TRect& d = request.dest;
+    StretchBlt(dest, source,
+               {.dest = d,
+                .source = Bounds(request.source.Left, request.source.Top, d.Right - d.Left, d.Bottom - d.Top),
+                .rop = request.rop});
 }
 
-void StretchBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas& source, int sx, int sy, int sw,
-                int sh, TCopyMode rop) {
+void StretchBlt(TCanvas& dest, TCanvas& source, const TBlitRequest& request) {
     const TCopyMode old = dest.CopyMode();
-    dest.SetCopyMode(rop);
-    dest.CopyRect(Bounds(x, y, width, height), source, Bounds(sx, sy, sw, sh));
+    dest.SetCopyMode(request.rop);
+    dest.CopyRect(request.dest, source, request.source);
     dest.SetCopyMode(old);
 }

@@ -204,8 +204,24 @@ private:
 // 8 average character widths with DT_EXPANDTABS. Answers the height of the text.
 int DrawText(TCanvas& canvas, const std::string& text, TRect& rect, unsigned flags);
 
-// Copies between canvases as the system's blits do (a thin form over CopyRect).
-void BitBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas& source, int sx, int sy,
-            TCopyMode rop);
-void StretchBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas& source, int sx, int sy, int sw,
-                int sh, TCopyMode rop);
+// Copies between canvases as the system's blits do (a thin form over CopyRect): the source
+// rectangle stretched into the destination one with the copy mode, the canvas's own mode kept.
+//   StretchBlt(dest, source, {.dest = Bounds(0, 0, w, h), .source = Bounds(sx, sy, sw, sh)})
+struct TBlitRequest {
+    TRect dest;
+    TRect source;  // BitBlt takes only its top-left corner: the size is the destination's
+    TCopyMode rop = cmSrcCopy;
+};
+void BitBlt(TCanvas& dest, TCanvas& source, const TBlitRequest& request);
+void StretchBlt(TCanvas& dest, TCanvas& source, const TBlitRequest& request);
+// The system's argument order.
+inline void BitBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas& source, int sx, int sy,
+                   TCopyMode rop) {
+    BitBlt(dest, source,
+           {.dest = Bounds(x, y, width, height), .source = Bounds(sx, sy, width, height), .rop = rop});
+}
+inline void StretchBlt(TCanvas& dest, int x, int y, int width, int height, TCanvas& source, int sx, int sy,
+                       int sw, int sh, TCopyMode rop) {
+    StretchBlt(dest, source,
+               {.dest = Bounds(x, y, width, height), .source = Bounds(sx, sy, sw, sh), .rop = rop});
+}

@@ -237,6 +237,27 @@ TEST(CanvasCopy, CopyWithinOneBitmapHandlesOverlap) {
     EXPECT_EQ(b.PixelColor(3, 0), clBlue);
 }
 
+TEST(CanvasCopy, BlitsCopyTheSourceBlockAndKeepTheCanvasCopyMode) {
+    TBitmap src(4, 1);
+    const TColor cs[] = {clRed, clLime, clBlue, clYellow};
+    for (int x = 0; x < 4; ++x) src.SetPixelColor(x, 0, cs[x]);
+    TBitmap dst;
+    White(dst, 4, 2);
+    dst.Canvas().SetCopyMode(cmSrcAnd);
+    // BitBlt takes the source's corner only: the block is the destination's size.
+    BitBlt(dst.Canvas(), src.Canvas(), {.dest = Bounds(0, 0, 2, 1), .source = Bounds(1, 0, 1, 1)});
+    EXPECT_EQ(dst.PixelColor(0, 0), clLime);
+    EXPECT_EQ(dst.PixelColor(1, 0), clBlue);
+    EXPECT_EQ(dst.PixelColor(2, 0), clWhite);
+    EXPECT_EQ(dst.Canvas().CopyMode(), cmSrcAnd);
+    // The system's argument order gives the same copy; StretchBlt scales the block.
+    BitBlt(dst.Canvas(), 2, 0, 2, 1, src.Canvas(), 1, 0, cmSrcCopy);
+    EXPECT_EQ(dst.PixelColor(2, 0), clLime);
+    EXPECT_EQ(dst.PixelColor(3, 0), clBlue);
+    StretchBlt(dst.Canvas(), src.Canvas(), {.dest = Bounds(0, 1, 4, 1), .source = Bounds(3, 0, 1, 1)});
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.PixelColor(x, 1), clYellow);
+}
+
 TEST(CanvasSurfaces, PainterCanvasDrawsOnTheDevice) {
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::white);
