@@ -224,10 +224,10 @@ bool PassesSizeFilters(const TFingerprintFlags& flags, std::int32_t w1, std::int
     return (4 * r1) / 5 < r2 && r2 < (5 * r1) / 4;
 }
 
-int FingerprintPairMatches(const TFingerprintFlags& flags, std::int32_t w1, std::int32_t h1, std::int32_t w2,
-                           std::int32_t h2, const TReferenceFingerprints& reference,
-                           const TFingerPrint& candidate, const TFingerPrint& candidateNormalised,
-                           std::uint16_t& sum) {
+namespace {
+int PairMatches(const TFingerprintFlags& flags, std::int32_t w1, std::int32_t h1, std::int32_t w2,
+                std::int32_t h2, const TReferenceFingerprints& reference, const TFingerPrint& candidate,
+                const TFingerPrint& candidateNormalised, std::uint16_t& sum) {
     sum = 0;
     int kind = fmNoMatch;
     if (!flags.RotatedOnly) {
@@ -245,6 +245,14 @@ int FingerprintPairMatches(const TFingerprintFlags& flags, std::int32_t w1, std:
         if (FingerprintsMatch(flags, reference, colour[at], normalised[at], kind, sum)) return kind;
     }
     return fmNoMatch;
+}
+}  // namespace
+
+FingerprintPairResult FingerprintPairMatches(const FingerprintPairRequest& p) {
+    FingerprintPairResult r;
+    r.kind = PairMatches(p.flags, p.referenceWidth, p.referenceHeight, p.candidateWidth, p.candidateHeight,
+                         p.reference, p.candidate, p.candidateNormalised, r.sum);
+    return r;
 }
 
 }  // namespace duplicates

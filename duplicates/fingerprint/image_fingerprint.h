@@ -114,10 +114,29 @@ bool PassesSizeFilters(const TFingerprintFlags& flags, std::int32_t referenceWid
 // The test of one pair: the kind (0 no match) and the difference sum. With "Only Rotated Matches"
 // the candidate's orientations 1 to 7 are tried (never 0) and the filters may pass with its sides
 // exchanged.
-int FingerprintPairMatches(const TFingerprintFlags& flags, std::int32_t referenceWidth,
-                           std::int32_t referenceHeight, std::int32_t candidateWidth,
-                           std::int32_t candidateHeight, const TReferenceFingerprints& reference,
-                           const TFingerPrint& candidate, const TFingerPrint& candidateNormalised,
-                           std::uint16_t& sum);
+struct FingerprintPairRequest {
+    const TFingerprintFlags& flags;
+    std::int32_t referenceWidth = 0, referenceHeight = 0;
+    std::int32_t candidateWidth = 0, candidateHeight = 0;
+    const TReferenceFingerprints& reference;
+    const TFingerPrint& candidate;
+    const TFingerPrint& candidateNormalised;
+};
+struct FingerprintPairResult {
+    int kind = 0;  // 0: no match
+    std::uint16_t sum = 0;
+};
+FingerprintPairResult FingerprintPairMatches(const FingerprintPairRequest& pair);
+inline int FingerprintPairMatches(const TFingerprintFlags& flags, std::int32_t referenceWidth,
+                                  std::int32_t referenceHeight, std::int32_t candidateWidth,
+                                  std::int32_t candidateHeight, const TReferenceFingerprints& reference,
+                                  const TFingerPrint& candidate, const TFingerPrint& candidateNormalised,
+                                  std::uint16_t& sum) {
+    const FingerprintPairResult r =
+        FingerprintPairMatches({flags, referenceWidth, referenceHeight, candidateWidth, candidateHeight,
+                                reference, candidate, candidateNormalised});
+    sum = r.sum;
+    return r.kind;
+}
 
 }  // namespace duplicates
