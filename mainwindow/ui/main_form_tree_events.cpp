@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "browser/tree/folder_properties_request.h"
 #include "browser/tree/tree_view_folders.h"
 #include "controls/help/help_tips_window.h"
 #include "controls/hints/novice_hints.h"
@@ -255,18 +256,10 @@ void TFZarnell1::TVFoldersNetworkContinue(const std::string& folder, bool& goOn)
 
 void TFZarnell1::TVFoldersProperty(TTreeNode* node) {
     if (!node) return;
-    const TRect r = node->DisplayRect(true);
-    const TPoint below = TVFolders->ClientToScreen(TPoint{r.Left, r.Bottom + 7});
-    const std::vector<TTreeNode*> nodes = TVFolders->AllNodes();
-    core::FolderPropertiesRequest request;
-    request.folder = TVFolders->GetNodePath(node);
-    request.caption = TVFolders->GetNodeFolderName(node);
-    request.nodeIndex = static_cast<int>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
-    request.nodeCount = static_cast<int>(nodes.size());
+    core::FolderPropertiesRequest request = browser::FolderPropertiesRequestFor(*TVFolders, node);
     // While a label is edited in place, its editor inside the tree has the focus.
     const QWidget* focus = QApplication::focusWidget();
     request.treeEditing = focus && focus != TVFolders->QtTree() && TVFolders->QtTree()->isAncestorOf(focus);
-    request.bottomLine = below.Y;
     request.anchor = Splitter1;
     request.owner = this;
     request.settings = &Settings;

@@ -81,6 +81,20 @@ public:
     }
 };
 
+// The settings editors' modal run: OK takes the window's settings into the slot's record (the
+// window's own button already changed the picture); otherwise the record's settings are applied
+// to the picture as they stand.
+template <class Form, class Settings>
+CropEditorOutcome RunSettingsEditor(Form& f, Settings& settings) {
+    if (f.ShowModal() == mrOk) {
+        f.GetSettings(settings);
+        return CropEditorOutcome::Ok;
+    }
+    f.ApplySettings(settings);
+    f.ApplyToPicture();
+    return CropEditorOutcome::Cancelled;
+}
+
 class RotateWindow : public EditorWindow<editing::TFZarnellRotate2> {
 public:
     using EditorWindow::EditorWindow;
@@ -89,14 +103,7 @@ public:
         auto& f = form();
         f.SetPicture(picture);
         f.ApplySettings(settings);
-        CropEditorOutcome outcome = CropEditorOutcome::Cancelled;
-        if (f.ShowModal() == mrOk) {
-            f.GetSettings(settings);  // "Apply" turned the picture
-            outcome = CropEditorOutcome::Ok;
-        } else {
-            f.ApplySettings(settings);
-            f.ApplyToPicture();
-        }
+        const CropEditorOutcome outcome = RunSettingsEditor(f, settings);
         f.RememberSettings();
         return outcome;
     }
@@ -111,14 +118,7 @@ public:
         f.SetPicture(picture);
         f.ApplySettings(settings);
         f.EnableAdjustments();
-        CropEditorOutcome outcome = CropEditorOutcome::Cancelled;
-        if (f.ShowModal() == mrOk) {
-            f.GetSettings(settings);  // "&Accept" filtered the picture
-            outcome = CropEditorOutcome::Ok;
-        } else {
-            f.ApplySettings(settings);
-            f.ApplyToPicture();
-        }
+        const CropEditorOutcome outcome = RunSettingsEditor(f, settings);
         f.RememberSettings();
         return outcome;
     }
@@ -156,13 +156,7 @@ public:
         f.ApplySettings(settings);
         f.SetEnlargeAllowed(false);
         f.UpdatePreview();
-        if (f.ShowModal() == mrOk) {
-            f.GetSettings(settings);  // "Apply" rendered into the picture
-            return CropEditorOutcome::Ok;
-        }
-        f.ApplySettings(settings);
-        f.ApplyToPicture();
-        return CropEditorOutcome::Cancelled;
+        return RunSettingsEditor(f, settings);
     }
 };
 

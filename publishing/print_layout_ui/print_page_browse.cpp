@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "browser/list/cool_list_view.h"
+#include "browser/tree/folder_properties_request.h"
 #include "browser/tree/tree_view_folders.h"
 #include "controls/xp/splitter.h"
 #include "core/files/companions.h"
@@ -150,17 +151,7 @@ bool TFZarnellPrintPage::TreeRename(const std::string& source, const std::string
 
 void TFZarnellPrintPage::TreeProperty(TTreeNode* node) {
     if (listMode_) return;
-    core::FolderPropertiesRequest request;
-    request.hasNode = node != nullptr;
-    if (node) {
-        const std::vector<TTreeNode*> nodes = TVFolders->AllNodes();
-        request.folder = TVFolders->GetNodePath(node);
-        request.caption = TVFolders->GetNodeFolderName(node);
-        request.nodeIndex = static_cast<int>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
-        request.nodeCount = static_cast<int>(nodes.size());
-        const TRect r = node->DisplayRect(true);
-        request.bottomLine = TVFolders->ClientToScreen(TPoint{r.Left, r.Bottom + 7}).Y;
-    }
+    core::FolderPropertiesRequest request = browser::FolderPropertiesRequestFor(*TVFolders, node);
     request.anchor = Splitter2;
     request.owner = this;
     core::ShowFolderProperties(request);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "browser/list/cool_list_view.h"
+#include "browser/tree/folder_properties_request.h"
 #include "browser/tree/tree_view_folders.h"
 #include "core/base/path_helpers.h"
 #include "core/files/browse_context.h"
@@ -41,17 +42,7 @@ void TFZarnellQuilt::BuildBrowserEvents() {
         if (!path.empty() && WithSlash(path) != quiltFolder_) SetQuiltFolder(path);
     };
     TVFolders->OnProperty = [this](TTreeNode* node) {
-        core::FolderPropertiesRequest request;
-        request.hasNode = node != nullptr;
-        if (node) {
-            const std::vector<TTreeNode*> nodes = TVFolders->AllNodes();
-            request.folder = TVFolders->GetNodePath(node);
-            request.caption = TVFolders->GetNodeFolderName(node);
-            request.nodeIndex = static_cast<int>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin());
-            request.nodeCount = static_cast<int>(nodes.size());
-            const TRect r = node->DisplayRect(true);
-            request.bottomLine = TVFolders->ClientToScreen(TPoint{r.Left, r.Bottom + 7}).Y;
-        }
+        core::FolderPropertiesRequest request = browser::FolderPropertiesRequestFor(*TVFolders, node);
         request.anchor = PMiddle;
         request.owner = this;
         request.showSettingsButton = false;
