@@ -83,6 +83,7 @@ void RunAutoAdjust(TAutoAdjustSteps& steps) {
     try {
         Driver(steps).Run();
     } catch (...) {
+        // Ends the steps for the caller's window, then hands the failure on.
         steps.Finish();
         throw;
     }

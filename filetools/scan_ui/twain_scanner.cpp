@@ -15,6 +15,7 @@
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
+#include "platform/vcl/base/unique_fd.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/stdctrls.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -108,11 +109,8 @@ std::string TTWAIN::ReserveScanName(const std::string& folder) {
     for (int tries = 0; tries < kMaxNamesTried; ++tries) {
         ++scanNumber_;
         const std::string name = folder + "~SCAN" + std::to_string(scanNumber_) + ".bmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
+        if (UniqueFd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)).Valid())
             return name;
-        }
         if (errno != EEXIST) return {};
     }
     return {};

@@ -95,6 +95,7 @@ bool TFZarnellImage::RunEditor(const std::function<bool(TPicture&)>& editor) {
     try {
         applied = editor(Picture);
     } catch (...) {
+        // Gives the keep control back, then hands the failure on.
         SetKeepEnabled(true);
         throw;
     }

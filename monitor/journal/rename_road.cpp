@@ -62,6 +62,7 @@ void Step(const char* what, F&& f) {
     } catch (const std::exception& e) {
         Log(std::string(what) + " failed: " + e.what());
     } catch (...) {
+        // Not a standard exception: logged without a reason.
         Log(std::string(what) + " failed");
     }
 }

@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/vcl/base/unique_fd.h"
+
 namespace publishing {
 
 HRESULT TRotQueryCancel::AllowAutoPlay(const std::string& Path, std::uint32_t ContentType,
@@ -16,11 +18,9 @@ HRESULT TRotQueryCancel::AllowAutoPlay(const std::string& Path, std::uint32_t Co
 }
 
 bool LoadMedia(const std::string& device) {
-    const int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return true;
-    const bool closed = ::ioctl(fd, CDROMCLOSETRAY, 0) == 0;
-    ::close(fd);
-    return closed;
+    const UniqueFd fd(::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) return true;
+    return ::ioctl(fd.Get(), CDROMCLOSETRAY, 0) == 0;
 }
 
 }  // namespace publishing

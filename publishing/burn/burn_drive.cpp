@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/vcl/base/unique_fd.h"
 #include "publishing/burn/burn_libs.h"
 #include "publishing/burn/media_info.h"
 
@@ -33,12 +34,10 @@ std::set<std::string>& HeldDrives() {
 
 // Why a device could not be opened: no permission, or another program holding it.
 HRESULT DeviceOpenFailure(const std::string& device) {
-    const int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return IMAPI_E_DEVICE_NOTACCESSIBLE;
-    ::close(fd);
-    const int exclusive = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_EXCL | O_CLOEXEC);
-    if (exclusive < 0) return errno == EBUSY ? IMAPI_E_STASHINUSE : IMAPI_E_DEVICE_NOTACCESSIBLE;
-    ::close(exclusive);
+    if (!UniqueFd(::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)).Valid())
+        return IMAPI_E_DEVICE_NOTACCESSIBLE;
+    const UniqueFd exclusive(::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_EXCL | O_CLOEXEC));
+    if (!exclusive.Valid()) return errno == EBUSY ? IMAPI_E_STASHINUSE : IMAPI_E_DEVICE_NOTACCESSIBLE;
     return IMAPI_E_DEVICE_NOTACCESSIBLE;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/vcl/base/unique_fd.h"
 #include "publishing/burn/burn_drive.h"
 #include "publishing/burn/burn_libs.h"
 #include "publishing/burn/xp_burn.h"
@@ -64,13 +65,11 @@ struct WriteJob {
 // The size a source takes on the disc; a source that cannot be read ends the burn.
 long long CheckedSourceSize(const TBurnFileLine& line) {
     struct stat st {};
-    const int fd = ::open(line.source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
+    const UniqueFd fd(::open(line.source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         throw BurnFailure{IMAPI_E_FILEACCESS,
                           "File: " + line.source + " cannot be read to be burned to the CD/DVD."};
     }
-    ::close(fd);
     return (static_cast<long long>(st.st_size) + kBlock - 1) / kBlock * kBlock;
 }
 

@@ -301,6 +301,8 @@ bool TFZarnellShortCuts2::ScanAndFix() {
             success = true;
         }
     } catch (...) {
+        // Boundary of the Auto-Fix button: a run that fails is not a success, so the window stays
+        // open with its controls back; what was fixed so far is in the journal.
         success = false;
     }
     BStart->SetEnabled(true);

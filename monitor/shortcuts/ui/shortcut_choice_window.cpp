@@ -99,6 +99,7 @@ int AskShortcutChoice(const std::string& path) {
         const int choice = window.GetChoice();
         return choice >= 1 && choice <= 6 ? choice : 1;
     } catch (...) {
+        // A window that cannot be shown answers the first choice, the one it offers selected.
         return 1;
     }
 }
