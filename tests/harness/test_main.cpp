@@ -3,7 +3,9 @@
 // Runs under Qt's offscreen platform (test discovery starts the binary outside
 // ctest, so it is set here), and points HOME, the XDG folders and TMPDIR at a
 // fresh temporary root, so that no test reads or writes the user's own settings,
-// trash, autostart entries or caches. The root is removed at the end.
+// trash, autostart entries or caches. The root is removed at the end. The working folder is
+// a folder of that root too, so that a file written by a relative name (the notes database
+// before its path is set, say) never lands in the checkout or the build folder.
 //
 // TOLVARO_TEST_APPLICATION picks the application object: 0 QCoreApplication (the plain
 // libraries), 1 QGuiApplication, 2 QApplication (widgets); the build passes it.
@@ -21,6 +23,7 @@ using TestApplication = QCoreApplication;
 #endif
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +64,11 @@ int main(int argc, char** argv) {
     SetFolder("XDG_CACHE_HOME", root + "/home/.cache");
     SetFolder("XDG_RUNTIME_DIR", root + "/runtime", 0700);
     SetFolder("TMPDIR", root + "/tmp");
+    SetFolder("PWD", root + "/work");
+    if (chdir((root + "/work").c_str()) != 0) {
+        std::fprintf(stderr, "test main: cannot enter the working folder: %s\n", std::strerror(errno));
+        return 2;
+    }
     unsetenv("K7_WINDOWS_CLASS");
 
     int rc;
