@@ -17,6 +17,7 @@
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/forms/tree_view.h"
 #include "platform/vcl/graphics/bitmap.h"
 
 namespace core {
@@ -206,6 +207,10 @@ int SetListBoxHorizontalExtent(TListBox* list) {
     for (int i = 0; i < q->count(); ++i) q->item(i)->setSizeHint(QSize(extent, h));
     q->setProperty("k7HorizontalExtent", extent);
     return extent;
+}
+
+void SetTreeNodeBold(TTreeNode* node, bool bold) {
+    if (node) node->SetBold(bold);
 }
 
 void SetStatusPanelText(StatusBar* bar, int index, const std::string& text) {

@@ -14,6 +14,7 @@ class QWidget;
 class TComboBox;
 class TListBox;
 class TMemo;
+class TTreeNode;
 
 namespace core {
 
@@ -56,6 +57,9 @@ void ShowHintAtCursor(TControl* control, const std::string& hint, int pause);
 int FitComboDropDownWidth(TComboBox* combo);
 // Gives the list box a horizontal scroll range as wide as its widest item; answers it.
 int SetListBoxHorizontalExtent(TListBox* list);
+// Sets or clears the node's bold state; no node, nothing. (Our tree keeps no drop-highlight
+// state on a node, so there is none to clear with it.)
+void SetTreeNodeBold(TTreeNode* node, bool bold);
 void SetStatusPanelText(StatusBar* bar, int index, const std::string& text);
 // All lines joined into one text, every "|" turned into a line break, caret at the start.
 void MemoBarsToLineBreaks(TMemo* memo);

@@ -12,6 +12,7 @@
 #include "core/ui/window_controls.h"
 #include "core/ui/window_machinery.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/forms/tree_view.h"
 #include "platform/vcl/graphics/bitmap.h"
 
 namespace core {
@@ -88,6 +89,17 @@ TEST(WindowHelpers, FixedSizeMark) {
     EXPECT_FALSE(IsFixedControlSize(edit));
     FixControlSize(edit);
     EXPECT_TRUE(IsFixedControlSize(edit));
+}
+
+TEST(WindowHelpers, TreeNodeBoldSetsAndClearsAndIgnoresNoNode) {
+    TSnapForm form(nullptr);
+    auto* tree = NewControl<TTreeView>(&form, &form, "T", 0, 0, 100, 100);
+    TTreeNode* node = tree->AddChild(nullptr, "Photos");
+    SetTreeNodeBold(node, true);
+    EXPECT_TRUE(node->Bold());
+    SetTreeNodeBold(node, false);
+    EXPECT_FALSE(node->Bold());
+    SetTreeNodeBold(nullptr, true);  // no node: nothing happens
 }
 
 TEST(InputSinceLastLook, ClicksKeysAndMoves) {
