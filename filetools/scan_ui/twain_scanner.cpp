@@ -130,6 +130,7 @@ int TTWAIN::Acquire(TForm* owner, TBitmap& bitmap, std::string& fileName) {
     std::vector<TScanFrame> frames;
     std::string error;
     TScanOutcome outcome = TScanOutcome::Failed;
+    bool cancelSent = false;
     {
         core::TFZarnellCancel progress(nullptr);
         progress.ShowProgressWindow("Scanning...", "Cancel", owner);
@@ -138,7 +139,6 @@ int TTWAIN::Acquire(TForm* owner, TBitmap& bitmap, std::string& fileName) {
             outcome = device.ReadPage(frames, error);
             done = true;
         });
-        bool cancelSent = false;
         while (!done) {
             progress.ProcessOwnMessages();
             bool cancel = progress.Cancelled;
@@ -152,7 +152,9 @@ int TTWAIN::Acquire(TForm* owner, TBitmap& bitmap, std::string& fileName) {
         reader.join();
         progress.Hide();
     }
-    if (outcome != TScanOutcome::Done) return kScanNoPage;
+    // A cancel can reach the device after its last read: the page may then come back whole,
+    // but the user asked for none.
+    if (cancelSent || outcome != TScanOutcome::Done) return kScanNoPage;
     if (!FramesToBitmap(frames, bitmap, error)) return kScanNoBitmap;
 
     std::string folder = tempFolder_;
