@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "browser/filter/ui/filter_window.h"
+#include "controls/help/tests/help_key_file.h"
 #include "controls/xp/fancy_button.h"
 #include "controls/xp/xp_button.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -34,4 +35,16 @@ TEST(FilterWindow, ButtonsAndApplyRefusedWithNothingChecked) {
     form->ListView1->SetChecked(1, true);
     form->SetModalResult(mrOk);
     EXPECT_TRUE(form->CloseQuery());
+}
+
+TEST(FilterWindow, HelpOpensTheFilterTip) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    help_testing::HelpKeyFile help({"welcome", "filter"});
+    auto form = std::make_unique<TFZarnellFilter>(nullptr);
+    ASSERT_NE(form->SBHelp, nullptr);
+    EXPECT_EQ(help.ShownKey(), "");
+    form->SBHelp->Click();
+    EXPECT_EQ(help.ShownKey(), "filter");
+    EXPECT_FALSE(controls::HelpTipsWindow()->Modal()) << "the filter window stays usable beside it";
 }
