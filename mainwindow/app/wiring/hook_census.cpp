@@ -140,6 +140,8 @@ std::vector<Probe> Probes() {
         {"OnHoldHooks.PrepareThumbnailDragOut", Is(database::OnHoldHooks.PrepareThumbnailDragOut)},
         {"DuplicateFinderTools.StartSearch", Is(mainwindow::DuplicateFinderTools().StartSearch)},
         {"DuplicateFinderHooks.ExactCleanup", Is(duplicates::DuplicateFinderHooks().ExactCleanup)},
+        {"DuplicateFinderHooks.RunDatabaseMaintenance",
+         Is(duplicates::DuplicateFinderHooks().RunDatabaseMaintenance)},
         {"DuplicateFinderHooks.Pane.ShowImagePreview",
          Is(duplicates::DuplicateFinderHooks().Pane.ShowImagePreview)},
         {"DuplicateFinderHooks.Pane.ShowImageComparison",
