@@ -33,6 +33,8 @@ struct FrontEndState {
     int boxWidth = 150;
     int boxHeight = 150;
     std::function<std::string(const std::string&)> driveRoot;
+    TThumbCacheHooks dialogs;
+    std::string programName;
 };
 
 FrontEndState& State() {
@@ -61,8 +63,18 @@ CDStamp ReadCDCacheStamp(const std::string& root) {
     return stamp;
 }
 
+void ApplyDialogs(TCache_Thumbs& cache) {
+    const FrontEndState& s = State();
+    cache.Hooks.AskCompact = s.dialogs.AskCompact;
+    cache.Hooks.Inform = s.dialogs.Inform;
+    cache.Hooks.AskRemoveOrphans = s.dialogs.AskRemoveOrphans;
+    cache.Hooks.AskRemoveDrive = s.dialogs.AskRemoveDrive;
+    if (!s.programName.empty()) cache.ProgramName = s.programName;
+}
+
 void WireCacheHooks(TCache_Thumbs& cache) {
     cache.Hooks.TempFreeSpace = [] { return TempDriveFreeBytes(); };
+    ApplyDialogs(cache);
 }
 
 }  // namespace
@@ -128,6 +140,24 @@ void ShutdownThumbnailCaches() {
     s.cdBlobSize = -1;
     s.cdBlobDate = -1;
     s.boxWidth = s.boxHeight = 150;
+}
+
+// ---- Questions and notices -------------------------------------------------------------------
+
+void SetThumbnailCacheDialogs(const TThumbCacheHooks& dialogs, const std::string& programName) {
+    FrontEndState& s = State();
+    s.dialogs = {};
+    s.dialogs.AskCompact = dialogs.AskCompact;
+    s.dialogs.Inform = dialogs.Inform;
+    s.dialogs.AskRemoveOrphans = dialogs.AskRemoveOrphans;
+    s.dialogs.AskRemoveDrive = dialogs.AskRemoveDrive;
+    s.programName = programName;
+    for (auto* cache : {s.main.get(), s.cd.get()})
+        if (cache) ApplyDialogs(*cache);
+}
+
+const TThumbCacheHooks& ThumbnailCacheDialogs() {
+    return State().dialogs;
 }
 
 // ---- Folders and files -----------------------------------------------------------------------

@@ -46,6 +46,16 @@ void SetDriveRootResolverForTesting(std::function<std::string(const std::string&
 // Program end: both caches saved silently, released and freed; the CD state cleared.
 void ShutdownThumbnailCaches();
 
+// ---- Questions and notices -------------------------------------------------------------------
+
+// What the caches the front end makes ask and tell the user: AskCompact, Inform, AskRemoveOrphans
+// and AskRemoveDrive of `dialogs` (its other slots are the front end's own and are not taken), and
+// the program name the compaction question shows (empty: the cache's own). The program sets them
+// at start-up; the caches already open take them at once. Unset slots keep the cache's defaults.
+void SetThumbnailCacheDialogs(const TThumbCacheHooks& dialogs, const std::string& programName);
+// The dialogs as set (for the census).
+const TThumbCacheHooks& ThumbnailCacheDialogs();
+
 // ---- Folders and files -----------------------------------------------------------------------
 
 std::string GetThumbnailCacheFolder();

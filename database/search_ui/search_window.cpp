@@ -31,6 +31,7 @@
 #include "database/search/folder_records.h"
 #include "database/search_ui/search_ui_helpers.h"
 #include "database/verify_ui/reorg_window.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/messages.h"
@@ -198,7 +199,8 @@ TFZarnellDataBaseSearch::TFZarnellDataBaseSearch(TComponent* AOwner)
                           const std::string& caption) {
         return core::TransferFileList(owner, files, mode, changes, participle, operation, caption);
     };
-    RunMaintenance = [] { RunDatabaseMaintenance(false, core::ExeFolder); };
+    // "Tolvaro.ini" lives in the settings folder, where the duplicate finder reads the stamp back.
+    RunMaintenance = [] { RunDatabaseMaintenance(false, os::SettingsFolder()); };
     Explore = [](const std::string& folder) { core::ExploreFolder(folder); };
 
     OnShow = [this](TObject*) { FormShow(); };

@@ -150,7 +150,8 @@ public:
     // Milliseconds of a steady clock (the folder check's 3 s).
     std::function<std::uint32_t()> Clock;
     TSearchTransferFn TransferFileList;
-    // The maintenance window (default RunDatabaseMaintenance with the program folder).
+    // The maintenance window (default RunDatabaseMaintenance with the settings folder, which holds
+    // "Tolvaro.ini").
     std::function<void()> RunMaintenance;
     // Explores a folder (default core::ExploreFolder).
     std::function<void(const std::string& folder)> Explore;

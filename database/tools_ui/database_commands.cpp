@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "controls/help/help_tips_window.h"
 #include "core/files/file_kinds.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/question_dialog.h"
@@ -95,7 +96,8 @@ bool BackupNotesDatabase(bool silent) {
         const int answer = core::ShowMultiAsk(
             "BACKUP DATABASE...",
             std::string("Do you wish to create a backup set for the ") + kProduct + " database.", longText,
-            core::mtInformation, 2, "+&Yes", "-&No");
+            core::mtInformation, 3, "+&Yes", "-&No", "&Help");
+        if (answer == 3) controls::ShowHelpTip(false, "DBBACKUP");
         if (answer != 1) return false;
     }
     const NotesBackupOutcome outcome =
@@ -188,7 +190,8 @@ void RestoreNotesDatabase() {
                                  summary.text + "\rPlease select backup set # to restore.";
     const int answer =
         core::ShowMultiAsk("Select Backup Set #...", "Please select a backup set to restore.", longText,
-                           core::mtConfirmation, 4, "Set #1", "Set #2", "Set #3", "-&Cancel");
+                           core::mtConfirmation, 5, "Set #1", "Set #2", "Set #3", "-&Cancel", "&Help");
+    if (answer == 5) controls::ShowHelpTip(false, "DBRESTORE");
     if (answer < 1 || answer > 3) return;
     const auto& info = summary.sets[static_cast<std::size_t>(answer - 1)];
     const std::string k = std::to_string(answer);

@@ -186,7 +186,11 @@ bool TOrphanResolver::MatchFoundFile(const std::string& path, std::int32_t dosDa
 }
 
 int TOrphanResolver::FindMatchesInFolder(const std::string& folder, const std::string& orphanFolder,
-                                         std::vector<TOrphanMatches>& matches, bool all) {
+                                         std::vector<TOrphanMatches>& matches, bool all,
+                                         const TMatchProgress& progress) {
+    const auto status = [&](const char* what, const std::string& name) {
+        if (progress.Status) progress.Status(what, name);
+    };
     matches.assign(orphans_.size(), TOrphanMatches{});
     struct Found {
         std::string name;
@@ -195,6 +199,7 @@ int TOrphanResolver::FindMatchesInFolder(const std::string& folder, const std::s
     };
     std::vector<Found> found;
     std::error_code ec;
+    int listed = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e;
         if (!it->is_regular_file(e) || e) continue;
@@ -203,6 +208,9 @@ int TOrphanResolver::FindMatchesInFolder(const std::string& folder, const std::s
         if (e) continue;
         found.push_back({it->path().filename().string(), core::GetFileModifiedDosDate(path),
                          static_cast<std::uint32_t>(size)});
+        if (listed % 100 == 0) status("Analyzing found folder..", found.back().name);
+        if (listed % 20 == 0 && progress.Repaint) progress.Repaint();
+        ++listed;
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
     bool any = false;
@@ -211,6 +219,7 @@ int TOrphanResolver::FindMatchesInFolder(const std::string& folder, const std::s
         if (OrphanFolderOf(orphans_[i].Key) == orphanFolder)
             byName[OrphanNameOf(orphans_[i].Key)].push_back(i);
     for (int f = 0; f < static_cast<int>(found.size()) && (all || !any); ++f) {
+        if (f % 25 == 0) status("Analyzing filenames..", found[f].name);
         const auto it = byName.find(found[f].name);
         if (it == byName.end()) continue;
         matches[it->second.front()] = {found[f].name, f};
@@ -219,6 +228,7 @@ int TOrphanResolver::FindMatchesInFolder(const std::string& folder, const std::s
     if (all || !any) {
         for (int i = 0; i < static_cast<int>(orphans_.size()) && (all || !any); ++i) {
             const TOrphan& o = orphans_[i];
+            if (i % 25 == 0) status("Analyzing Date & Size..", OrphanNameOf(o.Key));
             int byDate = -1, bySize = -1;
             for (int f = 0; f < static_cast<int>(found.size()); ++f) {
                 if (byDate < 0 && found[f].date == o.Date) byDate = f;
@@ -234,22 +244,27 @@ int TOrphanResolver::FindMatchesInFolder(const std::string& folder, const std::s
         std::count_if(matches.begin(), matches.end(), [](const auto& m) { return m.Index >= 0; }));
 }
 
-int TOrphanResolver::FixAllInFolder(const std::string& folder, const std::vector<TOrphanMatches>& matches) {
+int TOrphanResolver::FixAllInFolder(const std::string& folder, const std::vector<TOrphanMatches>& matches,
+                                    const TStatusText& status) {
     std::vector<std::pair<std::string, std::string>> links;
     for (std::size_t i = 0; i < matches.size() && i < orphans_.size(); ++i)
         if (matches[i].Index >= 0) links.emplace_back(orphans_[i].Key, folder + matches[i].Name);
     int answer = 0, linked = 0;
-    for (const auto& [key, target] : links)
-        if (ConfirmLinkTarget(target, false, answer) && LinkOrphan(key, target)) ++linked;
+    for (const auto& [key, target] : links) {
+        if (!ConfirmLinkTarget(target, false, answer) || !LinkOrphan(key, target)) continue;
+        if (linked % 20 == 0 && status) status("Fixing:", OrphanNameOf(key));
+        ++linked;
+    }
     return linked;
 }
 
-void TOrphanResolver::AddBack(TOrphanList& list) {
-    AddOrphansBack(db_, temp_, list, takenCareOf_, {}, OnError);
+void TOrphanResolver::AddBack(TOrphanList& list, const TResolveProgress& progress) {
+    AddOrphansBack(db_, temp_, list, takenCareOf_, progress, OnError, "Adding Orphans back:");
 }
 
 TOrphanResolver::Finish TOrphanResolver::FinishResolving(const std::string& tempFolder,
-                                                         const std::function<bool(int count)>& keep) {
+                                                         const std::function<bool(int count)>& keep,
+                                                         const TResolveProgress& progress) {
     Finish out;
     TOrphanList fixed, other;
     for (auto& o : orphans_) {
@@ -259,9 +274,11 @@ TOrphanResolver::Finish TOrphanResolver::FinishResolving(const std::string& temp
     orphans_.clear();
     if (!other.empty()) {
         std::string text = "Files that possibly need removing from the Notes DataBase...\n";
-        for (const auto& o : other) {
-            out.Missing.push_back(o.Key);
-            text += o.Key + "\n";
+        for (std::size_t k = 0; k < other.size(); ++k) {
+            const std::string& key = other[k].Key;
+            if (k % 50 == 0 && progress) progress("Creating un-linked list:" + OrphanNameOf(key), -1);
+            out.Missing.push_back(key);
+            text += key + "\n";
         }
         std::string folder = tempFolder;
         if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -275,7 +292,7 @@ TOrphanResolver::Finish TOrphanResolver::FinishResolving(const std::string& temp
         AddBack(other);
     }
     out.FixedLeft = static_cast<int>(fixed.size());
-    if (!fixed.empty() && keep && keep(out.FixedLeft)) AddBack(fixed);
+    if (!fixed.empty() && keep && keep(out.FixedLeft)) AddBack(fixed, progress);
     return out;
 }
 

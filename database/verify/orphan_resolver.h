@@ -47,6 +47,18 @@ struct TOrphanMatches {
     int Index = -1;
 };
 
+// A status text in two parts, so that the window can shorten the name to fit behind the words.
+using TStatusText = std::function<void(const std::string& words, const std::string& name)>;
+// What the matching in a found folder shows while it works: "Analyzing found folder.." with a file
+// name every 100 files listed, "Analyzing filenames.." and "Analyzing Date & Size.." with a file
+// name every 25 files or orphans compared, and a repaint every 20 files listed.
+struct TMatchProgress {
+    TStatusText Status;
+    std::function<void()> Repaint;
+};
+// A status text with the percentage done (-1: the bar stays).
+using TResolveProgress = std::function<void(const std::string& text, int percent)>;
+
 class TOrphanResolver {
 public:
     TOrphanResolver(TNotesDatabase& db, TNotesDatabase& temp, TOrphanList orphans);
@@ -100,9 +112,12 @@ public:
     // The matches of the orphans in `orphanFolder` among the files of `folder` (by name, then, with
     // `all` or when nothing was found by name, by date and size). Answers the count.
     int FindMatchesInFolder(const std::string& folder, const std::string& orphanFolder,
-                            std::vector<TOrphanMatches>& matches, bool all);
+                            std::vector<TOrphanMatches>& matches, bool all,
+                            const TMatchProgress& progress = {});
     // Links every match (asking before replacing, with the "All" answers); answers the count linked.
-    int FixAllInFolder(const std::string& folder, const std::vector<TOrphanMatches>& matches);
+    // `status` gets "Fixing:" with the orphan's file name every 20 links.
+    int FixAllInFolder(const std::string& folder, const std::vector<TOrphanMatches>& matches,
+                       const TStatusText& status = {});
 
     // ---- Closing ----
     struct Finish {
@@ -111,13 +126,15 @@ public:
         int FixedLeft = 0;                 // fixed-drive orphans the user was asked about
     };
     // Clears the special marks; orphans not on fixed drives are added back and listed in
-    // "~MISSING.TXT" in `tempFolder`; the fixed-drive ones are kept (added back) when keep(count)
-    // answers true, else dropped. The orphan list is empty afterwards.
-    Finish FinishResolving(const std::string& tempFolder, const std::function<bool(int count)>& keep);
+    // "~MISSING.TXT" in `tempFolder` ("Creating un-linked list:" + file name every 50); the
+    // fixed-drive ones are kept (added back, "Adding Orphans back:" + file name every 10 with the
+    // percentage) when keep(count) answers true, else dropped. The orphan list is empty afterwards.
+    Finish FinishResolving(const std::string& tempFolder, const std::function<bool(int count)>& keep,
+                           const TResolveProgress& progress = {});
 
 private:
     bool FixedDrive(const std::string& path) const;
-    void AddBack(TOrphanList& list);
+    void AddBack(TOrphanList& list, const TResolveProgress& progress = {});
 
     TNotesDatabase& db_;
     TNotesDatabase& temp_;

@@ -173,14 +173,14 @@ TReorgOutcome VerifyNotesDatabase(TNotesDatabase& db, const std::string& basePat
 
 void AddOrphansBack(TNotesDatabase& db, TNotesDatabase& temp, TOrphanList& source, TOrphanList& target,
                     const std::function<void(const std::string&, int)>& progress,
-                    const std::function<void(const std::string&)>& error) {
+                    const std::function<void(const std::string&)>& error, const std::string& caption) {
     const std::size_t total = source.size();
     std::size_t done = 0;
     while (!source.empty()) {
         TOrphan orphan = std::move(source.back());
         source.pop_back();
         if (progress && done % 10 == 0)
-            progress("Adding Orphan back:" + FileNamePart(orphan.Key), static_cast<int>(done * 100 / total));
+            progress(caption + FileNamePart(orphan.Key), static_cast<int>(done * 100 / total));
         ++done;
         TNotesRecord record;
         std::string folder, text;

@@ -103,11 +103,12 @@ TReorgOutcome RunReorg(int mode, const std::string& basePath, const TReorgHooks&
 TReorgOutcome VerifyNotesDatabase(TNotesDatabase& db, const std::string& basePath, const TReorgHooks& hooks);
 
 // Copies each orphan's record from `db` into `temp`, from the last to the first, moving the
-// entries from `source` to the end of `target`. Every 10th entry: progress("Adding Orphan back:"
-// + name, percent). A failed write goes to `error` and the entry still moves.
+// entries from `source` to the end of `target`. Every 10th entry: progress(caption + file name,
+// percent). A failed write goes to `error` and the entry still moves.
 void AddOrphansBack(TNotesDatabase& db, TNotesDatabase& temp, TOrphanList& source, TOrphanList& target,
                     const std::function<void(const std::string&, int)>& progress,
-                    const std::function<void(const std::string&)>& error);
+                    const std::function<void(const std::string&)>& error,
+                    const std::string& caption = "Adding Orphan back:");
 
 // Whether an orphan's file lies on a drive that is always there (a fixed disk or RAM disk). A path
 // under /media, /run/media or /mnt that no mount of its own holds belongs to removable media that

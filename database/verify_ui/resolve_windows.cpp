@@ -2,6 +2,7 @@
 #include "database/verify_ui/resolve_windows.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "controls/xp/xp_panel.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/program_globals.h"
+#include "core/base/text_helpers.h"
 #include "core/files/companions.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/question_dialog.h"
@@ -41,6 +43,17 @@ T* Button(TForm* form, TWinControl* parent, const char* name, int l, int t, int 
         b->SetShowHint(true);
     }
     return b;
+}
+
+// Shows `words` and `name` in a panel of the status bar, the name shortened so that the whole
+// fits the panel.
+void ShowStatus(controls::TxpStatusBar* bar, int panel, const std::string& words, const std::string& name) {
+    const QFontMetrics metrics(bar->Font().ToQFont());
+    const int room =
+        bar->Panels()[panel]->Width() - metrics.horizontalAdvance(QString::fromStdString(words)) - 8;
+    std::string shortened;
+    core::ShortenTextToWidth(name, std::max(room, 0), metrics, shortened);
+    bar->Panels()[panel]->SetText(words + shortened);
 }
 
 TEdit* Field(TForm* form, TWinControl* parent, const char* name, const char* label, int top) {
@@ -153,7 +166,7 @@ void TFZarnellResolve::Setup(TOrphanResolution& resolution) {
         Application->ProcessMessages();
     };
     resolver_->OnScanFolder = [this](const std::string& folder) {
-        StatusBar1->Panels()[1]->SetText("Searching: " + folder);
+        ShowStatus(StatusBar1, 1, "Searching: ", folder);
     };
     LBFolders->Items().Clear();
     RefreshOrphans();
@@ -312,22 +325,36 @@ void TFZarnellResolve::FinishResolving() {
     finished_ = true;
     SetEnabled(false);
     Screen->SetCursor(crHourGlass);
-    const auto finish = resolver_->FinishResolving(core::TempFolder, [&](int n) {
-        Screen->SetCursor(crDefault);
-        SetEnabled(true);
-        return core::ShowMultiAsk(
-                   "Orphans Un-Linked:",
-                   "There were " + std::to_string(n) +
-                       " file(s) that are STILL un-linked (ORPHANED) from the DataBase.",
-                   "You can choose to KEEP these Orphans in the database so that the next time you do a "
-                   "Compact/Fix, you can try to resolve them again." +
-                       CR + CR +
-                       "If you choose to REMOVE these Orphans from the database, the Orphans list will be "
-                       "shown to "
-                       "you so you can save it for whatever purpose you need." +
-                       CR + CR + "Please select option:",
-                   core::mtConfirmation, 2, "KEEP Orphans", "REMOVE Orphans") == 1;
-    });
+    const auto progress = [this](const std::string& text, int percent) {
+        StatusBar1->Panels()[1]->SetText(text);
+        if (percent >= 0) ProgressBar1->SetPosition(percent);
+        StatusBar1->Repaint();
+    };
+    const auto finish = resolver_->FinishResolving(
+        core::TempFolder,
+        [&](int n) {
+            Screen->SetCursor(crDefault);
+            SetEnabled(true);
+            const bool keep =
+                core::ShowMultiAsk(
+                    "Orphans Un-Linked:",
+                    "There were " + std::to_string(n) +
+                        " file(s) that are STILL un-linked (ORPHANED) from the DataBase.",
+                    "You can choose to KEEP these Orphans in the database so that the next time you do a "
+                    "Compact/Fix, you can try to resolve them again." +
+                        CR + CR +
+                        "If you choose to REMOVE these Orphans from the database, the Orphans list will be "
+                        "shown to "
+                        "you so you can save it for whatever purpose you need." +
+                        CR + CR + "Please select option:",
+                    core::mtConfirmation, 2, "KEEP Orphans", "REMOVE Orphans") == 1;
+            // Adding the kept ones back runs with the window disabled again.
+            SetEnabled(false);
+            Screen->SetCursor(crHourGlass);
+            return keep;
+        },
+        progress);
+    ProgressBar1->SetPosition(0);
     Screen->SetCursor(crDefault);
     SetEnabled(true);
     if (!finish.Missing.empty()) {
@@ -440,10 +467,23 @@ void TFZarnellResolve2::Setup(const std::string& orphanPath, const std::string& 
     UpdateMatches();
 }
 
-void TFZarnellResolve2::UpdateMatches() {
+int TFZarnellResolve2::FindMatches(bool all) {
+    TMatchProgress progress;
+    progress.Status = [this](const std::string& words, const std::string& name) {
+        ShowStatus(StatusBar1, 0, words, name);
+    };
+    progress.Repaint = [this] { Repaint(); };
+    Screen->SetCursor(crHourGlass);
     matchCount_ = resolver_->FindMatchesInFolder(OrphanFolderOf(foundPath_), OrphanFolderOf(orphanPath_),
-                                                 matches_, false);
-    BLink->SetEnabled(true);
+                                                 matches_, all, progress);
+    Screen->SetCursor(crDefault);
+    return matchCount_;
+}
+
+void TFZarnellResolve2::UpdateMatches() {
+    FindMatches(false);
+    // Once Fix All has linked the orphan too, there is nothing left to link it to.
+    BLink->SetEnabled(matchCount_ > 0);
     BUseFolder->SetEnabled(matchCount_ > 0);
     BUseFolder->SetCaption("Link " + std::to_string(matchCount_) + " Orphans To Matches In Found Folder");
     StatusBar1->Panels()[0]->SetText("Select option...");
@@ -480,7 +520,7 @@ void TFZarnellResolve2::BLinkClick() {
 
 void TFZarnellResolve2::BUseFolderClick() {
     const std::string folder = OrphanFolderOf(foundPath_);
-    matchCount_ = resolver_->FindMatchesInFolder(folder, OrphanFolderOf(orphanPath_), matches_, true);
+    FindMatches(true);
     const std::string count = std::to_string(matchCount_);
     for (;;) {
         const int answer = core::ShowMultiAsk(
@@ -506,7 +546,10 @@ void TFZarnellResolve2::BUseFolderClick() {
             continue;
         }
         if (answer == 2) {
-            resolver_->FixAllInFolder(folder, matches_);
+            resolver_->FixAllInFolder(folder, matches_,
+                                      [this](const std::string& words, const std::string& name) {
+                                          ShowStatus(StatusBar1, 0, words, name);
+                                      });
             BIgnore->SetHint("Don't fix anymore Orphans at this time. Continue searching.");
         }
         break;

@@ -106,6 +106,8 @@ public:
 
 private:
     void Choose(int choice);
+    // The matches in the found folder, under the hourglass with the status texts of the work.
+    int FindMatches(bool all);
     void UpdateMatches();
 
     TOrphanResolver* resolver_ = nullptr;

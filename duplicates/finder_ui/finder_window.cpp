@@ -308,6 +308,8 @@ TSearchRunPorts TFZarnellDuplicates::MakeRunPorts() {
     ports.ReportChanged = [this] { Pane->ReportChanged(); };
     if (!ports.Now && Clock) ports.Now = Clock;
     ports.ExactCleanup = DuplicateFinderHooks().ExactCleanup;
+    if (!ports.Fingerprint.RunDatabaseMaintenance)
+        ports.Fingerprint.RunDatabaseMaintenance = DuplicateFinderHooks().RunDatabaseMaintenance;
     ports.OfferMovieThumbnails = [this] {
         core::OfferMovieThumbnails(*this, Pane->CoolListView1, {}, {}, {});
     };

@@ -5,7 +5,7 @@
 // this window locks its controls around it and gives it its progress window and report.
 //
 // What the finder reaches outside its own subsystem goes through DuplicateFinderHooks(): the
-// results pane's preview slots and the exact-duplicate clean-up window.
+// results pane's preview slots, the exact-duplicate clean-up window and the database maintenance.
 #pragma once
 
 #include <functional>
@@ -46,6 +46,10 @@ struct DuplicateFinderSlots {
     std::function<bool(std::vector<std::string>& files, const std::vector<int>& groups,
                        const std::vector<std::int64_t>& sizes)>
         ExactCleanup;
+    // The database verify and compact window that the appearance search offers a month after the
+    // last compaction; it records the compaction in the settings folder it is given. Empty: the
+    // offer opens nothing.
+    std::function<void(bool compactPreselected, const std::string& settingsFolder)> RunDatabaseMaintenance;
 };
 DuplicateFinderSlots& DuplicateFinderHooks();
 

@@ -15,6 +15,7 @@
 #include "core/base/text_helpers.h"
 #include "core/services/file_kinds.h"
 #include "database/engine/shared_notes_database.h"
+#include "database/verify/maintenance_stamp.h"
 #include "duplicates/exclusions/search_exclusions.h"
 #include "duplicates/search/exact_copies.h"
 #include "duplicates/search/match_groups.h"
@@ -30,7 +31,6 @@ namespace duplicates {
 namespace {
 
 constexpr const char* kDataBaseSection = "DataBase";
-constexpr const char* kLastCompressedKey = "LastCompressed";
 constexpr const char* kLastUpdatedKey = "LastUpdated";
 constexpr std::uint32_t kProgressIntervalMs = 150;
 constexpr int kSparseTickTests = 300;
@@ -169,10 +169,16 @@ private:
     void Message(const std::string& text, int type) {
         if (ports_.ShowMessage) ports_.ShowMessage(text, type);
     }
-    std::string IniPath() const {
+    std::string SettingsFolder() const {
         return core::IncludeTrailingSlash(ports_.SettingsFolder.empty() ? os::SettingsFolder()
-                                                                        : ports_.SettingsFolder) +
-               "Tolvaro.ini";
+                                                                        : ports_.SettingsFolder);
+    }
+    std::string IniPath() const { return SettingsFolder() + "Tolvaro.ini"; }
+    // When the last compaction was; the program's own settings folder also takes over a value an
+    // earlier version left beside the program.
+    double LastCompressed() const {
+        return database::ReadLastCompressed(SettingsFolder(),
+                                            ports_.SettingsFolder.empty() ? core::ExeFolder : "");
     }
     double ReadSetting(const char* key) const {
         try {
@@ -251,7 +257,7 @@ private:
 void TSearchRun::AskToCompact() {
     const double now = Now();
     bool prompt = false;
-    const double compressed = ReadSetting(kLastCompressedKey);
+    const double compressed = LastCompressed();
     if (compressed >= 1) {
         prompt = now - compressed > 31;
     } else {
@@ -266,7 +272,8 @@ void TSearchRun::AskToCompact() {
             "fingerprints of photos that were deleted or moved away since, so the database stays small and "
             "the searches stay fast.\r\rDo you wish to compact fingerprint database now?",
             kSearchBoxInformation, {"+&Yes: Compact Now", "-&No: Compact later"});
-    if (answer == 1 && ports_.RunDatabaseMaintenance) ports_.RunDatabaseMaintenance(true, "");
+    // The window records the compaction where this reads it.
+    if (answer == 1 && ports_.RunDatabaseMaintenance) ports_.RunDatabaseMaintenance(true, SettingsFolder());
 }
 
 void TSearchRun::OpenDatabase() {

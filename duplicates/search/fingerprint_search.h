@@ -81,7 +81,8 @@ struct TDuplicateSearchPorts {
     // A message box with an OK button. Unset: not shown.
     std::function<void(const std::string& text, int dlgType)> ShowMessage;
     // The database verify and compact window, with compaction preselected; it records
-    // "LastCompressed" itself when it completes. Unset: nothing happens (its owner comes later).
+    // "LastCompressed" itself in `folder` (the settings folder below) when it completes. Unset:
+    // nothing happens.
     std::function<void(bool compactPreselected, const std::string& folder)> RunDatabaseMaintenance;
 
     // The folder of "Tolvaro.ini" ([DataBase] "LastCompressed" and "LastUpdated"). Empty: the

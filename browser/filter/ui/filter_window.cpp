@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "controls/help/help_tips_window.h"
 #include "controls/xp/fancy_button.h"
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_panel.h"
@@ -90,6 +91,9 @@ TFZarnellFilter::TFZarnellFilter(TComponent* AOwner) : TSnapForm(AOwner) {
     BCancel = NewControl<controls::TDsFancyButton>(this, xpPanel1, "BCancel", 312, 320, 100, 32);
     BCancel->SetCaption("Cancel");
     BCancel->SetModalResult(mrCancel);
+    SBHelp = NewControl<controls::TDsFancyButton>(this, xpPanel1, "SBHelp", 12, 320, 100, 32);
+    SBHelp->SetCaption("&Help");
+    SBHelp->OnClick = [](TObject*) { controls::ShowHelpTip(false, "filter"); };
 
     OnKeyDown = [this](TObject*, Word& key, TShiftState) {
         if (key == VK_ESCAPE) {

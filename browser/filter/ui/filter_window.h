@@ -1,6 +1,7 @@
 // filter_window.h — TFZarnellFilter, the modal window "Filter File Types..." where the user
 // chooses which file types the file list shows: a report list with a check box per type,
-// Check All, Un-Check All, Flip Checkmarks, and Apply (refused while nothing is checked).
+// Check All, Un-Check All, Flip Checkmarks, Apply (refused while nothing is checked) and Help,
+// which opens the help tips at "filter".
 //
 // The main window fills it with LoadFileTypes, shows it modally and, after mrOk, reads the
 // choice back with GetFileTypes.
@@ -57,6 +58,7 @@ public:
     FileTypeListView* ListView1 = nullptr;
     controls::TDsFancyButton* BApply = nullptr;
     controls::TDsFancyButton* BCancel = nullptr;
+    controls::TDsFancyButton* SBHelp = nullptr;
     controls::TxpButton* BCheckAll = nullptr;
     controls::TxpButton* BUnCheckAll = nullptr;
     controls::TxpButton* BFlip = nullptr;

@@ -79,6 +79,7 @@ protected:
     }
     void TearDown() override {
         ShutdownThumbnailCaches();
+        SetThumbnailCacheDialogs({}, "");
         SetInstanceMutex(nullptr);
         SetDriveRootResolverForTesting({});
         SetTempDriveFreeBytesForTesting({});
@@ -210,6 +211,52 @@ TEST_F(FrontEndTest, CDBuildCountsAskOnceAndRemembersFailures) {
         nullptr, dir.MakeDir("stage3"), false, {}, [] { return true; }, "", base, {broken}, failed);
     EXPECT_EQ(counts.NotBuilt, 0);
     EXPECT_EQ(counts.Stored, 0);
+}
+
+// The dialogs the program sets reach the main cache, whether it opens before or after.
+TEST_F(FrontEndTest, DialogsReachTheMainCacheOpenedBeforeOrAfter) {
+    std::vector<std::string> told, asked;
+    TThumbCacheHooks dialogs;
+    dialogs.AskRemoveOrphans = [&](const std::string& text) { return asked.push_back(text), true; };
+    dialogs.Inform = [&](const std::string& text) { told.push_back(text); };
+    dialogs.TempFreeSpace = [] { return std::int64_t(0); };  // not the front end's to take
+    const auto storeThenDelete = [&](const std::string& name) {
+        const std::string file = WriteJpeg(dir, name, 640, 480);
+        TPicture picture;
+        picture.LoadFromFile(file);
+        TclvImageInfo info;
+        info.Width = 640;
+        info.Height = 480;
+        info.FileDate = core::FileAge(file);
+        info.FileSize = static_cast<std::int32_t>(core::GetFileSizeByName(file));
+        ASSERT_TRUE(StoreThumbnail(file, &picture, info, {}, 1, 225, 225, false));
+        fs::remove(file);
+    };
+
+    SetThumbnailCacheDialogs(dialogs, "K7 - Tolvaro");
+    OpenMain();
+    EXPECT_EQ(MainThumbnailCache()->ProgramName, "K7 - Tolvaro");
+    EXPECT_TRUE(ThumbnailCacheDialogs().Inform);
+    EXPECT_FALSE(ThumbnailCacheDialogs().TempFreeSpace);
+    storeThenDelete("gone/a.jpg");
+    PurgeThumbnailCacheOrphans({});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("You have the option to REMOVE all thumbnails", 0), 0u) << asked[0];
+    EXPECT_EQ(told,
+              std::vector<std::string>{"REPORT: 1 Orphans have been removed from the thumbnail cache."});
+    EXPECT_EQ(GetThumbnailCacheCount(), 0);
+
+    // Set again while the cache is open: the open cache takes the new ones at once.
+    std::vector<std::string> later;
+    TThumbCacheHooks keep;
+    keep.AskRemoveOrphans = [&](const std::string& text) { return later.push_back(text), false; };
+    SetThumbnailCacheDialogs(keep, "");
+    storeThenDelete("gone/b.jpg");
+    PurgeThumbnailCacheOrphans({});
+    EXPECT_EQ(later.size(), 1u);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(GetThumbnailCacheCount(), 1) << "the answer No keeps the orphan";
+    SetThumbnailCacheDialogs({}, "");
 }
 
 TEST_F(FrontEndTest, CDBuildWithoutMainCacheDoesNothing) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/help/tests/help_key_file.h"
 #include "core/files/file_operation_hooks.h"
+#include "core/ui/question_dialog.h"
 #include "database/engine/shared_notes_database.h"
 #include "database/tools/backup_sets.h"
 #include "database/tools/notes_csv.h"
@@ -29,6 +31,12 @@ using testing_support::TempDir;
 namespace {
 
 using testing_support::FileSizeLimit;
+
+// A button's caption without the blanks the dialog pads it with.
+std::string Trimmed(const std::string& caption) {
+    const auto first = caption.find_first_not_of(' ');
+    return first == std::string::npos ? "" : caption.substr(first, caption.find_last_not_of(' ') - first + 1);
+}
 
 bool Exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
@@ -132,6 +140,37 @@ TEST_F(SharedDb, AMissingSetIsReportedAndAFailedRestoreChangesNothing) {
     CloseSharedNotesDatabase();
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(Records(), 2);
+}
+
+// Help in the backup and restore questions opens the help tips at the window's tip and makes or
+// restores nothing.
+TEST_F(SharedDb, HelpInTheBackupAndRestoreQuestionsOpensTheirTips) {
+    help_testing::HelpKeyFile help({"DBBACKUP", "DBRESTORE"});
+    std::vector<std::string> buttons;
+    const auto answerHelp = [&](int button) {
+        responder.Answer("TMultiAskMenu", button, [&buttons](TForm& f) {
+            auto& ask = static_cast<core::TMultiAskMenu&>(f);
+            for (int i = 0; i < core::kMultiAskMaxButtons; ++i)
+                if (ask.Layout().ButtonVisible[i]) buttons.push_back(Trimmed(ask.Buttons[i]->Caption()));
+        });
+    };
+    answerHelp(3);
+    EXPECT_FALSE(BackupNotesDatabase(false));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"&Yes", "&No", "&Help"}));
+    EXPECT_EQ(help.ShownKey(), "DBBACKUP");
+    EXPECT_FALSE(GetNotesBackupSetInfo(base, 1).present);
+    EXPECT_TRUE(SharedNotesDatabase().Open);
+
+    ASSERT_TRUE(BackupNotesDatabase(true));
+    CloseSharedNotesDatabase();
+    const auto before = Files();
+    buttons.clear();
+    answerHelp(5);
+    RestoreNotesDatabase();
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Set #1", "Set #2", "Set #3", "&Cancel", "&Help"}));
+    EXPECT_EQ(help.ShownKey(), "DBRESTORE");
+    CloseSharedNotesDatabase();
+    EXPECT_EQ(Files(), before);
 }
 
 TEST_F(SharedDb, ExportWritesTheChosenRecords) {

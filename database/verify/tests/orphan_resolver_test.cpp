@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <string>
@@ -171,6 +172,64 @@ TEST_F(Resolver, ClosingAsksAboutFixedOrphansKeepOrRemove) {
         notes_test::Fetch(temp->db, key, result);
         EXPECT_EQ(result == kNotesOk, keep);
     }
+}
+
+// The matching in a found folder and Fix All say what they are at, at their fixed intervals.
+TEST_F(Resolver, MatchingAndFixAllReportTheirProgress) {
+    const auto name = [](int i) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "f%03d.jpg", i);
+        return std::string(buffer);
+    };
+    for (int i = 0; i <= 100; ++i) dir.Write("found/" + name(i), "x");
+    TOrphanList orphans;
+    for (int i = 0; i < 30; ++i) orphans.push_back(Orphan("/old/" + name(i)));
+    TOrphanResolver r(db->db, temp->db, orphans);
+    std::vector<std::string> shown;
+    int listed = 0, repaints = 0;
+    TMatchProgress progress;
+    progress.Status = [&](const std::string& words, const std::string& file) {
+        if (words == "Analyzing found folder..")
+            ++listed;  // in the order the folder lists its files
+        else
+            shown.push_back(words + file);
+    };
+    progress.Repaint = [&] { ++repaints; };
+    std::vector<TOrphanMatches> matches;
+    EXPECT_EQ(r.FindMatchesInFolder(dir / "found/", "/old/", matches, true, progress), 30);
+    EXPECT_EQ(listed, 2);    // files 0 and 100 of 101
+    EXPECT_EQ(repaints, 6);  // files 0, 20, ... 100
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Analyzing filenames..f000.jpg", "Analyzing filenames..f025.jpg",
+                                        "Analyzing filenames..f050.jpg", "Analyzing filenames..f075.jpg",
+                                        "Analyzing filenames..f100.jpg", "Analyzing Date & Size..f000.jpg",
+                                        "Analyzing Date & Size..f025.jpg"}));
+
+    shown.clear();
+    const int linked = r.FixAllInFolder(
+        dir / "found/", matches,
+        [&](const std::string& words, const std::string& file) { shown.push_back(words + file); });
+    EXPECT_EQ(linked, 30);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Fixing:f000.jpg", "Fixing:f020.jpg"}));
+    EXPECT_EQ(r.FindMatchesInFolder(dir / "found/", "/old/", matches, false), 0) << "nothing left to link";
+}
+
+// Closing lists the orphans it writes into the missing list every 50, and adds kept ones back with
+// the percentage done every 10.
+TEST_F(Resolver, ClosingReportsTheListAndTheOrphansAddedBack) {
+    TOrphanList orphans;
+    for (int i = 0; i < 51; ++i) orphans.push_back(Orphan("/media/me/CD/c" + std::to_string(i) + ".jpg"));
+    for (int i = 0; i < 11; ++i) orphans.push_back(Orphan(dir / ("gone/k" + std::to_string(i) + ".jpg")));
+    TOrphanResolver r(db->db, temp->db, orphans);
+    r.IsFixedDrive = [](const std::string& p) { return p.rfind("/media/", 0) != 0; };
+    std::vector<std::string> shown;
+    r.FinishResolving(
+        dir.Path(), [](int n) { return n == 11; },
+        [&](const std::string& text, int percent) { shown.push_back(text + " " + std::to_string(percent)); });
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Creating un-linked list:c0.jpg -1", "Creating un-linked list:c50.jpg -1",
+                         "Adding Orphans back:k10.jpg 0", "Adding Orphans back:k0.jpg 90"}));
+    EXPECT_EQ(r.TakenCareOf().size(), 62u);
 }
 
 TEST_F(Resolver, LinkTargetWithARecordAsksAndRemembersToAll) {

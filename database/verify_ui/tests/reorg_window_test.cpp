@@ -13,6 +13,7 @@
 
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_group_box.h"
+#include "controls/xp/xp_status_bar.h"
 #include "core/base/drive_guard.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/question_dialog.h"
@@ -150,6 +151,7 @@ TEST_F(Window, DeferredRenameJournalIsPostedOnceWhenTheWindowCloses) {
 struct Resolve : Window {
     std::unique_ptr<notes_test::TestDb> db, temp;
     TOrphanResolution resolution;
+    TFZarnellResolve* resolveWindow = nullptr;  // while it is shown
     void SetUp() override {
         Window::SetUp();
         db = std::make_unique<notes_test::TestDb>(dir / "db/R");
@@ -163,8 +165,9 @@ struct Resolve : Window {
         resolution.Orphans.push_back({key, r.FileSize(), r.FileDate(), -1, false});
     }
     void RunResolve(std::vector<std::string> places, std::function<void(TFZarnellResolve2&)> option) {
-        responder.Answer("TFZarnellResolve", mrOk, [places](TForm& f) {
+        responder.Answer("TFZarnellResolve", mrOk, [this, places](TForm& f) {
             auto& w = static_cast<TFZarnellResolve&>(f);
+            resolveWindow = &w;
             w.SearchPlaces = places;
             w.Resolver().IsFixedDrive = [](const std::string&) { return true; };
             w.BSearchClick();
@@ -191,6 +194,50 @@ TEST_F(Resolve, LinkFromTheOptionsWindow) {
     std::uint16_t result = 0;
     notes_test::Fetch(temp->db, found, result);
     EXPECT_EQ(result, kNotesOk);
+}
+
+// Link stays offered only while the found folder still holds a match: after Fix All has linked
+// every orphan, the shown orphan is linked already and both link buttons go grey.
+TEST_F(Resolve, FixAllLeavesNothingToLink) {
+    dir.Write("found/a.jpg", "x");
+    dir.Write("found/b.jpg", "y");
+    Orphan("/old/a.jpg");
+    Orphan("/old/b.jpg");
+    Answer(2);  // "2 Fixable Orphan(s)": Fix All
+    RunResolve({dir / "found/"}, [&](TFZarnellResolve2& w) {
+        const std::string searching = resolveWindow->StatusBar1->Panels()[1]->Text();
+        EXPECT_EQ(searching.rfind("Searching: ", 0), 0u) << searching;
+        EXPECT_TRUE(w.BLink->Enabled());
+        EXPECT_TRUE(w.BUseFolder->Enabled());
+        EXPECT_EQ(w.StatusBar1->Panels()[0]->Text(), "Select option...");
+        w.BUseFolderClick();
+        EXPECT_FALSE(w.BLink->Enabled());
+        EXPECT_FALSE(w.BUseFolder->Enabled());
+        EXPECT_EQ(w.BUseFolder->Caption(), "Link 0 Orphans To Matches In Found Folder");
+        EXPECT_EQ(w.StatusBar1->Panels()[0]->Text(), "Select option...");
+        w.BIgnore->Click();
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{"2 Fixable Orphan(s)"});
+    EXPECT_TRUE(resolution.Orphans.empty());
+    EXPECT_EQ(resolution.Relinked, 2);
+}
+
+// A long path is shortened behind "Searching: " so that the words stay readable.
+TEST_F(Resolve, TheSearchedFolderIsShortenedToFitTheStatusBar) {
+    std::string deep = "found/";
+    for (int i = 0; i < 12; ++i) deep += "a-rather-long-folder-name-" + std::to_string(i) + "/";
+    dir.Write(deep + "a.jpg", "x");
+    Orphan("/old/a.jpg");
+    Answer(1);  // "Skip ALL ORPHANS...": Yes
+    Answer(1);  // "Orphans Un-Linked:": KEEP
+    RunResolve({dir / "found/"}, [&](TFZarnellResolve2& w) {
+        const std::string searching = resolveWindow->StatusBar1->Panels()[1]->Text();
+        EXPECT_EQ(searching.rfind("Searching: ", 0), 0u) << searching;
+        EXPECT_NE(searching.find(".."), std::string::npos) << searching;
+        EXPECT_LT(searching.size(), (dir / deep).size());
+        w.BSkipAllClick();
+    });
+    EXPECT_EQ(resolution.TakenCareOf.size(), 1u) << "kept: added back";
 }
 
 TEST_F(Resolve, SkipAllThenRemoveTheRestAtClose) {

@@ -15,6 +15,8 @@
 #include "core/ui/window_controls.h"
 #include "duplicates/finder_ui/finder_window.h"
 #include "duplicates/wizard_ui/dup_wizard.h"
+#include "platform/vcl/base/datetime.h"
+#include "platform/vcl/base/inifiles.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/comctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -132,6 +134,26 @@ TEST_F(Finder, ClearAllFingerprintsAsksTwiceAndShowsTheGauge) {
     finder->SBDBDeleteClick();
     EXPECT_EQ(gauge, (std::vector<int>{1, 40, 0}));
     EXPECT_EQ(captions.front(), "Deleting fingerprints...");
+}
+
+// A month after the last compaction the appearance search offers one; Yes opens the maintenance
+// window through the finder's slot, with compaction preselected and the settings folder the search
+// read the date from.
+TEST_F(Finder, TheCompactionOfferOpensTheMaintenanceWindow) {
+    const std::string settings = dir.MakeDir("config");
+    TIniFile(settings + "Tolvaro.ini").WriteFloat("DataBase", "LastCompressed", Now() - 40);
+    finder->RunPorts.Fingerprint.SettingsFolder = settings;
+    std::vector<std::pair<bool, std::string>> runs;
+    DuplicateFinderHooks().RunDatabaseMaintenance = [&](bool compact, const std::string& folder) {
+        runs.emplace_back(compact, folder);
+    };
+    finder->Controls.RGHow->SetItemIndex(static_cast<int>(TSearchHow::Appearance));
+    Answer(1);  // "Database Compression:": Yes
+    Answer(1);  // the count message
+    finder->SBSearchClick();
+    DuplicateFinderHooks().RunDatabaseMaintenance = nullptr;
+    EXPECT_EQ(runs, (std::vector<std::pair<bool, std::string>>{{true, settings}}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Database Compression:", "Information"}));
 }
 
 TEST_F(Finder, TheMethodShowsItsPage) {

@@ -59,7 +59,12 @@ const char* const kFilledByWiring[] = {"TPicture::FileLoader",
                                        "EditingTools.AskDropSmallerSettings",
                                        "FileToolWindows.ShowPuzzles",
                                        "FileToolWindows.TempScans",
-                                       "FileToolWindows.DeleteTempScans"};
+                                       "FileToolWindows.DeleteTempScans",
+                                       "ThumbCacheHooks.AskCompact",
+                                       "ThumbCacheHooks.Inform",
+                                       "ThumbCacheHooks.AskRemoveOrphans",
+                                       "ThumbCacheHooks.AskRemoveDrive",
+                                       "DuplicateFinderHooks.RunDatabaseMaintenance"};
 
 class WiringTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "browser/list/cool_list_view.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "controls/help/help_actions.h"
 #include "controls/help/popup_settings.h"
 #include "controls/hints/form_hint.h"
@@ -82,6 +83,7 @@ std::vector<Probe> Probes() {
     auto& pd = PictureDisplayHooks;
     auto& fl = FolderListServices();
     auto& mc = browser::MainCacheHooks();
+    const auto& tc = browser::ThumbnailCacheDialogs();
     auto& ft = FileToolOperationHooks;
     auto& rm = RenameMonitorHooks;
     auto& mw = MainWindowHooks;
@@ -126,6 +128,10 @@ std::vector<Probe> Probes() {
         {"MainCacheHooks.OpenThumbnailCache", Is(mc.OpenThumbnailCache)},
         {"MainCacheHooks.RemoveCamera", Is(mc.RemoveCamera)},
         {"MainCacheHooks.DeleteScratchFile", Is(mc.DeleteScratchFile)},
+        {"ThumbCacheHooks.AskCompact", Is(tc.AskCompact)},
+        {"ThumbCacheHooks.Inform", Is(tc.Inform)},
+        {"ThumbCacheHooks.AskRemoveOrphans", Is(tc.AskRemoveOrphans)},
+        {"ThumbCacheHooks.AskRemoveDrive", Is(tc.AskRemoveDrive)},
         {"PhotoDatabaseHooks.OpenNotesDatabase", Is(db.OpenNotesDatabase)},
         {"PhotoDatabaseHooks.ReleaseNotesDatabase", Is(db.ReleaseNotesDatabase)},
         {"PhotoDatabaseHooks.CopyNotesRecord", Is(db.CopyNotesRecord)},
@@ -140,6 +146,8 @@ std::vector<Probe> Probes() {
         {"OnHoldHooks.PrepareThumbnailDragOut", Is(database::OnHoldHooks.PrepareThumbnailDragOut)},
         {"DuplicateFinderTools.StartSearch", Is(mainwindow::DuplicateFinderTools().StartSearch)},
         {"DuplicateFinderHooks.ExactCleanup", Is(duplicates::DuplicateFinderHooks().ExactCleanup)},
+        {"DuplicateFinderHooks.RunDatabaseMaintenance",
+         Is(duplicates::DuplicateFinderHooks().RunDatabaseMaintenance)},
         {"DuplicateFinderHooks.Pane.ShowImagePreview",
          Is(duplicates::DuplicateFinderHooks().Pane.ShowImagePreview)},
         {"DuplicateFinderHooks.Pane.ShowImageComparison",

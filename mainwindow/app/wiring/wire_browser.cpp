@@ -1,6 +1,7 @@
 // wire_browser.cpp — the folder and thumbnail browser's part of the wiring: the program-wide
 // decoded-picture cache behind PictureDisplayHooks, the header scan's EXIF summary, and the
-// thumbnail-cache, thumbnail-view and folder-tree slots that the browser's front ends fill.
+// thumbnail-cache, thumbnail-view and folder-tree slots that the browser's front ends fill, and
+// the thumbnail cache's questions (compaction, orphans, missing drives) and notices.
 #include <array>
 
 #include "browser/cache/decoded_picture_cache.h"
@@ -12,9 +13,11 @@
 #include "core/files/file_operation_hooks.h"
 #include "core/files/folder_lists.h"
 #include "core/pictures/picture_display.h"
+#include "core/ui/question_dialog.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "platform/os/special_folders.h"
+#include "platform/vcl/forms/forms.h"
 
 namespace app {
 
@@ -24,20 +27,47 @@ constexpr int kCacheThumbnailSize = 225;
 
 // The slots of the thumbnail cache: a second copy works without it.
 constexpr const char* kThumbnailCacheSlots[] = {
-    "PictureDisplayHooks.ThumbnailCacheExists", "PictureDisplayHooks.LoadCachedThumbnail",
-    "PictureDisplayHooks.StoreThumbnail",       "PictureDisplayHooks.IsThumbnailCached",
-    "PictureDisplayHooks.ThumbnailWidth",       "PictureDisplayHooks.ThumbnailHeight",
-    "MainCacheHooks.OpenThumbnailCache",        "MainCacheHooks.RemoveCamera",
+    "PictureDisplayHooks.ThumbnailCacheExists",
+    "PictureDisplayHooks.LoadCachedThumbnail",
+    "PictureDisplayHooks.StoreThumbnail",
+    "PictureDisplayHooks.IsThumbnailCached",
+    "PictureDisplayHooks.ThumbnailWidth",
+    "PictureDisplayHooks.ThumbnailHeight",
+    "MainCacheHooks.OpenThumbnailCache",
+    "MainCacheHooks.RemoveCamera",
     "MainCacheHooks.DeleteScratchFile",
+    "ThumbCacheHooks.AskCompact",
+    "ThumbCacheHooks.Inform",
+    "ThumbCacheHooks.AskRemoveOrphans",
+    "ThumbCacheHooks.AskRemoveDrive",
 };
+
+// The name the compaction question shows, as the thumbnail lists know the program.
+constexpr const char* kProgramName = "K7 - Tolvaro";
+
+// The thumbnail cache's questions and notices on the program's question dialog.
+browser::TThumbCacheHooks ThumbnailCacheQuestions() {
+    browser::TThumbCacheHooks d;
+    d.AskCompact = [](const std::string& shortText, const std::string& longText) {
+        return core::ShowMultiAsk("Compact Thumbnail Cache...", shortText, longText, core::mtConfirmation, 2,
+                                  "+&Start Compacting", "-&Cancel") == 1;
+    };
+    d.Inform = [](const std::string& text) { core::AskMessageDlg(text, core::mtInformation, core::mbOK); };
+    const auto yes = [](const std::string& text) {
+        return core::AskMessageDlg(text, core::mtConfirmation, core::mbYes | core::mbNo) == mrYes;
+    };
+    d.AskRemoveOrphans = yes;
+    d.AskRemoveDrive = yes;
+    return d;
+}
 
 bool GetCachedPicture(const core::TCacheRequest& r, core::TCacheLoadOptions& o, TPicture& picture,
                       formats::TExifBlock& exif, bool& aborted, TSize& size, bool& isRaw) {
     if (!core::ImageCache) return false;
     std::array<std::int32_t, 2> pictureSize{};
-    const bool ok = core::ImageCache->GetPicture(r.MaxWidth, r.MaxHeight, pictureSize, r.TurnToFit, o, r.FileName,
-                                                 picture, aborted, r.WantExif, exif, r.AutoRotate, r.Make24Bit,
-                                                 r.NoStore);
+    const bool ok = core::ImageCache->GetPicture(r.MaxWidth, r.MaxHeight, pictureSize, r.TurnToFit, o,
+                                                 r.FileName, picture, aborted, r.WantExif, exif, r.AutoRotate,
+                                                 r.Make24Bit, r.NoStore);
     size = TSize(pictureSize[0], pictureSize[1]);
     isRaw = o.WasRaw != 0;
     return ok;
@@ -67,6 +97,7 @@ void WirePictureDisplay(TProgram& program) {
     // (The print layout's start-up, in wire_publishing.cpp, then makes the box 360 x 270.)
     browser::InstallThumbnailServices();
     browser::SetCacheBoxSize(kCacheThumbnailSize, kCacheThumbnailSize);
+    browser::SetThumbnailCacheDialogs(ThumbnailCacheQuestions(), kProgramName);
     pd.ThumbnailWidth = [] { return kCacheThumbnailSize; };
     pd.ThumbnailHeight = [] { return kCacheThumbnailSize; };
     // The main window's thumbnail view removes its own entries.
@@ -87,6 +118,7 @@ void EmptyThumbnailCacheSlots() {
     pd.ThumbnailWidth = nullptr;
     pd.ThumbnailHeight = nullptr;
     browser::MainCacheHooks() = {};
+    browser::SetThumbnailCacheDialogs({}, "");
     for (const char* slot : kThumbnailCacheSlots)
         NoteEmptySlot(slot, "a second copy works without the thumbnail cache");
 }

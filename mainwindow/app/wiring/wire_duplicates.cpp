@@ -1,7 +1,11 @@
 // wire_duplicates.cpp — the duplicate finder's part of the wiring: the main window's "Search For
-// Duplicate Images" opens the finder through the one-tool-window guard, and the finder's results
-// pane drags thumbnails out through the main window.
+// Duplicate Images" opens the finder through the one-tool-window guard, the finder's results
+// pane drags thumbnails out through the main window, and its compaction offer opens the database
+// maintenance window.
 #include "browser/list/cool_list_view.h"
+#include "core/base/program_globals.h"
+#include "database/engine/shared_notes_database.h"
+#include "database/verify_ui/reorg_window.h"
 #include "duplicates/cleanup_ui/exact_cleanup_window.h"
 #include "duplicates/finder_ui/finder_window.h"
 #include "mainwindow/app/wiring/hook_census.h"
@@ -30,6 +34,14 @@ void WireDuplicates(TProgram&) {
     hooks.ExactCleanup = [](std::vector<std::string>& files, const std::vector<int>& groups,
                             const std::vector<std::int64_t>& sizes) {
         return duplicates::ShowExactDuplicateCleanup(mainwindow::FZarnell1, files, groups, sizes);
+    };
+    // As the Database menu runs it: the shared database is closed around the window. A second copy
+    // of the viewer leaves the database to the first one, as its Database menu does.
+    hooks.RunDatabaseMaintenance = [](bool compactPreselected, const std::string& settingsFolder) {
+        if (core::SecondCopyRunning) return;
+        database::CloseSharedNotesDatabase();
+        database::RunDatabaseMaintenance(compactPreselected, settingsFolder);
+        database::CloseSharedNotesDatabase();
     };
     hooks.Pane.ShowImagePreview = [](const std::string& path) { mainwindow::ShowImagePreview(path, ""); };
     hooks.Pane.ShowImageComparison = [](const std::string& first, const std::string& second) {
