@@ -413,9 +413,10 @@ void TFZarnell1::ApplyAutoThumbnailSliding(bool on) {
 }
 
 void TFZarnell1::ToggleCommentsAtBottom() {
+    // Called by the options when the setting changes: the menu item shows the setting. (Flipping
+    // the item and storing it back would never settle once the two disagreed.)
     TMenuItem* item = ViewHideCommentsAtBottom1;
-    item->SetChecked(!item->Checked());
-    ProgramOptions().SetCommentsAtBottom(item->Checked());
+    item->SetChecked(ProgramOptions().CommentsAtBottom);
     item->SetCaption(item->Checked() ? "HIDE Comments At Bottom" : "VIEW Comments At Bottom");
     if (FZarnell2 && FZarnell2->Visible()) FZarnell2->Hide();
     PComment->SetVisible(item->Checked());

@@ -17,11 +17,11 @@
 #include "browser/list/cool_list_view.h"
 #include "controls/view/zoom_image.h"
 #include "core/ui/check_list_box.h"
+#include "database/panel/sub_caption.h"
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
-#include "database/panel/sub_caption.h"
 #include "platform/os/named_mutex.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -144,6 +144,17 @@ TEST_F(MainForm, OptionsRefreshTheWindow) {
     EXPECT_FALSE(form->ViewHideCommentsAtBottom1->Checked());
     EXPECT_EQ(form->ViewHideCommentsAtBottom1->Caption(), "VIEW Comments At Bottom");
     EXPECT_FALSE(ProgramOptions().CommentsAtBottom);
+}
+
+TEST_F(MainForm, TheCommentsItemFollowsTheSettingEvenWhenTheyDisagreed) {
+    Create({});
+    TMenuItem* item = form->ViewHideCommentsAtBottom1;
+    for (int round = 0; round < 2; ++round) {
+        item->SetChecked(!ProgramOptions().CommentsAtBottom);  // out of step with the setting
+        item->Click();
+        EXPECT_EQ(item->Checked(), ProgramOptions().CommentsAtBottom);
+        EXPECT_EQ(form->PComment->Visible(), ProgramOptions().CommentsAtBottom);
+    }
 }
 
 TEST_F(MainForm, SecondCopyIsPromotedWhenTheOtherCopyEnds) {

@@ -28,6 +28,8 @@ TForm::~TForm() {
     if (modal_) EndModal();
     if (OnDestroy) OnDestroy(this);
     Screen->RemoveForm(this);
+    // A freed main form is no main form (no dangling MainForm afterwards).
+    if (Application->MainForm() == this) Application->SetMainForm(nullptr);
     DestroyComponents();
 }
 

@@ -146,6 +146,18 @@ QRgb RgbOf(TColor c) {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+TEST(MainForm, AFreedMainFormIsForgotten) {
+    TForm* before = Application->MainForm();
+    auto form = std::make_unique<TForm>(nullptr);
+    Application->SetMainForm(form.get());
+    form.reset();
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    auto other = std::make_unique<TForm>(nullptr);  // another form going leaves the main form be
+    Application->SetMainForm(before);
+    other.reset();
+    EXPECT_EQ(Application->MainForm(), before);
+}
+
 TEST(DesignTable, ShowsEachControlWhereItsTableSays) {
     auto* form = Application->CreateForm<TFDesignTable>();
     form->Show();
