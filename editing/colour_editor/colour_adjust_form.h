@@ -328,6 +328,7 @@ public:
     TButton* BRedo = nullptr;
     TButton* BAccept = nullptr;
     TButton* BCancel = nullptr;
+    TSpeedButton* SBHelpCrop = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -347,7 +348,6 @@ private:
     void ScaleInto(const TBitmap& source, TBitmap& target, int width, int height);
     void OpenOrderDialog();
     void OpenToneWindow();
-    void PickBalanceColour();
     void BuildOptionControls();
     void WireOptionHandlers();
     void CreateRegionPanel();

@@ -381,16 +381,6 @@ void TFColorAdjust::OpenToneWindow() {
     RequestRender();
 }
 
-void TFColorAdjust::PickBalanceColour() {
-    ColorPicker->SetChangeCallback([this](TFColorPicker* picker) {
-        PFilter->SetColor(picker->PickedColor());
-        RememberedBalanceColor = picker->PickedColor();
-        RequestRender();
-    });
-    ColorPicker->PickColorFor(PFilter->Color(), "Color Balance");
-    ColorPicker->Show();
-}
-
 // ---- Controls -------------------------------------------------------------------------------------
 
 TAdjustControls TFColorAdjust::Controls() const {
