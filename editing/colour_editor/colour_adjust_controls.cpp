@@ -37,7 +37,9 @@ void TFColorAdjust::BuildOptionControls() {
     PWhite->SetShowHint(true);
     CBWhite = NewControl<TCheckBox>(this, PPicking, "CBWhite", 406, 11, 200, 20);
     CBWhite->SetCaption("No Image Processing");
-    CBWhite->SetHint("Image will NOT change to reflect the new image location you just clicked on");
+    CBWhite->SetHint(
+        "Show image WITHOUT color adjustments. This is GREAT when picking a color.\r\rImage will NOT change "
+        "to reflect the new image location you just clicked on");
     CBWhite->SetShowHint(true);
     LFinishColorPicker = NewControl<TLabel>(this, PPicking, "LFinishColorPicker", 8, 40, 740, 64);
     LFinishColorPicker->SetAutoSize(false);

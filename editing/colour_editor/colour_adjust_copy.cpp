@@ -196,6 +196,18 @@ bool TFColorAdjust::ApplyCopySize(int value, bool abortable) {
     return edges.aborted;
 }
 
+void TFColorAdjust::RegionFollowsZoom() {
+    ScaleCopyNow();
+    if (!region_.RegionHandle || region_.FullMask.Empty()) return;
+    const TRegionView view = RegionViewNow();
+    TBitmap display;
+    if (!ScaleMask(region_.FullMask, display, smPictureToDisplay, view)) return;
+    TScanRegion shown = MaskToRegion(display);
+    shown.Offset(static_cast<int>(std::nearbyint(region_.RegionBox.Left * view.z)),
+                 static_cast<int>(std::nearbyint(region_.RegionBox.Top * view.z)));
+    region_.RegionHandle = std::move(shown);
+}
+
 void TFColorAdjust::ToleranceRefresh() {
     // The pass makes the transparent colour see-through itself; the visible copy is rebuilt at the
     // current size so it follows the newest tolerances.

@@ -335,7 +335,7 @@ void TFColorAdjust::MoveRegionToUpperLeft() {
     if (!region_.RegionHandle) return;
     const TRect box = region_.RegionHandle->Bounds();
     region_.RegionHandle->Offset(-box.Left, -box.Top);
-    region_.RegionBox = region_.RegionHandle->Bounds();
+    region_.RegionBox = DisplayToPicture(region_.RegionHandle->Bounds(), RegionViewNow().z);
 }
 
 void TFColorAdjust::CheckRegionVisible() {

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "controls/help/help_tips_window.h"
 #include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/cool_track_bar.h"
@@ -48,7 +49,6 @@ const char* const kPresetHint =
     " Click to toggle between:\r  * default setting \r  * Last adjusted setting\r\r YELLOW = Adjusted "
     "Setting \r"
     " GREEN = Default Setting ";
-const char* const kChannelNames[] = {"RGB", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan"};
 
 TLabel* NewLabel(TWinControl* parent, TComponent* owner, const char* name, const char* text, int l, int t,
                  int w) {
@@ -57,10 +57,12 @@ TLabel* NewLabel(TWinControl* parent, TComponent* owner, const char* name, const
     return label;
 }
 
-controls::TxpComboBox* ChannelList(TWinControl* parent, TComponent* owner, const char* name, int l, int t) {
-    auto* c = NewControl<controls::TxpComboBox>(owner, parent, name, l, t, 80, 22);
+// A channel list names its step in every item ("Gamma All" .. "Gamma Cyan").
+controls::TxpComboBox* ChannelList(TWinControl* parent, TComponent* owner, const char* name, const char* step,
+                                   int l, int t) {
+    auto* c = NewControl<controls::TxpComboBox>(owner, parent, name, l, t, 122, 22);
     c->SetStyle(csDropDownList);
-    for (const char* n : kChannelNames) c->Items().Add(n);
+    for (const char* n : kChannelItemNames) c->Items().Add(std::string(step) + " " + n);
     c->SetItemIndex(0);
     return c;
 }
@@ -153,6 +155,9 @@ TFColorAdjust::TFColorAdjust(TComponent* AOwner) : TSnapForm(AOwner) {
         b->SetPixelFormat(pf24bit);
 
     ++loading_;
+    for (TComboBox* combo :
+         std::initializer_list<TComboBox*>{CBDeteriorate, CBRegionType, CBBrightness, CBContrast, CBGamma})
+        core::FitComboDropDownWidth(combo);
     CBDeteriorate->SetItemIndex(0);
     CBRegionType->SetItemIndex(0);
     CBInvert->SetChecked(false);
@@ -290,19 +295,23 @@ void TFColorAdjust::BuildAdjustControls() {
          "Standard = 0,  What hue do you want the image to have."},
         {&CTBFilter, &LFilter, "CTBFilter", "Color Balance", "LFilter", -100, 100, 0,
          "Standard = 0,  What color tint do you want the image to have or REMOVE."},
-        {&CTBMLRed, &LMLRed, "CTBMLRed", "Red", "LMLRed", -99, 99, 0, ""},
-        {&CTBMLGreen, &LMLGreen, "CTBMLGreen", "Green", "LMLGreen", -99, 99, 0, ""},
-        {&CTBMLBlue, &LMLBlue, "CTBMLBlue", "Blue", "LMLBlue", -99, 99, 0, ""},
+        {&CTBMLRed, &LMLRed, "CTBMLRed", "Red", "LMLRed", -99, 99, 0,
+         "More or Less RED in the image WHILE MAINTAINING BRIGHTNESS"},
+        {&CTBMLGreen, &LMLGreen, "CTBMLGreen", "Green", "LMLGreen", -99, 99, 0,
+         "More or Less GREEN in the image WHILE MAINTAINING BRIGHTNESS"},
+        {&CTBMLBlue, &LMLBlue, "CTBMLBlue", "Blue", "LMLBlue", -99, 99, 0,
+         "More or Less BLUE in the image WHILE MAINTAINING BRIGHTNESS"},
     };
-    auto build = [&](const Row& r, int x, int y) {
+    // The left sliders are shorter, leaving room for the channel lists beside them.
+    auto build = [&](const Row& r, int x, int y, int width) {
         NewLabel(p, this, "", r.caption, x + 22, y + 5, 82);
         *r.slider =
-            controls::NewCoolTrackBar(this, p, r.name, x + 104, y, 150, r.min, r.max, r.position, r.hint);
+            controls::NewCoolTrackBar(this, p, r.name, x + 104, y, width, r.min, r.max, r.position, r.hint);
         (*r.slider)->ctbOnPosition = changed;
-        *r.value = NewLabel(p, this, r.valueName, "", x + 258, y + 5, 40);
+        *r.value = NewLabel(p, this, r.valueName, "", x + 108 + width, y + 5, 36);
     };
-    for (int i = 0; i < 5; ++i) build(left[i], 4, 4 + 28 * i);
-    for (int i = 0; i < 6; ++i) build(right[i], 384, 4 + 28 * i);
+    for (int i = 0; i < 5; ++i) build(left[i], 4, 4 + 28 * i, 110);
+    for (int i = 0; i < 6; ++i) build(right[i], 384, 4 + 28 * i, 150);
     CTBCMidTone = controls::NewCoolTrackBar(this, p, "CTBCMidTone", 0, 0, 10, -15, 15, 0,
                                             "Standard = 0.0,  How much midtone is applied.");
     CTBCMidTone->SetVisible(false);
@@ -325,9 +334,9 @@ void TFColorAdjust::BuildAdjustControls() {
         Shapes[i] = b;
     }
 
-    CBGamma = ChannelList(p, this, "CBGamma", 302, 4);
-    CBBrightness = ChannelList(p, this, "CBBrightness", 302, 32);
-    CBContrast = ChannelList(p, this, "CBContrast", 302, 60);
+    CBGamma = ChannelList(p, this, "CBGamma", "Gamma", 260, 4);
+    CBBrightness = ChannelList(p, this, "CBBrightness", "Brightness", 260, 32);
+    CBContrast = ChannelList(p, this, "CBContrast", "Contrast", 260, 60);
     BShadows = NewControl<TButton>(this, p, "BShadows", 302, 88, 80, 24);
     BShadows->SetCaption("Shadows");
     BHighLights = NewControl<TButton>(this, p, "BHighLights", 302, 116, 80, 24);
@@ -337,7 +346,6 @@ void TFColorAdjust::BuildAdjustControls() {
     PFilter = NewControl<TPanel>(this, p, "PFilter", 686, 62, 18, 18);
     BColBalance = NewControl<TButton>(this, p, "BColBalance", 686, 34, 74, 24);
     BColBalance->SetCaption("Color Balance");
-    BColBalance->OnClick = [this](TObject*) { PickBalanceColour(); };
     CBMLStrength = NewControl<TCheckBox>(this, p, "CBMLStrength", 406, 174, 140, 20);
     CBMLStrength->SetCaption("RGB (By strength)");
     CBMLStrength->OnClick = changed;
@@ -345,24 +353,23 @@ void TFColorAdjust::BuildAdjustControls() {
     NewLabel(p, this, "", "RGB Shuffle", 26, 205, 76);
     CBRGBColorSwap = NewControl<TComboBox>(this, p, "CBRGBColorSwap", 108, 200, 110, 22);
     CBRGBColorSwap->SetStyle(csDropDownList);
-    for (const char* n : {"None", "R-B-G", "G-R-B", "G-B-R", "B-R-G", "B-G-R"})
-        CBRGBColorSwap->Items().Add(n);
+    for (const char* n : kShuffleItemNames) CBRGBColorSwap->Items().Add(n);
     CBRGBColorSwap->SetItemIndex(0);
     CBRGBColorSwap->OnChange = changed;
 
-    CBInvert = NewControl<TCheckBox>(this, p, "CBInvert", 26, 228, 90, 20);
-    CBInvert->SetCaption("Negative");
-    CBGray = NewControl<TCheckBox>(this, p, "CBGray", 118, 228, 90, 20);
-    CBGray->SetCaption("Grey Scale");
-    CBSepia = NewControl<TCheckBox>(this, p, "CBSepia", 210, 228, 90, 20);
-    CBSepia->SetCaption("Sepia");
+    CBInvert = NewControl<TCheckBox>(this, p, "CBInvert", 26, 228, 112, 20);
+    CBInvert->SetCaption("Negative Image");
+    CBGray = NewControl<TCheckBox>(this, p, "CBGray", 140, 228, 126, 20);
+    CBGray->SetCaption("Gray Scale Image");
+    CBSepia = NewControl<TCheckBox>(this, p, "CBSepia", 268, 228, 110, 20);
+    CBSepia->SetCaption("Sepia Effect");
     for (TCheckBox* c : {CBInvert, CBGray, CBSepia}) c->OnClick = changed;
 
     CBColorRange = NewControl<TCheckBox>(this, p, "CBColorRange", 406, 200, 110, 20);
     CBColorRange->SetCaption("Color Range");
     CBColorRange->OnClick = changed;
     PColorRange = NewControl<TPanel>(this, p, "PColorRange", 518, 201, 18, 18);
-    PColorRange->SetColor(static_cast<TColor>(0xFF0000));
+    PColorRange->SetColor(clBlack);  // no range colour chosen yet: ticking "Color Range" asks for one
     PColorRange->SetHint("CLICK to choose a Color Range color.");
     PColorRange->SetShowHint(true);
     SBColorRangeXOR = NewControl<TSpeedButton>(this, p, "SBColorRangeXOR", 540, 199, 40, 22);
@@ -380,16 +387,19 @@ void TFColorAdjust::BuildAdjustControls() {
     LShadeSensitive = NewLabel(p, this, "LShadeSensitive", "", 682, 231, 30);
     CTBLMColorSensitive->ctbOnPosition = CTBLMShadeSensitive->ctbOnPosition = changed;
 
-    NewLabel(p, this, "", "Region", 26, 257, 60);
-    CBRegionType = NewControl<TComboBox>(this, p, "CBRegionType", 86, 253, 180, 22);
+    NewLabel(p, this, "", "Region", 26, 257, 46);
+    CBRegionType = NewControl<TComboBox>(this, p, "CBRegionType", 72, 253, 204, 22);
     CBRegionType->SetStyle(csDropDownList);
-    for (const char* n : {"Full Image Adjusting", "Region Adjusting", "Region Copying"})
-        CBRegionType->Items().Add(n);
+    for (const char* n : kRegionTypeItemNames) CBRegionType->Items().Add(n);
 
     BAuto = NewControl<TButton>(this, p, "BAuto", 280, 252, 200, 26);
     BAuto->SetCaption("Auto Adjust Contrast/Brightness");
+    BAuto->SetHint("Auto Contrast/Brightness Levels");
+    BAuto->SetShowHint(true);
     BColorBalance = NewControl<TButton>(this, p, "BColorBalance", 486, 252, 180, 26);
     BColorBalance->SetCaption("Auto Adjust Color Balance");
+    BColorBalance->SetHint("Auto Color Balance (Example: Removes yellowish color from indoor photos)");
+    BColorBalance->SetShowHint(true);
     CBAuto = NewControl<TCheckBox>(this, p, "CBAuto", 280, 255, 120, 20);
     CBAuto->SetCaption("Auto Adjust");
     CBAutoTint = NewControl<TCheckBox>(this, p, "CBAutoTint", 486, 255, 160, 20);
@@ -411,6 +421,11 @@ void TFColorAdjust::BuildAdjustControls() {
     BRevert->SetEnabled(false);
     BApply = NewControl<TButton>(this, p, "BApply", 342, 286, 80, 26);
     BApply->SetCaption("Apply");
+    SBHelpCrop = NewControl<TSpeedButton>(this, p, "SBHelpCrop", 686, 252, 74, 26);
+    SBHelpCrop->SetCaption("Help");
+    SBHelpCrop->SetHint("Help tips");
+    SBHelpCrop->SetShowHint(true);
+    SBHelpCrop->OnClick = [](TObject*) { controls::ShowHelpTip(false, "Color"); };
 
     // The order of the steps, in two panels.
     POrder1 = NewControl<TPanel>(this, p, "POrder1", 430, 286, 200, 26);

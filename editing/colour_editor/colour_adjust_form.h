@@ -328,6 +328,7 @@ public:
     TButton* BRedo = nullptr;
     TButton* BAccept = nullptr;
     TButton* BCancel = nullptr;
+    TSpeedButton* SBHelpCrop = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -347,7 +348,6 @@ private:
     void ScaleInto(const TBitmap& source, TBitmap& target, int width, int height);
     void OpenOrderDialog();
     void OpenToneWindow();
-    void PickBalanceColour();
     void BuildOptionControls();
     void WireOptionHandlers();
     void CreateRegionPanel();
@@ -355,6 +355,14 @@ private:
     bool EnterRegionKind(int kind);
     bool BackToFullImageFrom(int previous);
     void RebuildViews();
+    // The zoom level at `position`; `rebuild` makes the zoom source again even at the same level.
+    void ZoomTo(int position, bool fromSlider, bool rebuild);
+    bool InRegionKind() const;
+    // The picture the zoom source is made from.
+    const TBitmap& ZoomBase() const;
+    // The display region and the copy at the current zoom, placed by the region's picture box.
+    void RegionFollowsZoom();
+    void RebuildCopySource();
     void RebuildFromRegionWorking();
     void RestoreDrawingLayer();
     void FrameOnLayer();

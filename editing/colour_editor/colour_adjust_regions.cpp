@@ -242,11 +242,19 @@ void TFColorAdjust::DrawModeChange(int mode) {
 // ---- Switching the kind ---------------------------------------------------------------------------
 
 void TFColorAdjust::RebuildViews() {
-    // The zoom source is made again from the working copy, as after a zoom change.
-    zoomFactor_ = -1;
-    zoomCode_ = 999;
-    SetZoomLevel(CTBZoom1->ctbPosition(), false);
+    // The zoom source is made again, as after a zoom change.
+    ZoomTo(CTBZoom1->ctbPosition(), false, true);
     RebuildSmallSource();
+}
+
+void TFColorAdjust::RebuildCopySource() {
+    // The region's working copy at the zoom source's size.
+    if (zoomFactor_ < 0.9 && zoomSource_->Width() > 0 && zoomSource_->Height() > 0 &&
+        (zoomSource_->Width() != regionWorking_->Width() ||
+         zoomSource_->Height() != regionWorking_->Height()))
+        ScaleInto(*regionWorking_, *copySource_, zoomSource_->Width(), zoomSource_->Height());
+    else
+        copySource_->Assign(regionWorking_.get());
 }
 
 void TFColorAdjust::RebuildFromRegionWorking() {

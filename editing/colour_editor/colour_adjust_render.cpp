@@ -146,6 +146,7 @@ TColorPassInput TFColorAdjust::PassInput(int mode, int markMode) const {
     view.fullSizePreview = in.FullSize;
     view.zoomBelowFull = zoomFactor_ < 1;
     view.zoomScale = zoomFactor_;
+    view.z = RegionZoomFor(zoomFactor_ < 1, zoomFactor_);
     view.fullWidth = working_->Width(), view.fullHeight = working_->Height();
     view.previewWidth = smallSource_->Width(), view.previewHeight = smallSource_->Height();
     in.Region = GetRegionStuff(region_, view);
@@ -381,16 +382,6 @@ void TFColorAdjust::OpenToneWindow() {
     RequestRender();
 }
 
-void TFColorAdjust::PickBalanceColour() {
-    ColorPicker->SetChangeCallback([this](TFColorPicker* picker) {
-        PFilter->SetColor(picker->PickedColor());
-        RememberedBalanceColor = picker->PickedColor();
-        RequestRender();
-    });
-    ColorPicker->PickColorFor(PFilter->Color(), "Color Balance");
-    ColorPicker->Show();
-}
-
 // ---- Controls -------------------------------------------------------------------------------------
 
 TAdjustControls TFColorAdjust::Controls() const {
@@ -477,6 +468,20 @@ void TFColorAdjust::ShowProgress(int percent) {
 // ---- Zoom and the full-size toggle ----------------------------------------------------------------
 
 void TFColorAdjust::SetZoomLevel(int position, bool fromSlider) {
+    ZoomTo(position, fromSlider, false);
+}
+
+bool TFColorAdjust::InRegionKind() const {
+    return region_.RegionKind == rkAdjust || region_.RegionKind == rkCopy;
+}
+
+const TBitmap& TFColorAdjust::ZoomBase() const {
+    // A region kind shows the region's working copy: the picture with its regions applied so far.
+    if (InRegionKind() && regionWorking_->Width() > 0 && regionWorking_->Height() > 0) return *regionWorking_;
+    return *working_;
+}
+
+void TFColorAdjust::ZoomTo(int position, bool fromSlider, bool rebuild) {
     const TZoomLevel& level = ZoomLevelAt(position);
     if (level.factor < 1 && (region_.DrawMode == dmAdd || region_.DrawMode == dmSubtract) &&
         CBRegionType->ItemIndex() != rkFullImage) {
@@ -487,28 +492,36 @@ void TFColorAdjust::SetZoomLevel(int position, bool fromSlider) {
     }
     const double previous = zoomFactor_;
     zoomPosition_ = level.position;
-    if (level.factor != zoomFactor_ || zoomCode_ != level.position) {
+    const TBitmap& base = ZoomBase();
+    if (rebuild || level.factor != zoomFactor_ || zoomCode_ != level.position) {
+        const bool regionKind = InRegionKind();
+        // The outline is framed in the display space that is about to change.
+        if (regionKind) HideOutline();
         zoomCode_ = level.position;
         zoomFactor_ = level.factor;
-        if (working_->Width() > 0 && working_->Height() > 0) {
+        if (base.Width() > 0 && base.Height() > 0) {
             if (level.factor < 0.9) {
-                const int w = std::max(1, static_cast<int>(std::nearbyint(level.factor * working_->Width())));
-                const int h =
-                    std::max(1, static_cast<int>(std::nearbyint(level.factor * working_->Height())));
-                ScaleInto(*working_, *zoomSource_, w, h);
+                const int w = std::max(1, static_cast<int>(std::nearbyint(level.factor * base.Width())));
+                const int h = std::max(1, static_cast<int>(std::nearbyint(level.factor * base.Height())));
+                ScaleInto(base, *zoomSource_, w, h);
                 zoomResult_->Assign(zoomSource_.get());
                 ZoomImage1->SetziZoomFactor(x01);
             } else {
-                if (previous < 0.9 || zoomSource_->Width() != working_->Width()) {
-                    zoomSource_->Assign(working_.get());
+                if (rebuild || previous < 0.9 || zoomSource_->Width() != base.Width() ||
+                    zoomSource_->Height() != base.Height()) {
+                    zoomSource_->Assign(&base);
                     zoomResult_->Assign(zoomSource_.get());
                 }
                 ZoomImage1->SetziZoomFactor(
                     static_cast<TziZoomFactor>(x01 + static_cast<int>(level.factor) - 1));
             }
             ZoomImage1->SetBitmap(zoomResult_.get());
-            // In region kinds the drawing layer is restored from the source at the new size.
-            if (CBRegionType->ItemIndex() != rkFullImage) copySource_->Assign(zoomSource_.get());
+            if (regionKind) {
+                // The drawing layer and the pass's source follow at the new size, and the region
+                // and its copy are laid out again in the new display space.
+                copySource_->Assign(zoomSource_.get());
+                RegionFollowsZoom();
+            }
         }
     }
     LZoom->SetCaption(level.label);
@@ -517,9 +530,9 @@ void TFColorAdjust::SetZoomLevel(int position, bool fromSlider) {
 }
 
 void TFColorAdjust::RebuildSmallSource() {
-    if (working_->Width() == 0) return;
-    ScaleInto(*working_, *smallSource_, std::max(1, smallSource_->Width()),
-              std::max(1, smallSource_->Height()));
+    const TBitmap& base = ZoomBase();
+    if (base.Width() == 0) return;
+    ScaleInto(base, *smallSource_, std::max(1, smallSource_->Width()), std::max(1, smallSource_->Height()));
 }
 
 void TFColorAdjust::FullClick() {

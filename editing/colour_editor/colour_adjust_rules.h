@@ -64,6 +64,19 @@ void TogglePreset(TAdjustControls& c, TPresetMemory& memory, int shape);
 // How many groups are off their default, plus each of negative, grey and sepia that is on.
 int AdjustedGroupCount(const TAdjustControls& c);
 
+// ---- The items of the editor's lists ----------------------------------------------------------
+
+// The channel sets of the gamma, brightness and contrast steps; each list puts its step's name
+// before them ("Brightness All" .. "Brightness Cyan").
+inline constexpr std::array<const char*, 7> kChannelItemNames = {"All",    "Red",     "Green", "Blue",
+                                                                 "Yellow", "Magenta", "Cyan"};
+// The channel shuffles, by shuffle number.
+inline constexpr std::array<const char*, 6> kShuffleItemNames = {"No Shuffle", "RGB = BRG", "RGB = GBR",
+                                                                 "RGB = BGR",  "RGB = RBG", "RGB = GRB"};
+// The region kinds, by kind number.
+inline constexpr std::array<const char*, 3> kRegionTypeItemNames = {
+    "Full Image Adjusting", "Draw Region For Adjusting", "Draw Region For Copying/Pasting"};
+
 // ---- Zoom levels -------------------------------------------------------------------------------
 
 inline constexpr int kZoomMin = -4, kZoomMax = 6;

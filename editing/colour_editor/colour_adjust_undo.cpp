@@ -97,7 +97,7 @@ void TFColorAdjust::SaveUndoState(bool regionFlag, bool after) {
                                 "\r\rPlease clean up that drive to recover some disk space.",
                             core::mtError, core::mbOK);
     if (regionFlag) {
-        copySource_->Assign(regionWorking_.get());
+        RebuildCopySource();
         RequestForcedRender();
     }
     UpdateUndoButtons();
@@ -200,6 +200,12 @@ void TFColorAdjust::ApplyAdjustments(int kind) {
         return;
     }
     if (!undo_->JustSaved()) SaveUndoState(true, false);
+    // The region is carried out at 100 %, where its outline lies in picture space.
+    if (zoomPosition != 1) {
+        ++requestSuppress_;
+        CTBZoom1->SetctbPosition(1);
+        --requestSuppress_;
+    }
     TColorPassInput in = PassInput(pmUninterrupted, 0);
     in.FullSize = true;
     in.FullSource = regionWorking_.get();
@@ -214,6 +220,11 @@ void TFColorAdjust::ApplyAdjustments(int kind) {
     RunOnePass(in, out);
     if (result.Width() == regionWorking_->Width() && result.Height() == regionWorking_->Height())
         regionWorking_->Assign(&result);
+    if (zoomPosition != 1) {
+        ++requestSuppress_;
+        CTBZoom1->SetctbPosition(zoomPosition);
+        --requestSuppress_;
+    }
     RebuildFromRegionWorking();
     copySource_->Assign(zoomSource_.get());
     zoomResult_->Assign(copySource_.get());
