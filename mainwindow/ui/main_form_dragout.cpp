@@ -7,7 +7,9 @@
 // threshold is passed, before the drag runs. Outside the program only copying is offered; a move
 // (Shift held) that lands outside shows "Can't MOVE files...". The temporary files a drop makes
 // get names of their own in the run's private temporary folder and are deleted when the window
-// closes. A picture whose conversion fails is handed over as it is, and the error says so.
+// closes; a drop given up while it is prepared, or a drag that nothing takes, deletes its own at
+// once and leaves the list of files as it came. A picture whose conversion fails is handed over
+// as it is, and the error says so.
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
