@@ -25,9 +25,22 @@ std::string CreateDropTempFile(const std::string& folder, const std::string& nam
     return {};
 }
 
+void DragTempList::Add(const std::string& path) {
+    if (files_.insert(path).second) thisDrag_.push_back(path);
+}
+
+void DragTempList::DiscardThisDrag() {
+    for (const std::string& f : thisDrag_) {
+        ::unlink(f.c_str());
+        files_.erase(f);
+    }
+    thisDrag_.clear();
+}
+
 void DragTempList::DeleteAll() {
     for (const std::string& f : files_) ::unlink(f.c_str());
     files_.clear();
+    thisDrag_.clear();
 }
 
 }  // namespace mainwindow

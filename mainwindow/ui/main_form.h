@@ -937,6 +937,9 @@ public:
     // The drag itself (tests record it): the files handed over and whether a move was asked for;
     // answers the drop's action.
     std::function<int(const std::vector<std::string>& files, bool move)> FileDragRunner;
+    // Each file of a drop that shows the progress window, before its Cancel is looked at (tests
+    // press it): the window and the index of the entry about to be prepared.
+    std::function<void(core::TFZarnellCancel& window, int index)> OnDropProgress;
     void BuildDragOut();
     void Image1MouseDown(TShiftState shift, int x, int y);
     void Image1MouseUp();
@@ -971,6 +974,7 @@ public:
     void DeleteDragTemps();
     int listViewSelectionAtStart_ = -1;
     bool listViewDropReady_ = false;
+    bool listViewDropTaken_ = false;  // the drop of the view's drag asked for its files
     // ---- Bars and panel layout, comments (main_form_bars.cpp, main_form_layout.cpp,
     //      main_form_comments.cpp) ----
     // The main menu: attached and detached by the auto-hide rules.

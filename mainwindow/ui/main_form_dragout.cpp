@@ -7,11 +7,15 @@
 // threshold is passed, before the drag runs. Outside the program only copying is offered; a move
 // (Shift held) that lands outside shows "Can't MOVE files...". The temporary files a drop makes
 // get names of their own in the run's private temporary folder and are deleted when the window
-// closes. A picture whose conversion fails is handed over as it is, and the error says so.
+// closes; a drop given up while it is prepared, or a drag that nothing takes, deletes its own at
+// once and leaves the list of files as it came. A picture whose conversion fails is handed over
+// as it is, and the error says so.
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -30,6 +34,7 @@
 #include "core/pictures/picture_save.h"
 #include "core/services/file_kinds.h"
 #include "core/ui/check_list_box.h"
+#include "core/ui/progress_window.h"
 #include "core/ui/question_dialog.h"
 #include "core/ui/tool_window_guard.h"
 #include "core/ui/window_helpers.h"
@@ -79,6 +84,48 @@ std::string CopyCompanionBeside(const std::string& companion, const std::string&
     temps.Add(target);
     return target;
 }
+
+// The operation of the shortcut question for a drag out of the program.
+constexpr int kShortcutQuestionDrop = 2;
+
+// Cancel in the progress window: true to abort the drop, false to carry on.
+bool AskAbortDrop(bool shortcuts) {
+    return core::ShowMultiAsk(
+               shortcuts ? "Drop Canceled..." : "Reduction Canceled...",
+               shortcuts ? "You chose to cancel the drop operation."
+                         : "You chose to cancel the resize operation.",
+               "You now have two choices to select from:\r\r    1. You can ABORT the DRAG/DROP "
+               "operation. It would be as though you never did the DRAG/DROP operation at "
+               "all.\r\r    2. You can CONTINUE the DRAG/DROP operation. Just in case you "
+               "pressed the cancel button by mistake!",
+               core::mtWarning, 2, "+&Abort", "&Continue") == 1;
+}
+
+// What a drop's preparation changes on the screen comes back however it ends: the cursor and the
+// owner's busy state.
+class DropScreenState {
+public:
+    DropScreenState(TControl& owner, core::TBusyState& busy) : owner_(owner), busy_(busy) {}
+    ~DropScreenState() {
+        if (cursorSet_) Screen->SetCursor(cursor_);
+        if (busySet_) core::RestoreBusyState(owner_, busy_);
+    }
+    DropScreenState(const DropScreenState&) = delete;
+    DropScreenState& operator=(const DropScreenState&) = delete;
+    void Enter() {
+        cursor_ = Screen->Cursor();
+        cursorSet_ = true;
+        Screen->SetCursor(crAppStart);
+        core::SetBusyState(owner_, busy_, false);
+        busySet_ = true;
+    }
+
+private:
+    TControl& owner_;
+    core::TBusyState& busy_;
+    TCursor cursor_ = crDefault;
+    bool cursorSet_ = false, busySet_ = false;
+};
 
 }  // namespace
 
@@ -154,6 +201,8 @@ bool TFZarnell1::StartFileDrag(TShiftState shift, int x, int y, int kind,
             const bool shiftNow = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
             if (action == Qt::IgnoreAction && (move || shiftNow) && !core::IsMouseOverProgramWindow())
                 ShowCannotMove();
+            // Nothing took the files (Esc, or the target refused them): what the drag made goes.
+            if (action == Qt::IgnoreAction) DragTemps.DiscardThisDrag();
         }
     }
     PopDropState();
@@ -187,6 +236,7 @@ bool TFZarnell1::ListViewDroppedStart() {
     SetWindowDropAcceptance(0);
     bool go = true;
     listViewSelectionAtStart_ = LBFileNames->ItemIndex();
+    listViewDropTaken_ = false;
     DropFileSource1Drop(false, go);
     listViewDropReady_ = go;
     return go;
@@ -196,13 +246,17 @@ void TFZarnell1::ListViewDropped(bool, bool& continueDrop) {
     // The view asks for its files when the drop lands: what the questions prepared.
     continueDrop = listViewDropReady_;
     if (!continueDrop) return;
+    listViewDropTaken_ = true;
     TStringList& files = CoolListView1->DropFiles();
     files.Clear();
     for (const std::string& f : DropSourceFiles) files.Add(f);
 }
 
 void TFZarnell1::ListViewDroppedEnd() {
+    // A drag that ended without the target asking for its files dropped nothing.
+    if (listViewDropReady_ && !listViewDropTaken_) DragTemps.DiscardThisDrag();
     listViewDropReady_ = false;
+    listViewDropTaken_ = false;
     SetWindowDropAcceptance(1);
 }
 
@@ -256,6 +310,7 @@ void TFZarnell1::PrepareThumbnailDragOut(browser::TCoolListView* view, TForm* ow
     }
     list.reset();
     continueDrop = DropFilesOutside(files, {.move = move, .overProgram = OverProgram, .owner = owner});
+    if (!continueDrop) return;  // the view hands over nothing
     for (const std::string& f : files) dropped.Add(f);
 }
 
@@ -287,6 +342,8 @@ bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOut
     const bool move = request.move, overProgram = request.overProgram;
     const bool noQuestions = request.noQuestions, busyCallbacks = request.busyCallbacks;
     TForm* owner = request.owner;
+    // The temporary files made from here on belong to this drop (and go when it is given up).
+    DragTemps.BeginDrag();
     // 1. No moves out of the program.
     if (move && !overProgram) {
         ShowCannotMove();
@@ -300,14 +357,13 @@ bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOut
         core::SaveBusyState(*ownerControl, busy, nullptr, nullptr, nullptr);
     const bool single = files.size() == 1;
     // 3. Notes records do not follow files dropped outside.
-    if (!overProgram && !CheckDropForDbEntries("Drop", files, true)) {
-        return false;
-    }
+    if (!overProgram && !CheckDropForDbEntries("Drop", files, true)) return false;
     // 4. The drop mode.
     DropMode mode = DropMode::Normal;
-    bool companions = false;
+    bool companions = false, asked = false;
     DropSmallerSettings smaller;
     if (!overProgram && !noQuestions) {
+        asked = true;
         for (bool asking = true; asking;) {
             asking = false;
             const int answer = core::ShowMultiAsk(
@@ -342,9 +398,7 @@ bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOut
                 mode = DropMode::Shortcut;
             } else if (answer == 3) {
                 auto& ask = EditingTools().AskDropSmallerSettings;
-                if (!ask || !ask(files, smaller)) {
-                    return false;
-                }
+                if (!ask || !ask(files, smaller)) return false;
                 mode = DropMode::Convert;
                 companions = true;
             } else if (answer == 5) {
@@ -359,14 +413,25 @@ bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOut
             }
         }
     }
-    const TCursor oldCursor = Screen->Cursor();
-    Screen->SetCursor(crAppStart);
+    // 5. Busy until the files are ready. A drop that is given up hands back the list as it came and
+    // takes away what it made.
+    std::optional<DropScreenState> screen;
+    screen.emplace(*ownerControl, busy);
+    screen->Enter();
+    const std::vector<std::string> asGiven = files;
+    const auto giveUp = [&] {
+        files = asGiven;
+        DragTemps.DiscardThisDrag();
+        return false;
+    };
     if (mode == DropMode::Convert && files.size() > 100)
         controls::ShowNoviceHint(
             1, 0, 23, nullptr, this,
             "You are dropping a lot of files (" + std::to_string(files.size()) +
                 "). If you are dropping over 2000 files, it could take up to a minute or so to "
-                "complete the drop.");
+                "complete the drop.\r\rNOTE: You MUST KEEP the Windows Explorer folder open if you dropped "
+                "onto it. Because Explorer has a bug which; if you change the folder displayed, then when "
+                "the drop starts, it gets confused as to which folder to drop into.");
     // 6. Onto the program itself nothing is changed.
     if (!overProgram) {
         std::uint8_t choice = core::kDefaultShortCutOptions;
@@ -376,41 +441,73 @@ bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOut
                    std::any_of(files.begin(), files.end(), [](const std::string& f) { return IsLnk(f); })) {
             TStringList listed;
             for (const auto& f : files) listed.Add(f);
-            if (core::AskShortcutsOrRealFiles("Drop", 0, choice, listed) != 1) {
-                Screen->SetCursor(oldCursor);
-                return false;
-            }
+            if (core::AskShortcutsOrRealFiles("Drop", kShortcutQuestionDrop, choice, listed) != 1)
+                return giveUp();
         }
+        // The progress window with its Cancel: every drop the user chose, shortcuts only when many.
+        std::unique_ptr<core::TFZarnellCancel> progress;
+        if (asked && (mode != DropMode::Shortcut || files.size() > 100)) {
+            progress = std::make_unique<core::TFZarnellCancel>(ownerControl);
+            progress->AfterConstruction();
+            if (mode == DropMode::Normal)
+                progress->ShowProgressWindow("Dropping files...", "Cancel Dropping Files", ownerControl);
+            else if (mode == DropMode::Convert)
+                progress->ShowProgressWindow("Making Images Smaller...", "Cancel Image Resizing",
+                                             ownerControl);
+            else
+                progress->ShowProgressWindow("Dropping ShortCuts...", "Creating shortcuts to drop",
+                                             ownerControl);
+        }
+        const auto status = [this](const std::string& text) { StatusBar1->Panels().Items(0)->SetText(text); };
+        const int count = static_cast<int>(files.size());
         int companionAnswer = core::kAnswerNo;
         bool movieNoted = false;
         std::vector<std::string> added;
-        for (int i = static_cast<int>(files.size()) - 1; i >= 0; --i) {
+        for (int i = count - 1; i >= 0; --i) {
+            if (progress) {
+                progress->SetProgress(count - i, count);
+                if (OnDropProgress) OnDropProgress(*progress, i);
+                progress->ProcessOwnMessages();
+                if (progress->Cancelled) {
+                    if (AskAbortDrop(mode == DropMode::Shortcut)) {
+                        progress->Close();
+                        return giveUp();
+                    }
+                    progress->Cancelled = false;
+                }
+            }
             std::string& entry = files[static_cast<std::size_t>(i)];
+            const std::string place = "[ " + std::to_string(i + 1) + " ]";
             if (mode == DropMode::Shortcut) {
                 if (IsLnk(entry)) {
                     std::string target, description, stored;
-                    int status = 0;
-                    if (core::ResolveShortcut(entry, target, description, status, stored, false, 0) &&
+                    int linkStatus = 0;
+                    if (core::ResolveShortcut(entry, target, description, linkStatus, stored, false, 0) &&
                         !target.empty())
                         entry = target;
                 }
+                status("Creating ShortCut:" + place + ExtractFileName(entry));
+                if ((count - i) % 20 == 0) ownerControl->Repaint();
                 const std::string link =
                     CreateDropTempFile(DropTempFolder(), "ShortCut_" + ExtractFileName(entry) + ".lnk");
                 if (link.empty()) continue;
+                DragTemps.Add(link);
                 ::unlink(link.c_str());
                 if (!core::CreateShortcut(entry, "", link, "Created by K7 - Tolvaro")) continue;
                 entry = link;
-                DragTemps.Add(link);
-                StatusBar1->Panels().Items(0)->SetText("Creating ShortCut:[ " + std::to_string(i + 1) + " ]" +
-                                                       ExtractFileName(entry));
                 continue;
             }
             std::string path = entry;
             core::ApplyShortcutChoice(path, "DROP", choice);
-            if (mode == DropMode::Normal) entry = path;
+            if (mode == DropMode::Normal) {
+                entry = path;
+                if ((count - i) % 30 == 0) status("Checking:" + place + ExtractFileName(path));
+                if ((count - i) % 50 == 0) ownerControl->Repaint();
+            }
             const std::string original = path;
             bool converted = false;
             if (mode == DropMode::Convert) {
+                if ((count - i) % 3 == 0) ownerControl->Repaint();
                 if (!core::IsStillPictureFile(path)) {
                     if (!movieNoted)
                         core::ShowMultiAsk(
@@ -423,6 +520,7 @@ bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOut
                     movieNoted = true;
                     entry = path;
                 } else {
+                    status("Making Smaller:" + place + ExtractFileName(path));
                     const std::string made = ConvertDroppedPicture(path, smaller);
                     if (made.empty()) {
                         // The original goes instead, and its companions are not offered.
@@ -467,9 +565,9 @@ bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOut
             }
         }
         files.insert(files.end(), added.begin(), added.end());
+        if (progress) progress->Close();
     }
-    Screen->SetCursor(oldCursor);
-    core::RestoreBusyState(*ownerControl, busy);
+    screen.reset();
     if (!overProgram && mode != DropMode::Convert && files.size() > 100)
         core::AskMessageDlg("Copying a lot of files may take a couple of minutes.", core::mtInformation,
                             core::mbOK);
@@ -477,7 +575,6 @@ bool TFZarnell1::DropFilesOutside(std::vector<std::string>& files, const DropOut
 }
 
 std::string TFZarnell1::ConvertDroppedPicture(const std::string& path, const DropSmallerSettings& settings) {
-    StatusBar1->Panels().Items(0)->SetText("Making Smaller:" + ExtractFileName(path));
     const auto fail = [&](bool disk) {
         core::ShowMultiAsk(
             "ERROR...",
@@ -489,7 +586,10 @@ std::string TFZarnell1::ConvertDroppedPicture(const std::string& path, const Dro
             "FileName: " + path + "\r\n\r\n" +
                 (disk ? std::string("Maybe you are low on disk space or maybe saving to a READ-ONLY drive "
                                     "like a CD-ROM.")
-                      : std::string("Try exiting other programs or re-booting to see if that helps.")) +
+                      : std::string(
+                            "Try exiting other programs or re-booting to see if that helps.\r\n\r\nNOTE: On "
+                            "older Windows Win95/98 it's possible that a RESTART will fix the "
+                            "problem. WinNT, Win2000, XP do NOT have this problem.")) +
                 "\r\n\r\nThe photo will be dropped as it is, without being made smaller.",
             core::mtError, 1, "-&Ok");
         return std::string();

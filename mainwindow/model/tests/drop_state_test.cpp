@@ -83,3 +83,32 @@ TEST(DropTempFiles, TwoPhotosOfOneNameGetTwoFilesAndTheListDeletesThem) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(second)));
     EXPECT_TRUE(list.Files().empty());
 }
+
+TEST(DropTempFiles, ADiscardedDragTakesOnlyItsOwnFilesAway) {
+    const std::string folder = QDir::tempPath().toStdString() + "/drop-discard/";
+    QDir(QString::fromStdString(folder)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(folder));
+    const auto exists = [](const std::string& f) { return QFileInfo::exists(QString::fromStdString(f)); };
+    DragTempList list;
+    list.BeginDrag();
+    const std::string earlier = CreateDropTempFile(folder, "landed.jpg");
+    list.Add(earlier);  // a drop that landed: its target may still be reading it
+    list.BeginDrag();
+    const std::string first = CreateDropTempFile(folder, "a.jpg");
+    const std::string second = CreateDropTempFile(folder, "a.jpg.txt");
+    list.Add(first);
+    list.Add(second);
+    list.Add(first);
+    EXPECT_EQ(list.FilesOfThisDrag(), (std::vector<std::string>{first, second}));
+    list.DiscardThisDrag();
+    EXPECT_FALSE(exists(first));
+    EXPECT_FALSE(exists(second));
+    EXPECT_TRUE(exists(earlier));
+    EXPECT_EQ(list.Files(), std::set<std::string>{earlier});
+    EXPECT_TRUE(list.FilesOfThisDrag().empty());
+    // A second discard has nothing left to take.
+    list.DiscardThisDrag();
+    EXPECT_TRUE(exists(earlier));
+    list.DeleteAll();
+    EXPECT_FALSE(exists(earlier));
+}

@@ -1,19 +1,27 @@
 // main_form_tree_drops_test.cpp — the folder tree's events on the main window (the drop stack,
 // folders dropped on folders with the merge, the database warning of drops out of the program,
 // the folded tree loads) and dragging files out (the threshold, the drop modes, pictures made
-// smaller into unique temporary files, companions, and the temporary files gone at close).
+// smaller into unique temporary files, companions, the temporary files gone at close, and a drop
+// that is cancelled or that nothing takes leaving nothing behind).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <fstream>
+#include <set>
+
+#include <unistd.h>
 
 #include "browser/list/cool_list_view.h"
 #include "core/base/program_globals.h"
 #include "core/files/file_operation_hooks.h"
+#include "core/files/file_operations.h"
 #include "core/files/folder_lists.h"
 #include "core/ui/check_list_box.h"
+#include "core/ui/progress_window.h"
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
@@ -293,4 +301,180 @@ TEST_F(TreeDrops, AnotherViewsDragOutHandsOverItsCurrentOrTaggedFiles) {
     form->PrepareThumbnailDragOut(view, form, false, go);
     EXPECT_TRUE(go);
     EXPECT_EQ(view->DropFiles().ToVector(), std::vector<std::string>{root + "other/p2.jpg"});
+}
+
+namespace {
+
+// The files a drop made in the run's temporary folder that are still there.
+std::vector<std::string> LeftInTemp(const std::vector<std::string>& files) {
+    std::vector<std::string> left;
+    for (const auto& f : files)
+        if (f.find("/~S_") != std::string::npos && Exists(f)) left.push_back(f);
+    return left;
+}
+
+void SmallerCopies() {
+    EditingTools().AskDropSmallerSettings = [](const std::vector<std::string>&, DropSmallerSettings& s) {
+        s.MaxWidth = 8;
+        s.MaxHeight = 6;
+        s.Quality = 80;
+        return true;
+    };
+}
+
+}  // namespace
+
+TEST_F(TreeDrops, CancelInTheProgressWindowAbortsWithNothingLeftOrContinues) {
+    struct Case {
+        const char* name;
+        int mode;    // the drop mode's button: 1 Normal, 3 JPGConvert
+        int answer;  // to "Reduction Canceled...": 1 Abort, 2 Continue
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"convert, abort", 3, 1, false},
+        {"convert, continue", 3, 2, true},
+        {"normal, abort", 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir =
+            root + std::string("cancel-") + std::to_string(c.mode) + std::to_string(c.answer) + "/";
+        for (const char* n : {"p1.jpg", "p2.jpg", "p3.jpg"}) MakePhoto(dir + n, 40, 30);
+        SmallerCopies();
+        const std::vector<std::string> given{dir + "p1.jpg", dir + "p2.jpg", dir + "p3.jpg"};
+        std::vector<std::string> files = given;
+        std::vector<std::string> seen;  // the entries as the progress saw them
+        std::string caption;
+        form->OnDropProgress = [&](core::TFZarnellCancel& window, int index) {
+            caption = window.Caption();
+            for (const auto& f : files) seen.push_back(f);
+            if (index == 1) window.Cancelled = true;  // after the last entry was made smaller
+        };
+        responder.Answer(kAsk, c.mode);
+        responder.Answer(kAsk, c.answer, [](TForm& f) { EXPECT_EQ(f.Caption(), "Reduction Canceled..."); });
+        bool go = true;
+        form->DropFilesOutside(files, false, go, false, form, false, true);
+        EXPECT_EQ(go, c.goesOn);
+        EXPECT_EQ(caption, c.mode == 3 ? "Making Images Smaller..." : "Dropping files...");
+        if (c.goesOn) {
+            EXPECT_EQ(LeftInTemp(files).size(), 3u);
+        } else {
+            EXPECT_EQ(files, given);  // the list as it came
+            EXPECT_TRUE(LeftInTemp(seen).empty()) << "a copy of the aborted drop is still there";
+        }
+        EXPECT_TRUE(form->Enabled());  // no longer busy
+        form->DeleteDragTemps();
+        EXPECT_TRUE(LeftInTemp(files).empty());
+    }
+    form->OnDropProgress = nullptr;
+}
+
+TEST_F(TreeDrops, AbortingAShortcutDropOfManyFilesTakesItsShortcutsAway) {
+    std::vector<std::string> given;
+    for (int i = 0; i < 101; ++i) {
+        given.push_back(root + "many/f" + std::to_string(i) + ".txt");
+        WriteText(given.back(), "x");
+    }
+    std::vector<std::string> files = given;
+    std::vector<std::string> made;
+    form->OnDropProgress = [&](core::TFZarnellCancel& window, int index) {
+        EXPECT_EQ(window.Caption(), "Dropping ShortCuts...");
+        if (index == 90) {
+            for (int i = 91; i < 101; ++i) made.push_back(files[static_cast<std::size_t>(i)]);
+            window.Cancelled = true;
+        }
+    };
+    responder.Answer(kAsk, 2);                                                                // ShortCut Drop
+    responder.Answer(kAsk, 1, [](TForm& f) { EXPECT_EQ(f.Caption(), "Drop Canceled..."); });  // Abort
+    bool go = true;
+    form->DropFilesOutside(files, false, go, false, form, false, true);
+    form->OnDropProgress = nullptr;
+    EXPECT_FALSE(go);
+    EXPECT_EQ(files, given);
+    ASSERT_EQ(made.size(), 10u);
+    EXPECT_NE(made[0].find("~S_ShortCut_f91.txt"), std::string::npos) << made[0];
+    for (const auto& m : made) EXPECT_FALSE(QFileInfo(QString::fromStdString(m)).isSymLink()) << m;
+    EXPECT_TRUE(form->DragTemps.Files().empty());
+}
+
+TEST_F(TreeDrops, ADragNothingTookTakesAwayItsCopiesAndKeepsEarlierDrops) {
+    MakePhoto(root + "out/p.jpg", 40, 30);
+    SmallerCopies();
+    int action = Qt::CopyAction;
+    std::vector<std::string> handed;
+    form->FileDragRunner = [&](const std::vector<std::string>& files, bool) {
+        handed = files;
+        return action;
+    };
+    // A drop that landed: its copy stays for its target.
+    form->Image1MouseDown(ssLeft, 0, 0);
+    responder.Answer(kAsk, 3);  // JPGConvert
+    ASSERT_TRUE(form->StartFileDrag(ssLeft, 30, 0, 1, {root + "out/p.jpg"}));
+    ASSERT_EQ(handed.size(), 1u);
+    const std::string landed = handed[0];
+    EXPECT_TRUE(Exists(landed));
+    // Esc, or a target that refuses: the copy goes at once.
+    action = Qt::IgnoreAction;
+    form->Image1MouseDown(ssLeft, 0, 0);
+    responder.Answer(kAsk, 3);
+    ASSERT_TRUE(form->StartFileDrag(ssLeft, 30, 0, 1, {root + "out/p.jpg"}));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_NE(handed[0], landed);
+    EXPECT_FALSE(Exists(handed[0]));
+    EXPECT_TRUE(Exists(landed));
+    EXPECT_EQ(form->DragTemps.Files(), std::set<std::string>{landed});
+    EXPECT_TRUE(Exists(root + "out/p.jpg"));
+}
+
+TEST_F(TreeDrops, TheThumbnailViewsDragThatNothingTookTakesAwayItsCopies) {
+    SmallerCopies();
+    browser::TCoolListView* view = form->CoolListView1;
+    ASSERT_GT(view->ItemCount(), 0);
+    view->SelectIndex(0);
+    bool fetch = false;
+    std::vector<std::string> urls;
+    view->DragRunner = [&](QMimeData* data, Qt::DropActions) {
+        urls.clear();
+        if (!fetch) return Qt::IgnoreAction;
+        for (const QUrl& u : data->urls()) urls.push_back(u.toLocalFile().toStdString());
+        return Qt::CopyAction;
+    };
+    for (bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "taken" : "refused");
+        fetch = taken;
+        responder.Answer(kAsk, 3);  // JPGConvert
+        view->HandleMouseMove(ssLeft, 100, 100);
+        view->StartDragOut(ssLeft, 130, 100);
+        EXPECT_EQ(form->DragTemps.Files().size(), taken ? 1u : 0u);
+        if (taken) {
+            ASSERT_EQ(urls.size(), 1u);
+            EXPECT_NE(urls[0].find("~S_a.jpg"), std::string::npos) << urls[0];
+            EXPECT_TRUE(Exists(urls[0]));
+        }
+    }
+    EXPECT_TRUE(form->acceptDrops());
+}
+
+TEST_F(TreeDrops, ShortcutsAmongDroppedFilesAskTheDropQuestion) {
+    const std::string target = root + "view/a.jpg";
+    ASSERT_EQ(::symlink(target.c_str(), (root + "view/a.jpg.lnk").c_str()), 0);
+    std::vector<int> modes;
+    std::vector<std::string> operations;
+    core::FileToolHooks.ShortCutsWindow = [&](const std::string& operation, int mode,
+                                              const std::vector<std::string>&, std::uint8_t& choice) {
+        operations.push_back(operation);
+        modes.push_back(mode);
+        choice = core::kChoiceRealAsFiles | core::kChoiceLinksAsTargets;
+        return 1;
+    };
+    std::vector<std::string> files{root + "view/a.jpg.lnk"};
+    bool go = false;
+    responder.Answer(kAsk, 1);  // Normal Drop
+    form->DropFilesOutside(files, false, go, false, form, false, true);
+    core::FileToolHooks.ShortCutsWindow = nullptr;
+    EXPECT_TRUE(go);
+    EXPECT_EQ(operations, std::vector<std::string>{"Drop"});
+    EXPECT_EQ(modes, std::vector<int>{2});
+    EXPECT_EQ(files, std::vector<std::string>{target});  // the real file the shortcut points to
 }

@@ -5,6 +5,9 @@
 
 #include "browser/list/cool_list_view.h"
 #include "browser/list/list_processing.h"
+#include "browser/thumbs/placeholders.h"
+#include "controls/help/help_tips_window.h"
+#include "controls/xp/xp_status_bar.h"
 #include "core/files/file_kinds.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/check_list_box.h"
@@ -131,75 +134,127 @@ std::vector<DialogText> ThumbnailRunMessages(const ThumbnailRunCounts& c) {
     return out;
 }
 
+MovieGrab GrabMovieThumbnail(const std::string& file, const MovieGrabCancel& cancelled) {
+    MovieGrab grab = GrabMovieFrameGuarded(file, cancelled);
+    if (cancelled && cancelled()) {
+        grab.success = false;  // a cancelled grab stores nothing
+        return grab;
+    }
+    if (!grab.success || grab.placeholder) {
+        TBitmap movie;
+        browser::LoadFileTypeBitmap(browser::ftbMovie, movie);
+        UseMoviePlaceholder(grab, movie);
+    }
+    return grab;
+}
+
+TRect PinnedToCorner(const TRect& window, const TRect& workArea) {
+    return Bounds(workArea.Left, workArea.Top, window.Width(), window.Height());
+}
+
+namespace {
+
+constexpr int kLeftWidth = 336;
+constexpr int kThumbWidth = 120, kThumbHeight = 90;
+
+}  // namespace
+
 TFZarnellWMP::TFZarnellWMP(TComponent* AOwner, const std::vector<std::string>& files) : TForm(AOwner) {
     SetName("FZarnellWMP");
     SetCaption("Movie Clips Thumbnails");
-    SetBounds(0, 0, 560, 440);
-    Grab = [](const std::string& file, const MovieGrabCancel& cancelled) {
-        return GrabMovieFrameGuarded(file, cancelled);
-    };
+    SetFormStyle(fsStayOnTop);
+    SetBorderIcons(biSystemMenu | biMaximize);
+    TSizeConstraints limits;
+    limits.MinWidth = 340;
+    limits.MinHeight = 410;
+    SetConstraints(limits);
+    SetBounds(0, 0, 520, 640);
+    Grab = GrabMovieThumbnail;
     CanPlay = CanPlayMovieFile;
     Store = [](const std::string& file, TPicture& picture, int w, int h) {
         browser::RecacheThumbnail(file, picture, w, h);
     };
+    ShowHelp = [](const std::string& key) { controls::ShowHelpTip(false, key); };
 
-    PLeft = NewControl<TPanel>(this, this, "PLeft", 0, 0, 300, 440);
+    StatusBar1 = NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 620, 520, 20);
+    StatusBar1->SetAlign(alBottom);
+    StatusBar1->Panels().Add()->SetWidth(520);
+    PLeft = NewControl<TPanel>(this, this, "PLeft", 0, 0, kLeftWidth, 620);
     PLeft->SetAlign(alLeft);
     PLeft->SetShowCaption(false);
-    CLBMovies = NewControl<core::TCheckListBoxFix>(this, PLeft, "CLBMovies", 4, 4, 292, 260);
-    const auto button = [this](const char* name, const char* caption, int left, int top, int width) {
+    PLeft->SetBevelOuter(bvNone);
+    const auto button = [this](const char* name, const char* caption, const char* hint, int left, int top,
+                               int width) {
         auto* b = NewControl<TButton>(this, PLeft, name, left, top, width, 25);
         b->SetCaption(caption);
+        if (*hint) {
+            b->SetHint(hint);
+            b->SetShowHint(true);
+        }
         return b;
     };
-    BTagAll = button("BTagAll", "Tag All", 4, 270, 90);
-    BFlipAll = button("BFlipAll", "Flip All", 100, 270, 90);
-    BUntagAll = button("BUntagAll", "Untag All", 196, 270, 100);
-    TBStart = button("TBStart", "START", 4, 302, 140);
-    TBCancel = button("TBCancel", "Cancel", 156, 302, 140);
+    TBTagsOn = button("TBTagsOn", "Tag All", "Checkmark ALL files in list", 8, 6, 100);
+    TBTagsFlip = button("TBTagsFlip", "Flip Tags", "Flip all checkmarks", 116, 6, 100);
+    TBTagsOff = button("TBTagsOff", "Untag All", "UN-check all checkmarks", 224, 6, 104);
+    TBStart = button("TBStart", "Start", "Start making the thumbnails for the movies", 8, 36, 100);
+    TBCancel = button("TBCancel", "Cancel", "Stop making thumbnails", 116, 36, 100);
     TBCancel->SetVisible(false);
-    BHelp = button("BHelp", "Help", 4, 334, 140);
-    BExit = button("BExit", "Exit", 156, 334, 140);
-    BExit->SetModalResult(mrOk);
-    PanelWMP = NewControl<TPanel>(this, PLeft, "PanelWMP", 4, 366, 160, 120);
-    PanelWMP->SetVisible(false);
-    LStatus = NewControl<TLabel>(this, PLeft, "LStatus", 4, 416, 292, 18);
-    PRight = NewControl<TPanel>(this, this, "PRight", 300, 0, 260, 440);
+    BHelp = button("BHelp", "Help", "", 224, 36, 50);
+    BExit = button("BExit", "&Exit", "Exit this thumbnailing window", 278, 36, 50);
+    Label1 = NewControl<TLabel>(this, PLeft, "Label1", 8, 68, 320, 16);
+    Label1->SetCaption("Movie files to be thumbnailed are CHECKMARKED.");
+    CBList = NewControl<core::TCheckListBoxFix>(this, PLeft, "CBList", 8, 88, 320, 276);
+    CBList->SetAnchors(akLeft | akTop | akRight | akBottom);
+    PanelWMP = NewControl<TPanel>(this, PLeft, "PanelWMP", 8, 372, kMovieGrabWidth, kMovieGrabHeight);
+    PanelWMP->SetAnchors(akLeft | akBottom);
+    PanelWMP->SetShowCaption(false);
+    PanelWMP->SetBevelOuter(bvNone);
+    PanelWMP->SetColor(clBlack);
+    ImageGrab = NewControl<TImage>(this, PanelWMP, "ImageGrab", 0, 0, kMovieGrabWidth, kMovieGrabHeight);
+    ImageGrab->SetAlign(alClient);
+    ImageGrab->SetStretch(true);
+    ImageGrab->SetProportional(true);
+    ImageGrab->SetCenter(true);
+    PRight = NewControl<TPanel>(this, this, "PRight", kLeftWidth, 0, 184, 620);
     PRight->SetAlign(alClient);
     PRight->SetShowCaption(false);
-    CoolListView1 = NewControl<browser::TCoolListView>(this, PRight, "CoolListView1", 0, 0, 260, 440);
+    PRight->SetBevelOuter(bvNone);
+    CoolListView1 = NewControl<browser::TCoolListView>(this, PRight, "CoolListView1", 0, 0, 184, 620);
     CoolListView1->SetAlign(alClient);
 
     for (const auto& f : files)
         if (core::IsMovieFile(f)) movies_.push_back(f);
     std::sort(movies_.begin(), movies_.end());
-    int widest = 0;
     for (const auto& movie : movies_) {
-        const int index = CLBMovies->Items().Add(movie);
+        const int index = CBList->Items().Add(movie);
         if (IsBadMovie(movie)) {
             lockUpSeen_ = true;
-            CLBMovies->SetChecked(index, false);
+            CBList->SetChecked(index, false);
         } else {
-            CLBMovies->SetChecked(index, !HasCachedThumbnail(movie));
+            CBList->SetChecked(index, !HasCachedThumbnail(movie));
         }
-        widest = std::max(widest, static_cast<int>(movie.size()));
     }
     CoolListView1->FillItems("", movies_, {});
 
-    BTagAll->OnClick = [this](TObject*) {
+    TBTagsOn->OnClick = [this](TObject*) {
         for (int i = 0; i < static_cast<int>(movies_.size()); ++i) SetChecked(i, true);
     };
-    BFlipAll->OnClick = [this](TObject*) {
+    TBTagsFlip->OnClick = [this](TObject*) {
         for (int i = 0; i < static_cast<int>(movies_.size()); ++i) SetChecked(i, !IsChecked(i));
     };
-    BUntagAll->OnClick = [this](TObject*) {
+    TBTagsOff->OnClick = [this](TObject*) {
         for (int i = 0; i < static_cast<int>(movies_.size()); ++i) SetChecked(i, false);
     };
     TBCancel->OnClick = [this](TObject*) { CancelRun(); };
     TBStart->OnClick = [this](TObject*) { StartThumbnailing(); };
+    BHelp->OnClick = [this](TObject*) {
+        if (ShowHelp) ShowHelp("MovieThumbnail");
+    };
+    BExit->OnClick = [this](TObject*) { Close(); };
+    CBList->OnClick = [this](TObject*) { MovieClicked(CBList->ItemIndex()); };
+    CoolListView1->clvOnClicked = [this](int index) { ThumbnailClicked(index); };
     OnShow = [this](TObject*) {
-        SetLeft(0);
-        SetTop(0);
+        LayOut();
         PostMessage(this, kValidateMessage);
     };
     SetMessageHandler(kValidateMessage, [this](TMessage&) {
@@ -213,26 +268,59 @@ TFZarnellWMP::TFZarnellWMP(TComponent* AOwner, const std::vector<std::string>& f
 
 TFZarnellWMP::~TFZarnellWMP() = default;
 
+void TFZarnellWMP::LayOut() {
+    PLeft->SetAlign(alLeft);
+    PRight->SetAlign(alClient);
+    int listW = -1, listH = -1;
+    CoolListView1->SetThumbnailSize(kThumbWidth, kThumbHeight, listW, listH);
+    const int column = listW > 0 ? listW : CoolListView1->CellLayout().IconSpacing.cx + 20;
+    const TRect pinned = PinnedToCorner(BoundsRect(), TScreen::Instance().WorkAreaRect());
+    SetBounds(pinned.Left, pinned.Top, PLeft->Width() + column + 16, Height());
+}
+
+void TFZarnellWMP::moveEvent(QMoveEvent* e) {
+    TForm::moveEvent(e);
+    // The user moves or sizes the window: it stays in the screen's top-left corner.
+    if (pinning_ || !Visible()) return;
+    const TRect pinned = PinnedToCorner(BoundsRect(), TScreen::Instance().WorkAreaRect());
+    if (pinned == BoundsRect()) return;
+    pinning_ = true;
+    SetBounds(pinned.Left, pinned.Top, pinned.Width(), pinned.Height());
+    pinning_ = false;
+}
+
 bool TFZarnellWMP::IsChecked(int index) const {
-    return CLBMovies->Checked(index);
+    return CBList->Checked(index);
 }
 
 void TFZarnellWMP::SetChecked(int index, bool checked) {
-    CLBMovies->SetChecked(index, checked);
+    CBList->SetChecked(index, checked);
 }
 
 std::string TFZarnellWMP::StatusText() const {
-    return LStatus->Caption();
+    return StatusBar1->Panels().Items(0)->Text();
 }
 
 void TFZarnellWMP::SetStatus(const std::string& text) {
-    LStatus->SetCaption(text);
+    StatusBar1->Panels().Items(0)->SetText(text);
 }
 
 void TFZarnellWMP::EnableControls(bool enabled) {
     for (TControl* c :
-         std::initializer_list<TControl*>{BExit, BTagAll, BFlipAll, BUntagAll, TBStart, CLBMovies})
+         std::initializer_list<TControl*>{BExit, TBTagsOn, TBTagsFlip, TBTagsOff, TBStart, CBList})
         c->SetEnabled(enabled);
+}
+
+void TFZarnellWMP::MovieClicked(int index) {
+    if (index < 0 || index >= static_cast<int>(movies_.size())) return;
+    CoolListView1->SelectIndex(index);
+    CoolListView1->RevealItem(index, {.makeVisibleFirst = false});
+    EnableControls(true);
+}
+
+void TFZarnellWMP::ThumbnailClicked(int index) {
+    if (index < 0 || index >= static_cast<int>(movies_.size())) return;
+    CBList->SetItemIndex(index);
 }
 
 void TFZarnellWMP::ValidateChecked() {
@@ -241,12 +329,11 @@ void TFZarnellWMP::ValidateChecked() {
     TBStart->SetEnabled(false);
     for (int i = 0; i < static_cast<int>(movies_.size()); ++i) {
         SetStatus("Checking validity of " + NameOf(movies_[static_cast<std::size_t>(i)]) + "...");
-        CLBMovies->SetItemIndex(i);
+        CBList->SetItemIndex(i);
         if (IsChecked(i) && CanPlay && !CanPlay(movies_[static_cast<std::size_t>(i)])) SetChecked(i, false);
     }
     SetStatus("Ready...");
     TBStart->SetEnabled(true);
-    validated_ = true;
     TScreen::Instance().SetCursor(saved);
 }
 
@@ -280,7 +367,7 @@ ThumbnailRunCounts TFZarnellWMP::StartThumbnailing() {
     };
     for (int i = 0; i < static_cast<int>(movies_.size()); ++i) {
         if (!IsChecked(i)) continue;
-        CLBMovies->SetItemIndex(i);
+        CBList->SetItemIndex(i);
         Application->ProcessMessages();
         if (cancelled_) break;
         const std::string& movie = movies_[static_cast<std::size_t>(i)];
@@ -290,6 +377,7 @@ ThumbnailRunCounts TFZarnellWMP::StartThumbnailing() {
         if (grab.success) {
             TPicture picture;
             picture.Assign(grab.picture.get());
+            ImageGrab->Picture().Assign(grab.picture.get());
             if (Store) Store(movie, picture, grab.width, grab.height);
             if (!grab.placeholder) ++counts.thumbnailed;
         } else if (grab.shortMovie) {
@@ -297,19 +385,21 @@ ThumbnailRunCounts TFZarnellWMP::StartThumbnailing() {
         }
         if (grab.placeholder) ++counts.placeholders;
     }
+    CoolListView1->RefreshList();
+    Application->ProcessMessages();
     SetStatus("Ready...");
     EnableControls(true);
     TBCancel->SetVisible(false);
     for (const auto& m : ThumbnailRunMessages(counts))
         core::ShowMultiAsk(m.caption, m.shortText, m.longText, static_cast<std::uint8_t>(m.type), 1, "-&Ok");
-    // With every checked movie thumbnailed only the check list stays usable.
+    // Every checked movie has its thumbnail now: only the check list stays usable (a click on a
+    // movie there brings the rest back).
     bool allDone = true;
     for (int i = 0; i < static_cast<int>(movies_.size()); ++i)
         if (IsChecked(i) && !HasCachedThumbnail(movies_[static_cast<std::size_t>(i)])) allDone = false;
-    if (allDone && counts.total > 0 && counts.thumbnailed == counts.total) {
+    if (allDone) {
         EnableControls(false);
-        BExit->SetEnabled(true);  // the window can always be closed
-        CLBMovies->SetEnabled(true);
+        CBList->SetEnabled(true);
     }
     return counts;
 }

@@ -10,8 +10,10 @@
 
 #include "mainwindow/media/movie_frames.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/graphics/geometry.h"
 
 class TButton;
+class TImage;
 class TLabel;
 class TPanel;
 
@@ -20,6 +22,9 @@ class TCheckListBoxFix;
 }
 namespace browser {
 class TCoolListView;
+}
+namespace controls {
+class TxpStatusBar;
 }
 
 namespace mainwindow {
@@ -54,17 +59,29 @@ struct DialogText {
 };
 std::vector<DialogText> ThumbnailRunMessages(const ThumbnailRunCounts& counts);
 
+// The frame grab of the window: the grab of the movie with its entry in the bad-movie list
+// around it; a grab that gave no frame (and was not cancelled) becomes the thumbnail list's movie
+// placeholder, stored like a frame and counted as not thumbnailable.
+MovieGrab GrabMovieThumbnail(const std::string& file, const MovieGrabCancel& cancelled);
+
+// Where the window sits while the user moves or sizes it: its size kept, at the top-left corner
+// of the screen's work area.
+TRect PinnedToCorner(const TRect& window, const TRect& workArea);
+
 class TFZarnellWMP : public TForm {
 public:
     TFZarnellWMP(TComponent* AOwner, const std::vector<std::string>& files);
     ~TFZarnellWMP() override;
+    std::string ClassName() const override { return "TFZarnellWMP"; }
 
-    // The frame grab of one movie (GrabMovieFrameGuarded; tests give their own).
+    // The frame grab of one movie (GrabMovieThumbnail; tests give their own).
     std::function<MovieGrab(const std::string& file, const MovieGrabCancel& cancelled)> Grab;
     // The test load of the validation (CanPlayMovieFile; tests give their own).
     std::function<bool(const std::string& file)> CanPlay;
     // Stores a grab as the movie's thumbnail (RecacheThumbnail; tests give their own).
     std::function<void(const std::string& file, TPicture& picture, int width, int height)> Store;
+    // Opens the help tips at a key (tests record it).
+    std::function<void(const std::string& key)> ShowHelp;
 
     // The movies in the check list (sorted) and whether a previous lock-up was seen.
     const std::vector<std::string>& Movies() const { return movies_; }
@@ -73,24 +90,36 @@ public:
     void SetChecked(int index, bool checked);
     // The validation after showing: unplayable checked movies are unchecked.
     void ValidateChecked();
-    // "START": every checked movie is grabbed in list order; the counts of the run.
+    // "Start": every checked movie is grabbed in list order; the counts of the run.
     ThumbnailRunCounts StartThumbnailing();
     void CancelRun() { cancelled_ = true; }
     std::string StatusText() const;
+    // The layout of the showing: left panel docked left, the list filling the rest, the window at
+    // the screen's top-left corner, as wide as the left panel and one thumbnail column.
+    void LayOut();
+    // A click on a movie of the check list: the list view shows it and the controls are usable.
+    void MovieClicked(int index);
+    // A click on a thumbnail: its movie is selected in the check list.
+    void ThumbnailClicked(int index);
 
-    core::TCheckListBoxFix* CLBMovies = nullptr;
     TPanel* PLeft = nullptr;
-    TPanel* PanelWMP = nullptr;
-    TPanel* PRight = nullptr;
-    browser::TCoolListView* CoolListView1 = nullptr;
+    TButton* TBTagsOn = nullptr;
+    TButton* TBTagsFlip = nullptr;
+    TButton* TBTagsOff = nullptr;
     TButton* TBStart = nullptr;
     TButton* TBCancel = nullptr;
-    TButton* BTagAll = nullptr;
-    TButton* BFlipAll = nullptr;
-    TButton* BUntagAll = nullptr;
     TButton* BHelp = nullptr;
     TButton* BExit = nullptr;
-    TLabel* LStatus = nullptr;
+    TLabel* Label1 = nullptr;
+    core::TCheckListBoxFix* CBList = nullptr;
+    TPanel* PanelWMP = nullptr;
+    TImage* ImageGrab = nullptr;  // the frame of the last grab, shown in PanelWMP
+    TPanel* PRight = nullptr;
+    browser::TCoolListView* CoolListView1 = nullptr;
+    controls::TxpStatusBar* StatusBar1 = nullptr;
+
+protected:
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     void SetStatus(const std::string& text);
@@ -99,7 +128,7 @@ private:
     std::vector<std::string> movies_;
     bool lockUpSeen_ = false;
     bool cancelled_ = false;
-    bool validated_ = false;
+    bool pinning_ = false;
 };
 
 // Runs the thumbnailer modally over the movie files of `files`; the "PREVIOUS LOCK-UP"

@@ -1,0 +1,90 @@
+// drag_out_wiring_test.cpp — a drag out of the main window with a shortcut among its files asks the
+// real "ShortCuts Or Real Files" window, in the words of a drop, and hands over what it chose.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "controls/xp/xp_button.h"
+#include "core/files/file_operation_hooks.h"
+#include "filetools/rename_ui/shortcut_window.h"
+#include "formats/all/picture_classes.h"
+#include "formats/loader/picture_loader.h"
+#include "mainwindow/ui/main_form.h"
+#include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/messages.h"
+#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
+#include "tests/harness/fixtures.h"
+
+namespace app {
+namespace {
+
+class DragOutWiring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        // The shortcut question's slot as the file tools' wiring fills it (the rest of that wiring
+        // would ask at start-up whether this is the default viewer).
+        core::FileToolHooks.ShortCutsWindow = filetools::RunShortCutsWindow;
+        static const bool registered = [] {
+            formats::RegisterPictureFormats(formats::AllPictureClasses());
+            return true;
+        }();
+        (void)registered;
+        mainwindow::ProgramOptions() = mainwindow::T3();
+        photo = dir / "photo.jpg";
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(0xff336699);
+        ASSERT_TRUE(image.save(QString::fromStdString(photo), nullptr, 90));
+        link = dir / "photo.jpg.lnk";
+        ASSERT_EQ(::symlink(photo.c_str(), link.c_str()), 0);
+        form = mainwindow::CreateMainForm({.parameters = {dir / ""}, .settingsFolder = dir / ""});
+        form->WorkArea = [] { return mainwindow::LayoutRect{0, 0, 1280, 984}; };
+        form->Show();
+        for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
+    }
+    void TearDown() override {
+        delete form;
+        core::FileToolHooks.ShortCutsWindow = nullptr;
+        EXPECT_EQ(responder.Pending(), 0u);
+    }
+    TModalResponder responder;
+    testing_support::TempDir dir;
+    std::string photo, link;
+    mainwindow::TFZarnell1* form = nullptr;
+};
+
+TEST_F(DragOutWiring, AShortcutDroppedOutAsksInTheWordsOfADrop) {
+    responder.Answer("TMultiAskMenu", 1);  // "ShortCut / JPGConvert Options...": Normal Drop
+    responder.Answer("TFZarnellShortCuts", mrOk, [](TForm& f) {
+        auto& w = static_cast<filetools::TFZarnellShortCuts&>(f);
+        EXPECT_EQ(w.Caption(), "ShortCuts Or Real Files");
+        EXPECT_EQ(w.LRealCaption->Caption(), "How to Drop Real Files");
+        EXPECT_EQ(w.LShortcutCaption->Caption(), "How to Drop SHORTCUT Files");
+        EXPECT_EQ(w.RBReal[0]->Caption(), "Drop real files onto the destination");
+        EXPECT_EQ(w.RBShortcut[0]->Caption(), "Drop SHORTCUTS onto the destination");
+        EXPECT_EQ(w.RBShortcut[1]->Caption(), "Drop real files pointed to by shortcuts to destination");
+        EXPECT_EQ(w.BContinue->Caption(), "Drop now");
+        EXPECT_NE(w.LHeading->Caption().find("Drop File operation"), std::string::npos)
+            << w.LHeading->Caption();
+        // A single shortcut: nothing to choose for real files.
+        EXPECT_FALSE(w.RGReal->Enabled());
+        EXPECT_TRUE(w.RGShortcut->Enabled());
+        EXPECT_EQ(
+            w.SText2->Caption(),
+            "DEFAULT SETTING:\rAll SHORTCUT files processed will be dropped as is with no conversion to "
+            "a real file.");
+        w.RBShortcut[1]->SetChecked(true);
+    });
+    std::vector<std::string> files{link};
+    bool go = false;
+    form->DropFilesOutside(files, false, go, false, form, false, true);
+    EXPECT_TRUE(go);
+    EXPECT_EQ(files, std::vector<std::string>{photo});  // the real file the shortcut points to
+}
+
+}  // namespace
+}  // namespace app
