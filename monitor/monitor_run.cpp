@@ -122,7 +122,7 @@ bool MonitorRun::Start() {
     QObject::connect(updateQXTimer_.get(), &QTimer::timeout, [this] {
         if (!ending_ && MonitorSlots.UpdateQX) MonitorSlots.UpdateQX();
     });
-    updateQXTimer_->start(updateQXMs);
+    if (updateQXOn_) updateQXTimer_->start(updateQXMs);
 
     if (showWindow_ && MonitorSlots.ShowWindow) MonitorSlots.ShowWindow();
     QTimer::singleShot(0, socketTimer_.get(), [this] {
@@ -186,6 +186,19 @@ void MonitorRun::StartUpCheck() {
         return;
     }
     if (!manualLoad_ && MonitorSlots.ShowCountdown) MonitorSlots.ShowCountdown();
+}
+
+void MonitorRun::EnableUpdateQX(bool on) {
+    updateQXOn_ = on;
+    if (!updateQXTimer_) return;  // Start starts it when it is on
+    if (on)
+        updateQXTimer_->start(updateQXMs);
+    else
+        updateQXTimer_->stop();
+}
+
+bool MonitorRun::UpdateQXEnabled() const {
+    return updateQXOn_;
 }
 
 void MonitorRun::RequestEnd() {

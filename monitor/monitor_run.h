@@ -24,6 +24,11 @@ class SharedRequestListener;
 
 namespace monitor {
 
+// What the debug page PDebug raises as a watcher would: a file or folder added or removed.
+enum class WatcherChange { FileAdded, FileRemoved, FolderAdded, FolderRemoved };
+// The watching's own timers, which the debug page switches on and off.
+enum class WatchTimer { ShortenMemo, SaveData };
+
 struct MonitorHooks {
     // Watchers: hand every change record already queued by the watcher threads to the
     // pairing (ProcessImportantRenameMessages) and write the pending renames to the journal
@@ -40,6 +45,14 @@ struct MonitorHooks {
     std::function<void()> StopAllDrives;
     std::function<std::vector<std::string>()> HistoryLines;
     std::function<void()> ClearHistory;
+    // Watchers, for the debug page: a change handled as the watchers' own; a drive (a root)
+    // arrived or gone (AddToList, RemoveFromList); the removals and additions not paired yet, as
+    // the lines of "Shiow Memory List"; TimerShortenMemo or TimerSaveData on or off.
+    std::function<void(WatcherChange change, const std::string& path)> RaiseWatcherChange;
+    std::function<void(const std::string& root)> AddToList;
+    std::function<void(const std::string& root)> RemoveFromList;
+    std::function<std::vector<std::string>()> MemoryList;
+    std::function<void(WatchTimer timer, bool on)> EnableWatchTimer;
     // The window TFZarnellMonitor: the drive list or the history changed (shown again).
     std::function<void()> DrivesChanged;
     std::function<void()> HistoryChanged;
@@ -90,6 +103,9 @@ public:
     // The termination check, once; then the event loop is told to end.
     void RequestEnd();
     bool Ending() const { return ending_; }
+    // TimerUpdateQX on or off (the debug page's "UpdateQX"); it runs from Start on.
+    void EnableUpdateQX(bool on);
+    bool UpdateQXEnabled() const;
     // The auto-fix flag used at the end (initially set).
     bool autoFixAtEnd = true;
     int driveReplyDelayMs = kDriveReplyDelayMs;
@@ -107,6 +123,7 @@ private:
     bool manualLoad_;
     bool showWindow_;
     bool ending_ = false;
+    bool updateQXOn_ = true;
     std::unique_ptr<core::SharedRequestListener> listener_;
     std::unique_ptr<SignalPipe> signals_;
     std::unique_ptr<QTimer> socketTimer_;

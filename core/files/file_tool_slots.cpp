@@ -27,11 +27,9 @@ std::string GetProgramExePath() {
     return h.GetProgramExePath ? h.GetProgramExePath() : ReadRecordedProgramExePath();
 }
 
-bool EditWithEditor(TForm* owner, const std::string& file, int editorNumber, bool& notConfigured) {
+int EditWithEditor(const EditWithEditorRequest& request) {
     auto& h = FileToolOperationHooks;
-    if (h.EditWithEditor) return h.EditWithEditor(owner, file, editorNumber, notConfigured);
-    notConfigured = true;
-    return false;
+    return h.EditWithEditor ? h.EditWithEditor(request) : kEditNoEditor;
 }
 
 bool SaveImageExecute(TForm* owner, TPicture& picture, int flag, const formats::TExifBlock& exif,

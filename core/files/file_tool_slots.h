@@ -23,12 +23,12 @@ struct TGeneralSettings;
 // What the folder-properties popup is shown for: a node of a folder tree and the window the tree
 // belongs to.
 struct FolderPropertiesRequest {
-    bool hasNode = true;      // false: the tree event named no node (the popup closes)
-    std::string folder;       // the node's path
-    std::string caption;      // the node's folder name
-    int nodeIndex = -1;       // the node's absolute index in its tree
-    int nodeCount = -1;       // the tree's node count
-    bool treeEditing = false; // the tree is editing a node's label
+    bool hasNode = true;       // false: the tree event named no node (the popup closes)
+    std::string folder;        // the node's path
+    std::string caption;       // the node's folder name
+    int nodeIndex = -1;        // the node's absolute index in its tree
+    int nodeCount = -1;        // the tree's node count
+    bool treeEditing = false;  // the tree is editing a node's label
     // The screen line the popup's bottom meets (0: none; the popup's top is at the anchor's top).
     int bottomLine = 0;
     TControl* anchor = nullptr;  // the popup goes just left of it
@@ -40,14 +40,25 @@ struct FolderPropertiesRequest {
     bool stayOpen = false;  // a tool window that never closes by itself
 };
 
+// One run of an external editor on a picture file.
+struct EditWithEditorRequest {
+    TForm* owner = nullptr;  // disabled while the editor runs
+    std::string file;
+    int editorNumber = -1;  // 1..5, or -1: the editor of the file's type
+    // The file is a temporary copy of the shown picture: saving in the editor overwrites no
+    // original, so the "Editing file..." warning is not shown.
+    bool noOverwriteWarning = false;
+};
+// What the editor run answers.
+enum EditWithEditorResult { kEditDone = 0, kEditNotStarted = 1, kEditNoEditor = 2 };
+
 struct FileToolOperations {
     // The executable path that an installed copy recorded. Empty slot: the ProgramEXE key of the
     // product key in the registry store (ReadRecordedProgramExePath).
     std::function<std::string()> GetProgramExePath;
-    // Runs external editor `editorNumber` on the file and waits; notConfigured is set when that
-    // editor has no program. Empty slot: false, notConfigured set.
-    std::function<bool(TForm* owner, const std::string& file, int editorNumber, bool& notConfigured)>
-        EditWithEditor;
+    // Runs the request's external editor on its file and waits: kEditDone (also when there was
+    // nothing to do), kEditNotStarted or kEditNoEditor. Empty slot: kEditNoEditor.
+    std::function<int(const EditWithEditorRequest& request)> EditWithEditor;
     // TFZarnellSave.Execute: the save-image window for the picture; true when saved, with the
     // saved file's name. Empty slot: false (nothing saved).
     std::function<bool(TForm* owner, TPicture& picture, int flag, const formats::TExifBlock& exif,
@@ -85,7 +96,7 @@ std::string GetProgramExePath();
 // The default value of the ProgramEXE key under the product key; empty when none (or the store
 // cannot be read).
 std::string ReadRecordedProgramExePath();
-bool EditWithEditor(TForm* owner, const std::string& file, int editorNumber, bool& notConfigured);
+int EditWithEditor(const EditWithEditorRequest& request);
 bool SaveImageExecute(TForm* owner, TPicture& picture, int flag, const formats::TExifBlock& exif,
                       std::string& newFile, const std::string& suffix, const std::string& file);
 void ShowFolderProperties(const FolderPropertiesRequest& request);

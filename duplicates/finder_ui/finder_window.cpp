@@ -8,6 +8,7 @@
 #include "browser/list/cool_list_view.h"
 #include "controls/help/help_tips_window.h"
 #include "controls/hints/novice_hints.h"
+#include "controls/xp/splitter.h"
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_check_radio.h"
 #include "controls/xp/xp_group_box.h"
@@ -15,6 +16,7 @@
 #include "controls/xp/xp_tabs.h"
 #include "core/base/path_helpers.h"
 #include "core/base/text_helpers.h"
+#include "core/files/edit_kinds.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/question_dialog.h"
@@ -68,6 +70,13 @@ TFZarnellDuplicates::TFZarnellDuplicates(TComponent* AOwner) : TSnapForm(AOwner)
     Pane->SetBounds(310, 26, 486, 496);
     Pane->ArrangeControls();
     Pane->Slots = DuplicateFinderHooks().Pane;
+    Pane->Splitter2->OnCanResize = [this](TObject*, int& newSize, bool& accept) {
+        Splitter2CanResize(newSize, accept);
+    };
+    // The strip's hint carries the file's notes.
+    Pane->CoolListView1->clvOnHintDataBase = [](const std::string& file, std::string& text) {
+        core::GetDatabasePropertiesText(file, text);
+    };
     StatusBar1 = NewControl<controls::TxpStatusBar>(this, this, "StatusBar1", 0, 528, 800, 22);
     StatusBar1->SetAlign(alBottom);
     StatusBar1->Panels().Add();
@@ -265,6 +274,10 @@ void TFZarnellDuplicates::RGHowClick() {
             1, 0, 64, nullptr, Controls.RGHow,
             "You have selected to search images by \"Appearance\"...\r\rYou should "
             "click on the \"Image Appearance\" tab and set the options.");
+}
+
+void TFZarnellDuplicates::Splitter2CanResize(int& newSize, bool& accept) const {
+    if (newSize < kMinStripHeight || newSize > Pane->MaxStripHeight()) accept = false;
 }
 
 void TFZarnellDuplicates::RGCloseNessClick() {

@@ -72,6 +72,10 @@ public:
     void RGHowClick();
     void RGCloseNessClick();
     void UpdateButtons();
+    // The splitter over the thumbnail strip: the strip keeps at least kMinStripHeight pixels
+    // (and the report list its own minimum).
+    void Splitter2CanResize(int& newSize, bool& accept) const;
+    static constexpr int kMinStripHeight = 100;
 
     // ---- Seams for tests ----
     // The parts of the run's ports that come from outside (system, fingerprint sources and

@@ -27,6 +27,25 @@ std::size_t PathStart(const std::string& line) {
     return std::min(i, line.size());
 }
 
+// Shows a pass's status text when kReportStatusIntervalMs have gone by since the last one.
+class StatusPacer {
+public:
+    explicit StatusPacer(const TReportProgress& progress) : progress_(progress), last_(Now()) {}
+    template <typename MakeText>
+    void Show(MakeText makeText) {
+        if (!progress_.Status) return;
+        const std::uint32_t now = Now();
+        if (now - last_ < kReportStatusIntervalMs) return;
+        last_ = now;
+        progress_.Status(makeText());
+    }
+
+private:
+    std::uint32_t Now() const { return progress_.Ticks ? progress_.Ticks() : GetTickCount(); }
+    const TReportProgress& progress_;
+    std::uint32_t last_;
+};
+
 void Add(ReportRowLook& look, std::string text, TColor color, bool bold = true, bool fixed = false,
          TColor background = clNone) {
     if (text.empty()) return;
@@ -221,27 +240,48 @@ ReportRowLook ReportRowStyle(const std::string& line, bool selected, bool fileEx
     return look;
 }
 
+// ---- Progress texts ----
+
+std::string ThumbnailListStatus(std::size_t linesLeft) {
+    return "Loading thumbnails list: [" + std::to_string(linesLeft) + ")";
+}
+
+std::string CutLinesStatus(int row) {
+    return "Removing lines from report list [" + std::to_string(row) + "]";
+}
+
+std::string FindTextStatus(std::size_t rowsLeft) {
+    return "FINDing text in results window [" + std::to_string(rowsLeft) + " ]...";
+}
+
 // ---- The report ----
 
-int TSearchReport::CutLines(std::vector<int> rows) {
+int TSearchReport::CutLines(std::vector<int> rows, const TReportProgress& progress) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::erase_if(rows, [&](int r) { return r < 0 || static_cast<std::size_t>(r) >= lines_.size(); });
     if (rows.empty()) return lines_.empty() ? -1 : 0;
     const int first = rows.front();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) lines_.erase(lines_.begin() + *it);
+    StatusPacer pacer(progress);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        pacer.Show([row = *it] { return CutLinesStatus(row); });
+        lines_.erase(lines_.begin() + *it);
+    }
     if (lines_.empty()) return -1;
     return std::min(first, static_cast<int>(lines_.size()) - 1);
 }
 
-int TSearchReport::Find(const std::string& text, int from, bool down) const {
+int TSearchReport::Find(const std::string& text, int from, bool down, const TReportProgress& progress) const {
     if (text.empty() || lines_.empty()) return -1;
     const QString needle = QString::fromStdString(text);
     const int count = static_cast<int>(lines_.size());
+    StatusPacer pacer(progress);
     int i = down ? from + 1 : (from < 0 ? count - 1 : from - 1);
-    for (; i >= 0 && i < count; i += down ? 1 : -1)
+    for (; i >= 0 && i < count; i += down ? 1 : -1) {
+        pacer.Show([&] { return FindTextStatus(static_cast<std::size_t>(down ? count - i : i + 1)); });
         if (QString::fromStdString(lines_[static_cast<std::size_t>(i)]).contains(needle, Qt::CaseInsensitive))
             return i;
+    }
     return -1;
 }
 
@@ -268,10 +308,12 @@ bool TSearchReport::LoadFromFile(const std::string& fileName) {
     return true;
 }
 
-ThumbnailLinks LinkThumbnails(const TSearchReport& report) {
+ThumbnailLinks LinkThumbnails(const TSearchReport& report, const TReportProgress& progress) {
     ThumbnailLinks links;
     links.lineToThumbnail.assign(report.Count(), -1);
+    StatusPacer pacer(progress);
     for (std::size_t j = 0; j < report.Count(); ++j) {
+        pacer.Show([&] { return ThumbnailListStatus(report.Count() - j); });
         if (!IsFileLine(report.Line(j))) continue;
         links.lineToThumbnail[j] = static_cast<int>(links.files.size());
         links.thumbnailToLine.push_back(static_cast<int>(j));

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +82,24 @@ struct ReportRowLook {
 };
 ReportRowLook ReportRowStyle(const std::string& line, bool selected, bool fileExists);
 
+// ---- Progress of the long passes over the report ----
+
+// What a pass over the report shows while it runs: its status text, at most every
+// kReportStatusIntervalMs (counted from the start of the pass, so a short pass shows none).
+struct TReportProgress {
+    std::function<void(const std::string& text)> Status;
+    // Milliseconds of the tick counter. Unset: GetTickCount.
+    std::function<std::uint32_t()> Ticks;
+};
+inline constexpr std::uint32_t kReportStatusIntervalMs = 150;
+
+// The texts of the passes: the strip's list with the lines still to go through, and its end;
+// the row being cut out; the rows still to search.
+std::string ThumbnailListStatus(std::size_t linesLeft);
+inline constexpr const char* kThumbnailListDone = "Loading thumbnails list:";
+std::string CutLinesStatus(int row);
+std::string FindTextStatus(std::size_t rowsLeft);
+
 // ---- The report ----
 
 class TSearchReport {
@@ -96,11 +116,11 @@ public:
     // Removes the lines of the rows given (any order, duplicates allowed), from the last to the
     // first; answers the row to select afterwards: the row at the first removed position, or the
     // last row; -1 when the report is empty.
-    int CutLines(std::vector<int> rows);
+    int CutLines(std::vector<int> rows, const TReportProgress& progress = {});
     // The first row after (`down`) or before `from` whose line holds `text`, letters compared
     // without case; -1 when none does (or the text is empty). `from` -1 searches from the start
     // downwards, or from the end upwards.
-    int Find(const std::string& text, int from, bool down) const;
+    int Find(const std::string& text, int from, bool down, const TReportProgress& progress = {}) const;
 
     // The report as a text file (CR LF line ends), replaced atomically; false when it cannot be written.
     bool SaveToFile(const std::string& fileName) const;
@@ -119,7 +139,7 @@ struct ThumbnailLinks {
     std::vector<int> lineToThumbnail;  // per line: its thumbnail, or -1
     std::vector<int> thumbnailToLine;  // per thumbnail: its line
 };
-ThumbnailLinks LinkThumbnails(const TSearchReport& report);
+ThumbnailLinks LinkThumbnails(const TSearchReport& report, const TReportProgress& progress = {});
 
 // Which actions a selection allows.
 struct ReportButtons {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "browser/list/cool_list_view.h"
+#include "controls/xp/splitter.h"
 #include "controls/xp/xp_button.h"
 #include "core/base/drive_guard.h"
 #include "core/base/path_helpers.h"
@@ -41,7 +42,10 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
     SetName("PResults");
     SetBounds(0, 0, 780, 420);
 
-    ListView1 = NewControl<TListView>(AOwner, this, "ListView1", 0, 0, 600, 226);
+    PLists = NewControl<TPanel>(AOwner, this, "PLists", 0, 0, 600, 334);
+    PLists->SetBevelOuter(bvNone);
+    PLists->SetShowCaption(false);
+    ListView1 = NewControl<TListView>(AOwner, PLists, "ListView1", 0, 0, 600, 226);
     ListView1->SetViewStyle(vsReport);
     ListView1->SetMultiSelect(true);
     ListView1->SetHideSelection(false);
@@ -83,7 +87,15 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
         key = 0;
     };
 
-    CoolListView1 = NewControl<browser::TCoolListView>(AOwner, this, "CoolListView1", 0, 228, 600, 106);
+    CoolListView1 = NewControl<browser::TCoolListView>(AOwner, PLists, "CoolListView1", 0, 228, 600, 106);
+    CoolListView1->SetAlign(alBottom);
+    Splitter2 = NewControl<controls::TMySplitter>(AOwner, PLists, "Splitter2", 0, 222, 600, 6);
+    Splitter2->SetAlign(alBottom);
+    Splitter2->SetHeight(6);
+    Splitter2->SetResizeStyle(controls::rsUpdate);
+    Splitter2->SetHint("Drag this to change the size of the thumbnails list");
+    Splitter2->SetShowHint(true);
+    ListView1->SetAlign(alClient);
     CoolListView1->SetMultiSelect(true);
     int stripWidth = 0, stripHeight = 0;
     CoolListView1->SetThumbnailSize(80, 60, stripWidth, stripHeight);
@@ -139,7 +151,7 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
 }
 
 void TSearchResultsPane::ArrangeControls() {
-    constexpr int kPreview = 150, kGap = 4, kButton = 28, kStrip = 106, kStatus = 16;
+    constexpr int kPreview = 150, kGap = 4, kButton = 28, kStatus = 16;
     const int w = Width(), h = Height();
     const int listW = std::max(200, w - kPreview - 2 * kGap);
     // Three rows of four cells; "Cut Lines from results" takes two.
@@ -153,14 +165,18 @@ void TSearchResultsPane::ArrangeControls() {
         order[i]->SetBounds(column * (cell + kGap), rowsTop + row * (kButton + kGap), width, kButton);
     }
     LStatus->SetBounds(0, rowsTop - kStatus - kGap, listW, kStatus);
-    const int stripTop = rowsTop - kStatus - 2 * kGap - kStrip;
-    CoolListView1->SetBounds(0, stripTop, listW, kStrip);
-    ListView1->SetBounds(0, 0, listW, std::max(60, stripTop - kGap));
+    PLists->SetBounds(0, 0, listW, std::max(0, rowsTop - kStatus - 2 * kGap));
+    const int strip = std::max(1, std::min(CoolListView1->Height(), MaxStripHeight()));
+    if (strip != CoolListView1->Height()) CoolListView1->SetHeight(strip);
     const int left = listW + kGap;
     PreviewImage->SetBounds(left, 0, kPreview, kPreview);
     LResolution->SetBounds(left, kPreview + 10, kPreview, 16);
     LDate->SetBounds(left, kPreview + 28, kPreview, 16);
     LSize->SetBounds(left, kPreview + 46, kPreview, 16);
+}
+
+int TSearchResultsPane::MaxStripHeight() const {
+    return PLists->Height() - Splitter2->Height() - kMinReportListHeight;
 }
 
 TSearchResultsPane::~TSearchResultsPane() {
@@ -172,6 +188,16 @@ TSearchResultsPane::~TSearchResultsPane() {
 
 TForm* TSearchResultsPane::OwnerForm() const {
     return dynamic_cast<TForm*>(Owner());
+}
+
+TReportProgress TSearchResultsPane::Progress() {
+    TReportProgress progress;
+    progress.Status = [this](const std::string& text) {
+        LStatus->SetCaption(text);
+        LStatus->Repaint();  // the pass holds the event loop
+    };
+    progress.Ticks = Ticks;
+    return progress;
 }
 
 // ---- The report list ----
@@ -188,8 +214,9 @@ void TSearchResultsPane::ReportChanged() {
 
 void TSearchResultsPane::RebuildThumbnailStrip() {
     ++busy_;
-    links_ = LinkThumbnails(report_);
+    links_ = LinkThumbnails(report_, Progress());
     CoolListView1->FillItems("", links_.files, {});
+    LStatus->SetCaption(kThumbnailListDone);
     --busy_;
 }
 
@@ -469,14 +496,19 @@ void TSearchResultsPane::SBCutClick() {
     if (report_.Count() == 0) return;
     if (core::AskMessageDlg(kCutLinesQuestion, core::mtConfirmation, core::mbYes | core::mbCancel) != mrYes)
         return;
-    const int next = report_.CutLines(SelectedRows());
+    const std::string status = LStatus->Caption();
+    const int next = report_.CutLines(SelectedRows(), Progress());
     ReportChanged();
+    LStatus->SetCaption(status);
     if (next >= 0) SelectRows({next});
 }
 
 bool TSearchResultsPane::FindText(const std::string& text, bool down) {
     lastFind_ = text;
-    const int hit = report_.Find(text, ListView1->SelectedIndex(), down);
+    const std::string status = LStatus->Caption();
+    const int hit = report_.Find(text, ListView1->SelectedIndex(), down, Progress());
+    // The search's own texts end with it; a hit on a file line shows that file next.
+    LStatus->SetCaption(status);
     if (hit < 0) {
         QApplication::beep();
         return false;

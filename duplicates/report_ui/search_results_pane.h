@@ -6,6 +6,7 @@
 // out of thumbnails belong to the main window and are reached through ReportPaneSlots.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,8 +20,9 @@ class TLabel;
 class TListView;
 class TStrings;
 namespace controls {
+class TMySplitter;
 class TxpButton;
-}
+}  // namespace controls
 namespace browser {
 class TCoolListView;
 }
@@ -48,8 +50,12 @@ public:
     ReportPaneSlots Slots;
 
     // Lays the list, the strip, the preview column and the buttons out over the pane's size (the
-    // controls start laid out for 780 x 420).
+    // controls start laid out for 780 x 420). The strip keeps the height the splitter gave it,
+    // as far as the list keeps kMinReportListHeight.
     void ArrangeControls();
+    // The tallest strip the splitter may make: the report list above it keeps kMinReportListHeight.
+    int MaxStripHeight() const;
+    static constexpr int kMinReportListHeight = 60;
 
     // The report changed as a whole (a search wrote it, it was loaded, lines were cut).
     void ReportChanged();
@@ -85,7 +91,10 @@ public:
     void SelectThumbnails(const std::vector<int>& thumbnails);
     void StripSelectionChanged();
 
+    // The report list over the thumbnail strip, with the splitter between them, in PLists.
+    TPanel* PLists = nullptr;
     TListView* ListView1 = nullptr;
+    controls::TMySplitter* Splitter2 = nullptr;
     browser::TCoolListView* CoolListView1 = nullptr;
     TLabel* LStatus = nullptr;
     TImage* PreviewImage = nullptr;
@@ -105,6 +114,9 @@ public:
 
     // Where the report is saved and loaded (the program's folder by default).
     std::string ReportFolder;
+    // Milliseconds of the tick counter that paces the status texts of long passes (tests).
+    // Unset: GetTickCount.
+    std::function<std::uint32_t()> Ticks;
 
 private:
     void ShowPreview(const std::string& path);
@@ -113,6 +125,8 @@ private:
     void RebuildThumbnailStrip();
     void SyncStripToReport();
     TForm* OwnerForm() const;
+    // The status texts of a pass over the report go to LStatus.
+    TReportProgress Progress();
 
     TSearchReport report_;
     ThumbnailLinks links_;

@@ -183,9 +183,10 @@ void TFZarnell1::EditWithEditorClick(int editorNumber) {
     }
     // 5. The editor, waited for.
     const FileStamp before = StampOf(edited);
-    bool notConfigured = false;
-    const bool done = core::EditWithEditor(this, edited, editorNumber, notConfigured);
-    if (!done && notConfigured) {
+    // The memory image's "~TEMP" copy is no original the editor could overwrite.
+    const int result = core::EditWithEditor(
+        {.owner = this, .file = edited, .editorNumber = editorNumber, .noOverwriteWarning = memory});
+    if (result != core::kEditDone) {
         if (memory) std::remove(edited.c_str());
         ConfigureEditorsClick();
         return;

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "monitor/monitor_run.h"
+#include "platform/os/path_tools.h"
 
 namespace monitor {
 
@@ -45,6 +46,11 @@ TMonitorWatching::~TMonitorWatching() {
     MonitorSlots.StopAllDrives = nullptr;
     MonitorSlots.HistoryLines = nullptr;
     MonitorSlots.ClearHistory = nullptr;
+    MonitorSlots.RaiseWatcherChange = nullptr;
+    MonitorSlots.AddToList = nullptr;
+    MonitorSlots.RemoveFromList = nullptr;
+    MonitorSlots.MemoryList = nullptr;
+    MonitorSlots.EnableWatchTimer = nullptr;
 }
 
 void TMonitorWatching::Start() {
@@ -52,10 +58,10 @@ void TMonitorWatching::Start() {
     drives_.Init(mounts_.Roots());
     saveData_ = std::make_unique<QTimer>();
     QObject::connect(saveData_.get(), &QTimer::timeout, [this] { SaveDataTick(); });
-    saveData_->start(s_.saveDataMs);
+    if (saveDataOn_) saveData_->start(s_.saveDataMs);
     shortenMemo_ = std::make_unique<QTimer>();
     QObject::connect(shortenMemo_.get(), &QTimer::timeout, [this] { pairing_.CleanUp(); });
-    shortenMemo_->start(s_.shortenMemoMs);
+    if (shortenMemoOn_) shortenMemo_->start(s_.shortenMemoMs);
 
     MonitorSlots.FlushData = [this] { pairing_.FlushData(); };
     MonitorSlots.WatchedRoots = [this] { return drives_.WatchedRoots(); };
@@ -73,6 +79,54 @@ void TMonitorWatching::Start() {
     MonitorSlots.StopAllDrives = [this] { drives_.StopAll(); };
     MonitorSlots.HistoryLines = [this] { return pairing_.Memo(); };
     MonitorSlots.ClearHistory = [this] { pairing_.ClearMemo(); };
+    MonitorSlots.RaiseWatcherChange = [this](WatcherChange change, const std::string& path) {
+        RaiseChange(change, path);
+    };
+    MonitorSlots.AddToList = [this](const std::string& root) {
+        if (!root.empty()) drives_.AddToList({os::WithSlash(root)});
+    };
+    MonitorSlots.RemoveFromList = [this](const std::string& root) {
+        if (!root.empty()) drives_.RemoveFromList({os::WithSlash(root)});
+    };
+    MonitorSlots.MemoryList = [this] { return pairing_.MemoryList(); };
+    MonitorSlots.EnableWatchTimer = [this](WatchTimer timer, bool on) { EnableTimer(timer, on); };
+}
+
+QTimer* TMonitorWatching::TimerOf(WatchTimer timer) const {
+    return timer == WatchTimer::SaveData ? saveData_.get() : shortenMemo_.get();
+}
+
+void TMonitorWatching::EnableTimer(WatchTimer timer, bool on) {
+    (timer == WatchTimer::SaveData ? saveDataOn_ : shortenMemoOn_) = on;
+    QTimer* t = TimerOf(timer);
+    if (!t) return;  // Start starts it when it is on
+    if (on)
+        t->start(timer == WatchTimer::SaveData ? s_.saveDataMs : s_.shortenMemoMs);
+    else
+        t->stop();
+}
+
+bool TMonitorWatching::TimerEnabled(WatchTimer timer) const {
+    const QTimer* t = TimerOf(timer);
+    return t ? t->isActive() : (timer == WatchTimer::SaveData ? saveDataOn_ : shortenMemoOn_);
+}
+
+void TMonitorWatching::RaiseChange(WatcherChange change, const std::string& path) {
+    if (path.empty()) return;
+    switch (change) {
+        case WatcherChange::FileAdded:
+            pairing_.AddedFile(path, false);
+            break;
+        case WatcherChange::FileRemoved:
+            pairing_.RemovedFile(path);
+            break;
+        case WatcherChange::FolderAdded:
+            pairing_.AddedFolder(path);
+            break;
+        case WatcherChange::FolderRemoved:
+            pairing_.RemovedFolder(path);
+            break;
+    }
 }
 
 void TMonitorWatching::SaveDataTick() {

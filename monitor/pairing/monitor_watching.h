@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/monitor_run.h"
 #include "monitor/pairing/drive_watchers.h"
 #include "monitor/pairing/rename_pairing.h"
 #include "monitor/pairing/watch_roots.h"
@@ -41,6 +42,11 @@ public:
     void Start();
     // TimerSaveData: the flush when it is due.
     void SaveDataTick();
+    // TimerShortenMemo or TimerSaveData on or off (they run from Start on).
+    void EnableTimer(WatchTimer timer, bool on);
+    bool TimerEnabled(WatchTimer timer) const;
+    // A change from the debug page, handled as the watchers' own (its file system unknown).
+    void RaiseChange(WatcherChange change, const std::string& path);
 
     TRenamePairing& Pairing() { return pairing_; }
     TDriveWatchers& Drives() { return drives_; }
@@ -50,8 +56,11 @@ private:
     TRenamePairing pairing_;
     TDriveWatchers drives_;
     MountTableWatcher mounts_;
+    QTimer* TimerOf(WatchTimer timer) const;
     std::unique_ptr<QTimer> saveData_;
     std::unique_ptr<QTimer> shortenMemo_;
+    bool saveDataOn_ = true;
+    bool shortenMemoOn_ = true;
 };
 
 }  // namespace monitor

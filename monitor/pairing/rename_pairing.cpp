@@ -59,6 +59,14 @@ void TRenamePairing::ClearMemo() {
     if (s_.memoChanged) s_.memoChanged();
 }
 
+std::vector<std::string> TRenamePairing::MemoryList() const {
+    std::vector<std::string> lines{"REMOVED FILES NOT PAIRED UP:"};
+    for (const auto& r : removals_) lines.push_back(r.path);
+    lines.push_back("ADDED FILES NOT PAIRED UP:");
+    for (const auto& a : additions_) lines.push_back(a.path);
+    return lines;
+}
+
 void TRenamePairing::Notify(const std::string& actionName, const std::string& path) {
     AddMemo("[" + ClockText(Now()) + "] " + actionName + ":\t" + path);
 }

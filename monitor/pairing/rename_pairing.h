@@ -93,6 +93,10 @@ public:
     const std::vector<PendingChange>& Additions() const { return additions_; }
     const std::vector<RenamePair>& Pairs() const { return pairs_; }
     const std::vector<std::string>& Memo() const { return memo_; }
+    // The removals and additions still waiting for their other half, as the debug page lists
+    // them: "REMOVED FILES NOT PAIRED UP:", the removed paths, "ADDED FILES NOT PAIRED UP:", the
+    // added paths.
+    std::vector<std::string> MemoryList() const;
     void ClearMemo();
     double LastEventTime() const { return lastEvent_; }
     const std::string& LastAddedPath() const { return lastAdded_; }

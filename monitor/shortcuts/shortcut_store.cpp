@@ -6,6 +6,7 @@
 #include "core/base/change_entries.h"
 #include "core/base/drive_guard.h"
 #include "core/base/shell_links.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/base/datetime.h"
 #include "platform/vcl/base/exceptions.h"
 #include "platform/vcl/base/sysutils.h"
@@ -206,6 +207,20 @@ void TMonShortCuts::FlushPending() {
             e.dirty = false;
         }
     }
+}
+
+std::vector<std::string> DescribeShortcutsUnder(const TMonShortCuts& store, const std::string& root) {
+    std::vector<std::string> lines;
+    if (root.empty()) return lines;
+    const std::string under = os::WithSlash(root);
+    for (int i = 0; i < store.Count(); ++i) {
+        const std::string link = store.GetLNK(i);
+        if (link.compare(0, under.size(), under) != 0) continue;
+        lines.push_back("LNK=" + link);
+        lines.push_back("Real=" + store.GetReal(i));
+        lines.push_back("Date=" + store.GetDate(i));
+    }
+    return lines;
 }
 
 }  // namespace monitor

@@ -98,4 +98,9 @@ private:
     std::vector<Entry> entries_;  // sorted by link (byte order); duplicates kept
 };
 
+// "Show SC" of the debug page: for every stored shortcut that lies under `root` (a folder, its
+// final "/" added), the lines "LNK=" + path, "Real=" + target and "Date=" + date text. An empty
+// root names no drive and lists nothing.
+std::vector<std::string> DescribeShortcutsUnder(const TMonShortCuts& store, const std::string& root);
+
 }  // namespace monitor

@@ -15,6 +15,7 @@
 #include "monitor/monitor_menu.h"
 #include "monitor/monitor_run.h"
 #include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -52,7 +53,7 @@ TFZarnellMonitor::TFZarnellMonitor(TComponent* owner, MonitorRun& run)
 
     SetKeyPreview(true);
     OnKeyPress = [this](TObject*, char& key) {
-        if (key == 4) PDebug->SetVisible(true);  // Ctrl+D
+        if (key == 4) ShowDebugPage();  // Ctrl+D
     };
     OnClose = [](TObject*, TCloseAction& action) { action = caHide; };
     OnShow = [this](TObject*) {
@@ -166,14 +167,8 @@ void TFZarnellMonitor::BuildControls() {
     MXPMemo = NewControl<TMemo>(this, PMonitorQX, "MXPMemo", 8, 168, 528, 190);
     MXPMemo->SetReadOnly(true);
 
-    PDebug = NewControl<TPanel>(this, PMonitorQX, "PDebug", 216, 8, 320, 128);
-    PDebug->SetCaption("");
-    Edit1 = NewControl<TEdit>(this, PDebug, "Edit1", 4, 4, 312, 22);
-    Edit2 = NewControl<TEdit>(this, PDebug, "Edit2", 4, 30, 312, 22);
-    Memo1 = NewControl<TMemo>(this, PDebug, "Memo1", 4, 56, 312, 68);
-    PDebug->SetVisible(false);
-
     BuildShortcutPage();
+    BuildDebugPage();
     BuildPage98();
     const bool before2000 = core::IsBefore2000();
     PXP->SetVisible(!before2000);
@@ -226,6 +221,91 @@ void TFZarnellMonitor::BuildShortcutPage() {
     MemoSC->SetReadOnly(true);
     BSCClear = NewControl<TButton>(this, PMonitorSC, "BSCClear", 436, 336, 100, 22);
     BSCClear->SetCaption("Clear History");
+}
+
+void TFZarnellMonitor::BuildDebugPage() {
+    PDebug = NewControl<controls::TTabSheet>(this, nullptr, "PDebug", 0, 0, 544, 367);
+    PDebug->SetPageControl(PC1);
+    PDebug->SetCaption("Debug");
+    PDebug->SetTabVisible(false);
+    PC1->SetActivePage(PMonitorQX);
+    Edit1 = NewControl<TEdit>(this, PDebug, "Edit1", 8, 8, 216, 22);
+    Edit2 = NewControl<TEdit>(this, PDebug, "Edit2", 8, 36, 216, 22);
+
+    const auto button = [this](TButton*& b, const char* name, int left, int top, const char* caption,
+                               std::function<void()> click) {
+        b = NewControl<TButton>(this, PDebug, name, left, top, 100, 22);
+        b->SetCaption(caption);
+        b->OnClick = [click = std::move(click)](TObject*) { click(); };
+    };
+    const auto change = [this](WatcherChange what, TEdit* edit) {
+        return [what, edit] {
+            if (MonitorSlots.RaiseWatcherChange) MonitorSlots.RaiseWatcherChange(what, edit->Text());
+        };
+    };
+    button(Button3, "Button3", 228, 8, "Add Filename", change(WatcherChange::FileAdded, Edit1));
+    button(Button2, "Button2", 332, 8, "Add Folder", change(WatcherChange::FolderAdded, Edit1));
+    button(Button4, "Button4", 436, 8, "Add Drive", [this] {
+        if (MonitorSlots.AddToList) MonitorSlots.AddToList(Edit1->Text());
+    });
+    button(Button6, "Button6", 228, 36, "Remove Filename", change(WatcherChange::FileRemoved, Edit2));
+    button(Button1, "Button1", 332, 36, "Remove Folder", change(WatcherChange::FolderRemoved, Edit2));
+    button(Button5, "Button5", 436, 36, "Remove Drive", [this] {
+        if (MonitorSlots.RemoveFromList) MonitorSlots.RemoveFromList(Edit2->Text());
+    });
+
+    const auto speed = [this](const char* name, int left, const char* caption) {
+        auto* b = NewControl<TSpeedButton>(this, PDebug, name, left, 68, 100, 24);
+        b->SetCaption(caption);
+        return b;
+    };
+    SpeedButton1 = speed("SpeedButton1", 8, "Show SC");
+    SpeedButton2 = speed("SpeedButton2", 112, "Fix_SCnotthere");
+    SpeedButton3 = speed("SpeedButton3", 216, "Set Icon");
+    SpeedButton3->OnClick = [this](TObject*) { AddTrayIconAgain(); };
+    BitBtn1 = NewControl<TBitBtn>(this, PDebug, "BitBtn1", 320, 68, 100, 24);
+    BitBtn1->SetCaption("XPUpdate");
+    BitBtn2 = NewControl<TBitBtn>(this, PDebug, "BitBtn2", 424, 68, 112, 24);
+    BitBtn2->SetCaption("Shiow Memory List");
+    BitBtn2->OnClick = [this](TObject*) {
+        ShowDebugLines(MonitorSlots.MemoryList ? MonitorSlots.MemoryList() : std::vector<std::string>{});
+    };
+
+    const auto box = [this](const char* name, int left, int width, const char* caption) {
+        auto* b = NewControl<TCheckBox>(this, PDebug, name, left, 100, width, 20);
+        b->SetCaption(caption);
+        return b;
+    };
+    CBTimerSCOn = box("CBTimerSCOn", 8, 110, "Timer SC On");
+    CBTimerSCOn->SetChecked(true);
+    CheckBox1 = box("CheckBox1", 124, 110, "ShortenMemo");
+    CheckBox2 = box("CheckBox2", 240, 100, "SaveData");
+    CheckBox3 = box("CheckBox3", 346, 100, "UpdateQX");
+    const auto watchTimer = [](WatchTimer timer, TCheckBox* b) {
+        b->OnClick = [timer, b](TObject*) {
+            if (MonitorSlots.EnableWatchTimer) MonitorSlots.EnableWatchTimer(timer, b->Checked());
+        };
+    };
+    watchTimer(WatchTimer::ShortenMemo, CheckBox1);
+    watchTimer(WatchTimer::SaveData, CheckBox2);
+    CheckBox3->OnClick = [this](TObject*) { run_.EnableUpdateQX(CheckBox3->Checked()); };
+
+    Memo1 = NewControl<TMemo>(this, PDebug, "Memo1", 8, 126, 528, 232);
+    Memo1->SetReadOnly(true);
+    Memo1->SetScrollBars(ssBoth);
+}
+
+void TFZarnellMonitor::ShowDebugPage() {
+    PDebug->SetTabVisible(true);
+    PC1->SetActivePage(PDebug);
+}
+
+void TFZarnellMonitor::ShowDebugLines(const std::vector<std::string>& lines) {
+    TStrings& memo = Memo1->Lines();
+    memo.BeginUpdate();
+    memo.Clear();
+    for (const auto& line : lines) memo.Add(line);
+    memo.EndUpdate();
 }
 
 void TFZarnellMonitor::BuildPage98() {
@@ -299,24 +379,32 @@ void TFZarnellMonitor::BuildTray() {
         if (!tray_.stopTimerEnabled) TimerStop->stop();
         ApplyTray();
     });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        trayIcon_ = std::make_unique<QSystemTrayIcon>();
-        connect(trayIcon_.get(), &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason r) {
-                    if (r == QSystemTrayIcon::DoubleClick)
-                        PostMessage(this, WM_ICONTRAY, 0, kTrayDoubleClick);
-                    else if (r == QSystemTrayIcon::Trigger)
-                        PostMessage(this, WM_ICONTRAY, 0, kTrayLeftDown);
-                    else if (r == QSystemTrayIcon::Context)
-                        PostMessage(this, WM_ICONTRAY, 0, kTrayRightDown);
-                });
-    }
+    MakeTrayIcon();
     ApplyTray();
     // The icon appears once the event loop runs: a monitor that finds another one listening
     // ends before that and never shows an icon.
     QTimer::singleShot(0, this, [this] {
         if (trayIcon_) trayIcon_->show();
     });
+}
+
+void TFZarnellMonitor::MakeTrayIcon() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    trayIcon_ = std::make_unique<QSystemTrayIcon>();
+    connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::DoubleClick)
+            PostMessage(this, WM_ICONTRAY, 0, kTrayDoubleClick);
+        else if (r == QSystemTrayIcon::Trigger)
+            PostMessage(this, WM_ICONTRAY, 0, kTrayLeftDown);
+        else if (r == QSystemTrayIcon::Context)
+            PostMessage(this, WM_ICONTRAY, 0, kTrayRightDown);
+    });
+}
+
+void TFZarnellMonitor::AddTrayIconAgain() {
+    if (!trayIcon_) MakeTrayIcon();
+    SetIconMain(tray_.Tips().main);
+    if (trayIcon_) trayIcon_->show();
 }
 
 void TFZarnellMonitor::ApplyTray() {

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/ui/snap_form.h"
 #include "monitor/tray_model.h"
@@ -15,6 +17,7 @@
 
 class QSystemTrayIcon;
 class QTimer;
+class TBitBtn;
 class TButton;
 class TCheckBox;
 class TComboBox;
@@ -25,6 +28,7 @@ class TMemo;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
+class TSpeedButton;
 
 namespace core {
 class TCheckListBoxFix;
@@ -93,10 +97,29 @@ public:
     controls::TDsFancyButton* DsFancyButton1 = nullptr;
     TButton* B98Clear = nullptr;
     TButton* BHelp98 = nullptr;
-    TPanel* PDebug = nullptr;
+    // The hidden page PDebug (Ctrl+D shows it): the monitor's own operations by hand. Edit1
+    // names what is added, Edit2 what is removed; Memo1 shows the lists asked for. The buttons
+    // of the shortcut store ("Show SC", "Fix_SCnotthere", "XPUpdate", "Timer SC On") are the
+    // shortcut keeping's.
+    controls::TTabSheet* PDebug = nullptr;
     TEdit* Edit1 = nullptr;
     TEdit* Edit2 = nullptr;
     TMemo* Memo1 = nullptr;
+    TButton* Button1 = nullptr;            // "Remove Folder"
+    TButton* Button2 = nullptr;            // "Add Folder"
+    TButton* Button3 = nullptr;            // "Add Filename"
+    TButton* Button4 = nullptr;            // "Add Drive"
+    TButton* Button5 = nullptr;            // "Remove Drive"
+    TButton* Button6 = nullptr;            // "Remove Filename"
+    TSpeedButton* SpeedButton1 = nullptr;  // "Show SC"
+    TSpeedButton* SpeedButton2 = nullptr;  // "Fix_SCnotthere"
+    TSpeedButton* SpeedButton3 = nullptr;  // "Set Icon"
+    TBitBtn* BitBtn1 = nullptr;            // "XPUpdate"
+    TBitBtn* BitBtn2 = nullptr;            // "Shiow Memory List"
+    TCheckBox* CBTimerSCOn = nullptr;      // TimerXPSC
+    TCheckBox* CheckBox1 = nullptr;        // TimerShortenMemo
+    TCheckBox* CheckBox2 = nullptr;        // TimerSaveData
+    TCheckBox* CheckBox3 = nullptr;        // TimerUpdateQX
     TPanel* xpStatusBar1 = nullptr;
 
     TPopupMenu* PopupMenu1 = nullptr;
@@ -125,6 +148,12 @@ public:
     bool TrayIconShown() const;
     // The tray icon is taken away (at the end); safe without one.
     void RemoveTrayIcon();
+    // "Set Icon": the tray icon added again with the main picture and tip.
+    void AddTrayIconAgain();
+    // Ctrl+D: the debug page appears and comes to the front.
+    void ShowDebugPage();
+    // Memo1 shows these lines.
+    void ShowDebugLines(const std::vector<std::string>& lines);
 
     // The drive list and the history as the watchers have them now; UpdateBadList.
     void ShowDrives();
@@ -139,8 +168,10 @@ private:
     void BuildControls();
     void BuildShortcutPage();
     void BuildPage98();
+    void BuildDebugPage();
     void BuildMenu();
     void BuildTray();
+    void MakeTrayIcon();
     void ApplyTray();
     void HandleTrayCallback(LPARAM lParam);
     void FirstShowLayout();

@@ -304,7 +304,8 @@ void TGalleryAdvancedEditor::BuildButtonBar() {
     BMakeTemplates = Button(f, PEditor, "BMakeTemplates", 416, y, 140, "Make &Template Files",
                             "Write WP_TEMPLATE.HTML and WP_TEMPLATEIMAGE.HTML from the current settings");
     BMakeTemplates->SetVisible(false);
-    BStop = Button(f, PEditor, "BStop", 562, y, 110, "&Stop Creating", "Stop making the Web Page(s)");
+    BStop = Button(f, PEditor, "BStop", 562, y, 110, "&Stop Creating",
+                   "Stop Making Web Pages, the pages that are finished will be fine. The rest are skipped!");
     BStop->SetVisible(false);
     CBUseTemplate = Check(f, PEditor, "CBUseTemplate", 680, y + 3, 140, "Use Template HTML");
     CBUseTemplate->SetHint("Make the pages from your own HTML template files");

@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "browser/list/cool_list_view.h"
+#include "controls/xp/splitter.h"
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_check_radio.h"
 #include "controls/xp/xp_group_box.h"
 #include "controls/xp/xp_tabs.h"
 #include "core/base/program_globals.h"
+#include "core/files/file_operation_hooks.h"
 #include "core/ui/window_controls.h"
 #include "duplicates/finder_ui/finder_window.h"
 #include "duplicates/wizard_ui/dup_wizard.h"
@@ -19,6 +21,7 @@
 #include "platform/vcl/base/inifiles.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/comctrls.h"
+#include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "tests/harness/fixtures.h"
 
@@ -176,6 +179,59 @@ TEST_F(Finder, TheMethodShowsItsPage) {
             EXPECT_EQ(finder->PageControl1->ActivePage(), finder->TSExact);
         }
     }
+}
+
+TEST_F(Finder, TheSplitterKeepsTheStripAndTheListUsable) {
+    TSearchResultsPane& pane = *finder->Pane;
+    EXPECT_EQ(pane.Splitter2->Hint(), "Drag this to change the size of the thumbnails list");
+    EXPECT_TRUE(pane.Splitter2->ShowHint());
+    ASSERT_EQ(pane.Splitter2->ResizedControl(), pane.CoolListView1);
+    const int start = pane.CoolListView1->Height();
+    const int tallest = pane.MaxStripHeight();
+    ASSERT_GT(tallest, start);
+    // Dragging down makes the strip smaller.
+    struct Case {
+        int strip;  // the height the drag asks for
+        bool taken;
+    };
+    const Case cases[] = {
+        {TFZarnellDuplicates::kMinStripHeight - 1, false},
+        {TFZarnellDuplicates::kMinStripHeight, true},
+        {tallest + 1, false},
+        {tallest, true},
+        {start, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strip);
+        const int before = pane.CoolListView1->Height();
+        pane.Splitter2->MoveBy(before - c.strip);
+        EXPECT_EQ(pane.CoolListView1->Height(), c.taken ? c.strip : before);
+        EXPECT_GE(pane.ListView1->Height(), TSearchResultsPane::kMinReportListHeight);
+        EXPECT_EQ(pane.ListView1->Height() + pane.Splitter2->Height() + pane.CoolListView1->Height(),
+                  pane.PLists->Height());
+    }
+}
+
+TEST_F(Finder, TheStripsHintShowsTheFilesNotes) {
+    const core::PhotoDatabaseServices saved = core::PhotoDatabaseHooks;
+    std::string asked;
+    core::PhotoDatabaseHooks.ReadNotesForFile = [&](const std::string& file, std::string& category,
+                                                    std::string& keyWords, std::string& notes, bool& lacks) {
+        asked = file;
+        category = "Trips";
+        keyWords = "sea";
+        notes = "windy";
+        lacks = false;
+        return 0;
+    };
+    std::string text;
+    ASSERT_TRUE(finder->Pane->CoolListView1->clvOnHintDataBase);
+    finder->Pane->CoolListView1->clvOnHintDataBase(dir / "photos/a/x.jpg", text);
+    core::PhotoDatabaseHooks = saved;
+    EXPECT_EQ(asked, dir / "photos/a/x.jpg");
+    EXPECT_EQ(text,
+              "\r   ------------  Database Properties  ------------\r   Category: Trips\r   KeyWords: sea\r"
+              "   Notes:    windy");
 }
 
 TEST_F(Finder, OnlyOneFinderAtATime) {

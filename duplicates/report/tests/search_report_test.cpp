@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "duplicates/report/search_report.h"
 #include "platform/vcl/base/atomic_file.h"
@@ -170,6 +171,66 @@ TEST(ReportActions, CutAndFind) {
     EXPECT_EQ(r.CutLines({3}), 2);  // the last row went: the new last row
     EXPECT_EQ(r.CutLines({0, 1, 2}), -1);
     EXPECT_EQ(LinkThumbnails(r).files.size(), 0u);
+}
+
+// The long passes show where they are, but at most once per 150 ms of the tick counter: the
+// fake counter moves `step` milliseconds each time it is read.
+TEST(ReportActions, PassesShowTheirProgressAtMostEvery150Ms) {
+    enum class Pass { Links, Cut, FindDown, FindUp };
+    struct Case {
+        const char* name;
+        Pass pass;
+        std::uint32_t step;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"no time passes", Pass::Links, 0, {}},
+        {"strip list",
+         Pass::Links,
+         75,
+         {"Loading thumbnails list: [5)", "Loading thumbnails list: [3)", "Loading thumbnails list: [1)"}},
+        {"cutting",
+         Pass::Cut,
+         150,
+         {"Removing lines from report list [4]", "Removing lines from report list [3]",
+          "Removing lines from report list [1]"}},
+        {"finding down",
+         Pass::FindDown,
+         75,
+         {"FINDing text in results window [5 ]...", "FINDing text in results window [3 ]...",
+          "FINDing text in results window [1 ]..."}},
+        {"finding up",
+         Pass::FindUp,
+         75,
+         {"FINDing text in results window [5 ]...", "FINDing text in results window [3 ]...",
+          "FINDing text in results window [1 ]..."}},
+        {"a fast find", Pass::FindDown, 10, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSearchReport r = Sample();
+        std::vector<std::string> shown;
+        std::uint32_t now = 1000;
+        TReportProgress progress;
+        progress.Status = [&](const std::string& text) { shown.push_back(text); };
+        progress.Ticks = [&] { return std::exchange(now, now + c.step); };
+        switch (c.pass) {
+            case Pass::Links:
+                EXPECT_EQ(LinkThumbnails(r, progress).files.size(), 3u);
+                break;
+            case Pass::Cut:
+                EXPECT_EQ(r.CutLines({4, 1, 3}, progress), 1);
+                EXPECT_EQ(r.Count(), 3u);
+                break;
+            case Pass::FindDown:
+                EXPECT_EQ(r.Find("nothing", -1, true, progress), -1);
+                break;
+            case Pass::FindUp:
+                EXPECT_EQ(r.Find("nothing", -1, false, progress), -1);
+                break;
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST(ReportActions, SavedReportLoadsBackTheSame) {

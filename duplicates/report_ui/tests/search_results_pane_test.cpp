@@ -3,6 +3,7 @@
 // the preview windows and the rename journal as recording fakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "browser/list/cool_list_view.h"
@@ -211,6 +212,46 @@ TEST_F(ResultsPane, FindDialogSearchesDownThenUp) {
         EXPECT_EQ(pane->SelectedRows(), (std::vector<int>{1}));
     });
     pane->SBSearch2Click();
+}
+
+// The status line shows where a long pass is (the tick counter moves 200 ms at every reading,
+// so every step is shown) and afterwards what it showed before.
+TEST_F(ResultsPane, LongPassesShowWhereTheyAreAndGiveTheStatusBack) {
+    EXPECT_EQ(pane->LStatus->Caption(), "Loading thumbnails list:");
+    std::vector<std::string> seen;  // the status line at each reading of the counter
+    std::uint32_t now = 0;
+    pane->Ticks = [&] {
+        seen.push_back(pane->LStatus->Caption());
+        return now += 200;
+    };
+    const auto saw = [&](const std::string& text) {
+        return std::find(seen.begin(), seen.end(), text) != seen.end();
+    };
+
+    pane->LStatus->SetCaption("before");
+    pane->SelectRows({0});
+    responder.Answer("TMultiAskMenu", 1);  // Yes, remove the line
+    pane->SBCutClick();
+    EXPECT_TRUE(saw("Removing lines from report list [0]"));
+    EXPECT_TRUE(saw("Loading thumbnails list: [6)"));
+    EXPECT_TRUE(saw("Loading thumbnails list: [2)"));
+    EXPECT_EQ(pane->LStatus->Caption(), "before");
+    EXPECT_EQ(pane->SelectedRows(), (std::vector<int>{0}));  // the set header: no preview
+
+    seen.clear();
+    EXPECT_FALSE(pane->FindText("no such text", true));
+    EXPECT_TRUE(saw("FINDing text in results window [5 ]..."));
+    EXPECT_TRUE(saw("FINDing text in results window [2 ]..."));
+    EXPECT_EQ(pane->LStatus->Caption(), "before");
+    EXPECT_TRUE(pane->FindText("gap", true));
+    EXPECT_EQ(pane->LStatus->Caption(), "before");
+
+    // A hit on a file line previews that file.
+    EXPECT_TRUE(pane->FindText("gone.jpg", true));
+    EXPECT_EQ(pane->LStatus->Caption(), "Previewing: " + dir / "gone.jpg");
+
+    pane->ReportChanged();
+    EXPECT_EQ(pane->LStatus->Caption(), "Loading thumbnails list:");
 }
 
 TEST_F(ResultsPane, CuttingEverythingLeavesAnEmptyReport) {

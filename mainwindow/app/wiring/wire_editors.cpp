@@ -51,12 +51,11 @@ void WireEditors(TProgram&) {
         filetools::RunEditorsConfiguration(ToItems(items), nullptr);
     };
     auto& ft = core::FileToolOperationHooks;
-    ft.EditWithEditor = [](TForm* owner, const std::string& file, int editorNumber, bool& notConfigured) {
+    ft.EditWithEditor = [](const core::EditWithEditorRequest& request) {
         filetools::TEditRunHooks hooks;
         hooks.OnConfigure = [] { filetools::RunEditorsConfiguration(ToItems(EditItems()), nullptr); };
-        const int result = filetools::EditWithEditor(owner, file, editorNumber, hooks, false);
-        notConfigured = result != 0;
-        return result == 0;
+        return filetools::EditWithEditor(request.owner, request.file, request.editorNumber, hooks,
+                                         request.noOverwriteWarning);
     };
     ft.SetWallPaperPicture = [](TPicture& picture) { filetools::RunWallPaperWindow(picture); };
     ft.ShowFileProperties = filetools::RunFileProperties;

@@ -69,7 +69,8 @@ void WireMonitor(TProgram& program) {
          {"MonitorSlots.ProcessImportantRenameMessages", "MonitorSlots.FlushData",
           "MonitorSlots.WatchedRoots", "MonitorSlots.DriveList", "MonitorSlots.ToggleDrive",
           "MonitorSlots.StartAllDrives", "MonitorSlots.StopAllDrives", "MonitorSlots.HistoryLines",
-          "MonitorSlots.ClearHistory"})
+          "MonitorSlots.ClearHistory", "MonitorSlots.RaiseWatcherChange", "MonitorSlots.AddToList",
+          "MonitorSlots.RemoveFromList", "MonitorSlots.MemoryList", "MonitorSlots.EnableWatchTimer"})
         NoteEmptySlot(slot, kWatchers);
     constexpr const char* kShortcuts =
         "filled by the monitor window's shortcut keeping (TFZarnellMonitorWithShortcuts) while monitor mode "

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <fstream>
 
+#include "core/base/drive_guard.h"
+#include "core/base/program_globals.h"
 #include "core/desktop/display_metrics.h"
 #include "core/files/file_tool_slots.h"
 #include "core/settings/settings_store.h"
@@ -20,6 +22,7 @@
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -303,11 +306,12 @@ TEST_F(EditCommands, AnExternalEditorThatDropsThePngCameraTextGetsItBack) {
     form->Viewer.CurrentFile = png;
     SetCamera(camera);
     int edits = 0;
-    core::FileToolOperationHooks.EditWithEditor = [&](TForm*, const std::string& file, int, bool&) {
+    core::FileToolOperationHooks.EditWithEditor = [&](const core::EditWithEditorRequest& r) {
         ++edits;
         QImage rewritten(8, 8, QImage::Format_RGB32);
         rewritten.fill(Qt::blue);
-        return rewritten.save(QString::fromStdString(file));  // without any text
+        rewritten.save(QString::fromStdString(r.file));  // without any text
+        return core::kEditDone;
     };
     const auto properties = [&] {
         formats::TPNGObject read;
@@ -322,17 +326,82 @@ TEST_F(EditCommands, AnExternalEditorThatDropsThePngCameraTextGetsItBack) {
 
     // An editor that keeps the text: the file is left as the editor wrote it.
     const std::string own = "own camera text";
-    core::FileToolOperationHooks.EditWithEditor = [&](TForm*, const std::string& file, int, bool&) {
+    core::FileToolOperationHooks.EditWithEditor = [&](const core::EditWithEditorRequest& r) {
         formats::TPNGObject kept;
-        kept.LoadFromFile(file);
+        kept.LoadFromFile(r.file);
         if (auto* text = kept.Chunks().FindChunk<formats::TChunktEXt>("Properties")) text->SetText(own);
-        kept.SaveToFile(file);
-        return true;
+        kept.SaveToFile(r.file);
+        return core::kEditDone;
     };
     form->Viewer.CurrentFile = png;
     Ask(2);
     form->EditWithEditorClick(-1);
     EXPECT_EQ(properties(), own);
+}
+
+// The editor gets either the file itself, with the warning that saving overwrites it, or a
+// "~TEMP" copy of the memory image, where there is nothing to overwrite and so no warning.
+struct EditTargetCase {
+    const char* name;
+    int howToEdit;  // the "How to edit..." answer (1 memory, 2 file); 0: not asked
+    bool copy;
+};
+const EditTargetCase kEditTargetCases[] = {
+    {"a.jpg", 0, true},  // BMP and JPEG files edit the memory image without asking
+    {"b.png", 1, true},
+    {"c.png", 2, false},
+};
+
+TEST_F(EditCommands, OnlyTheOriginalFileIsEditedWithTheOverwriteWarning) {
+    for (const auto& c : kEditTargetCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder + c.name;
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(QString::fromStdString(file)));
+        form->Viewer.CurrentFile = file;
+        std::vector<core::EditWithEditorRequest> runs;
+        bool copyThereDuringEdit = false;
+        core::FileToolOperationHooks.EditWithEditor = [&](const core::EditWithEditorRequest& r) {
+            runs.push_back(r);
+            copyThereDuringEdit = core::FileExists(r.file);
+            return core::kEditDone;
+        };
+        if (c.howToEdit) Ask(c.howToEdit);
+        form->EditWithEditorClick(3);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].owner, form);
+        EXPECT_EQ(runs[0].editorNumber, 3);
+        EXPECT_EQ(runs[0].noOverwriteWarning, c.copy);
+        if (c.copy) {
+            EXPECT_EQ(os::ParentOf(runs[0].file), os::ParentOf(core::TempFolder + "x"));
+            EXPECT_EQ(os::NameOf(runs[0].file).rfind("~TEMP", 0), 0u) << runs[0].file;
+            EXPECT_TRUE(copyThereDuringEdit);
+            EXPECT_FALSE(core::FileExists(runs[0].file));  // removed after the edit
+        } else {
+            EXPECT_EQ(runs[0].file, file);
+        }
+    }
+}
+
+TEST_F(EditCommands, AnEditorThatCannotRunOpensTheConfiguration) {
+    const std::string file = folder + "d.jpg";
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(file)));
+    form->Viewer.CurrentFile = file;
+    std::string copy;
+    core::FileToolOperationHooks.EditWithEditor = [&](const core::EditWithEditorRequest& r) {
+        copy = r.file;
+        return core::kEditNotStarted;
+    };
+    int configured = 0;
+    mainwindow::FileToolWindows().ConfigureEditors = [&](const std::vector<TMenuItem*>&) { ++configured; };
+    form->EditWithEditorClick(-1);
+    mainwindow::FileToolWindows().ConfigureEditors = nullptr;
+    EXPECT_EQ(configured, 1);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_FALSE(core::FileExists(copy));
 }
 
 TEST_F(EditCommands, AnExternalEditorThatDropsTheJpegCameraDataGetsItBack) {

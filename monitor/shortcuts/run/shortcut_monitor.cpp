@@ -51,7 +51,7 @@ void TShortcutMonitor::Init(bool autoFix) {
         SetFinished(kScOff);
     repairTimer_ = std::make_unique<QTimer>();
     QObject::connect(repairTimer_.get(), &QTimer::timeout, context_.get(), [this] { RepairTick(); });
-    repairTimer_->start(s_.repairMs);
+    if (repairTimerOn_) repairTimer_->start(s_.repairMs);
     recheckTimer_ = std::make_unique<QTimer>();
     QObject::connect(recheckTimer_.get(), &QTimer::timeout, context_.get(), [this] { RecheckTick(); });
     recheckTimer_->start(s_.recheckMs);
@@ -290,7 +290,21 @@ void TShortcutMonitor::RepairTick() {
     }
     repairTimer_->stop();
     XPUpdateShortCuts();
-    repairTimer_->start(s_.repairMs);
+    // The repair lets events run: the timer may have been switched off meanwhile.
+    if (repairTimerOn_) repairTimer_->start(s_.repairMs);
+}
+
+void TShortcutMonitor::EnableRepairTimer(bool on) {
+    repairTimerOn_ = on;
+    if (!repairTimer_) return;  // Init starts it when it is on
+    if (on)
+        repairTimer_->start(s_.repairMs);
+    else
+        repairTimer_->stop();
+}
+
+bool TShortcutMonitor::RepairTimerEnabled() const {
+    return repairTimer_ ? repairTimer_->isActive() : repairTimerOn_;
 }
 
 void TShortcutMonitor::XPUpdateShortCuts() {

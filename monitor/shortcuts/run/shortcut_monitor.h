@@ -134,6 +134,9 @@ public:
 
     // TimerXPSC: with auto-fix off the journal is emptied, otherwise XPUpdateShortCuts.
     void RepairTick();
+    // TimerXPSC on or off (the debug page's "Timer SC On"); it runs from Init on.
+    void EnableRepairTimer(bool on);
+    bool RepairTimerEnabled() const;
     void XPUpdateShortCuts();
     // TimerCheckSCLoaded.
     void RecheckTick();
@@ -170,6 +173,7 @@ private:
     std::vector<std::string> memoSC_;
     std::vector<std::string> memo98_;
     bool autoFix_ = true;
+    bool repairTimerOn_ = true;
     bool scanFinished_ = false;
     bool updating_ = false;
     bool rechecking_ = false;

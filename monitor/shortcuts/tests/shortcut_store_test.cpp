@@ -80,6 +80,34 @@ TEST(ShortcutStore, IndexesOutOfRangeGiveEmptyResultsAndTheListStaysSorted) {
     EXPECT_EQ(store.GetDate(store.IndexOf("/l/bad.lnk")).rfind("FileDate=2147483647, DateTime=", 0), 0u);
 }
 
+// "Show SC" lists the shortcuts that lie under the drive asked for, three lines each.
+TEST(ShortcutStore, TheDebugListingShowsTheShortcutsOfOneDrive) {
+    TMonShortCuts store;
+    const std::int32_t date = Dos(2024, 5, 6, 7, 8, 10);
+    for (const char* link : {"/media/u/CARD/a.lnk", "/media/u/CARD2/b.lnk", "/home/u/media/u/CARD/c.lnk",
+                             "/media/u/CARD/sub/d.lnk"})
+        store.AddReplace(link, "/p/x.jpg", date);
+    const std::string dateText = store.GetDate(0);
+    struct Case {
+        const char* root;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {"/media/u/CARD", {"/media/u/CARD/a.lnk", "/media/u/CARD/sub/d.lnk"}},
+        {"/media/u/CARD/", {"/media/u/CARD/a.lnk", "/media/u/CARD/sub/d.lnk"}},
+        {"/media/u/card", {}},  // names are compared as the file system compares them
+        {"/mnt", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        std::vector<std::string> expected;
+        for (const auto& link : c.links)
+            expected.insert(expected.end(), {"LNK=" + link, "Real=/p/x.jpg", "Date=" + dateText});
+        EXPECT_EQ(DescribeShortcutsUnder(store, c.root), expected);
+    }
+}
+
 TEST(ShortcutStore, ACycleNeitherOverwritesNewcomersNorBringsBackDroppedLinks) {
     TMonShortCuts store;
     const std::int32_t d0 = Dos(2024, 1, 1), d1 = Dos(2025, 1, 1), d2 = Dos(2025, 2, 1);

@@ -19,6 +19,8 @@
 #include "monitor/shortcuts/ui/monitor_notes.h"
 #include "monitor/shortcuts/ui/shortcut_autofix_window.h"
 #include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/buttons.h"
+#include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/stdctrls.h"
 
@@ -196,6 +198,13 @@ void TFZarnellMonitorWithShortcuts::BindControls() {
     DsFancyButton1->OnClick = [this](TObject*) { CancelFixingFromPage98(); };
     B98Clear->OnClick = [this](TObject*) { shortcuts_->ClearWaitingHistory(); };
     SetMessageHandler(WM_READSHORTCUTS, [this](TMessage&) { shortcuts_->ReReadShortCutsNew(); });
+
+    // The debug page's shortcut buttons.
+    SpeedButton1->OnClick = [this](TObject*) { ShowShortcutsOfDrive(); };
+    SpeedButton2->OnClick = [this](TObject*) { shortcuts_->Store().Fix_SCNOTTHERE(); };
+    BitBtn1->OnClick = [this](TObject*) { shortcuts_->XPUpdateShortCuts(); };
+    CBTimerSCOn->OnClick = [this](TObject*) { shortcuts_->EnableRepairTimer(CBTimerSCOn->Checked()); };
+
     splash_->OnDontAutoFix = [this] {
         const int answer =
             core::ShowMultiAsk("ShortCut monitoring...", "Disable Auto-Fixing of ShortCuts?",
@@ -211,6 +220,12 @@ void TFZarnellMonitorWithShortcuts::BindControls() {
                                "updating will get updated.");
         if (answer == 1) shortcuts_->StopThreadFolder();
     };
+}
+
+void TFZarnellMonitorWithShortcuts::ShowShortcutsOfDrive() {
+    std::string drive;
+    if (!::InputQuery("Enter drive to see", "Drive Letter:", drive)) return;
+    ShowDebugLines(DescribeShortcutsUnder(shortcuts_->Store(), drive));
 }
 
 void TFZarnellMonitorWithShortcuts::AutoFixFromPage98() {

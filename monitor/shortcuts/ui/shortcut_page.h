@@ -28,6 +28,8 @@ public:
     // B98Update and the P98 page's "Cancel Fixing ShortCuts".
     void AutoFixFromPage98();
     void CancelFixingFromPage98();
+    // "Show SC": asks for a drive and lists its stored shortcuts in Memo1.
+    void ShowShortcutsOfDrive();
 
 private:
     void BindPorts();

@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <memory>
 
+#include "controls/xp/xp_tabs.h"
 #include "core/files/rename_monitor_slots.h"
 #include "core/ui/check_list_box.h"
 #include "monitor/monitor_run.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/ui/monitor_window.h"
+#include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -63,8 +65,8 @@ TEST_F(MonitorWindowTest, StartsHiddenWithTheProductWordAndTheDebugPageHidden) {
 }
 
 TEST_F(MonitorWindowTest, TheDriveListAndTheHistoryShowWhatTheWatchersHave) {
-    std::vector<std::pair<std::string, bool>> drives = {{"/home/u/", true}, {"/media/u/CARD/", false},
-                                                        {"/mnt/nas/", false}};
+    std::vector<std::pair<std::string, bool>> drives = {
+        {"/home/u/", true}, {"/media/u/CARD/", false}, {"/mnt/nas/", false}};
     std::vector<std::string> history = {"RENAMED: /home/u/a.jpg TO: /home/u/b.jpg"};
     MonitorSlots.DriveList = [&] { return drives; };
     MonitorSlots.ToggleDrive = [&](int i, bool on) {
@@ -163,6 +165,95 @@ TEST_F(MonitorWindowTest, WithoutATrayHostTheIconStateStillFollowsTheModel) {
     EXPECT_TRUE(window_->TimerStop->isActive());
     EXPECT_TRUE(window_->Tray().stopTimerEnabled);
     window_->RemoveTrayIcon();  // safe without an icon
+}
+
+TEST_F(MonitorWindowTest, CtrlDShowsTheDebugPageAsATabOfItsOwn) {
+    EXPECT_FALSE(window_->PDebug->TabVisible());
+    EXPECT_EQ(window_->PC1->ActivePage(), window_->PMonitorQX);
+    char key = 4;
+    window_->OnKeyPress(window_.get(), key);
+    EXPECT_TRUE(window_->PDebug->TabVisible());
+    EXPECT_EQ(window_->PC1->ActivePage(), window_->PDebug);
+    EXPECT_EQ(window_->PDebug->Parent(), window_->PC1);
+    EXPECT_EQ(window_->Memo1->Parent(), window_->PDebug);
+}
+
+// Each debug control reaches the monitor's own operation with the text of its edit field.
+TEST_F(MonitorWindowTest, TheDebugPageRunsTheWatchersOperations) {
+    MonitorSlots.RaiseWatcherChange = [this](WatcherChange change, const std::string& path) {
+        const char* kinds[] = {"file added", "file removed", "folder added", "folder removed"};
+        log.push_back(std::string(kinds[static_cast<int>(change)]) + " " + path);
+    };
+    MonitorSlots.AddToList = [this](const std::string& root) { log.push_back("drive added " + root); };
+    MonitorSlots.RemoveFromList = [this](const std::string& root) { log.push_back("drive removed " + root); };
+    window_->Edit1->SetText("/home/u/new/x.jpg");
+    window_->Edit2->SetText("/home/u/old/x.jpg");
+    struct Case {
+        TButton* button;
+        const char* caption;
+        const char* effect;
+    };
+    const Case cases[] = {
+        {window_->Button3, "Add Filename", "file added /home/u/new/x.jpg"},
+        {window_->Button6, "Remove Filename", "file removed /home/u/old/x.jpg"},
+        {window_->Button2, "Add Folder", "folder added /home/u/new/x.jpg"},
+        {window_->Button1, "Remove Folder", "folder removed /home/u/old/x.jpg"},
+        {window_->Button4, "Add Drive", "drive added /home/u/new/x.jpg"},
+        {window_->Button5, "Remove Drive", "drive removed /home/u/old/x.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        log.clear();
+        EXPECT_EQ(c.button->Caption(), c.caption);
+        c.button->Click();
+        EXPECT_EQ(log, std::vector<std::string>{c.effect});
+    }
+
+    MonitorSlots.MemoryList = [] {
+        return std::vector<std::string>{"REMOVED FILES NOT PAIRED UP:", "/a/x.jpg",
+                                        "ADDED FILES NOT PAIRED UP:"};
+    };
+    window_->Memo1->Lines().Add("old text");
+    EXPECT_EQ(window_->BitBtn2->Caption(), "Shiow Memory List");
+    window_->BitBtn2->Click();
+    EXPECT_EQ(window_->Memo1->Lines().ToVector(), MonitorSlots.MemoryList());
+
+    // Without the watching's slots the buttons do nothing.
+    MonitorSlots = {};
+    window_->Button3->Click();
+    window_->BitBtn2->Click();
+    EXPECT_EQ(window_->Memo1->Lines().Count(), 0);
+}
+
+TEST_F(MonitorWindowTest, TheDebugBoxesSwitchTheTimersAndSetIconPutsTheMainIconBack) {
+    std::vector<std::string> timers;
+    MonitorSlots.EnableWatchTimer = [&](WatchTimer timer, bool on) {
+        timers.push_back(std::string(timer == WatchTimer::ShortenMemo ? "ShortenMemo" : "SaveData") +
+                         (on ? " on" : " off"));
+    };
+    EXPECT_TRUE(window_->CBTimerSCOn->Checked());
+    EXPECT_EQ(window_->CBTimerSCOn->Caption(), "Timer SC On");
+    EXPECT_EQ(window_->CheckBox1->Caption(), "ShortenMemo");
+    EXPECT_EQ(window_->CheckBox2->Caption(), "SaveData");
+    EXPECT_EQ(window_->CheckBox3->Caption(), "UpdateQX");
+    window_->CheckBox1->SetChecked(true);
+    window_->CheckBox2->SetChecked(true);
+    window_->CheckBox2->SetChecked(false);
+    window_->CheckBox1->SetChecked(false);
+    EXPECT_EQ(timers,
+              (std::vector<std::string>{"ShortenMemo on", "SaveData on", "SaveData off", "ShortenMemo off"}));
+
+    EXPECT_TRUE(run_.UpdateQXEnabled());
+    window_->CheckBox3->SetChecked(true);
+    EXPECT_TRUE(run_.UpdateQXEnabled());
+    window_->CheckBox3->SetChecked(false);
+    EXPECT_FALSE(run_.UpdateQXEnabled());
+
+    window_->SetIconStop("stop");
+    EXPECT_EQ(window_->SpeedButton3->Caption(), "Set Icon");
+    window_->SpeedButton3->Click();
+    EXPECT_EQ(window_->Tray().Icon(), TrayIcon::Main);
+    EXPECT_EQ(window_->Tray().Tip(), window_->Tray().Tips().main);
 }
 
 TEST_F(MonitorWindowTest, TrayClickOpensTheMenuAndExitAsksBeforeTheEnd) {

@@ -377,7 +377,11 @@ TEST_F(Advanced, MadePagesAreViewedInTheDefaultBrowserAndEditedWithTheEditVerb) 
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].arguments, std::vector<std::string>{Pages() + "index.html"});
 
-    // Stop asks the generator to stop; Clean Up removes the pages and resets the settings.
+    // Stop asks the generator to stop (its hint says the finished pages stay); Clean Up removes
+    // the pages and resets the settings.
+    EXPECT_EQ(e.BStop->Hint(),
+              "Stop Making Web Pages, the pages that are finished will be fine. The rest are skipped!");
+    EXPECT_TRUE(e.BStop->ShowHint());
     e.StopClick();
     EXPECT_TRUE(w->Generator().StopRequested);
     w->Generator().StopRequested = false;

@@ -256,6 +256,27 @@ TEST_F(ShortcutMonitorTest, WithAutoFixOffTheJournalIsEmptiedUnread) {
     EXPECT_FALSE(m->LoadMemo(true));
 }
 
+TEST_F(ShortcutMonitorTest, TheRepairTimerSwitchedOffStaysOffThroughARepairCycle) {
+    auto m = Scanned();
+    EXPECT_TRUE(m->RepairTimerEnabled());
+    m->EnableRepairTimer(false);
+    EXPECT_FALSE(m->RepairTimerEnabled());
+    journals.WriteShortCutJournal(true, {MovePhotos()});
+    m->RepairTick();  // a tick already on its way still repairs, and leaves the timer off
+    EXPECT_EQ(ReadLink(linkA), rootA + "Pics/Trip/a.jpg");
+    EXPECT_FALSE(m->RepairTimerEnabled());
+    m->EnableRepairTimer(true);
+    EXPECT_TRUE(m->RepairTimerEnabled());
+    m->RepairTick();
+    EXPECT_TRUE(m->RepairTimerEnabled());
+
+    // Switched off before Init, it does not start there.
+    auto later = Make();
+    later->EnableRepairTimer(false);
+    later->Init(false);
+    EXPECT_FALSE(later->RepairTimerEnabled());
+}
+
 TEST_F(ShortcutMonitorTest, ANetworkRootIsAlwaysSkippedAndCannotBeUnchecked) {
     network.insert(rootB);
     std::vector<std::string> refused;

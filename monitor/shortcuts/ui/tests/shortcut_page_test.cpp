@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -21,6 +22,7 @@
 #include "monitor/shortcuts/ui/shortcut_choice_window.h"
 #include "monitor/shortcuts/ui/shortcut_page.h"
 #include "platform/vcl/forms/application.h"
+#include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -102,6 +104,43 @@ TEST_F(ShortcutPageTest, AfterTheScanTheGreenLampShowsAndTheNetworkRootStaysChec
     EXPECT_TRUE(run.autoFixAtEnd);
 }
 
+// The debug page's shortcut buttons work on the window's own shortcut store.
+TEST_F(ShortcutPageTest, TheDebugPageListsRepairsAndReadsTheStoredShortcuts) {
+    auto& w = Make();
+    TMonShortCuts& store = w.Shortcuts().Store();
+    const std::string link = rootA + "a.lnk";
+    ASSERT_EQ(store.Count(), 1);
+
+    EXPECT_EQ(w.SpeedButton1->Caption(), "Show SC");
+    responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {rootA}));
+    w.SpeedButton1->Click();
+    EXPECT_EQ(w.Memo1->Lines().ToVector(),
+              (std::vector<std::string>{"LNK=" + link, "Real=" + photo, "Date=" + store.GetDate(0)}));
+    responder.Answer("InputQuery", mrCancel);
+    w.SpeedButton1->Click();
+    EXPECT_EQ(w.Memo1->Lines().Count(), 3);  // cancelled: the list stays
+
+    // "Fix_SCnotthere" reads a link again whose target could not be read.
+    store.DeleteSC(0);
+    store.AddReplace(link, kNotThere, 0);
+    ASSERT_EQ(store.GetReal(0), kNotThere);
+    w.SpeedButton2->Click();
+    EXPECT_EQ(store.GetReal(0), photo);
+
+    // "XPUpdate" runs a repair cycle over the waiting journal lines.
+    const std::string from = rootA + "Photos/", to = rootA + "Pics/";
+    ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0);
+    journals.WriteShortCutJournal(true, {JournalLine(2025, 2, 1, from, to)});
+    w.BitBtn1->Click();
+    EXPECT_EQ(testing::ReadLink(link), to + "a.jpg");
+
+    EXPECT_TRUE(w.Shortcuts().RepairTimerEnabled());
+    w.CBTimerSCOn->SetChecked(false);
+    EXPECT_FALSE(w.Shortcuts().RepairTimerEnabled());
+    w.CBTimerSCOn->SetChecked(true);
+    EXPECT_TRUE(w.Shortcuts().RepairTimerEnabled());
+}
+
 TEST_F(ShortcutPageTest, TheEarlyClassesShowTheWaitingEntriesAndFixThemByHand) {
     setenv("K7_WINDOWS_CLASS", "2", 1);
     journals.WriteShortCutJournal(true, {JournalLine(2025, 2, 1, rootA + "Photos/", rootA + "Pics/")});
@@ -174,6 +213,11 @@ TEST_F(ShortcutPageTest, DISABLED_Look) {
     Save(w, "monitor_shortcut_page");
     w.PC1->SetActivePage(w.PMonitorQX);
     Save(w, "monitor_watch_page");
+    char ctrlD = 4;
+    w.OnKeyPress(&w, ctrlD);
+    w.Edit1->SetText(rootA + "Photos/new.jpg");
+    w.ShowDebugLines(DescribeShortcutsUnder(w.Shortcuts().Store(), rootA));
+    Save(w, "monitor_debug_page");
     w.PXP->SetVisible(false);
     w.P98->SetVisible(true);
     w.M98Memo->Lines().Add("RENAMED: " + rootA + "Photos/ TO: " + rootA + "Pics/");
