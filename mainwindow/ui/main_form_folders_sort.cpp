@@ -67,8 +67,8 @@ void TFZarnell1::BuildFolderControls() {
     SBRefresh = Button(this, folderButtons, "SBRefresh", "Refresh", "REFRESH the files list");
     SBRefresh->SetWidth(50);
     SBSortFolder = Button(this, folderButtons, "SBSortFolder", "Sort", FolderSortButtonHint(0));
+    // Beside Sort and Refresh: the history buttons hold the strip's left end.
     SpeedButton1 = Button(this, folderButtons, "SpeedButton1", "&Browse", "Browse for FOLDER or DRIVE");
-    SpeedButton1->SetAlign(alLeft);
     SpeedButton1->SetWidth(56);
 
     // The sort and refresh menus, the Browse menu's entries and their View menu copies come from
