@@ -261,7 +261,13 @@ constexpr MenuEntry kImageContext[] = {
 // The drive entries go between the dividers tagged 998 and 999; the recent and history
 // entries are captioned at run time.
 constexpr MenuEntry kBrowse[] = {
-    {0, "BrowseWindow1", "Browse for folder...", C::BrowseForFolder, {}, 1, "Pick a folder of photos"},
+    {0,
+     "BrowseWindow1",
+     "Browse for folder...",
+     C::BrowseForFolder,
+     {},
+     1,
+     "Browse for a folder to load into the files list"},
     {0,
      "MHomeFolder",
      "Home Folder (Load Or Set Start-Up folder)",

@@ -106,6 +106,26 @@ PopupsOffNotice PopupsOffNoticeFor(const core::TGeneralSettings& s) {
 
 namespace mainwindow {
 
+ToolTipAnswer ToolTipRule(const ToolTipFacts& facts) {
+    ToolTipAnswer answer;
+    if (!facts.toolTipsOn && !facts.inNoviceHint) {
+        answer.show = false;
+        answer.hideTimeout = 0;
+        return answer;
+    }
+    if (facts.overPicture) {
+        // A tip over the picture would hide what the user is pointing at while dragging or
+        // right after a click on it.
+        if (facts.primaryButtonDown || facts.suppressOnce) {
+            answer.show = false;
+            answer.hideTimeout = 0;
+        } else {
+            answer.hideTimeout = kPictureTipHideTimeout;
+        }
+    }
+    return answer;
+}
+
 TRect FilePropertiesHintRect(TPoint at, int width, int height, bool rightAligned) {
     const int left = rightAligned ? at.X - width : at.X;
     return Rect(left, at.Y, left + width, at.Y + height);

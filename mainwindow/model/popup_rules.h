@@ -35,6 +35,22 @@ PopupsOffNotice PopupsOffNoticeFor(const core::TGeneralSettings& s);
 
 namespace mainwindow {
 
+// What the viewer does with a tool tip about to show.
+struct ToolTipFacts {
+    bool toolTipsOn = true;     // ToolTipsOn of the settings
+    bool inNoviceHint = false;  // the control lies in a novice hint box (its tips always show)
+    bool overPicture = false;   // the control is one of the picture controls
+    bool primaryButtonDown = false;
+    bool suppressOnce = false;  // a click on the picture asked for no tip over it next
+};
+struct ToolTipAnswer {
+    bool show = true;
+    int hideTimeout = -1;  // milliseconds; -1 leaves the application's pause
+};
+inline constexpr int kToolTipMaxWidth = 220;
+inline constexpr int kPictureTipHideTimeout = 2500;
+ToolTipAnswer ToolTipRule(const ToolTipFacts& facts);
+
 // Where a file-properties hint of width x height opens at the screen point `at`: its top-left there,
 // or, right-aligned, its top-right there (so it opens to the left of the point).
 TRect FilePropertiesHintRect(TPoint at, int width, int height, bool rightAligned);

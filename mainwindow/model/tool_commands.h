@@ -1,11 +1,14 @@
 // tool_commands.h — the rules of the main window's tool and service commands that need no window:
 // what each of the rename monitor's four menu items stores and sends, and when the default-viewer
-// check runs at start and what it stores afterwards.
+// check runs at start and what it stores afterwards; the download page of the update check.
 #pragma once
 
 #include <vector>
 
 namespace mainwindow {
+
+// The product's download page that "Check for updates on Internet" opens in the web browser.
+inline constexpr const char* kDownloadPageAddress = "https://www.brontel.example/tolvaro/download.html";
 
 // The monitor's items of the Options menu.
 enum class MonitorItem { ShortcutsOn, ShortcutsOff, AutoLoadOn, AutoLoadOff };

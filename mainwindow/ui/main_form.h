@@ -217,7 +217,9 @@ public:
     // ---- Browse menu (main_form_browse.cpp) ----
     // The drive entries (tags 1 and up) between the separators 998 and 999.
     void FillDriveEntries();
+    // The entry's hint names the drive's root; a hint that is a bare root is taken as it is.
     void DriveEntryClick(TMenuItem* item);
+    void OpenDriveRoot(const std::string& root);
     void GetNetworkFoldersClick();
     void NetworkEntryClick(TMenuItem* item);
     // Opens a folder in the files list (the folder loading of the browse commands).
@@ -326,8 +328,7 @@ public:
     TMenuItem* ForwardOne1 = nullptr;
     TMenuItem* MStartFullScreenZarnell = nullptr;
     TMenuItem* RecordVoiceMemo1 = nullptr;
-    TPoint DragPoint;                  // the last mouse position over the view
-    bool SuppressPictureHint = false;  // a click on the zoom view: no hint over the picture next
+    TPoint DragPoint;  // the last mouse position over the view
     TShiftState DragShift = 0;
     // Fitting and drawing (main_form_view.cpp).
     void BuildViewParts();
@@ -414,6 +415,7 @@ public:
     TSpeedButton* SBSort = nullptr;
     TSpeedButton* SBSortFolder = nullptr;
     TSpeedButton* SBRefresh = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;  // "&Browse": the browse menu for the main window
     TPopupMenu* PopupMenuSort = nullptr;
     TPopupMenu* PopupMenuSortFolder = nullptr;
     TMenuItem* MSortFilesList1 = nullptr;
@@ -467,6 +469,8 @@ public:
     void LoadBrowsedFolder(const std::string& folder);
     // Pops the browse menu up at the cursor for another window's panel.
     void PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* owner);
+    // "&Browse": the show pauses and the browse menu pops up for the main window.
+    void SpeedButton1Click();
     // Target's items become copies of the browse menu's (drive entries rebuilt first); the menu
     // then acts on the main window again.
     void CopyBrowseMenu(TMenuItem* target);
@@ -781,6 +785,8 @@ public:
     // check at start (main_form_tools.cpp).
     void RegisterToolCommands();
     void PrinterSetup1Click();
+    // Opens the product's download page in the desktop's web browser.
+    void MCheckforupdatesonInternet1Click();
     void Print1Click();
     void MPrintCustomClick();
     void MPhotoQuiltClick();
@@ -1131,8 +1137,13 @@ public:
     void WMOpenHandedOverPath();
     void WMSelectAndShowEntry(WPARAM index);  // 0x40C
     void WMRenameBroadcast();                 // 0x428
-    // The long part of a hint into panel 0 of the status bar.
+    // Application.OnHint: the long part of a hint into panel 0 of the status bar.
     void AppHint(const std::string& hint);
+    // Application.OnShowHint: no tips while the tool-tip switch is off (but inside novice hint
+    // boxes), none over the picture while it is clicked or dragged; lines wrap at 220 pixels.
+    void AppShowHint(std::string& hintStr, bool& canShow, THintInfo& hintInfo);
+    // Whether the primary mouse button is held now (tests give their own).
+    std::function<bool()> PrimaryButtonHeld;
     TPoint LastCursorPos{-1, -1};
     // The pointer's screen position and whether Shift is held now (tests give their own).
     std::function<TPoint()> CursorPos;
@@ -1190,6 +1201,8 @@ private:
     void BuildSelectionComponents();
     std::string SettingsFolder() const;
     TMessageEvent previousOnMessage_;
+    TNotifyEvent previousOnHint_;
+    TShowHintEvent previousOnShowHint_;
     std::unique_ptr<core::SharedRequestListener> handOver_;
     std::unique_ptr<ViewerCopyLock> copyLock_;
     TCursor savedCursor_ = -6969;

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <string_view>
 
 #include "core/base/network_folders.h"
 #include "core/ui/progress_window.h"
@@ -13,6 +14,12 @@
 namespace mainwindow {
 
 namespace {
+
+constexpr const char* kDriveEntryHint = "Load root folder (topmost) from drive ";
+
+std::string DriveEntryHint(const std::string& root) {
+    return kDriveEntryHint + root;
+}
 
 int IndexOfTag(TMenuItem* menu, std::intptr_t tag) {
     for (int i = 0; i < menu->Count(); ++i)
@@ -35,17 +42,22 @@ void TFZarnell1::FillDriveEntries() {
     for (int i = 0; i < captions.Count(); ++i) {
         auto* item = new TMenuItem(this);
         item->SetCaption(captions[i]);
-        item->SetHint(roots[i]);
+        item->SetHint(DriveEntryHint(roots[i]));
         item->SetTag(i + 1);
-        item->OnClick = [this, item](TObject*) { DriveEntryClick(item); };
+        const std::string root = roots[i];
+        item->OnClick = [this, root](TObject*) { OpenDriveRoot(root); };
         menu->Insert(at++, item);
         driveEntries_.push_back(item);
     }
 }
 
 void TFZarnell1::DriveEntryClick(TMenuItem* item) {
-    // The entry's hint holds its mount point (the drive's root).
-    const std::string root = item->Hint();
+    std::string root = item->Hint();
+    if (root.starts_with(kDriveEntryHint)) root.erase(0, std::string_view(kDriveEntryHint).size());
+    OpenDriveRoot(root);
+}
+
+void TFZarnell1::OpenDriveRoot(const std::string& root) {
     const QFileInfo info(QString::fromStdString(root));
     if (root.empty() || !info.isDir() || !info.isReadable()) {
         ShowNoFilesOnDrive(root);

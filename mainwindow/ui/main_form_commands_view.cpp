@@ -6,9 +6,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "controls/help/help_tips_window.h"
 #include "browser/list/cool_list_view.h"
 #include "browser/tree/tree_view_folders.h"
+#include "controls/help/help_tips_window.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/cool_track_bar.h"
 #include "controls/xp/splitter.h"
@@ -34,7 +34,7 @@ void TFZarnell1::RegisterViewCommands() {
              else
                  OpenPath(true, folder, "");
          }},
-        {Command::BrowseButton, [this] { RunCommand(Command::BrowseForFolder); }},
+        {Command::BrowseButton, [this] { SpeedButton1Click(); }},
         {Command::NetworkFoldersRefresh, [this] { GetNetworkFoldersClick(); }},
         {Command::ProgramOptions, [this] { OptionsClick(); }},
         {Command::HelpTips, [] { controls::ShowHelpTip(false, ""); }},

@@ -153,6 +153,7 @@ void TFZarnell1::BuildCommentHandlers() {
 
 void TFZarnell1::RegisterCommentCommands() {
     Commands.Register({
+        {Command::EnterComments, [this] { EnterTextCommentsforphoto1Click(); }},
         {Command::SaveComments, [this] { CommentSave1Click(); }},
         {Command::SearchComments, [this] { CommentSearch1Click(); }},
         {Command::ImportComments, [this] { MImportCommentsDescriptionsClick(); }},

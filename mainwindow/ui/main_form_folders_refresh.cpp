@@ -203,6 +203,13 @@ void TFZarnell1::PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* ow
     PopupMenuBrowse->Popup(at.X, at.Y);
 }
 
+void TFZarnell1::SpeedButton1Click() {
+    PauseShow();
+    PlayProgramSound("Sound1");
+    ShowStatusBar(true, false);  // for the menu's hints
+    PopupBrowseMenuFor([this](core::TPopupDataInfo& context) { FillBrowseContext(context); }, this);
+}
+
 void TFZarnell1::CopyMenuItems(TMenuItem* target, TMenuItem* source) {
     target->Clear();
     for (int i = 0; i < source->Count(); ++i) {

@@ -67,6 +67,9 @@ void TFZarnell1::BuildFolderControls() {
     SBRefresh = Button(this, folderButtons, "SBRefresh", "Refresh", "REFRESH the files list");
     SBRefresh->SetWidth(50);
     SBSortFolder = Button(this, folderButtons, "SBSortFolder", "Sort", FolderSortButtonHint(0));
+    // Beside Sort and Refresh: the history buttons hold the strip's left end.
+    SpeedButton1 = Button(this, folderButtons, "SpeedButton1", "&Browse", "Browse for FOLDER or DRIVE");
+    SpeedButton1->SetWidth(56);
 
     // The sort and refresh menus, the Browse menu's entries and their View menu copies come from
     // the command table; this window fills and answers them.
@@ -90,6 +93,7 @@ void TFZarnell1::BuildFolderControls() {
     SBSort->OnClick = [this](TObject*) { SBSortClick(); };
     SBSortFolder->OnClick = [this](TObject*) { SBSortFolderClick(); };
     SBRefresh->OnClick = [this](TObject*) { SBRefreshClick(); };
+    SpeedButton1->OnClick = [this](TObject*) { RunCommand(Command::BrowseButton); };
     OpenFolder = [this](const std::string& folder) { LoadBrowsedFolder(folder); };
     OnBrowse = [this] { BrowseWindow1Click(); };
     // A folder picked in the tree loads through TVFoldersPathSelected (main_form_tree_events.cpp).

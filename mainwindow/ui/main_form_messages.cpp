@@ -1,6 +1,7 @@
 // main_form_messages.cpp — the main window's share of the application's message traffic: the
 // OnMessage hook (rename broadcasts, the wheel over a zoomed view, the hand-over from a second
-// copy, the mouse bookkeeping), the messages 0x40B, 0x40C and 0x428, and the status-bar hint.
+// copy, the mouse bookkeeping), the messages 0x40B, 0x40C and 0x428, the status-bar hint and the
+// tool tips.
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include "browser/list/cool_list_view.h"
+#include "controls/hints/form_hint.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/splitter.h"
 #include "controls/xp/xp_status_bar.h"
@@ -17,6 +19,7 @@
 #include "core/files/rename_monitor_slots.h"
 #include "core/ui/check_list_box.h"
 #include "mainwindow/model/main_messages.h"
+#include "mainwindow/model/popup_rules.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/forms/extctrls.h"
 
@@ -89,6 +92,13 @@ void TFZarnell1::InstallMessageHandlers() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     previousOnMessage_ = Application->OnMessage;
     Application->OnMessage = [this](TMsg& m, bool& handled) { AppMessageHook(m, handled); };
+    PrimaryButtonHeld = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; };
+    previousOnHint_ = Application->OnHint;
+    Application->OnHint = [this](TObject*) { AppHint(Application->Hint()); };
+    previousOnShowHint_ = Application->OnShowHint;
+    Application->OnShowHint = [this](std::string& hintStr, bool& canShow, THintInfo& info) {
+        AppShowHint(hintStr, canShow, info);
+    };
     StartHandOverListener();
     InstallSelectionHandlers();
     OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
@@ -100,6 +110,10 @@ void TFZarnell1::UninstallMessageHandlers() {
     handOver_.reset();
     if (Application->OnMessage) Application->OnMessage = previousOnMessage_;
     previousOnMessage_ = nullptr;
+    if (Application->OnHint) Application->OnHint = previousOnHint_;
+    previousOnHint_ = nullptr;
+    if (Application->OnShowHint) Application->OnShowHint = previousOnShowHint_;
+    previousOnShowHint_ = nullptr;
 }
 
 void TFZarnell1::StartHandOverListener() {
@@ -192,9 +206,24 @@ void TFZarnell1::WMRenameBroadcast() {
 }
 
 void TFZarnell1::AppHint(const std::string& hint) {
-    // The long part follows the "|" of a hint.
-    const auto bar = hint.find('|');
-    StatusBar1->Panels()[0]->SetText(bar == std::string::npos ? hint : hint.substr(bar + 1));
+    StatusBar1->Panels()[0]->SetText(GetLongHint(hint));
+}
+
+void TFZarnell1::AppShowHint(std::string& hintStr, bool& canShow, THintInfo& hintInfo) {
+    (void)canShow;  // a refused tip is an empty text here
+    const TControl* control = hintInfo.HintControl;
+    ToolTipFacts facts;
+    facts.toolTipsOn = ToolTipsOn(Settings);
+    facts.inNoviceHint = control && dynamic_cast<const controls::TFFormHint*>(control->window());
+    for (const TControl* c = control; c && !facts.overPicture; c = c->Parent())
+        facts.overPicture = c == ImageSourceLoaded || c == Image1 || c == ZoomImage1 || c == ScrollBox1;
+    facts.primaryButtonDown = facts.overPicture && PrimaryButtonHeld && PrimaryButtonHeld();
+    facts.suppressOnce = SuppressNextPictureHint;
+    const ToolTipAnswer answer = ToolTipRule(facts);
+    hintInfo.HintMaxWidth = kToolTipMaxWidth;
+    if (!answer.show) hintStr.clear();
+    if (answer.hideTimeout >= 0) hintInfo.HideTimeout = answer.hideTimeout;
+    SuppressNextPictureHint = false;
 }
 
 }  // namespace mainwindow

@@ -315,7 +315,8 @@ void TFZarnell1::LBFileNamesDateSize(int index) {
 
 void TFZarnell1::EnterTextCommentsforphoto1Click() {
     if (!PComment->Visible()) ViewHideCommentsAtBottom1->Click();
-    SubCaptionMemo1->SetFocus();
+    // The caption editor's panel takes no focus itself: its memo does.
+    if (TMemo* memo = SubCaptionMemo1->Memo; memo && memo->CanFocus()) memo->SetFocus();
 }
 
 void TFZarnell1::MRefreshFoldersListClick() {

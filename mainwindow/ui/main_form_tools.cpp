@@ -1,8 +1,9 @@
 // main_form_tools.cpp — the main window's printing commands ("Printer Setup", "Print &Full Page",
 // "Print &Custom Layout", "Print Contact Sheets"), the photo quilt, "Explore current folder", the
 // file-type filter of the files list, the help topics of CD burning and of the monitor, the rename monitor's
-// four items, and the default-viewer check at start. Windows of later subsystems come through the publishing
-// slots; a command whose slot is empty stays disabled. The rules are model/tool_commands'.
+// four items, the update check (the download page in the web browser), and the default-viewer check at
+// start. Windows of later subsystems come through the publishing slots; a command whose slot is empty stays
+// disabled. The rules are model/tool_commands'.
 #include "browser/filter/file_type_filter.h"
 #include "browser/filter/ui/filter_window.h"
 #include "browser/list/cool_list_view.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "platform/os/path_tools.h"
+#include "platform/os/processes.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -40,6 +42,7 @@ void TFZarnell1::RegisterToolCommands() {
         {Command::FilterFileTypes, [this] { SBFilterClick(); }},
         {Command::Filter, [this] { SBFilterClick(); }},
         {Command::CdBurningTips, [] { controls::ShowHelpTip(false, "CDROMBURN"); }},
+        {Command::CheckForUpdates, [this] { MCheckforupdatesonInternet1Click(); }},
         {Command::MonitorHelp, [] { controls::ShowHelpTip(false, "Monitor"); }},
         {Command::MonitorShortcutsOn, monitor(MonitorItem::ShortcutsOn)},
         {Command::MonitorShortcutsOff, monitor(MonitorItem::ShortcutsOff)},
@@ -55,6 +58,16 @@ void TFZarnell1::RegisterToolCommands() {
             PublishingHooks.ShowContactSheetWindow();
         });
     if (PublishingHooks.ShowQuilt) Commands.Register(Command::PhotoQuilt, [this] { MPhotoQuiltClick(); });
+}
+
+// ---- Updates ----
+
+void TFZarnell1::MCheckforupdatesonInternet1Click() {
+    // Only the page is opened, by the desktop's browser; nothing is fetched or run here.
+    if (os::OpenUrl(kDownloadPageAddress)) return;
+    core::ShowMultiAsk("Check for updates...", "The web browser could not be started.",
+                       std::string("You can look for updates at:\r\r") + kDownloadPageAddress,
+                       core::mtWarning, 1, "-&Ok");
 }
 
 // ---- Printing ----

@@ -180,7 +180,7 @@ void TFZarnell1::ZoomImage1MouseMove(TObject* sender, TShiftState shift, int x, 
 
 void TFZarnell1::ZoomImage1Click() {
     // The next hint over the picture is not shown: the click was meant for the picture.
-    SuppressPictureHint = true;
+    PictureClick();
 }
 
 void TFZarnell1::EnablePlayControls(bool enabled) {

@@ -132,3 +132,28 @@ TEST(PopupRules, ARightAlignedFilePropertiesHintOpensLeftOfThePointer) {
     EXPECT_EQ(FilePropertiesHintRect({900, 300}, 200, 80, true), Rect(700, 300, 900, 380));
     EXPECT_EQ(FilePropertiesHintRect({900, 300}, 200, 80, false), Rect(900, 300, 1100, 380));
 }
+
+TEST(PopupRules, ToolTipsFollowTheSwitchAndStayOffThePictureWhileItIsClickedOrDragged) {
+    struct Case {
+        const char* what;
+        ToolTipFacts facts;
+        bool show;
+        int hideTimeout;
+    };
+    const Case cases[] = {
+        {"tips on, a button", {true, false, false, false, false}, true, -1},
+        {"tips off, a button", {false, false, false, false, false}, false, 0},
+        {"tips off, inside a novice hint box", {false, true, false, false, false}, true, -1},
+        {"tips on, the picture", {true, false, true, false, false}, true, kPictureTipHideTimeout},
+        {"the picture with the button held", {true, false, true, true, false}, false, 0},
+        {"the picture after a click on it", {true, false, true, false, true}, false, 0},
+        {"a button after a click on the picture", {true, false, false, false, true}, true, -1},
+        {"tips off, the picture", {false, false, true, false, false}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolTipAnswer a = ToolTipRule(c.facts);
+        EXPECT_EQ(a.show, c.show);
+        EXPECT_EQ(a.hideTimeout, c.hideTimeout);
+    }
+}

@@ -4,19 +4,23 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <climits>
 #include <cstdio>
 
-#include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/cursors.h"
+#include "platform/vcl/forms/forms.h"
 
 namespace {
 
@@ -72,8 +76,17 @@ public:
                 break;
             case QEvent::ToolTip:
                 return true;  // tool tips run on our own timing below
+            case QEvent::StatusTip:
+                // The menu item under the mouse (an empty tip when it leaves the item). The event
+                // climbs the parents of its target: each pass sets the same text.
+                app_.SetHint(static_cast<QStatusTipEvent*>(e)->tip().toStdString());
+                break;
+            case QEvent::Enter:
             case QEvent::Leave:
-                if (watched == hintWidget_) CancelHint();
+                if (t == QEvent::Leave && watched == hintWidget_) CancelHint();
+                // Most controls see no mouse moves without a button held; entering and leaving
+                // them still tells what the pointer is over now.
+                if (watched->isWidgetType()) PointerOver(QApplication::widgetAt(QCursor::pos()));
                 break;
             default:
                 break;
@@ -99,7 +112,11 @@ public:
             return false;
         }
 
-        if (t == QEvent::MouseMove) TrackHint(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(e));
+        if (t == QEvent::MouseMove) {
+            // Menus give their hints through status tips (above).
+            if (!InMenu(w)) app_.HintMouseMove(ControlOf(w));
+            TrackHint(w, static_cast<QMouseEvent*>(e));
+        }
         if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress || t == QEvent::Wheel) CancelHint();
 
         if (!app_.OnMessage) return false;
@@ -135,6 +152,23 @@ public:
         return app_.FilterMessage(msg);
     }
 
+    // The widget under the pointer changed: its control's long hint becomes the application's
+    // hint, and the tip of the nearest widget with one is timed.
+    void PointerOver(QWidget* w) {
+        if (w && InMenu(w)) return;
+        app_.HintMouseMove(ControlOf(w));
+        QWidget* tip = w;
+        while (tip && tip->toolTip().isEmpty() && !tip->isWindow()) tip = tip->parentWidget();
+        if (!tip || tip->toolTip().isEmpty() || !app_.showHint_) {
+            if (hintWidget_ && hintWidget_ != tip) CancelHint();
+            return;
+        }
+        if (tip == hintWidget_) return;
+        const bool active = QToolTip::isVisible();
+        hintWidget_ = tip;
+        hintTimer_.start(active ? app_.hintShortPause_ : app_.hintPause_);
+    }
+
     // A mouse move restarts the hint timer only when the mouse really moved.
     void TrackHint(QWidget* w, QMouseEvent* m) {
         const QPoint g = m->globalPosition().toPoint();
@@ -155,13 +189,33 @@ public:
         if (!hintWidget_->underMouse() &&
             !hintWidget_->rect().contains(hintWidget_->mapFromGlobal(QCursor::pos())))
             return;
-        QToolTip::showText(QCursor::pos(), hintWidget_->toolTip(), hintWidget_, {}, app_.hintHidePause_);
+        ShowTip(hintWidget_, hintWidget_->toolTip());
     }
 
     void ShowHintNow(QWidget* w, const QString& text) {
         hintTimer_.stop();
         hintWidget_ = w;
-        QToolTip::showText(QCursor::pos(), text, w, {}, app_.hintHidePause_);
+        ShowTip(w, text);
+    }
+
+    // The tip as OnShowHint leaves it, broken to its width.
+    void ShowTip(QWidget* w, const QString& tip) {
+        std::string text = tip.toStdString();
+        THintInfo info;
+        info.CursorPos = info.HintPos = FromQPoint(QCursor::pos());
+        if (!app_.PrepareHint(ControlOf(w), text, info)) return;
+        const QFontMetrics metrics(QToolTip::font());
+        const std::string shown = WrapHintText(text, info.HintMaxWidth, [&](const std::string& s) {
+            return metrics.horizontalAdvance(QString::fromStdString(s));
+        });
+        QToolTip::showText(ToQPoint(info.HintPos), QString::fromStdString(shown), w, {},
+                           info.HideTimeout > 0 ? info.HideTimeout : -1);
+    }
+
+    static bool InMenu(const QWidget* w) {
+        for (; w; w = w->parentWidget())
+            if (qobject_cast<const QMenu*>(w) || qobject_cast<const QMenuBar*>(w)) return true;
+        return false;
     }
 
     void CancelHint() {

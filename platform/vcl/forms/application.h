@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/vcl/forms/controls.h"
+#include "platform/vcl/forms/hint_info.h"
 
 class TForm;
 class QTimer;
@@ -65,6 +66,19 @@ public:
     void CancelHint();
     // Shows `hint` for `control` at the mouse now (a tool tip at the cursor).
     void ActivateHint(TControl* control, const std::string& hint);
+    // The tool tip `text` for `control` as OnShowHint leaves it (the hide pause and no width
+    // limit to begin with); false when no tip is to show.
+    bool PrepareHint(TControl* control, std::string& text, THintInfo& info);
+
+    // The long hint of what the mouse is over: the control under it (or its nearest parent
+    // with a hint), or the menu item under it while a menu is open. OnHint runs when it changes.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& hint);
+    // A mouse move over `control`: its long hint becomes Hint.
+    void HintMouseMove(const TControl* control);
+    TNotifyEvent OnHint;
+    // Runs before every tool tip shows.
+    TShowHintEvent OnShowHint;
 
     // OnIdle runs whenever the event queue is empty; it is asked again at once while it
     // leaves Done false, and after the next event when it sets Done true (the default).
@@ -97,6 +111,7 @@ private:
     int hintShortPause_ = 50;
     int hintHidePause_ = 2500;
     TColor hintColor_ = clInfoBk;
+    std::string hint_;
     bool wasActive_ = false;
 };
 

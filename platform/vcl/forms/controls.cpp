@@ -273,15 +273,6 @@ void TControl::SetCaption(const std::string& text) {
     CaptionChanged();
 }
 
-namespace {
-// The part of a hint before "|" is the tool tip; the rest is the long hint a status
-// line may show.
-std::string ShortHint(const std::string& hint) {
-    const auto bar = hint.find('|');
-    return bar == std::string::npos ? hint : hint.substr(0, bar);
-}
-}  // namespace
-
 void TControl::SetHint(const std::string& hint) {
     hint_ = hint;
     ApplyHint();
@@ -304,7 +295,7 @@ void TControl::SetParentShowHint(bool v) {
 }
 
 void TControl::ApplyHint() {
-    const QString tip = ShowHint() ? QString::fromStdString(ShortHint(hint_)) : QString();
+    const QString tip = ShowHint() ? QString::fromStdString(GetShortHint(hint_)) : QString();
     setToolTip(tip);
     if (inner_) inner_->setToolTip(tip);
     if (auto* w = dynamic_cast<TWinControl*>(this))
