@@ -1,16 +1,20 @@
-// main_form_bars_test.cpp — the main window's menu and button bar hiding themselves, the status
-// bar, the side panels, and the text comments: saving from the caption editor, the comment search
-// window, and the import by file names, under the offscreen platform.
+// main_form_bars_test.cpp — the main window's menu and button bar hiding themselves, the bar's
+// pictures at both sizes, the status bar, the side panels, and the text comments: saving from the
+// caption editor, the comment search window, and the import by file names, under the offscreen
+// platform.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
 
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/program_globals.h"
 #include "core/ui/check_list_box.h"
+#include "core/ui/shared_images.h"
 #include "database/panel/sub_caption.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
@@ -23,6 +27,7 @@
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/forms/tool_bar.h"
 
 using namespace mainwindow;
 
@@ -129,6 +134,60 @@ TEST_F(Bars, TheBarCollapsesOnTheFifthTickOnlyWithAutoHide) {
     EXPECT_TRUE(form->PSButtonBar->Visible());
     EXPECT_EQ(form->BarRules.countdown, -1);
     Item("MButtonBarAutoHide")->Click();
+}
+
+// The bar's buttons show the shared glyphs, small or large, with room for picture and caption;
+// the menus show them too.
+TEST_F(Bars, TheButtonBarShowsThePicturesOfTheSharedSetAtEitherSize) {
+    core::TFZarnellU4 u4(nullptr);
+    core::FZarnellU4 = &u4;
+    struct Unset {
+        ~Unset() { core::FZarnellU4 = nullptr; }
+    } unset;
+    Create("bars-pictures");
+    ASSERT_FALSE(form->ButtonBarLarge);
+    const auto check = [this](int side) {
+        int pictured = 0;
+        for (int i = 0; i < form->ToolBar1->ButtonCount(); ++i) {
+            const TToolButton* b = form->ToolBar1->Buttons(i);
+            if (!b->Visible() || b->Style() == tbsDivider || b->Caption().empty()) continue;
+            SCOPED_TRACE(b->Caption());
+            EXPECT_TRUE(b->HasPicture());
+            EXPECT_EQ(b->QtButton()->iconSize(), QSize(side, side));
+            EXPECT_FALSE(b->QtButton()->icon().isNull());
+            EXPECT_GE(b->Height(), b->QtButton()->sizeHint().height());
+            ++pictured;
+        }
+        EXPECT_GE(pictured, 10);
+        EXPECT_GE(form->PButtonBar->Height(),
+                  form->ToolBar1->NeededButtonHeight(side, form->ButtonBarCaptions));
+    };
+    {
+        SCOPED_TRACE("normal");
+        check(16);
+    }
+    // The menus show the same set.
+    for (const char* name :
+         {"SaveFileAs1", "RotateRight1", "Play2", "MStartFullScreenZarnell", "HelpTips2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Item(name)->Action()->icon().isNull());
+    }
+    EXPECT_TRUE(Item("MExplore")->Action()->icon().isNull()) << "an item without a picture";
+    form->ButtonBarSettingClick("MButtonBarLarge");
+    {
+        SCOPED_TRACE("large");
+        check(24);
+    }
+    form->ButtonBarSettingClick("MButtonBarShowCaptions");
+    {
+        SCOPED_TRACE("large, no captions");
+        check(24);
+    }
+    form->ButtonBarSettingClick("MButtonBarShowCaptions");
+    form->ButtonBarSettingClick("MButtonBarLarge");
+    // The window goes before the glyph set does.
+    delete form;
+    form = nullptr;
 }
 
 TEST_F(Bars, TheStatusBarShowsForMenusAndHeldProgress) {
