@@ -22,6 +22,7 @@
 #include "mainwindow/ui/tests/form_test_support.h"
 #include "mainwindow/ui/windows/comment_search.h"
 #include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"
@@ -186,6 +187,32 @@ TEST_F(Bars, TheButtonBarShowsThePicturesOfTheSharedSetAtEitherSize) {
     form->ButtonBarSettingClick("MButtonBarShowCaptions");
     form->ButtonBarSettingClick("MButtonBarLarge");
     // The window goes before the glyph set does.
+    delete form;
+    form = nullptr;
+}
+
+// Not a test: saves the button bar at each size, with and without captions, with the pointer
+// over no button (K7_SHOT_DIR=folder, --gtest_also_run_disabled_tests --gtest_filter=*Look*).
+TEST_F(Bars, DISABLED_LookButtonBarSizes) {
+    core::TFZarnellU4 u4(nullptr);
+    core::FZarnellU4 = &u4;
+    struct Unset {
+        ~Unset() { core::FZarnellU4 = nullptr; }
+    } unset;
+    Create("bars-look");
+    const char* shots = std::getenv("K7_SHOT_DIR");
+    const std::string dir = shots ? shots : "/tmp";
+    const auto save = [&](const char* name) {
+        for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+        EXPECT_TRUE(form->PButtonBar->grab().save(QString::fromStdString(dir + "/" + name + ".png")));
+    };
+    save("bar_normal");
+    form->ButtonBarSettingClick("MButtonBarLarge");
+    save("bar_large");
+    form->ButtonBarSettingClick("MButtonBarShowCaptions");
+    save("bar_large_no_captions");
+    form->ButtonBarSettingClick("MButtonBarShowCaptions");
+    form->ButtonBarSettingClick("MButtonBarLarge");
     delete form;
     form = nullptr;
 }
