@@ -207,6 +207,13 @@ TEST_F(Bars, DISABLED_LookButtonBarSizes) {
         EXPECT_TRUE(form->PButtonBar->grab().save(QString::fromStdString(dir + "/" + name + ".png")));
     };
     save("bar_normal");
+    {
+        QToolButton* b = form->ToolBar1->Buttons(1)->QtButton();
+        b->setAttribute(Qt::WA_UnderMouse, true);
+        b->grab().save(QString::fromStdString(dir + "/bar_hot_button.png"));
+        b->setAttribute(Qt::WA_UnderMouse, false);
+        b->grab().save(QString::fromStdString(dir + "/bar_cold_button.png"));
+    }
     form->ButtonBarSettingClick("MButtonBarLarge");
     save("bar_large");
     form->ButtonBarSettingClick("MButtonBarShowCaptions");
