@@ -2,11 +2,11 @@
 #include "core/ui/shared_images.h"
 
 #include <QImage>
-#include <QPainter>
 #include <cmath>
 
 #include "core/base/bitmap_helpers.h"
 #include "core/desktop/form_helpers.h"
+#include "core/ui/button_glyphs.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/imglist.h"
 #include "platform/vcl/graphics/bitmap.h"
@@ -16,21 +16,6 @@ namespace core {
 TFZarnellU4* FZarnellU4 = nullptr;
 
 namespace {
-
-// The glyph of one index of the set; indexes without a picture of their own are empty
-// (transparent), so that a button that names them simply shows no glyph.
-QImage ButtonGlyph(int index) {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    if (index == kGlyphCancel) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(200, 0, 0), 2.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-    }
-    return image;
-}
 
 // A soft grey marble: smooth value noise from a fixed seed, so every run looks the same.
 QImage MarbleTexture() {
@@ -74,6 +59,7 @@ TFZarnellU4::TFZarnellU4(TComponent* AOwner) : TForm(AOwner) {
     SetColor(clWindow);
 
     ImageList1 = new TImageList(this);  // owned by the form
+    ImageList1->SetSize(kButtonGlyphSize, kButtonGlyphSize);
     for (int i = 0; i < kButtonGlyphCount; ++i) ImageList1->AddImage(ButtonGlyph(i));
     ImageListDisabled = new TImageList(this);
     MakeDisabledImageList(*ImageList1, *ImageListDisabled);

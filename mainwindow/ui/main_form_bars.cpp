@@ -115,10 +115,13 @@ void TFZarnell1::BuildBarParts() {
           std::pair{"MButtonBarShowCaptions", ButtonBarCaptions}})
         MenuItem(name)->SetChecked(on);
     ButtonBarModel.showCaptions = ButtonBarCaptions;
-    ButtonBarModel.buttonHeight = ButtonBarLarge ? 38 : 22;
-    if (ToolBar1)
+    ButtonBarModel.buttonHeight = MainToolBarButtonHeight(ToolBar1, ButtonBarLarge, ButtonBarCaptions);
+    if (ToolBar1) {
         SetupMainToolBarImages(ButtonBarModel, ButtonBarTwoRows, ButtonBarCaptions, ButtonBarLarge,
                                ToolBar1->Color());
+        // The bar was first built before its stored options were read.
+        RebuildToolBar();
+    }
     MenuItem("MEnableDisableAutoHideMenu")->SetTag(MenuRules.AutoHideTag());
     // The status bar shows only while it is needed.
     StatusBar1->SetVisible(false);
@@ -365,11 +368,11 @@ void TFZarnell1::ButtonBarSettingClick(const std::string& name) {
         core::LayoutButtonBar(ButtonBarModel, on);
     } else if (name == "MButtonBarLarge") {
         ButtonBarLarge = on;
-        ButtonBarModel.buttonHeight = on ? 38 : 22;
     } else if (name == "MButtonBarShowCaptions") {
         ButtonBarCaptions = on;
         ButtonBarModel.showCaptions = on;
     }
+    ButtonBarModel.buttonHeight = MainToolBarButtonHeight(ToolBar1, ButtonBarLarge, ButtonBarCaptions);
     core::SaveButtonBarOptions(ButtonBarTwoRows, ButtonBarLarge, ButtonBarCaptions, ButtonBarAutoHideOn);
     // The bar's derived image lists follow its size.
     if (name != "MButtonBarAutoHide")

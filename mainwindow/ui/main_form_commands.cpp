@@ -9,6 +9,7 @@
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/menu_helpers.h"
 #include "core/ui/question_dialog.h"
+#include "core/ui/shared_images.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -115,12 +116,16 @@ void TFZarnell1::BuildCommandMenus() {
             };
         }
     };
+    // Every menu shows its items' pictures from the shared glyph set.
+    TImageList* glyphs = core::FZarnellU4 ? core::FZarnellU4->ImageList1 : nullptr;
     MainMenu1 = new TMainMenu(this);
     MainMenu1->SetName("MainMenu1");
+    MainMenu1->SetImages(glyphs);
     build(MainMenu1->Items(), MainMenuEntries(), true);
     for (std::string_view name : PopupNames()) {
         auto* popup = new TPopupMenu(this);
         popup->SetName(std::string(name));
+        popup->SetImages(glyphs);
         popups_[std::string(name)] = popup;
         build(popup->Items(), PopupDesign(name), false);
     }
@@ -210,6 +215,11 @@ void TFZarnell1::BuildToolBar() {
     ToolBar1->SetAlign(alTop);
     // The bar's light colour hides the style's disabled text: disabled buttons are grey.
     ToolBar1->setStyleSheet("QToolButton:disabled { color: #8a8a8a; }");
+    // The pictures come from the bar's derived lists, which follow the bar's size.
+    if (core::FZarnellU4) {
+        ToolBar1->SetImages(core::FZarnellU4->ImageListNormal);
+        ToolBar1->SetHotImages(core::FZarnellU4->ImageListHot);
+    }
     for (const ToolButtonEntry& t : ToolButtonEntries()) {
         core::BarButton b;
         b.name = std::string(t.name);

@@ -1,16 +1,20 @@
-// main_form_bars_test.cpp — the main window's menu and button bar hiding themselves, the status
-// bar, the side panels, and the text comments: saving from the caption editor, the comment search
-// window, and the import by file names, under the offscreen platform.
+// main_form_bars_test.cpp — the main window's menu and button bar hiding themselves, the bar's
+// pictures at both sizes, the status bar, the side panels, and the text comments: saving from the
+// caption editor, the comment search window, and the import by file names, under the offscreen
+// platform.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
 
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/program_globals.h"
 #include "core/ui/check_list_box.h"
+#include "core/ui/shared_images.h"
 #include "database/panel/sub_caption.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
@@ -18,11 +22,13 @@
 #include "mainwindow/ui/tests/form_test_support.h"
 #include "mainwindow/ui/windows/comment_search.h"
 #include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/forms/tool_bar.h"
 
 using namespace mainwindow;
 
@@ -129,6 +135,93 @@ TEST_F(Bars, TheBarCollapsesOnTheFifthTickOnlyWithAutoHide) {
     EXPECT_TRUE(form->PSButtonBar->Visible());
     EXPECT_EQ(form->BarRules.countdown, -1);
     Item("MButtonBarAutoHide")->Click();
+}
+
+// The bar's buttons show the shared glyphs, small or large, with room for picture and caption;
+// the menus show them too.
+TEST_F(Bars, TheButtonBarShowsThePicturesOfTheSharedSetAtEitherSize) {
+    core::TFZarnellU4 u4(nullptr);
+    core::FZarnellU4 = &u4;
+    struct Unset {
+        ~Unset() { core::FZarnellU4 = nullptr; }
+    } unset;
+    Create("bars-pictures");
+    ASSERT_FALSE(form->ButtonBarLarge);
+    const auto check = [this](int side) {
+        int pictured = 0;
+        for (int i = 0; i < form->ToolBar1->ButtonCount(); ++i) {
+            const TToolButton* b = form->ToolBar1->Buttons(i);
+            if (!b->Visible() || b->Style() == tbsDivider || b->Caption().empty()) continue;
+            SCOPED_TRACE(b->Caption());
+            EXPECT_TRUE(b->HasPicture());
+            EXPECT_EQ(b->QtButton()->iconSize(), QSize(side, side));
+            EXPECT_FALSE(b->QtButton()->icon().isNull());
+            EXPECT_GE(b->Height(), b->QtButton()->sizeHint().height());
+            ++pictured;
+        }
+        EXPECT_GE(pictured, 10);
+        EXPECT_GE(form->PButtonBar->Height(),
+                  form->ToolBar1->NeededButtonHeight(side, form->ButtonBarCaptions));
+    };
+    {
+        SCOPED_TRACE("normal");
+        check(16);
+    }
+    // The menus show the same set.
+    for (const char* name :
+         {"SaveFileAs1", "RotateRight1", "Play2", "MStartFullScreenZarnell", "HelpTips2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Item(name)->Action()->icon().isNull());
+    }
+    EXPECT_TRUE(Item("MExplore")->Action()->icon().isNull()) << "an item without a picture";
+    form->ButtonBarSettingClick("MButtonBarLarge");
+    {
+        SCOPED_TRACE("large");
+        check(24);
+    }
+    form->ButtonBarSettingClick("MButtonBarShowCaptions");
+    {
+        SCOPED_TRACE("large, no captions");
+        check(24);
+    }
+    form->ButtonBarSettingClick("MButtonBarShowCaptions");
+    form->ButtonBarSettingClick("MButtonBarLarge");
+    // The window goes before the glyph set does.
+    delete form;
+    form = nullptr;
+}
+
+// Not a test: saves the button bar at each size, with and without captions, with the pointer
+// over no button (K7_SHOT_DIR=folder, --gtest_also_run_disabled_tests --gtest_filter=*Look*).
+TEST_F(Bars, DISABLED_LookButtonBarSizes) {
+    core::TFZarnellU4 u4(nullptr);
+    core::FZarnellU4 = &u4;
+    struct Unset {
+        ~Unset() { core::FZarnellU4 = nullptr; }
+    } unset;
+    Create("bars-look");
+    const char* shots = std::getenv("K7_SHOT_DIR");
+    const std::string dir = shots ? shots : "/tmp";
+    const auto save = [&](const char* name) {
+        for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+        EXPECT_TRUE(form->PButtonBar->grab().save(QString::fromStdString(dir + "/" + name + ".png")));
+    };
+    save("bar_normal");
+    {
+        QToolButton* b = form->ToolBar1->Buttons(1)->QtButton();
+        b->setAttribute(Qt::WA_UnderMouse, true);
+        b->grab().save(QString::fromStdString(dir + "/bar_hot_button.png"));
+        b->setAttribute(Qt::WA_UnderMouse, false);
+        b->grab().save(QString::fromStdString(dir + "/bar_cold_button.png"));
+    }
+    form->ButtonBarSettingClick("MButtonBarLarge");
+    save("bar_large");
+    form->ButtonBarSettingClick("MButtonBarShowCaptions");
+    save("bar_large_no_captions");
+    form->ButtonBarSettingClick("MButtonBarShowCaptions");
+    form->ButtonBarSettingClick("MButtonBarLarge");
+    delete form;
+    form = nullptr;
 }
 
 TEST_F(Bars, TheStatusBarShowsForMenusAndHeldProgress) {

@@ -5,14 +5,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QToolButton>
 
 #include <algorithm>
 #include <map>
 
 #include "controls/help/help_tips_window.h"
 #include "controls/xp/xp_check_radio.h"
+#include "core/ui/shared_images.h"
 #include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/buttons.h"
+#include "platform/vcl/forms/imglist.h"
 #include "platform/vcl/forms/keys.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -27,7 +30,7 @@ constexpr int kCell = 24;
 TFZarnellFeaturesAll* ThePalette = nullptr;
 bool PreviewAvailable = false;
 
-// The buttons carry no pictures of their own: a short mark stands on each.
+// Without the program's shared glyphs a short mark stands on each button.
 const std::map<std::string_view, const char*>& Marks() {
     static const std::map<std::string_view, const char*> marks = {
         {"SBSave", "Sav"},       {"SBEdit", "Edt"},         {"SBFilter", "Flt"},   {"SBPreview", "Prv"},
@@ -41,6 +44,16 @@ const std::map<std::string_view, const char*>& Marks() {
         {"SBPrint", "Prt"},      {"SBScanner", "Scn"},
     };
     return marks;
+}
+
+// Puts glyph `index` of `glyphs` on the button; false when there is none to show.
+bool ShowGlyph(TSpeedButton* button, const TImageList* glyphs, int index, Qt::ToolButtonStyle style) {
+    if (!glyphs || index < 0 || index >= glyphs->Count()) return false;
+    QToolButton* b = button->QtButton();
+    b->setIcon(glyphs->Icon(index));
+    b->setIconSize(QSize(glyphs->Width(), glyphs->Height()));
+    b->setToolButtonStyle(style);
+    return true;
 }
 
 }  // namespace
@@ -89,6 +102,7 @@ TFZarnellFeaturesAll::~TFZarnellFeaturesAll() {
 }
 
 void TFZarnellFeaturesAll::BuildButtons() {
+    const TImageList* glyphs = core::FZarnellU4 ? core::FZarnellU4->ImageList1 : nullptr;
     int top = 4;
     for (const QuickToolsRow& row : QuickToolsRows()) {
         if (!row.label.empty()) {
@@ -105,8 +119,10 @@ void TFZarnellFeaturesAll::BuildButtons() {
                                         [&](const QuickToolButton& x) { return x.name == name; });
             if (b == QuickToolButtons().end()) continue;
             auto* button = NewControl<TSpeedButton>(this, this, std::string(name), left, top, kCell, kCell);
-            button->SetCaption(Marks().at(name));
-            button->Font().SetSize(6);
+            if (!ShowGlyph(button, glyphs, b->image, Qt::ToolButtonIconOnly)) {
+                button->SetCaption(Marks().at(name));
+                button->Font().SetSize(6);
+            }
             button->SetHint(std::string(b->hint));
             button->SetShowHint(true);
             button->SetFlat(true);
@@ -120,6 +136,7 @@ void TFZarnellFeaturesAll::BuildButtons() {
     }
     SBHelp = NewControl<TSpeedButton>(this, this, "SBHelp", 4, top + 4, 121, 22);
     SBHelp->SetCaption("Help");
+    ShowGlyph(SBHelp, glyphs, kQuickToolsHelpImage, Qt::ToolButtonTextBesideIcon);
     SBHelp->OnClick = [](TObject*) { controls::ShowHelpTip(false, "features"); };
     SetClientHeight(top + 30);
     SetButtonEnabled("SBPreview", PreviewAvailable);

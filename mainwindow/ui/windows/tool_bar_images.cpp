@@ -10,6 +10,7 @@
 #include "formats/raster/picture_drawing.h"
 #include "formats/raster/resampling.h"
 #include "platform/vcl/forms/imglist.h"
+#include "platform/vcl/forms/tool_bar.h"
 #include "platform/vcl/graphics/bitmap.h"
 
 namespace mainwindow {
@@ -125,12 +126,22 @@ bool SetupMainToolBarImages(core::ButtonBar& bar, const core::ButtonBarOptions& 
     static ToolBarImageSize size;
     core::TFZarnellU4* u4 = core::FZarnellU4;
     if (!u4 || !u4->ImageList1 || !u4->ImageListNormal || !u4->ImageListHot) return false;
+    // Lists that hold nothing yet (a newly made set) are built whatever size was built last.
+    if (u4->ImageListNormal->Count() == 0 && u4->ImageList1->Count() != 0) size = ToolBarImageSize();
     return SetupToolBarImages({.source = u4->ImageList1,
                                .normalList = u4->ImageListNormal,
                                .hotList = u4->ImageListHot,
                                .options = options,
                                .barColour = barColour},
                               bar, size);
+}
+
+int MainToolBarButtonHeight(const TToolBar* bar, bool large, bool captions) {
+    const core::TFZarnellU4* u4 = core::FZarnellU4;
+    const int glyph = u4 && u4->ImageList1 ? u4->ImageList1->Height() : 0;
+    const int picture = static_cast<int>(std::nearbyint(glyph * (large ? 1.5 : 1.0)));
+    if (!bar) return picture + 6;
+    return bar->NeededButtonHeight(picture, captions);
 }
 
 }  // namespace mainwindow

@@ -8,6 +8,7 @@
 #include "platform/vcl/graphics/color.h"
 
 class TImageList;
+class TToolBar;
 
 namespace mainwindow {
 
@@ -51,5 +52,10 @@ inline bool SetupMainToolBarImages(core::ButtonBar& bar, bool twoRows, bool show
         bar, {.show2Rows = twoRows, .showLarge = large, .showCaptions = showCaptions, .autoHide = false},
         barColour);
 }
+
+// The height of the main window's bar buttons: a picture of the shared glyph set (enlarged by half
+// when `large`) with, when `captions`, the caption under it; a bar without the shared lists
+// shows captions alone.
+int MainToolBarButtonHeight(const TToolBar* bar, bool large, bool captions);
 
 }  // namespace mainwindow

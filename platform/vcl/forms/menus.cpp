@@ -3,11 +3,13 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
 #include <cctype>
 
+#include "platform/vcl/forms/imglist.h"
 #include "platform/vcl/forms/modal_runner.h"
 
 std::string StripHotkey(const std::string& caption) {
@@ -114,6 +116,24 @@ void TMenuItem::ApplyToAction() {
     action_->setFont(f);
 }
 
+void TMenuItem::SetImageIndex(int i) {
+    imageIndex_ = i;
+    ApplyIcons();
+}
+
+TImageList* TMenuItem::MenuImages() const {
+    const TMenuItem* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->menu_ ? top->menu_->Images() : nullptr;
+}
+
+void TMenuItem::ApplyIcons() {
+    const TImageList* images = MenuImages();
+    const bool shown = images && !IsLine() && imageIndex_ >= 0 && imageIndex_ < images->Count();
+    action_->setIcon(shown ? images->Icon(imageIndex_) : QIcon());
+    for (TMenuItem* child : items_) child->ApplyIcons();
+}
+
 int TMenuItem::MenuIndex() const {
     return parent_ ? parent_->IndexOf(this) : -1;
 }
@@ -129,6 +149,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     items_.insert(items_.begin() + index, item);
     item->parent_ = this;
     item->menu_ = menu_;
+    item->ApplyIcons();
     Rebuild();
 }
 
@@ -203,9 +224,24 @@ TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TMenu::~TMenu() {
+    if (images_) images_->RemoveListener(imagesListener_);
+    images_ = nullptr;
     MarkDestroying();
     DestroyComponents();  // owned items first, while the root still exists
     delete items_;
+}
+
+void TMenu::SetImages(TImageList* images) {
+    if (images == images_) return;
+    if (images_) images_->RemoveListener(imagesListener_);
+    images_ = images;
+    imagesListener_ = 0;
+    if (images_)
+        imagesListener_ = images_->AddListener([this](TImageList*, bool destroyed) {
+            if (destroyed) images_ = nullptr;
+            items_->ApplyIcons();
+        });
+    items_->ApplyIcons();
 }
 
 TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}

@@ -17,6 +17,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class TImageList;
 class TMenu;
 
 TOLVARO_EXCEPTION(EMenuError, Exception);
@@ -51,8 +52,11 @@ public:
     void SetShortCut(TShortCut s);
     std::string Hint() const { return hint_; }
     void SetHint(const std::string& h);
+    // The picture of the menu's image list that the item shows (-1: none).
     int ImageIndex() const { return imageIndex_; }
-    void SetImageIndex(int i) { imageIndex_ = i; }
+    void SetImageIndex(int i);
+    // The image list of the menu the item's tree belongs to; nullptr for none.
+    TImageList* MenuImages() const;
 
     // The item tree.
     int Count() const { return static_cast<int>(items_.size()); }
@@ -87,6 +91,8 @@ private:
     TOLVARO_EXCEPTION(EMenuError, Exception);
     void Rebuild();
     void ApplyToAction();
+    // The item's picture and those of its sub-items, from the menu's image list.
+    void ApplyIcons();
     TMenuItem* parent_ = nullptr;
     TMenu* menu_ = nullptr;
     std::vector<TMenuItem*> items_;
@@ -113,9 +119,17 @@ public:
     TMenuItem* Items() const { return items_; }
     // Changes in the tree reach the Qt widgets through this.
     virtual void Changed() {}
+    // The pictures of the items (their ImageIndex); nullptr for none. A list that goes takes its
+    // pictures with it.
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* images);
 
 protected:
     TMenuItem* items_;
+
+private:
+    TImageList* images_ = nullptr;
+    int imagesListener_ = 0;
 };
 
 // A form's menu bar: SetMenu on the form shows it above the client area.

@@ -1,14 +1,17 @@
 // tool_bar.h — TToolBar and TToolButton: a row (or rows) of tool buttons over QToolButton.
 // A button is an ordinary button, a divider or a drop-down (a button with a menu on its
 // arrow); Wrap ends a row after the button. Arrange lays the visible buttons out left to
-// right, row after row, and sizes the bar to its rows.
+// right, row after row, and sizes the bar to its rows. The bar's image lists give the buttons
+// their pictures: Images for the normal look, HotImages under the mouse.
 #pragma once
 
 #include <vector>
 
 #include "platform/vcl/forms/buttons.h"
 
+class TImageList;
 class TPopupMenu;
+class TToolBar;
 
 enum TToolButtonStyle { tbsButton, tbsDivider, tbsDropDown };
 
@@ -25,15 +28,23 @@ public:
     void SetDropdownMenu(TPopupMenu* menu);
     bool Wrap() const { return wrap_; }
     void SetWrap(bool v) { wrap_ = v; }
+    // The picture of the bar's image lists that the button shows (-1: none).
     int ImageIndex() const { return imageIndex_; }
-    void SetImageIndex(int i) { imageIndex_ = i; }
+    void SetImageIndex(int i);
     bool ShowCaption() const { return showCaption_; }
     void SetShowCaption(bool v);
-    // The width the button needs for its caption (or the divider's own width).
+    // The width the button needs for its caption and picture (or the divider's own width).
     int NeededWidth() const;
+    // True when the button shows a picture of the bar's lists.
+    bool HasPicture() const;
+
+protected:
+    void CaptionChanged() override;
 
 private:
+    friend class TToolBar;
     void Apply();
+    TToolBar* bar_ = nullptr;
     TToolButtonStyle style_ = tbsButton;
     TPopupMenu* dropdownMenu_ = nullptr;
     bool wrap_ = false;
@@ -51,6 +62,16 @@ public:
     bool ShowCaptions() const { return showCaptions_; }
     void SetShowCaptions(bool v);
 
+    // The pictures of the buttons; nullptr for none. HotImages (Images when none) is shown while
+    // the mouse is over a button. A list that changes or goes is followed at once.
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* images);
+    TImageList* HotImages() const { return hotImages_; }
+    void SetHotImages(TImageList* images);
+    // The height a button of this bar needs for a picture `pictureHeight` high (0: none) and,
+    // with `captions`, its caption under it.
+    int NeededButtonHeight(int pictureHeight, bool captions) const;
+
     // The buttons in the order shown (each parented here).
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
     TToolButton* Buttons(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
@@ -62,7 +83,14 @@ public:
     int Arrange();
 
 private:
+    friend class TToolButton;
+    void Follow(TImageList*& slot, int& listener, TImageList* images);
+    void ImagesChanged();
     std::vector<TToolButton*> buttons_;
+    TImageList* images_ = nullptr;
+    TImageList* hotImages_ = nullptr;
+    int imagesListener_ = 0;
+    int hotImagesListener_ = 0;
     int buttonHeight_ = 22;
     bool showCaptions_ = true;
 };

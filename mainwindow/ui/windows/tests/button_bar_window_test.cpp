@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "core/settings/button_bar_layout.h"
+#include "core/ui/shared_images.h"
 #include "mainwindow/ui/windows/button_bar_window.h"
 #include "mainwindow/ui/windows/tool_bar_images.h"
 #include "platform/vcl/forms/imglist.h"
@@ -137,6 +138,10 @@ TEST(ToolBarImages, HotListsAreCheckeredAndOpaqueNormalListsHaveHardMasks) {
 // Not a test: saves a picture of the window (LOOK_DIR=folder, --gtest_also_run_disabled_tests).
 TEST_F(ButtonBarWindow, DISABLED_Look) {
     const char* out = std::getenv("LOOK_DIR");
+    core::TFZarnellU4 u4(nullptr);
+    window->Images = u4.ImageList1;
+    for (std::size_t i = 0; i < bar.buttons.size(); ++i) bar.buttons[i].imageIndex = static_cast<int>(i) + 1;
+    window->FillLists();
     window->Show();
     window->grab().save(QString::fromStdString(std::string(out ? out : "/tmp") + "/button_bar.png"));
 }

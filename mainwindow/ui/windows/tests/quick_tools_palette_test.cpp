@@ -1,17 +1,20 @@
 // quick_tools_palette_test.cpp — the Quick Tools palette: presses posted to the palette and
 // handed to the slots (an empty slot doing nothing), keys moving the focus to the owner and
-// reaching its key handler, the preview flag outliving the palette, and the owner's check box
-// unchecked when it closes.
+// reaching its key handler, the preview flag outliving the palette, the owner's check box
+// unchecked when it closes, and each button showing its picture of the shared glyph set.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QToolButton>
 
 #include "controls/xp/xp_check_radio.h"
+#include "core/ui/shared_images.h"
 #include "mainwindow/ui/windows/quick_tools_palette.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/imglist.h"
 #include "platform/vcl/forms/keys.h"
 
 namespace mainwindow {
@@ -96,11 +99,59 @@ TEST_F(QuickTools, ThePreviewFlagOutlivesThePaletteAndClosingUnchecksTheBox) {
     SetQuickToolsPreviewEnabled(false);
 }
 
+TEST_F(QuickTools, EachButtonShowsItsPictureOfTheSharedGlyphsInPlaceOfAMark) {
+    core::TFZarnellU4 u4(nullptr);
+    core::FZarnellU4 = &u4;
+    TFZarnellFeaturesAll* p = Open();
+    core::FZarnellU4 = nullptr;
+    // The button's picture is the glyph (colours compared where it is opaque: a pixmap keeps the
+    // others premultiplied).
+    const auto same = [](const TSpeedButton* b, const QImage& glyph) {
+        const QToolButton* q = b->QtButton();
+        const QImage shown = q->icon().pixmap(q->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (shown.size() != glyph.size()) return false;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), g = glyph.pixel(x, y);
+                if (qAlpha(a) != qAlpha(g) || (qAlpha(g) == 255 && a != g)) return false;
+            }
+        return true;
+    };
+    for (const QuickToolButton& b : QuickToolButtons()) {
+        SCOPED_TRACE(std::string(b.name));
+        const TSpeedButton* button = p->Button(b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->Caption(), "");
+        EXPECT_EQ(button->QtButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(button->QtButton()->iconSize(), QSize(16, 16));
+        EXPECT_TRUE(same(button, u4.ImageList1->Image(b.image)));
+    }
+    EXPECT_EQ(p->SBHelp->Caption(), "Help");
+    EXPECT_TRUE(same(p->SBHelp, u4.ImageList1->Image(kQuickToolsHelpImage)));
+    // The palette goes before the glyph set does.
+    CloseQuickTools();
+    Application->ProcessMessages();
+}
+
+TEST_F(QuickTools, WithoutTheSharedGlyphsEachButtonCarriesAShortMark) {
+    TFZarnellFeaturesAll* p = Open();
+    for (const QuickToolButton& b : QuickToolButtons()) {
+        SCOPED_TRACE(std::string(b.name));
+        EXPECT_FALSE(p->Button(b.name)->Caption().empty());
+        EXPECT_TRUE(p->Button(b.name)->QtButton()->icon().isNull());
+    }
+}
+
 // Not a test: saves a picture of the palette (LOOK_DIR=folder, --gtest_also_run_disabled_tests).
 TEST_F(QuickTools, DISABLED_Look) {
     const char* out = std::getenv("LOOK_DIR");
+    core::TFZarnellU4 u4(nullptr);
+    core::FZarnellU4 = &u4;
     TFZarnellFeaturesAll* p = Open();
+    core::FZarnellU4 = nullptr;
     p->grab().save(QString::fromStdString(std::string(out ? out : "/tmp") + "/quick_tools.png"));
+    CloseQuickTools();
+    Application->ProcessMessages();
 }
 
 }  // namespace
