@@ -255,6 +255,14 @@ public:
     TImage* ImageMovie = nullptr;
     // The show queue of ShowFile (busy counter, waiting requests, effect number, pending message).
     ShowQueue& Shows();
+    // Before another file replaces the shown one (main_form_show_replace.cpp): the unsaved
+    // comment, then the edited picture. False keeps the picture, its edits and its selection.
+    bool MayReplaceShownPicture();
+    void KeepShownPicture();
+    // The last ShowFile kept the shown picture (the slide clock then goes on from that picture).
+    bool ShownPictureKept = false;
+    // The position of a files-list index in the play order (the index itself without one).
+    int PlayPositionOf(int listIndex) const;
     // LoadImageIntoView steps 1 to 12: the file into `image` (ImageSourceLoaded for a show).
     void LoadImageIntoView(TImage* image, const std::string& path, bool& cacheFlag, int mode,
                            std::string& commentFont, int& commentSize, TStrings& commentLines);
@@ -1171,9 +1179,11 @@ public:
     void Exit1Click();
     void FormCloseQuery(bool& canClose);
     void FormClose(TCloseAction& action);
-    // "Image has been edited...": Yes saves through SaveEditedImage.
-    void AskSaveEditedImage();
-    std::function<void()> SaveEditedImage;
+    // "Image has been edited...": Yes saves through SaveEditedImage. False when the picture is
+    // to stay: Yes was answered and the save did not happen (cancelled or failed).
+    bool AskSaveEditedImage();
+    // The save of the edited picture (the save command's routine); true when it saved.
+    std::function<bool()> SaveEditedImage;
     void AskDatabaseBackup();
     // The last close was refused; the last accepted close removed "Tolvaro_RAW.ini".
     bool CloseRefused = false;
