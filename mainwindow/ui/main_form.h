@@ -121,6 +121,8 @@ struct MainFormStart {
     std::function<bool()> holdsProgramLock;
     // The folder of "Tolvaro.ini" ("" = the settings folder).
     std::string settingsFolder;
+    // The colour depth of the display (empty: the screen's, core::GetScreenColorBits).
+    std::function<int()> screenColorBits;
     // The build's sample folder ("" = <program data folder>/Samples/).
     std::string sampleFolder;
 };
@@ -202,6 +204,12 @@ public:
     void FormShow();
     void WMFirstStage();
     void WMDeferredStartup();
+    // What the deferred start-up tells the user (main_form_startup_hints.cpp): the picture
+    // controls' hint, novice hint 81 on button-bar settings that are not the standard ones, and
+    // novice hint 102 on the CD slide show (the slide timer held while it opens).
+    void SetDoubleClickHint();
+    void ShowButtonBarSettingsHint();
+    void ShowCdSlideShowHint();
     // Resizes the window or makes it full screen; -1 for both sizes takes the work area of
     // the monitor that holds the window.
     void SetWindowLayout(int width, int height, bool fullScreen);
