@@ -44,6 +44,11 @@ void ShowQueue::ShowOne(const std::string& path, int mode) {
     // A failure anywhere in a show ends it quietly, so the busy counter always comes down
     // again (a counter left above 0 would refuse every later close of the window).
     try {
+        if (!host_.MayReplaceShownPicture()) {
+            requests_.clear();
+            queued_ = 0;
+            return;
+        }
         if (host_.ShowMovieFallback(path, mode)) return;
         queued_ = 0;
         if (!host_.LoadForShow(path, mode)) return;

@@ -15,6 +15,10 @@ namespace mainwindow {
 class ShowQueueHost {
 public:
     virtual ~ShowQueueHost() = default;
+    // Asked first, before anything of the shown file changes: false when the user keeps the
+    // shown picture (its unsaved edits); nothing is shown then, and the requests waiting
+    // behind this one are dropped with it.
+    virtual bool MayReplaceShownPicture() { return true; }
     // The ".MOV" file the media player cannot open, handed to the shell: true when it took
     // the request (no picture is loaded then and no effect runs).
     virtual bool ShowMovieFallback(const std::string& path, int mode) = 0;

@@ -121,6 +121,8 @@ struct MainFormStart {
     std::function<bool()> holdsProgramLock;
     // The folder of "Tolvaro.ini" ("" = the settings folder).
     std::string settingsFolder;
+    // The colour depth of the display (empty: the screen's, core::GetScreenColorBits).
+    std::function<int()> screenColorBits;
     // The build's sample folder ("" = <program data folder>/Samples/).
     std::string sampleFolder;
 };
@@ -202,6 +204,12 @@ public:
     void FormShow();
     void WMFirstStage();
     void WMDeferredStartup();
+    // What the deferred start-up tells the user (main_form_startup_hints.cpp): the picture
+    // controls' hint, novice hint 81 on button-bar settings that are not the standard ones, and
+    // novice hint 102 on the CD slide show (the slide timer held while it opens).
+    void SetDoubleClickHint();
+    void ShowButtonBarSettingsHint();
+    void ShowCdSlideShowHint();
     // Resizes the window or makes it full screen; -1 for both sizes takes the work area of
     // the monitor that holds the window.
     void SetWindowLayout(int width, int height, bool fullScreen);
@@ -257,6 +265,14 @@ public:
     TImage* ImageMovie = nullptr;
     // The show queue of ShowFile (busy counter, waiting requests, effect number, pending message).
     ShowQueue& Shows();
+    // Before another file replaces the shown one (main_form_show_replace.cpp): the unsaved
+    // comment, then the edited picture. False keeps the picture, its edits and its selection.
+    bool MayReplaceShownPicture();
+    void KeepShownPicture();
+    // The last ShowFile kept the shown picture (the slide clock then goes on from that picture).
+    bool ShownPictureKept = false;
+    // The position of a files-list index in the play order (the index itself without one).
+    int PlayPositionOf(int listIndex) const;
     // LoadImageIntoView steps 1 to 12: the file into `image` (ImageSourceLoaded for a show).
     void LoadImageIntoView(TImage* image, const std::string& path, bool& cacheFlag, int mode,
                            std::string& commentFont, int& commentSize, TStrings& commentLines);
@@ -1186,9 +1202,11 @@ public:
     void Exit1Click();
     void FormCloseQuery(bool& canClose);
     void FormClose(TCloseAction& action);
-    // "Image has been edited...": Yes saves through SaveEditedImage.
-    void AskSaveEditedImage();
-    std::function<void()> SaveEditedImage;
+    // "Image has been edited...": Yes saves through SaveEditedImage. False when the picture is
+    // to stay: Yes was answered and the save did not happen (cancelled or failed).
+    bool AskSaveEditedImage();
+    // The save of the edited picture (the save command's routine); true when it saved.
+    std::function<bool()> SaveEditedImage;
     void AskDatabaseBackup();
     // The last close was refused; the last accepted close removed "Tolvaro_RAW.ini".
     bool CloseRefused = false;

@@ -1,9 +1,10 @@
 // main_form_close.cpp — closing the main window: refused while the start-up runs or a file is
 // shown (turned into a stop request), the question about an edited picture, the database backup
-// reminder, the scans left in the temporary folder, the [General] settings, and the clean-up of
-// the accepted close.
+// reminder, the temporary copies of drops, the scans left in the temporary folder, the [General]
+// settings, and the clean-up of the accepted close with the pasted and snapped pictures.
 #include "browser/thumbs/thumbnail_front_end.h"
 #include "core/files/file_operations.h"
+#include "core/files/folder_commands.h"
 #include "core/settings/program_key.h"
 #include "core/ui/question_dialog.h"
 #include "database/engine/shared_notes_database.h"
@@ -22,6 +23,35 @@
 namespace mainwindow {
 
 namespace {
+
+// "Temp Dropped-files...": 1 "Exit now", 2 "Don't exit".
+int AskDroppedFilesDone() {
+    return core::ShowMultiAsk(
+        "Temp Dropped-files...",
+        "Since you have dropped files using ShortCuts or JPGConvert, please make sure that the DROP is "
+        "completed before you exit this program.",
+        "Otherwise the temp files used by the reduced images will be deleted and therefore unavailable for "
+        "the drop to complete.\r\rFor example: If you had DROPPED onto an email program attachment, then "
+        "please make sure that the email has started to send. Otherwise, if you exit K7 - Tolvaro and THEN "
+        "click send in your email program, you will find that it can't send the email because some of the "
+        "files(K7 - Tolvaro temp files) needed for the email will be gone :)\r\rChoose your option:",
+        core::mtInformation, 2, "+&Exit now|All dropped files have been completed",
+        "-&Don't exit|Stay in the K7 - Tolvaro program.");
+}
+
+// "Remove unused temp files...": the pictures pasted or snapped into the kept temporary folder.
+void AskDeletePasteTempFiles(const std::string& folder) {
+    const int answer = core::ShowMultiAsk(
+        "Remove unused temp files...",
+        "Please select if you want to remove the temp files K7 - Tolvaro has created.",
+        "You have used the \"PASTE Image From ClipBoard\" or \"Screen Snap Shot\" menu option. There "
+        "could be some temp files in your TEMP folder  that need be deleted in order to keep your system "
+        "clean of un-needed files.",
+        core::mtInformation, 2, "+&Delete Temp PASTE/SnapShot Files", "-&Leave Temp PASTE/SnapShot Files");
+    if (answer != 1) return;
+    core::DeleteFilesByMask(folder + "~QXpaste_*.*");
+    core::DeleteFilesByMask(folder + "~QXscreen_*.*");
+}
 
 // "SCANNED Images...": offered when scans were saved in the temporary folder.
 void AskDeleteTempScans() {
@@ -59,20 +89,22 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
         PostMessage(this, msg::DeferredMessage, 0, WM_CLOSE);
         return;
     }
-    // 2. and 3.
-    AskSaveEditedImage();
+    // 2. An edited picture whose save did not happen keeps the window open with it.
+    if (!AskSaveEditedImage()) {
+        canClose = false;
+        CloseRefused = true;
+        return;
+    }
+    // 3.
     AskDatabaseBackup();
     // 4. Without a home folder: whether the current folder becomes it.
     if (std::string home; !core::ReadHomeFolder(home)) AskHomeFolder(true);
-    // The temporary files of drops go with the window: a drop still copying them must end first.
-    if (!DragTemps.Files().empty())
-        core::ShowMultiAsk(
-            "Temp Dropped-files...",
-            "Please make sure that the files you dropped from K7 - Tolvaro have been completely "
-            "copied before you close the program.",
-            "The temporary files made for your drops (shortcuts and smaller copies of photos) are "
-            "deleted when K7 - Tolvaro closes. A drop that is still copying them would then fail.",
-            core::mtWarning, 1, "-&Ok");
+    // 5. The temporary copies of drops go with the window: a drop still reading them must end first.
+    if (!DragTemps.Files().empty() && AskDroppedFilesDone() != 1) {
+        canClose = false;
+        CloseRefused = true;
+        return;
+    }
     // 6. The photos on hold are forgotten with their window: it may keep the program open.
     if (database::FZarnellOnHold) {
         bool holdMayClose = true;
@@ -103,8 +135,8 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
     canClose = true;
 }
 
-void TFZarnell1::AskSaveEditedImage() {
-    if (!EditKinds.IsEdited()) return;
+bool TFZarnell1::AskSaveEditedImage() {
+    if (!EditKinds.IsEdited()) return true;
     std::string edits;
     EditKinds.DescribeEdits(edits);
     const int answer = core::ShowMultiAsk(
@@ -113,7 +145,9 @@ void TFZarnell1::AskSaveEditedImage() {
             "You will lose your changes if you don't save the edited image now.\r\rDo you wish to SAVE the "
             "image now?",
         core::mtConfirmation, 2, "+&Yes", "-&No");
-    if (answer == 1 && SaveEditedImage) SaveEditedImage();
+    if (answer != 1) return true;
+    // Yes, and the save was cancelled or failed: dropping the picture now would lose the edits.
+    return SaveEditedImage && SaveEditedImage();
 }
 
 void TFZarnell1::AskDatabaseBackup() {
@@ -145,6 +179,8 @@ void TFZarnell1::FormClose(TCloseAction&) {
     // 1. This run's RAW development settings go (they live in the run's own folder, so another
     //    running copy keeps its own).
     RawSettingsRemoved = core::DeleteRawSettingsFile(core::RawSettingsFolder());
+    // 2. Pictures pasted or snapped into the kept temporary folder outlive the run unless removed.
+    if (PastedInTempFolder) AskDeletePasteTempFiles(PasteTempFolder());
     // 3. The recent lists and the thumbnail cache are saved; the temporary files of drops go.
     SaveRecentLists();
     DeleteDragTemps();

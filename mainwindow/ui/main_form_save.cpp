@@ -22,7 +22,7 @@ void TFZarnell1::RegisterSaveCommands() {
         {Command::Save, save},
     });
     // The Yes of "Image has been edited..." saves the same way.
-    SaveEditedImage = save;
+    SaveEditedImage = [this] { return SaveShownPicture(false, true); };
 }
 
 bool TFZarnell1::ConfirmShortcutUse(const std::string& verb) {
@@ -60,8 +60,10 @@ bool TFZarnell1::SaveShownPicture(bool keepName, bool reselect) {
             database::CopyNotesRecord(database::SharedNotesDatabase(), oldFile, saved, errorText, result);
         }
         EditKinds.SetEditFlag(core::TFDirty::kAllEdits, false);
-        if (reselect || !SameText(saved, oldFile))
-            ReloadAndReselect(LBFileNames->ItemIndex(), ExtractFileName(saved));
+        // Saved before another file is shown: the list takes the new file, and the show under
+        // way decides what is selected and shown.
+        const int reselectAt = Shows().ShowBusy() > 0 ? -1 : LBFileNames->ItemIndex();
+        if (reselect || !SameText(saved, oldFile)) ReloadAndReselect(reselectAt, ExtractFileName(saved));
         database::ReleaseNotesDatabase(use);
     }
     CoolListView1->RefreshList();

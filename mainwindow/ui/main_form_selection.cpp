@@ -1,6 +1,8 @@
 // main_form_selection.cpp — the files list and the thumbnail view kept in step: selection,
 // tags (check marks) with the Shift-click block and the tag commands, the "Checked:" count,
 // the notices to the contact sheets, the scan line above the list and the busy cursor.
+#include <initializer_list>
+
 #include "browser/list/cool_list_view.h"
 #include "browser/tree/tree_view_folders.h"
 #include "controls/xp/splitter.h"
@@ -39,6 +41,11 @@ TLabel* Label(TFZarnell1* form, TWinControl* parent, const char* name, int left,
     return label;
 }
 
+constexpr const char* kScanningHint =
+    "Scanning image properties:\r  Image resolution (Width & Height)\r  Camera information like shutter "
+    "speed, ISO, date taken, F-Stop etc...\r\rNOTE: You don't have to wait for this scan to complete before "
+    "you start to use the program.";
+
 }  // namespace
 
 void TFZarnell1::BuildSelectionComponents() {
@@ -65,6 +72,10 @@ void TFZarnell1::BuildSelectionComponents() {
     PScanning->SetBounds(0, xpPFiles->Top() + xpPFiles->Height(), PFiles->ClientWidth(), 18);
     PScanning->SetVisible(false);
     LScanning = Label(this, PScanning, "LScanning", 2, 1, PFiles->ClientWidth() - 4, 16);
+    for (TControl* c : std::initializer_list<TControl*>{PScanning, LScanning}) {
+        c->SetHint(kScanningHint);
+        c->SetShowHint(true);
+    }
     UpdateCheckedCount();
 }
 

@@ -185,6 +185,7 @@ long long TFZarnell1::NowMs() const {
 
 void TFZarnell1::ShowFile(const std::string& path, int mode) {
     if (!showRoad_) return;
+    ShownPictureKept = false;
     Shows().ShowFile(path, mode);
     Viewer.ShowBusy = Shows().ShowBusy();
     Viewer.QueuedCount = Shows().QueuedCount();

@@ -8,8 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
-#include <fstream>
-#include <sstream>
 
 #include "browser/cache/decoded_picture_cache.h"
 #include "browser/items/file_data.h"
@@ -35,7 +33,6 @@
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_form_show_road.h"
-#include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -109,21 +106,6 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
     bool cancelPressed_ = false;
 };
-
-// Writes the comment text back to the photo's comment file, keeping its font and size lines.
-void SaveComment(const std::string& photo, const std::string& text) {
-    std::string file = core::FindTextCommentFile(photo);
-    if (file.empty()) file = photo + ".txt";
-    std::string kept;
-    std::ifstream in(file, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[COMMENTFONT=", 0) == 0 || line.rfind("[COMMENTSIZE=", 0) == 0) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            kept += line + "\r\n";
-        }
-    }
-    WriteFileAtomically(file, kept + text);
-}
 
 }  // namespace
 
@@ -214,13 +196,7 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
     core::ResolveIfShortcut(resolved, 0);
     const std::string name = NameOf(resolved);
     const int listIndex = path.empty() ? -1 : LBFileNames->Items().IndexOf(NameOf(path));
-    if (Viewer.PlayOrder.empty()) {
-        Viewer.CurrentIndex = listIndex;
-    } else {
-        const auto it = std::find(Viewer.PlayOrder.begin(), Viewer.PlayOrder.end(), listIndex);
-        Viewer.CurrentIndex =
-            it == Viewer.PlayOrder.end() ? -1 : static_cast<int>(it - Viewer.PlayOrder.begin());
-    }
+    Viewer.CurrentIndex = PlayPositionOf(listIndex);
     Loading = true;
     LoadCancelled = false;
     const bool isMovie = !path.empty() && core::IsMovieFile(resolved);
@@ -241,22 +217,8 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
         // The movie panel and the zoom hint are decoration of the load: the picture is shown either way.
     }
 
-    // 3. Unsaved comment changes.
-    if (SubCaptionMemo1 && SubCaptionMemo1->Modified() && !Viewer.CurrentFile.empty()) {
-        const int answer = core::ShowMultiAsk(
-            "Text comments changed...", "Do you wish to save your text comment changes?",
-            "Text Comments have changed.\r\n\r\nIf you don't save them, then you will lose your changes.",
-            core::mtWarning, 2, "+&Yes", "-&No");
-        if (answer == 1) {
-            try {
-                SaveComment(Viewer.CurrentFile, SubCaptionMemo1->stText());
-            } catch (const std::exception&) {
-                core::ShowMultiAsk("Text comments changed...", "The text comment could not be saved.", "",
-                                   core::mtError, 1, "-&Ok");
-            }
-        }
-        SubCaptionMemo1->SetModified(false);
-    }
+    // 3. The unsaved comment and the edited picture were offered for saving before the show began
+    //    (MayReplaceShownPicture), so that keeping them leaves all of this untouched.
 
     // 4. The file becomes the current one.
     if (PBase && PBase->Visible()) image->Picture().Assign(static_cast<TGraphic*>(nullptr));
@@ -354,7 +316,8 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
         }
     }
 
-    // 9. The comment panel.
+    // 9. Whatever the load gave, the edits of the picture before it are gone.
+    EditKinds.SetEditFlag(core::TFDirty::kAllEdits, false);
     if (SubCaptionMemo1) {
         SubCaptionMemo1->SetstText(TrimTrailingLineBreaks(commentLines.Text()));
         SubCaptionMemo1->SetModified(false);

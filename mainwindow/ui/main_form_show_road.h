@@ -14,6 +14,7 @@ public:
     explicit ShowRoad(TFZarnell1& form);
     ShowQueue& Queue() { return queue_; }
 
+    bool MayReplaceShownPicture() override;
     bool ShowMovieFallback(const std::string& path, int mode) override;
     bool LoadForShow(const std::string& path, int mode) override;
     int EffectsMode() override;

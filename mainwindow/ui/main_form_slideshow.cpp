@@ -77,8 +77,9 @@ public:
             entry = f_.Viewer.PlayOrder[static_cast<std::size_t>(index)];
         if (entry < 0 || entry >= names.Count()) return;
         f_.ShowFile(f_.Startup.CurrentFolder + names[entry], 2);
-        // The show road may have moved the position; the clock goes on from the slide asked for.
-        f_.Viewer.CurrentIndex = index;
+        // The show road may have moved the position; the clock goes on from the slide asked for,
+        // or from the picture the user kept in its place.
+        if (!f_.ShownPictureKept) f_.Viewer.CurrentIndex = index;
     }
     void ShowCongratulations() override { f_.ShowCongratulations(); }
     void FocusFileList(bool force) override { f_.FocusFileList(force); }

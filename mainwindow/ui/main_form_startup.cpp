@@ -17,6 +17,7 @@
 #include "controls/xp/xp_panel.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/program_globals.h"
+#include "core/desktop/display_metrics.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/files/file_tool_slots.h"
 #include "core/files/folder_lists.h"
@@ -151,6 +152,9 @@ void TFZarnell1::FormShow() {
     if (start_.fromRemovableMedia && start_.autorunDelaySeconds >= 0)
         ProgramOptions().SetDelay(start_.autorunDelaySeconds);
     ShowBlackPicture(Image1, 2, 2);
+    // A display of fewer than 15 bits is offered a deeper mode, or warned about.
+    const int colorBits = start_.screenColorBits ? start_.screenColorBits() : core::GetScreenColorBits(this);
+    if (colorBits < 15) core::WarnLowColorDepthFor(colorBits, core::ListColorModes());
     ZoomImage1->SetziZoomFactor(TziZoomFactor(16));
     if (!Blend) Blend = std::make_unique<transitions::BlendTable>();
     Timer1->SetEnabled(false);
@@ -225,7 +229,13 @@ void TFZarnell1::WMDeferredStartup() {
     if (Startup.AutoSlideShow) o.SetEffectsMode(2);
     if (hasFiles && !Startup.OpenedFromCommandLine && start_.fromRemovableMedia) o.SetLooping(false);
     if (hasFiles && !Startup.OpenedFromCommandLine) {
-        ShowFirstListedFile();
+        // A CD's autoplay starts the slide show; otherwise the first file is shown.
+        if (!Startup.AutoSlideShow)
+            ShowFirstListedFile();
+        else if (FZarnell2)
+            FZarnell2->Play();
+        else
+            PlayShow();
     } else {
         OpenPath(true, Startup.CommandLineFolder, Startup.CommandLineFile);
     }
@@ -245,14 +255,17 @@ void TFZarnell1::WMDeferredStartup() {
     // The pop-up settings apply; pop-ups the user switched off are mentioned (main_form_view_options.cpp).
     SetPopupSettings(GetPopupSettings());
     ShowPopupsOffNotice();
+    SetDoubleClickHint();
     Startup.AutoSlideShow = start_.fromRemovableMedia;
     CheckDefaultViewer();  // main_form_tools.cpp
     // The start folder's play lists are offered whatever the picker's own setting.
     OfferFolderPlayLists(true);
+    ShowButtonBarSettingsHint();
     // A second copy works without the database.
     if (SecondCopy) SetDatabaseCommandsOff(true, false);
     Startup.StartupInProgress = false;
     FinishMenuStartup();
+    ShowCdSlideShowHint();
     // A copy that was installed (not one on a CD) records where it lives.
     core::SetProgramExePath(TApplication::Instance().ExeName());
     StagesRun.push_back(StartupStage::DeferredStartupDone);

@@ -29,7 +29,16 @@ struct FakeWindow : ShowQueueHost {
     std::string throwing;  // this file's load throws
     std::string movie;     // this file is handed to the shell
     std::vector<int> queuedSeenByEffect;
+    // The answer about the shown picture; `duringQuestion` runs while it is asked.
+    bool keepShown = false;
+    std::function<void()> duringQuestion;
+    int asked = 0;
 
+    bool MayReplaceShownPicture() override {
+        ++asked;
+        if (duringQuestion) duringQuestion();
+        return !keepShown;
+    }
     bool ShowMovieFallback(const std::string& path, int) override { return path == movie; }
     bool LoadForShow(const std::string& path, int) override {
         loaded.push_back(path);
@@ -87,6 +96,33 @@ TEST(ShowQueue, SequentialEffectsWrapAndAFailedShowDoesNotAdvance) {
     EXPECT_EQ(w.queue.EffectNumber(), 1);
     EXPECT_EQ(w.queue.ShowBusy(), 0);  // also after the exception
     EXPECT_EQ(w.ended, 6);
+}
+
+TEST(ShowQueue, KeepingTheShownPictureShowsNothingAndDropsWhatWaited) {
+    FakeWindow w;
+    w.queue.SetEffectNumber(4);
+    w.movie = "clip.mov";
+    w.keepShown = true;
+    // Clicks (and a slide tick) made while the question is open wait behind it.
+    w.duringQuestion = [&] {
+        w.queue.ShowFile("b", 1);
+        w.queue.ShowFile("c", 2);
+        EXPECT_EQ(w.queue.QueuedCount(), 2);
+    };
+    for (const char* f : {"a", "clip.mov"}) w.queue.ShowFile(f, 1);
+    EXPECT_EQ(w.asked, 2);  // the movie hand-over is asked about too, before it takes the file
+    EXPECT_TRUE(w.loaded.empty());
+    EXPECT_TRUE(w.effects.empty());
+    EXPECT_EQ(w.queue.EffectNumber(), 4);
+    EXPECT_EQ(w.queue.QueuedCount(), 0);
+    EXPECT_EQ(w.queue.ShowBusy(), 0);
+    EXPECT_EQ(w.ended, 2);
+    // Once the picture may go, the next request is shown as usual.
+    w.keepShown = false;
+    w.duringQuestion = nullptr;
+    w.queue.ShowFile("d", 1);
+    EXPECT_EQ(w.loaded, std::vector<std::string>{"d"});
+    EXPECT_EQ(w.effects, std::vector<int>{4});
 }
 
 TEST(ShowQueue, AFixedEffectIsTakenFromTheOptions) {

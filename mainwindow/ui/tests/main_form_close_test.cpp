@@ -1,7 +1,8 @@
 // main_form_close_test.cpp — closing the main window: refused during the start-up and during
 // the show of a file (then asked again by the show's end), the window's record in [General],
-// the backup reminder's answers, the scans left in the temporary folder, and this run's
-// "Tolvaro_RAW.ini" removed, another copy's left.
+// the backup reminder's answers, the scans left in the temporary folder, this run's
+// "Tolvaro_RAW.ini" removed, another copy's left, the drops that may still need their temporary
+// copies, an edited picture whose save did not happen, and the pasted pictures kept for the user.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -183,4 +184,77 @@ TEST_F(MainFormClose, ScansLeftInTheTemporaryFolderAreOfferedForDeletion) {
     EXPECT_EQ(deletions, 1);
     tools.TempScans = nullptr;
     tools.DeleteTempScans = nullptr;
+}
+
+TEST_F(MainFormClose, DontExitWhileDropsMayStillReadTheirTemporaryCopiesKeepsTheWindowAndTheSettings) {
+    Create("close-drops");
+    form->DragTemps.Add(folder + "~S_a.jpg.jpg");
+    std::ofstream(SettingsFile()) << "[General]\nWindowStyle=2\n; kept\n";
+    const QByteArray before = Bytes(SettingsFile());
+    std::vector<std::string> buttons;
+    std::string caption;
+    responder.Answer("TMultiAskMenu", 2, [&](TForm& f) {  // Don't exit
+        caption = f.Caption();
+        for (const core::MultiAskButton& b : dynamic_cast<core::TMultiAskMenu&>(f).Layout().Buttons)
+            if (b.Present) buttons.push_back(b.Caption + "|" + b.Hint + (b.Cancel ? "|cancel" : ""));
+    });
+    EXPECT_FALSE(form->CloseQuery());
+    EXPECT_TRUE(form->CloseRefused);
+    EXPECT_EQ(caption, "Temp Dropped-files...");
+    EXPECT_EQ(buttons, (std::vector<std::string>{" &Exit now |All dropped files have been completed",
+                                                 " &Don't exit |Stay in the K7 - Tolvaro program.|cancel"}));
+    EXPECT_EQ(Bytes(SettingsFile()), before);
+    responder.Answer("TMultiAskMenu", 1);  // Exit now
+    EXPECT_TRUE(form->CloseQuery());
+    EXPECT_NE(Bytes(SettingsFile()), before);
+}
+
+TEST_F(MainFormClose, AnEditedPictureWhoseSaveDidNotHappenKeepsTheWindowOpen) {
+    Create("close-edited");
+    form->EditKinds.SetEditFlag(6, true);
+    struct Case {
+        int answer;
+        bool saved;
+        bool closes;
+        int saves;
+    };
+    const Case cases[] = {
+        {1, false, false, 1},  // Yes, and the save window was cancelled
+        {1, true, true, 1},    // Yes, saved
+        {2, false, true, 0},   // No
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer * 10 + c.saved);
+        int saves = 0;
+        form->SaveEditedImage = [&] {
+            ++saves;
+            return c.saved;
+        };
+        responder.Answer("TMultiAskMenu", c.answer);
+        EXPECT_EQ(form->CloseQuery(), c.closes);
+        EXPECT_EQ(saves, c.saves);
+    }
+}
+
+TEST_F(MainFormClose, PastedAndSnappedPicturesOfTheKeptTemporaryFolderAreOfferedForRemoval) {
+    Create("close-paste");
+    const std::string temp = form->PasteTempFolder();
+    const std::vector<std::string> pasted = {temp + "~QXpaste_000.jpg", temp + "~QXscreen_1.bmp"};
+    const std::string scan = temp + "~SCAN1.bmp";
+    for (const auto& f : pasted) std::ofstream(f) << "x";
+    std::ofstream(scan) << "x";
+    TCloseAction action = caHide;
+    // Nothing pasted into it in this run: no question.
+    form->FormClose(action);
+    form->PastedInTempFolder = true;
+    std::string asked;
+    responder.Answer("TMultiAskMenu", 2, [&](TForm& f) { asked = f.Caption(); });  // Leave
+    form->FormClose(action);
+    EXPECT_EQ(asked, "Remove unused temp files...");
+    for (const auto& f : pasted) EXPECT_TRUE(QFile::exists(QString::fromStdString(f))) << f;
+    responder.Answer("TMultiAskMenu", 1);  // Delete Temp PASTE/SnapShot Files
+    form->FormClose(action);
+    for (const auto& f : pasted) EXPECT_FALSE(QFile::exists(QString::fromStdString(f))) << f;
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(scan)));
+    QFile::remove(QString::fromStdString(scan));
 }
