@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QImage>
+
 #include "tests/harness/fixtures.h"
 
 namespace testing_support {
@@ -91,6 +93,14 @@ std::unique_ptr<TBitmap> PatternBitmap(TPixelFormat format, int w, int h) {
                 b.SetPixelIndex(x, y, format == pf1bit ? (v & 1) : format == pf4bit ? (v & 15) : v);
         }
     return holder;
+}
+
+int OpaquePixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) >= 128) ++n;
+    return n;
 }
 
 std::string ColorText(TColor c) {

@@ -12,6 +12,8 @@
 
 #include "platform/vcl/graphics/bitmap.h"
 
+class QImage;
+
 namespace testing_support {
 
 // Width x height pixels, 3 bytes each (red, green, blue), rows top first, no padding.
@@ -41,6 +43,9 @@ bool MakeWithImageMagick(const std::vector<std::string>& args);
 // A w x h picture of the format with a pattern that has runs and single pixels (paletted
 // formats get a palette of distinct colours), for codec round trips.
 std::unique_ptr<TBitmap> PatternBitmap(TPixelFormat format, int w, int h);
+
+// The pixels of the image that are drawn: alpha of 128 or more.
+int OpaquePixels(const QImage& image);
 
 // A hexadecimal TColor ("$00BBGGRR") for messages.
 std::string ColorText(TColor c);

@@ -10,17 +10,12 @@
 
 #include "core/ui/shared_images.h"
 #include "platform/vcl/forms/imglist.h"
+#include "tests/harness/bitmaps.h"
 
 namespace core {
 namespace {
 
-int OpaquePixels(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) >= 128) ++n;
-    return n;
-}
+using testing_support::OpaquePixels;
 
 // Pixels that differ clearly in colour or in coverage.
 int DifferentPixels(const QImage& a, const QImage& b) {

@@ -16,17 +16,12 @@
 #include "mainwindow/model/quick_tools.h"
 #include "mainwindow/ui/windows/tool_bar_images.h"
 #include "platform/vcl/forms/imglist.h"
+#include "tests/harness/bitmaps.h"
 
 namespace mainwindow {
 namespace {
 
-int OpaquePixels(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) >= 128) ++n;
-    return n;
-}
+using testing_support::OpaquePixels;
 
 // Every index the designed menus, bar, palette and the main window's own code ask for, with who
 // asks for it.
