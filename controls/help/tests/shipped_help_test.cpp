@@ -228,3 +228,39 @@ TEST_F(ShippedHelp, EveryTipHasTextAndEveryLinkLands) {
 }
 
 }  // namespace
+
+#include <QApplication>
+
+#include "controls/help/help_tips_window.h"
+#include "controls/hints/novice_hints.h"
+#include "controls/xp/xp_tabs.h"
+
+// Saves pictures of the Help Tips window at a few tips of the shipped file for a look (run with
+// --gtest_also_run_disabled_tests --gtest_filter=*Look*); they land in K7_SHOT_DIR (or /tmp) as
+// k7-look-help_*.png.
+TEST(ShippedHelpWindow, DISABLED_LookAtTips) {
+    const char* source = std::getenv("TOLVARO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const char* shots = std::getenv("K7_SHOT_DIR");
+    const std::string dir = shots ? shots : "/tmp";
+    controls::HelpTipsPath = std::string(source) + "/controls/help/Tolvaro.rtf";
+    controls::OnNoviceHintQuery = [](bool& allowed, int) { allowed = false; };
+    for (const char* key : {"Color|colorrange", "CDBURN", "dups|how", "options"}) {
+        controls::ShowHelpTip(false, key);
+        ASSERT_NE(controls::HelpTipsWindow(), nullptr);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        QString name = QString::fromLatin1(key).toLower().replace(u'|', u'_');
+        controls::HelpTipsWindow()->grab().save(QString::fromStdString(dir) + "/k7-look-help_" + name +
+                                                ".png");
+    }
+    controls::TFZarnellTips* w = controls::HelpTipsWindow();
+    w->PageControl1->SetActivePage(w->TabSheet1);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    w->grab().save(QString::fromStdString(dir) + "/k7-look-help_index.png");
+    delete controls::HelpTipsWindow();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    controls::HelpTipsPath.clear();
+    controls::OnNoviceHintQuery = nullptr;
+    controls::ShutdownNoviceHints();
+}
