@@ -245,7 +245,7 @@ TEST(ShippedHelpWindow, DISABLED_LookAtTips) {
     const std::string dir = shots ? shots : "/tmp";
     controls::HelpTipsPath = std::string(source) + "/controls/help/Tolvaro.rtf";
     controls::OnNoviceHintQuery = [](bool& allowed, int) { allowed = false; };
-    for (const char* key : {"Color|colorrange", "CDBURN", "dups|how", "options"}) {
+    for (const char* key : {"Color|colorrange", "CDBURN", "dups|how", "rename"}) {
         controls::ShowHelpTip(false, key);
         ASSERT_NE(controls::HelpTipsWindow(), nullptr);
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
