@@ -1,38 +1,16 @@
 // main_form_show_replace.cpp — before another file replaces the shown one: the unsaved text
 // comment and the edited picture are offered for saving, and a picture whose save did not happen
 // stays on screen with its edits, its entry selected again.
-#include <fstream>
-
 #include "browser/list/cool_list_view.h"
-#include "core/files/companions.h"
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
 #include "database/panel/sub_caption.h"
+#include "mainwindow/model/text_comments.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/main_form_show_road.h"
-#include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/sysutils.h"
 
 namespace mainwindow {
-
-namespace {
-
-// Writes the comment text back to the photo's comment file, keeping its font and size lines.
-void SaveComment(const std::string& photo, const std::string& text) {
-    std::string file = core::FindTextCommentFile(photo);
-    if (file.empty()) file = photo + ".txt";
-    std::string kept;
-    std::ifstream in(file, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[COMMENTFONT=", 0) == 0 || line.rfind("[COMMENTSIZE=", 0) == 0) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            kept += line + "\r\n";
-        }
-    }
-    WriteFileAtomically(file, kept + text);
-}
-
-}  // namespace
 
 bool ShowRoad::MayReplaceShownPicture() {
     return form_.MayReplaceShownPicture();
@@ -44,14 +22,10 @@ bool TFZarnell1::MayReplaceShownPicture() {
             "Text comments changed...", "Do you wish to save your text comment changes?",
             "Text Comments have changed.\r\n\r\nIf you don't save them, then you will lose your changes.",
             core::mtWarning, 2, "+&Yes", "-&No");
-        if (answer == 1) {
-            try {
-                SaveComment(Viewer.CurrentFile, SubCaptionMemo1->stText());
-            } catch (const std::exception&) {
-                core::ShowMultiAsk("Text comments changed...", "The text comment could not be saved.", "",
-                                   core::mtError, 1, "-&Ok");
-            }
-        }
+        if (answer == 1 &&
+            WriteTextComment(Viewer.CurrentFile, SubCaptionMemo1->stText()) == CommentWrite::Failed)
+            core::ShowMultiAsk("Text comments changed...", "The text comment could not be saved.", "",
+                               core::mtError, 1, "-&Ok");
         SubCaptionMemo1->SetModified(false);
     }
     if (!AskSaveEditedImage()) {

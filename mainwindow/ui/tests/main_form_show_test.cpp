@@ -125,7 +125,7 @@ TEST_F(ShowFixture, TheCommentIsShownAndUnsavedChangesAreOffered) {
     std::ifstream in(folder + "a.png.txt", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "Beach day at noon");
+    EXPECT_EQ(text.str(), "Beach day at noon\r\n");  // as the comment editor's Save writes it
     EXPECT_EQ(form->SubCaptionMemo1->stText(), "");
 }
 
