@@ -315,6 +315,13 @@ void TFZarnell1::InstallHooks() {
         BringToFront();
         activateWindow();
     };
+    // While an external editor runs the Quick Tools palette is disabled with the window.
+    core::MainWindowHooks.OnBeforeEdit = [this] {
+        if (EnableQuickToolsPalette) EnableQuickToolsPalette(false);
+    };
+    core::MainWindowHooks.OnAfterEdit = [this] {
+        if (EnableQuickToolsPalette) EnableQuickToolsPalette(true);
+    };
     InstallFolderHint();
     InstallShowHooks();
     InstallOnHoldHooks();
@@ -343,6 +350,8 @@ void TFZarnell1::UninstallHooks() {
     core::MainWindowHooks.MainFileNameList = nullptr;
     core::MainWindowHooks.SetStatusText = nullptr;
     core::MainWindowHooks.ActivateMainForm = nullptr;
+    core::MainWindowHooks.OnBeforeEdit = nullptr;
+    core::MainWindowHooks.OnAfterEdit = nullptr;
     if (Application->OnIdle) Application->OnIdle = previousIdle_;
 }
 
