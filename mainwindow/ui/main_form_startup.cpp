@@ -265,7 +265,12 @@ void TFZarnell1::WMDeferredStartup() {
     if (SecondCopy) SetDatabaseCommandsOff(true, false);
     Startup.StartupInProgress = false;
     FinishMenuStartup();
+    // From here on the working folder is the temporary folder.
+    QDir::setCurrent(QString::fromStdString(core::GetTempFolder()));
     ShowCdSlideShowHint();
+    // The end-of-show hint may come again in every run; the picture menu is the window's own.
+    controls::ResetNoviceHint(29);
+    SetPopupMenu(PopupMenuImageContext);
     // A copy that was installed (not one on a CD) records where it lives.
     core::SetProgramExePath(TApplication::Instance().ExeName());
     StagesRun.push_back(StartupStage::DeferredStartupDone);
