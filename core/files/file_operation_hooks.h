@@ -82,6 +82,10 @@ struct MainWindowServices {
     std::function<void(const std::string& text)> SetStatusText;
     // Loads the file's folder in the main window and selects the file (when it exists).
     std::function<void(const std::string& path)> ShowFileInFolder;
+    // Called around an external editor's run, while the main window waits for it disabled:
+    // before the editor starts and after it has ended.
+    std::function<void()> OnBeforeEdit;
+    std::function<void()> OnAfterEdit;
 };
 extern MainWindowServices MainWindowHooks;
 

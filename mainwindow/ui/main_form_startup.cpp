@@ -265,7 +265,12 @@ void TFZarnell1::WMDeferredStartup() {
     if (SecondCopy) SetDatabaseCommandsOff(true, false);
     Startup.StartupInProgress = false;
     FinishMenuStartup();
+    // From here on the working folder is the temporary folder.
+    QDir::setCurrent(QString::fromStdString(core::GetTempFolder()));
     ShowCdSlideShowHint();
+    // The end-of-show hint may come again in every run; the picture menu is the window's own.
+    controls::ResetNoviceHint(29);
+    SetPopupMenu(PopupMenuImageContext);
     // A copy that was installed (not one on a CD) records where it lives.
     core::SetProgramExePath(TApplication::Instance().ExeName());
     StagesRun.push_back(StartupStage::DeferredStartupDone);
@@ -315,6 +320,13 @@ void TFZarnell1::InstallHooks() {
         BringToFront();
         activateWindow();
     };
+    // While an external editor runs the Quick Tools palette is disabled with the window.
+    core::MainWindowHooks.OnBeforeEdit = [this] {
+        if (EnableQuickToolsPalette) EnableQuickToolsPalette(false);
+    };
+    core::MainWindowHooks.OnAfterEdit = [this] {
+        if (EnableQuickToolsPalette) EnableQuickToolsPalette(true);
+    };
     InstallFolderHint();
     InstallShowHooks();
     InstallOnHoldHooks();
@@ -343,6 +355,8 @@ void TFZarnell1::UninstallHooks() {
     core::MainWindowHooks.MainFileNameList = nullptr;
     core::MainWindowHooks.SetStatusText = nullptr;
     core::MainWindowHooks.ActivateMainForm = nullptr;
+    core::MainWindowHooks.OnBeforeEdit = nullptr;
+    core::MainWindowHooks.OnAfterEdit = nullptr;
     if (Application->OnIdle) Application->OnIdle = previousIdle_;
 }
 

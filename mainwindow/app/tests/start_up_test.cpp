@@ -11,6 +11,7 @@
 #include "core/base/shared_requests.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/settings/settings_store.h"
+#include "database/engine/notes_database.h"
 #include "mainwindow/app/hand_over.h"
 #include "mainwindow/app/start_up.h"
 #include "platform/os/file_queries.h"
@@ -56,6 +57,7 @@ protected:
             viewerParameters = plan.parameters;
             databaseDuringViewer = static_cast<bool>(core::PhotoDatabaseHooks.OpenNotesDatabase);
             secondCopyDuringViewer = core::SecondCopyRunning;
+            notesDisabledDuringViewer = database::NotesDatabaseDisabled;
             return 7;
         };
         // The ping's ten seconds pass in a few calls.
@@ -86,6 +88,7 @@ protected:
     std::vector<std::string> viewerParameters;
     bool databaseDuringViewer = false;
     int secondCopyDuringViewer = -1;
+    bool notesDisabledDuringViewer = false;
 };
 
 TEST_F(StartTest, WithoutARunningCopyTheViewerGetsTheParameters) {
@@ -95,6 +98,7 @@ TEST_F(StartTest, WithoutARunningCopyTheViewerGetsTheParameters) {
     EXPECT_EQ(viewerParameters, std::vector<std::string>{"/tmp/a b/c.jpg"});
     EXPECT_TRUE(databaseDuringViewer);
     EXPECT_EQ(secondCopyDuringViewer, 0);
+    EXPECT_FALSE(notesDisabledDuringViewer);
     EXPECT_TRUE(responder.Asked().empty());
 }
 
@@ -116,6 +120,7 @@ TEST_F(StartTest, SecondCopyQuestionContinueRunsAViewerWithoutTheDatabase) {
     EXPECT_TRUE(r.viewerRan);
     EXPECT_FALSE(databaseDuringViewer);
     EXPECT_EQ(secondCopyDuringViewer, 1);
+    EXPECT_TRUE(notesDisabledDuringViewer);
 }
 
 TEST_F(StartTest, FromACdARunningCopyGivesTheCdMessageAndNeverAsks) {

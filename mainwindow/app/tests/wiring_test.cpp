@@ -4,16 +4,22 @@
 
 #include "core/files/edit_kinds.h"
 
+#include "core/base/drive_guard.h"
 #include "core/base/program_globals.h"
 #include "core/base/start_values.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/pictures/picture_display.h"
 #include "core/settings/settings_store.h"
+#include "core/ui/question_dialog.h"
 #include "core/ui/shared_images.h"
+#include "database/engine/notes_database.h"
+#include "database/search_ui/batch_edit_window.h"
 #include "formats/raw/raw_library.h"
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "rawlib/tests/dng_writer.h"
 #include "tests/harness/bitmaps.h"
@@ -81,6 +87,7 @@ TEST_F(WiringTest, EverySlotIsFilledOrEmptyWithAReason) {
         EXPECT_TRUE(FindSlot(census, name).filled);
     }
     EXPECT_FALSE(core::PhotoDatabaseHooks.DatabaseTurnedOff());
+    EXPECT_FALSE(database::NotesDatabaseDisabled);
     EXPECT_NE(core::MsgVexorZarnell, 0u);
     EXPECT_NE(core::MsgMonitorZarnell, core::MsgBroadCastRename);
     EXPECT_EQ(core::HelpFilePath, core::ExeFolder + "Tolvaro.rtf");
@@ -121,7 +128,41 @@ TEST_F(WiringTest, SecondCopyChosenLaterEmptiesTheSlotsTheViewerHad) {
     EXPECT_TRUE(program.databaseUses.empty());
     EXPECT_FALSE(core::PhotoDatabaseHooks.OpenNotesDatabase);
     EXPECT_EQ(core::SecondCopyRunning, 1);
+    EXPECT_TRUE(database::NotesDatabaseDisabled);
     EXPECT_EQ(Join(UnaccountedSlots(HookCensus())), "");
+}
+
+// The notes database stays closed in a second copy: it is not opened (nor made), and the
+// database windows say why instead of working.
+TEST_F(WiringTest, ASecondCopyNeverOpensTheNotesDatabaseAndSaysSo) {
+    testing_support::TempDir dir;
+    WireProgram(program, WiringMode::SecondCopy);
+    EXPECT_TRUE(database::NotesDatabaseDisabled);
+    database::TNotesDatabase db;
+    std::uint16_t result = database::kNotesOk;
+    database::OpenOrCreateNotesDatabase(dir / "QX_Database", db, 100, result);
+    EXPECT_EQ(result, database::kNotesFailed);
+    EXPECT_FALSE(db.Open);
+    EXPECT_FALSE(core::FileExists(dir / "QX_Database.NAM"));
+
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    std::string told;
+    responder.Answer("TMultiAskMenu", 1, [&](TForm& f) {
+        auto& ask = dynamic_cast<core::TMultiAskMenu&>(f);
+        told = ask.MAskShort->Caption() + "|" + ask.MAsk->Caption();
+    });
+    database::TFZarnellDatabaseEdit editor(nullptr);
+    editor.SetFileList({dir / "a.jpg"}, false, false);
+    editor.StartUp();
+    EXPECT_NE(told.find("Database functions are turned off because you had another copy of K7 - Tolvaro "
+                        "already running!"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(responder.Pending(), 0u);
+
+    UnwireProgram(program);
+    EXPECT_FALSE(database::NotesDatabaseDisabled);
 }
 
 TEST_F(WiringTest, UnwiringEmptiesWhatTheWiringFilled) {

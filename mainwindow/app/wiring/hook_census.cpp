@@ -211,6 +211,8 @@ std::vector<Probe> Probes() {
         {"MainWindowHooks.ActivateMainForm", Is(mw.ActivateMainForm)},
         {"MainWindowHooks.MainFileNameList", Is(mw.MainFileNameList)},
         {"MainWindowHooks.SetStatusText", Is(mw.SetStatusText)},
+        {"MainWindowHooks.OnBeforeEdit", Is(mw.OnBeforeEdit)},
+        {"MainWindowHooks.OnAfterEdit", Is(mw.OnAfterEdit)},
         {"CopyMoveOneFileHook", Is(CopyMoveOneFileHook)},
         {"EditingTools.ResizePicture", Is(mainwindow::EditingTools().ResizePicture)},
         {"EditingTools.ShearPicture", Is(mainwindow::EditingTools().ShearPicture)},

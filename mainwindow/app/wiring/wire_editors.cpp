@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/base/program_globals.h"
+#include "core/files/file_operation_hooks.h"
 #include "core/files/file_tool_slots.h"
 #include "filetools/editors/editor_settings.h"
 #include "filetools/editors_ui/editors_window.h"
@@ -54,6 +55,9 @@ void WireEditors(TProgram&) {
     ft.EditWithEditor = [](const core::EditWithEditorRequest& request) {
         filetools::TEditRunHooks hooks;
         hooks.OnConfigure = [] { filetools::RunEditorsConfiguration(ToItems(EditItems()), nullptr); };
+        // The main window's own steps around the wait (empty while there is no main window).
+        hooks.OnBeforeEdit = core::MainWindowHooks.OnBeforeEdit;
+        hooks.OnAfterEdit = core::MainWindowHooks.OnAfterEdit;
         return filetools::EditWithEditor(request.owner, request.file, request.editorNumber, hooks,
                                          request.noOverwriteWarning);
     };

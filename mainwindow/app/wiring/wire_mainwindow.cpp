@@ -23,6 +23,8 @@ void WireMainWindow(TProgram&) {
                              "MainWindowHooks.ActivateMainForm",
                              "MainWindowHooks.MainFileNameList",
                              "MainWindowHooks.SetStatusText",
+                             "MainWindowHooks.OnBeforeEdit",
+                             "MainWindowHooks.OnAfterEdit",
                              "FolderListServices.PushDropState",
                              "FolderListServices.SetDropAcceptance",
                              "FolderListServices.PopDropState",

@@ -34,6 +34,7 @@
 //   - the database's backup module: PhotoDatabaseHooks.MoveNotesDatabaseFolder, and its share
 //     files: CopyNotesRecordToShareFile                                            (wire_database)
 #include "core/base/program_globals.h"
+#include "database/engine/notes_database.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 
@@ -70,6 +71,8 @@ void WireProgram(TProgram& program, WiringMode mode) {
 void WireSecondCopy(TProgram& program) {
     program.wiringMode = WiringMode::SecondCopy;
     core::SecondCopyRunning = 1;
+    // The first copy has the notes database: this one never opens it.
+    database::NotesDatabaseDisabled = true;
     EmptyDatabaseSlots(program);
     EmptyThumbnailCacheSlots();
 }
@@ -93,6 +96,7 @@ void UnwireProgram(TProgram& program) {
     UnwireFormats(program);
     UnwireCore(program);
     core::SecondCopyRunning = 0;
+    database::NotesDatabaseDisabled = false;
     ForgetEmptySlotNotes();
     program.wired = false;
 }

@@ -19,7 +19,8 @@ void WireProgram(TProgram& program, WiringMode mode);
 // Empties every slot the wiring filled and frees what it made, in reverse order.
 void UnwireProgram(TProgram& program);
 // A viewer that the user chose to run beside a running one: the notes database and the
-// thumbnail-cache slots are emptied (and the census says why), SecondCopyRunning is set.
+// thumbnail-cache slots are emptied (and the census says why), SecondCopyRunning and
+// NotesDatabaseDisabled are set.
 void WireSecondCopy(TProgram& program);
 
 // ---- The steps, by subsystem (called by WireProgram in this order) ----

@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
 
 #include "browser/list/cool_list_view.h"
+#include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
+#include "core/base/program_globals.h"
 #include "core/ui/check_list_box.h"
 #include "database/panel/sub_caption.h"
 #include "formats/all/picture_classes.h"
@@ -85,6 +88,22 @@ TEST_F(MainForm, FirstShowingRunsItsStagesInOrder) {
     // for the next real picture.
     EXPECT_TRUE(form->ZoomMemory.Pending());
     EXPECT_EQ(form->PComment->Height(), 75);
+}
+
+// The deferred start-up's last steps: the temporary folder becomes the working folder, the
+// end-of-show hint may show again in this run, and the picture menu is the window's own.
+TEST_F(MainForm, DeferredStartupEndsInTheTemporaryFolderWithThePictureMenu) {
+    const QString before = QDir::currentPath();
+    controls::SetNoviceHintDontShow(29, true);
+    Create({.parameters = {MakeFolder("deferred_end", {"a.jpg"})}});
+    form->SetPopupMenu(nullptr);
+    ShowAndRunStages();
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(before);
+    EXPECT_EQ(QFileInfo(working).canonicalFilePath(),
+              QFileInfo(QString::fromStdString(core::GetTempFolder())).canonicalFilePath());
+    EXPECT_FALSE(controls::NoviceHintDontShow(29));
+    EXPECT_EQ(form->PopupMenu(), form->PopupMenuImageContext);
 }
 
 TEST_F(MainForm, AFolderParameterIsTheStartFolderAndNeverStartsTheCdShow) {
