@@ -258,8 +258,9 @@ constexpr MenuEntry kImageContext[] = {
     {0, "Exit1", "&Exit Program", C::Exit, {}, 18, "Close $QX"},
 };
 
-// The drive entries go between the dividers tagged 998 and 999; the recent and history
-// entries are captioned at run time.
+// Top to bottom: the folder picker, the two recent lists and the favourites (both filled at
+// run time), the web galleries, the drive entries between the dividers tagged 998 and 999, and
+// the network folders.
 constexpr MenuEntry kBrowse[] = {
     {0,
      "BrowseWindow1",
@@ -268,14 +269,10 @@ constexpr MenuEntry kBrowse[] = {
      {},
      1,
      "Browse for a folder to load into the files list"},
-    {0,
-     "MHomeFolder",
-     "Home Folder (Load Or Set Start-Up folder)",
-     C::HomeFolder,
-     {},
-     9,
-     "Load or Set the HOME Folder.\r\rYou can have $QX load the current folder on start-up the next time $QX "
-     "runs,\r\rOR you can load the HOME FOLDER NOW."},
+    {0, "RecentFolders1", "Recent \"Browse for folder...\" selections"},
+    {0, "RecentHistory1", "Recently Viewed Folders"},
+    {0, "MFavoritesBrowse", "Favorites"},
+    {0, "WebGalleries1", "Web Galleries"},
     {0, "MSep998", "-", C::None, {}, -1, {}, 998},
     {0, "MSep999", "-", C::None, {}, -1, {}, 999},
     {0,
@@ -300,10 +297,6 @@ constexpr MenuEntry kBrowse[] = {
      -1,
      "Show available network folders"},
     {2, "MNetworkJunk", "JUNK"},
-    {0, "RecentFolders1", "Recent \"Browse for folder...\" selections"},
-    {0, "RecentHistory1", "Recently Viewed Folders"},
-    {0, "MFavoritesBrowse", "Favorites"},
-    {0, "WebGalleries1", "Web Galleries"},
 };
 
 constexpr MenuEntry kRefresh[] = {

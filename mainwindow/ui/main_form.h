@@ -432,6 +432,13 @@ public:
     TSpeedButton* SBSortFolder = nullptr;
     TSpeedButton* SBRefresh = nullptr;
     TSpeedButton* SpeedButton1 = nullptr;  // "&Browse": the browse menu for the main window
+    // The folder commands' strip under the tree's buttons: the sub-folder count and the parent,
+    // rename and delete buttons, enabled only below the tree's top level.
+    TPanel* PFolderCommands = nullptr;
+    TLabel* LFolders = nullptr;
+    TSpeedButton* SBUpDir = nullptr;
+    TSpeedButton* SBRenameFolder = nullptr;
+    TSpeedButton* SBFolderDelete = nullptr;
     TPopupMenu* PopupMenuSort = nullptr;
     TPopupMenu* PopupMenuSortFolder = nullptr;
     TMenuItem* MSortFilesList1 = nullptr;
@@ -487,8 +494,8 @@ public:
     void PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* owner);
     // "&Browse": the show pauses and the browse menu pops up for the main window.
     void SpeedButton1Click();
-    // Target's items become copies of the browse menu's (drive entries rebuilt first); the menu
-    // then acts on the main window again.
+    // Target's items become copies of the browse menu's (drive entries and favourites rebuilt
+    // first); the menu then acts on the main window again.
     void CopyBrowseMenu(TMenuItem* target);
     void CopyMenuItems(TMenuItem* target, TMenuItem* source);
     bool BrowseForPicture(core::TPopupDataInfo& context, bool& cancelled);
@@ -1114,6 +1121,11 @@ public:
     void RegisterFavoriteCommands();
     // Rebuilds the sub-menu of MFavorites or MFavoritesBrowse after its last separator.
     void MFavoritesClick(TMenuItem* sender);
+    // The browse menu's "Favorites" becomes the main menu's: its fixed items, then the
+    // favourites read afresh from the favourites folder.
+    void RebuildBrowseFavorites();
+    // Sender's items after its last separator become the favourites of the favourites folder.
+    void RefillFavoritesMenu(TMenuItem* sender);
     void OpenFavorite(TMenuItem* item);
     void MFavoritesAddClick();
     void MFavoritesOrganizeClick();

@@ -58,8 +58,6 @@ void TFZarnell1::BuildContextMenus() {
     editors->OnPopup = [this](TObject*) { RefillPopupFrom("PopupMenuEditors", "EditPhoto1"); };
     QObject::connect(editors->Menu(), &QMenu::aboutToShow, this,
                      [this] { RefillPopupFrom("PopupMenuEditors", "EditPhoto1"); });
-    // The browse menu shows the favourites as they are now.
-    PopupMenuBrowse->OnPopup = [this](TObject*) { MFavoritesClick(MenuItem("MFavoritesBrowse")); };
     LBFileNames->SetPopupMenu(files);
     CoolListView1->SetPopupMenu(thumbs);
     TVFolders->SetPopupMenu(folders);
@@ -95,7 +93,6 @@ void TFZarnell1::AppendContextEntries(TMenuItem* items, const std::vector<Contex
         if (e.image >= 0) copy->SetImageIndex(e.image);
         place(copy);
         if (e.kind == ContextEntryKind::BrowseCopy) {
-            MFavoritesClick(MenuItem("MFavoritesBrowse"));
             CopyBrowseMenu(copy);
         } else {
             CopyLevels(copy, source, e.subLevels);

@@ -25,6 +25,13 @@ bool IsExistingFolder(const std::string& path) {
     return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir();
 }
 
+// The position of the last separator among menu's items (-1 when it has none).
+int LastSeparator(const TMenuItem* menu) {
+    for (int i = menu->Count() - 1; i >= 0; --i)
+        if (menu->Items(i)->IsLine()) return i;
+    return -1;
+}
+
 }  // namespace
 
 std::string TFZarnell1::FavoritesFolder() const {
@@ -42,26 +49,50 @@ void TFZarnell1::RegisterFavoriteCommands() {
 
 void TFZarnell1::MFavoritesClick(TMenuItem* sender) {
     if (!sender) return;
+    if (sender == MenuItem("MFavoritesBrowse")) {
+        RebuildBrowseFavorites();
+        return;
+    }
     if (sender == MenuItem("MFavorites")) {
         PauseShow();
         ShowStatusBar(true, false);
         BrowseMenuFiller = [this](core::TPopupDataInfo& context) { FillBrowseContext(context); };
     }
+    RefillFavoritesMenu(sender);
+}
+
+void TFZarnell1::RefillFavoritesMenu(TMenuItem* sender) {
     browser::TFZarnellFavorites favorites(nullptr);
     favorites.SetFavoritesFolder(FavoritesFolder(), kFavoriteFolderImage, kFavoriteItemImage);
     favorites.LoadFavorites();
     // The generated items follow the last separator; the fixed ones above it stay.
-    int separator = -1;
-    for (int i = sender->Count() - 1; i >= 0; --i)
-        if (sender->Items(i)->IsLine()) {
-            separator = i;
-            break;
-        }
+    const int separator = LastSeparator(sender);
     while (sender->Count() > separator + 1) sender->Delete(sender->Count() - 1);
     favorites.FillFavoritesMenu(sender, kFavoriteItemImage, kFavoriteFolderImage, FavoriteLinks,
                                 [this](TObject* s) { OpenFavorite(dynamic_cast<TMenuItem*>(s)); });
     // The fixed items keep the menu usable when no favourite exists.
     sender->SetEnabled(true);
+}
+
+void TFZarnell1::RebuildBrowseFavorites() {
+    TMenuItem* browse = MenuItem("MFavoritesBrowse");
+    const TMenuItem* source = MenuItem("MFavorites");
+    if (!browse || !source) return;
+    browse->Clear();
+    // The fixed items run the main menu's own commands; those items live as long as the window.
+    const int separator = LastSeparator(source);
+    for (int i = 0; i <= separator; ++i) {
+        TMenuItem* from = source->Items(i);
+        auto* item = new TMenuItem(this);
+        item->SetCaption(from->Caption());
+        item->SetHint(from->Hint());
+        item->SetImageIndex(from->ImageIndex());
+        item->SetEnabled(from->Enabled());
+        if (!from->IsLine()) item->OnClick = [from](TObject*) { from->Click(); };
+        browse->Add(item);
+    }
+    // The favourites are made for this menu: each opens the favourite at its own Tag.
+    RefillFavoritesMenu(browse);
 }
 
 void TFZarnell1::OpenFavorite(TMenuItem* item) {

@@ -117,8 +117,14 @@ void TFZarnell1::FillBrowseContext(core::TPopupDataInfo& context) {
     context.Owner = this;
     context.FoldersPanel = PFolders;
     context.FolderLabel = LFolder;
-    context.SubFoldersLabel = nullptr;  // the folder panel has no sub-folder count
+    context.SubFoldersLabel = LFolders;
     context.FilesLabel = nullptr;
+    context.ParentButton = SBUpDir;
+    context.ParentMenuItem = MenuItem("mParentFolder");
+    context.DeleteButton = SBFolderDelete;
+    context.DeleteMenuItem = MenuItem("mDeleteFolder");
+    context.RenameButton = SBRenameFolder;
+    context.RenameMenuItem = MenuItem("MRenameFolder");
 }
 
 void TFZarnell1::LoadFolder(int treeArg, bool keepOrder, core::TPopupDataInfo& context) {

@@ -199,6 +199,8 @@ void TFZarnell1::BrowseWindow1Click() {
 void TFZarnell1::PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* owner) {
     BrowseMenuFiller = filler;
     PopupMenuBrowse->SetPopupComponent(owner);
+    // The favourites as they are now, under the main menu's fixed favourites items.
+    RebuildBrowseFavorites();
     const TPoint at = TMouse::Instance().CursorPos();
     PopupMenuBrowse->Popup(at.X, at.Y);
 }
@@ -230,6 +232,7 @@ void TFZarnell1::CopyMenuItems(TMenuItem* target, TMenuItem* source) {
 
 void TFZarnell1::CopyBrowseMenu(TMenuItem* target) {
     FillDriveEntries();
+    RebuildBrowseFavorites();
     CopyMenuItems(target, PopupMenuBrowse->Items());
     BrowseMenuFiller = [this](core::TPopupDataInfo& context) { FillBrowseContext(context); };
 }

@@ -8,6 +8,7 @@
 #include "browser/tree/tree_view_folders.h"
 #include "controls/hints/novice_hints.h"
 #include "core/base/program_globals.h"
+#include "core/files/folder_lists.h"
 #include "core/ui/check_list_box.h"
 #include "core/ui/progress_window.h"
 #include "core/ui/question_dialog.h"
@@ -70,6 +71,20 @@ void TFZarnell1::BuildFolderControls() {
     // Beside Sort and Refresh: the history buttons hold the strip's left end.
     SpeedButton1 = Button(this, folderButtons, "SpeedButton1", "&Browse", "Browse for FOLDER or DRIVE");
     SpeedButton1->SetWidth(56);
+    // Under them: the sub-folder count and the commands on the current folder.
+    PFolderCommands = NewControl<TPanel>(this, PFolders, "PFolderCommands", 0, 34, 258, 18);
+    PFolderCommands->SetAlign(alTop);
+    PFolderCommands->SetBevelOuter(bvNone);
+    PFolderCommands->SetShowCaption(false);
+    LFolders = NewControl<TLabel>(this, PFolderCommands, "LFolders", 4, 2, 100, 16);
+    LFolders->SetAlign(alLeft);
+    LFolders->SetCaption(core::SubFolderCountCaption(0));
+    SBFolderDelete = Button(this, PFolderCommands, "SBFolderDelete", "Delete", "Delete the current folder");
+    SBFolderDelete->SetWidth(46);
+    SBRenameFolder = Button(this, PFolderCommands, "SBRenameFolder", "Rename", "Rename the current folder");
+    SBRenameFolder->SetWidth(50);
+    SBUpDir = Button(this, PFolderCommands, "SBUpDir", "Parent", "Parent");
+    SBUpDir->SetWidth(46);
 
     // The sort and refresh menus, the Browse menu's entries and their View menu copies come from
     // the command table; this window fills and answers them.
@@ -93,6 +108,9 @@ void TFZarnell1::BuildFolderControls() {
     SBSort->OnClick = [this](TObject*) { SBSortClick(); };
     SBSortFolder->OnClick = [this](TObject*) { SBSortFolderClick(); };
     SBRefresh->OnClick = [this](TObject*) { SBRefreshClick(); };
+    SBUpDir->OnClick = [this](TObject*) { SBUpDirClick(); };
+    SBRenameFolder->OnClick = [this](TObject*) { SBRenameFolderClick(); };
+    SBFolderDelete->OnClick = [this](TObject*) { SBFolderDeleteClick(); };
     SpeedButton1->OnClick = [this](TObject*) { RunCommand(Command::BrowseButton); };
     OpenFolder = [this](const std::string& folder) { LoadBrowsedFolder(folder); };
     OnBrowse = [this] { BrowseWindow1Click(); };

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "core/settings/program_key.h"
 #include "core/ui/check_list_box.h"
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
@@ -51,6 +52,8 @@ struct SlideShow : ::testing::Test {
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
         ProgramOptions() = T3();
+        // Started without a folder, the window opens the home folder an earlier test may have left.
+        core::WriteHomeFolder("");
         folder = MakePictures("slideshow", 3);
         form = CreateMainForm({.parameters = {}, .sampleFolder = folder});
         form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
