@@ -188,38 +188,28 @@ TEST_F(BrowseOnFolder, TheBrowseMenuOfAnotherWindowOffersTheFavoritesMenuAndLoad
     const std::string first = MakeSibling("browse-fav-first", {"f1.png", "f2.png"});
     const std::string second = MakeSibling("browse-fav-second", {"s1.png"});
     AddFavourite("First", first);
-    // Another window's panel: its own view and current folder, no tree.
-    TForm other(nullptr);
-    auto* view = NewControl<browser::TCoolListView>(&other, &other, "View", 0, 0, 400, 300);
-    std::string otherFolder;
-    int loaded = 0;
-    const auto filler = [&](core::TPopupDataInfo& c) {
-        c = {};
-        c.ListView = view;
-        c.FolderRef = &otherFolder;
-        c.Owner = &other;
-        c.OnLoaded = [&](core::TPopupDataInfo&) { ++loaded; };
-    };
+    OtherWindowPanel other;
+    const auto filler = other.Filler();
     const std::vector<std::string> fixed = {"Add to Favorites...", "Organize Favorites...", "Home Folder",
                                             "-"};
     TMenuItem* favorites = form->MenuItem("MFavoritesBrowse");
     responder.Answer("PopupMenu", TModalAnswer(0));
-    form->PopupBrowseMenuFor(filler, &other);
+    form->PopupBrowseMenuFor(filler, &other.window);
     std::vector<std::string> want = fixed;
     want.push_back("First");
     EXPECT_EQ(Captions(favorites), want);
     // Each pop-up reads the favourites afresh, and lists each once.
     AddFavourite("Second", second);
     responder.Answer("PopupMenu", TModalAnswer(0));
-    form->PopupBrowseMenuFor(filler, &other);
+    form->PopupBrowseMenuFor(filler, &other.window);
     want.push_back("Second");
     EXPECT_EQ(Captions(favorites), want);
 
     // A favourite picked there loads into the window that popped the menu.
     favorites->Find("Second")->Click();
-    EXPECT_EQ(otherFolder, second);
-    EXPECT_EQ(view->GetListData().Count(), 1);
-    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(other.folder, second);
+    EXPECT_EQ(other.view->GetListData().Count(), 1);
+    EXPECT_EQ(other.loaded, 1);
     EXPECT_EQ(form->Startup.CurrentFolder, folder);
     // The fixed items are the main menu's commands: this one adds the main window's folder.
     favorites->Find("Add to Favorites...")->Click();

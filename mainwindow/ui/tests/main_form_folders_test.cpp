@@ -19,6 +19,7 @@
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "mainwindow/ui/tests/folder_fixture.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/messages.h"
@@ -214,25 +215,15 @@ TEST_F(FolderForm, BrowseCommandsActOnTheContextOfTheWindowThatPoppedTheMenu) {
         folder = docs;
         return true;
     };
-    // Another window's panel: its own thumbnail view and current folder, no tree.
-    TForm other(nullptr);
-    auto* view = NewControl<browser::TCoolListView>(&other, &other, "View", 0, 0, 400, 300);
-    std::string otherFolder;
-    int loaded = 0;
-    const auto filler = [&](core::TPopupDataInfo& c) {
-        c = {};
-        c.ListView = view;
-        c.FolderRef = &otherFolder;
-        c.Owner = &other;
-        c.OnLoaded = [&](core::TPopupDataInfo&) { ++loaded; };
-    };
+    OtherWindowPanel other;
+    const auto filler = other.Filler();
     form->OpenPath(true, MakeFolder("mainfolder", {"m.png"}), "");
     TModalAnswer pick(0, {}, {"Web Galleries"});
     responder.Answer("PopupMenu", pick);
-    form->PopupBrowseMenuFor(filler, &other);
-    EXPECT_EQ(otherFolder, docs + "WebGalleries/");
-    EXPECT_EQ(view->GetListData().Count(), 2);
-    EXPECT_EQ(loaded, 1);
+    form->PopupBrowseMenuFor(filler, &other.window);
+    EXPECT_EQ(other.folder, docs + "WebGalleries/");
+    EXPECT_EQ(other.view->GetListData().Count(), 2);
+    EXPECT_EQ(other.loaded, 1);
     // The main window's files list is left alone.
     EXPECT_EQ(form->LBFileNames->Items().ToVector(), std::vector<std::string>{"m.png"});
 
@@ -243,7 +234,7 @@ TEST_F(FolderForm, BrowseCommandsActOnTheContextOfTheWindowThatPoppedTheMenu) {
     copy.Find("Web Galleries")->Click();
     EXPECT_EQ(form->Startup.CurrentFolder, docs + "WebGalleries/");
     EXPECT_EQ(form->FileShownAfterLoad, docs + "WebGalleries/g1.png");
-    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(other.loaded, 1);
     PublishingHooks.GetDocumentsProductFolder = nullptr;
 }
 
