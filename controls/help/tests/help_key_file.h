@@ -13,6 +13,22 @@
 
 namespace help_testing {
 
+// Points the Help Tips window at the help file `path`, with novice hints kept quiet.
+inline void UseHelpFile(const std::string& path) {
+    controls::HelpTipsPath = path;
+    controls::OnNoviceHintQuery = [](bool& allowed, int) { allowed = false; };
+}
+
+// Closes the Help Tips window and undoes UseHelpFile.
+inline void CloseHelpTips() {
+    delete controls::HelpTipsWindow();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    controls::HelpTipsPath.clear();
+    controls::OnNoviceHintQuery = nullptr;
+    controls::ShutdownNoviceHints();
+}
+
 class HelpKeyFile {
 public:
     explicit HelpKeyFile(std::vector<std::string> keys) : keys_(std::move(keys)) {
@@ -24,17 +40,9 @@ public:
         for (const auto& k : keys_)
             rtf += "Tip # " + k + "\\par\n(Windows) " + k + "\\par\nAbout " + k + ".\\par\n";
         rtf += "}\n";
-        controls::HelpTipsPath = dir_.Write("Tolvaro.rtf", rtf);
-        controls::OnNoviceHintQuery = [](bool& allowed, int) { allowed = false; };
+        UseHelpFile(dir_.Write("Tolvaro.rtf", rtf));
     }
-    ~HelpKeyFile() {
-        delete controls::HelpTipsWindow();
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        controls::HelpTipsPath.clear();
-        controls::OnNoviceHintQuery = nullptr;
-        controls::ShutdownNoviceHints();
-    }
+    ~HelpKeyFile() { CloseHelpTips(); }
     HelpKeyFile(const HelpKeyFile&) = delete;
     HelpKeyFile& operator=(const HelpKeyFile&) = delete;
 

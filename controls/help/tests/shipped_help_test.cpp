@@ -9,6 +9,8 @@
 
 #include "controls/help/help_actions.h"
 #include "controls/help/help_file.h"
+#include "controls/help/tests/help_key_file.h"
+#include "controls/xp/xp_tabs.h"
 
 namespace {
 
@@ -229,12 +231,6 @@ TEST_F(ShippedHelp, EveryTipHasTextAndEveryLinkLands) {
 
 }  // namespace
 
-#include <QApplication>
-
-#include "controls/help/help_tips_window.h"
-#include "controls/hints/novice_hints.h"
-#include "controls/xp/xp_tabs.h"
-
 // Saves pictures of the Help Tips window at a few tips of the shipped file for a look (run with
 // --gtest_also_run_disabled_tests --gtest_filter=*Look*); they land in K7_SHOT_DIR (or /tmp) as
 // k7-look-help_*.png.
@@ -243,8 +239,7 @@ TEST(ShippedHelpWindow, DISABLED_LookAtTips) {
     ASSERT_NE(source, nullptr);
     const char* shots = std::getenv("K7_SHOT_DIR");
     const std::string dir = shots ? shots : "/tmp";
-    controls::HelpTipsPath = std::string(source) + "/controls/help/Tolvaro.rtf";
-    controls::OnNoviceHintQuery = [](bool& allowed, int) { allowed = false; };
+    help_testing::UseHelpFile(std::string(source) + "/controls/help/Tolvaro.rtf");
     for (const char* key : {"Color|colorrange", "CDBURN", "dups|how", "rename"}) {
         controls::ShowHelpTip(false, key);
         ASSERT_NE(controls::HelpTipsWindow(), nullptr);
@@ -257,10 +252,5 @@ TEST(ShippedHelpWindow, DISABLED_LookAtTips) {
     w->PageControl1->SetActivePage(w->TabSheet1);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     w->grab().save(QString::fromStdString(dir) + "/k7-look-help_index.png");
-    delete controls::HelpTipsWindow();
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    controls::HelpTipsPath.clear();
-    controls::OnNoviceHintQuery = nullptr;
-    controls::ShutdownNoviceHints();
+    help_testing::CloseHelpTips();
 }

@@ -15,6 +15,7 @@
 #include "formats/exif/exif_block.h"
 #include "formats/loader/picture_loader.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -97,11 +98,7 @@ struct FileHost : mainwindow::TBatchHost {
 };
 
 TEST(BatchWiring, LaterFilesGetTheFirstFilesSettingsThroughTheHiddenEditors) {
-    static const bool registered = [] {
-        formats::RegisterPictureFormats(formats::AllPictureClasses());
-        return true;
-    }();
-    (void)registered;
+    mainwindow::RegisterPictureFormatsOnce();
     TModalResponder responder;
     responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
     FileHost host;

@@ -10,9 +10,8 @@
 #include "controls/xp/xp_button.h"
 #include "core/files/file_operation_hooks.h"
 #include "filetools/rename_ui/shortcut_window.h"
-#include "formats/all/picture_classes.h"
-#include "formats/loader/picture_loader.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -29,11 +28,6 @@ protected:
         // The shortcut question's slot as the file tools' wiring fills it (the rest of that wiring
         // would ask at start-up whether this is the default viewer).
         core::FileToolHooks.ShortCutsWindow = filetools::RunShortCutsWindow;
-        static const bool registered = [] {
-            formats::RegisterPictureFormats(formats::AllPictureClasses());
-            return true;
-        }();
-        (void)registered;
         mainwindow::ProgramOptions() = mainwindow::T3();
         photo = dir / "photo.jpg";
         QImage image(8, 6, QImage::Format_RGB32);
@@ -41,10 +35,7 @@ protected:
         ASSERT_TRUE(image.save(QString::fromStdString(photo), nullptr, 90));
         link = dir / "photo.jpg.lnk";
         ASSERT_EQ(::symlink(photo.c_str(), link.c_str()), 0);
-        form = mainwindow::CreateMainForm({.parameters = {dir / ""}, .settingsFolder = dir / ""});
-        form->WorkArea = [] { return mainwindow::LayoutRect{0, 0, 1280, 984}; };
-        form->Show();
-        for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
+        form = mainwindow::StartMainWindowOn(dir / "");
     }
     void TearDown() override {
         delete form;

@@ -10,12 +10,11 @@
 #include "controls/hints/novice_hints.h"
 #include "core/files/file_operation_hooks.h"
 #include "filetools/editors/editor_settings.h"
-#include "formats/all/picture_classes.h"
-#include "formats/loader/picture_loader.h"
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "tests/harness/fixtures.h"
@@ -27,11 +26,6 @@ class EditorsWiring : public ::testing::Test {
 protected:
     void SetUp() override {
         responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        static const bool registered = [] {
-            formats::RegisterPictureFormats(formats::AllPictureClasses());
-            return true;
-        }();
-        (void)registered;
         mainwindow::ProgramOptions() = mainwindow::T3();
         WireEditors(program);
         // The editors come from the test, not from the settings file or the shell's viewers.
@@ -45,10 +39,7 @@ protected:
         QImage image(8, 6, QImage::Format_RGB32);
         image.fill(0xff336699);
         ASSERT_TRUE(image.save(QString::fromStdString(photo)));
-        form = mainwindow::CreateMainForm({.parameters = {dir / ""}, .settingsFolder = dir / ""});
-        form->WorkArea = [] { return mainwindow::LayoutRect{0, 0, 1280, 984}; };
-        form->Show();
-        for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
+        form = mainwindow::StartMainWindowOn(dir / "");
     }
     void TearDown() override {
         delete form;

@@ -14,18 +14,10 @@
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/modal_runner.h"
 
 namespace mainwindow {
-
-// The picture formats the thumbnail view lists (the program body registers them at start-up).
-inline void RegisterFormatsOnce() {
-    static const bool registered = [] {
-        formats::RegisterPictureFormats(formats::AllPictureClasses());
-        return true;
-    }();
-    (void)registered;
-}
 
 // A small picture (PNG, JPEG or BMP by the name's extension; other names get a text file).
 inline void MakePicture(const std::string& path, int width, int height, QRgb colour = 0xff336699) {
@@ -51,7 +43,7 @@ struct FolderForm : ::testing::Test {
     void SetUp() override {
         responder.OnFailure = [this](const std::string& m) { failures.push_back(m); };
         ProgramOptions() = T3();
-        RegisterFormatsOnce();
+        RegisterPictureFormatsOnce();
         form = CreateMainForm({.sampleFolder = QDir::tempPath().toStdString() + "/nosamples/"});
         form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
     }

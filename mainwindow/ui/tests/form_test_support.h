@@ -1,11 +1,12 @@
-// form_test_support.h — what the main window's tests share: the registered picture formats and
-// another window's files panel.
+// form_test_support.h — what the main window's tests share: the registered picture formats, a
+// shown main window past its start-up, and another window's files panel.
 #pragma once
 
 #include "browser/list/cool_list_view.h"
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
 #include "mainwindow/ui/main_form.h"
+#include "platform/vcl/forms/messages.h"
 
 namespace mainwindow {
 
@@ -16,6 +17,17 @@ inline void RegisterPictureFormatsOnce() {
         return true;
     }();
     (void)registered;
+}
+
+// The main window on `folder` (its settings there too), shown on a fixed work area, with its
+// deferred start-up run.
+inline TFZarnell1* StartMainWindowOn(const std::string& folder) {
+    RegisterPictureFormatsOnce();
+    TFZarnell1* form = CreateMainForm({.parameters = {folder}, .settingsFolder = folder});
+    form->WorkArea = [] { return LayoutRect{0, 0, 1280, 984}; };
+    form->Show();
+    for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
+    return form;
 }
 
 // Another window's files panel for the browse menu: its own thumbnail view and current folder,
