@@ -32,11 +32,9 @@ struct TNotesDamage {
     std::int32_t MissingFromIndex = 0;  // IndexStale: live records the index lacks
 
     bool Damaged() const { return DataCut || IndexUnreadable || IndexStale; }
-    // Records of the data file that a fix cannot read back: those the index named beyond a cut
-    // (they are gone with the cut part), and a record cut in the middle.
-    std::int32_t UnreadableRecords() const {
-        return (DataCut ? EntriesPastEnd : 0) + (PartialBytes > 0 ? 1 : 0);
-    }
+    // Records that a fix cannot read back: those the index named beyond a cut (gone with the
+    // cut part, a record cut in the middle among them).
+    std::int32_t UnreadableRecords() const { return DataCut ? EntriesPastEnd : 0; }
 };
 
 // What is wrong, in the user's words, one sentence a finding; `name` is the base name of the

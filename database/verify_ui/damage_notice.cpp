@@ -1,0 +1,77 @@
+// damage_notice.cpp — the start-up message of a damaged notes database and its choices.
+#include "database/verify_ui/damage_notice.h"
+
+#include "controls/xp/xp_group_box.h"
+#include "core/ui/question_dialog.h"
+#include "database/engine/shared_notes_database.h"
+#include "database/tools/notes_restore.h"
+#include "database/tools_ui/database_commands.h"
+#include "database/verify_ui/reorg_window.h"
+
+namespace database {
+
+namespace {
+
+enum class Choice { Verify, Fix, Restore, GoOn };
+
+Choice Ask(const TNotesDamageNotice& notice) {
+    if (notice.restoreOffered) {
+        switch (core::ShowMultiAskExpanded(notice.caption, notice.shortText, notice.longText, core::mtWarning,
+                                           4, "&Verify", "+&Fix", "&Restore", "-&Go on")) {
+            case 1:
+                return Choice::Verify;
+            case 2:
+                return Choice::Fix;
+            case 3:
+                return Choice::Restore;
+            default:
+                return Choice::GoOn;
+        }
+    }
+    switch (core::ShowMultiAskExpanded(notice.caption, notice.shortText, notice.longText, core::mtWarning, 3,
+                                       "&Verify", "+&Fix", "-&Go on")) {
+        case 1:
+            return Choice::Verify;
+        case 2:
+            return Choice::Fix;
+        default:
+            return Choice::GoOn;
+    }
+}
+
+}  // namespace
+
+void OfferNotesDatabaseRepair(const std::string& settingsFolder) {
+    for (;;) {
+        TNotesDatabaseUse use;
+        OpenNotesDatabase(use);
+        ReleaseNotesDatabase(use);
+        TNotesDatabase& db = SharedNotesDatabase();
+        if (!db.Open || !db.Damage.Damaged() || db.DamageAccepted) return;
+        const std::string base = DatabasePath;
+        const TNotesBackupSetInfo newest = GetNotesBackupSetInfo(base, 1);
+        switch (Ask(NotesDamageNotice(db.Damage, base, newest))) {
+            case Choice::Verify:
+                RunDatabaseMaintenance(false, settingsFolder, [](TREorgMenu& w) {
+                    w.RGFunction->SetItemIndex(kReorgVerify);
+                    w.RGFunctionClick();
+                });
+                break;
+            case Choice::Fix:
+                RunDatabaseMaintenance(false, settingsFolder, [](TREorgMenu& w) {
+                    w.RGFunction->SetItemIndex(kReorgCompactKeep);
+                    w.RGFunctionClick();
+                });
+                break;
+            case Choice::Restore:
+                RestoreNotesBackupSet(1, newest.records);
+                break;
+            case Choice::GoOn:
+                db.DamageAccepted = true;
+                db.BeforeFirstWrite = [base] { return KeepNotesFilesAsBackupSet(base); };
+                return;
+        }
+    }
+}
+
+}  // namespace database
