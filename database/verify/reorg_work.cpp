@@ -291,6 +291,13 @@ void CompactRun::CopyRecords(TNotesDatabase& db, TNotesDatabase& temp) {
     core::TFolderFileCache cache;
     core::InitFolderFileCache(cache);
     const std::int32_t records = db.DataRecordCount();
+    // A deleted record that no index entry names was retired by a rename or move (its notes live on
+    // under the new name); it is nobody's deletion to keep. An unreadable index names nothing.
+    std::vector<bool> named(static_cast<std::size_t>(std::max(records, 0)), db.Damage.IndexUnreadable);
+    for (std::int32_t p = 0; p < db.EntryCount(); ++p) {
+        std::int32_t entry = 0;
+        if (GetIndexEntry(db, p, entry) && entry >= 0 && entry < records) named[entry] = true;
+    }
     for (std::int32_t n = 1; n < records && !DatabaseStopFlag; ++n) {
         if (n % 125 == 0 && hooks.Pump) hooks.Pump();
         if (hooks.Progress) hooks.Progress(n);
@@ -306,6 +313,7 @@ void CompactRun::CopyRecords(TNotesDatabase& db, TNotesDatabase& temp) {
         const bool corrupted = result == kNotesCorrupted;
         const std::uint8_t flags = record.Flags();
         const bool live = flags & kNotesLive;
+        if (!live && !corrupted && !named[n]) continue;
         const std::string key = record.FileName();
         const bool absolute = core::IsAbsolutePath(NotesKeyFolder(key));
         const bool content = !NotesFlagsLackContent(flags);
@@ -508,6 +516,7 @@ TReorgOutcome RunReorg(int mode, const std::string& basePath, const TReorgHooks&
     } else {
         CompactRun run{basePath, hooks, mode, {}, {}, {}, {}};
         run.Run();
+        run.out.BackupMade = out.BackupMade;
         out = std::move(run.out);
     }
     // After a stop or a failed swap nothing was removed: no removed list then.
