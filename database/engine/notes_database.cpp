@@ -489,6 +489,16 @@ TNotesDamage DiagnoseOpenedFiles(TNotesDatabase& db, std::int64_t namSize, std::
     return d;
 }
 
+// Leaves out of the index in memory the entries that name no record of the data file.
+void DropEntriesPastEnd(TNotesDatabase& db) {
+    auto& s = db.State();
+    const std::int32_t records = s.dataRecords;
+    std::erase_if(s.index, [records](std::int32_t entry) { return entry < 0 || entry >= records; });
+    s.keyCache.clear();
+    s.indexDirty = true;
+    db.CurrentIndexPosition = 0;
+}
+
 bool FileSize(const std::string& path, std::int64_t& size) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
@@ -609,6 +619,8 @@ void OpenNotesDatabaseFiles(const std::string& basePath, TNotesDatabase& db, std
     if (!db.Damage.Damaged()) {
         db.DamageAccepted = false;
         db.BeforeFirstWrite = nullptr;
+    } else if (db.DamageAccepted && db.Damage.DataCut) {
+        DropEntriesPastEnd(db);
     }
     result = kNotesOk;
 }
@@ -674,6 +686,14 @@ void EraseNotesDatabase(TNotesDatabase& db, const std::string& basePath, std::ui
     if (::unlink(NamePath(basePath).c_str()) != 0) return;
     if (::unlink(IdxPath(basePath).c_str()) != 0) return;
     result = kNotesOk;
+}
+
+bool AcceptNotesDamage(TNotesDatabase& db) {
+    if (!db.Damage.Damaged()) return true;
+    if (db.Damage.IndexUnreadable) return false;
+    db.DamageAccepted = true;
+    if (db.Damage.DataCut && db.Open) DropEntriesPastEnd(db);
+    return true;
 }
 
 os::UniqueFd HoldNotesDatabaseLock(const TNotesDatabase& db, const std::string& basePath, std::string& why) {

@@ -117,8 +117,13 @@ TNotesDamageNotice NotesDamageNotice(const TNotesDamage& damage, const std::stri
                    " records). The files as they are now are saved as a backup set first.\r";
     else
         choices += "There is no backup set to restore.\r";
-    choices +=
-        "Go on: uses the database as it is; the files are saved as a backup set before the first change.";
+    if (damage.IndexUnreadable)
+        choices +=
+            "Go on: reads the database as it is but writes nothing to it, since its index can't be trusted; "
+            "notes and changes made now are not stored until it is fixed or restored.";
+    else
+        choices +=
+            "Go on: uses the database as it is; the files are saved as a backup set before the first change.";
     n.longText = DescribeNotesDamage(damage, NotesDatabaseName(basePath)) +
                  "\r\rDatabase files: " + basePath + ".NAM and .IDX\r\r" + choices;
     return n;

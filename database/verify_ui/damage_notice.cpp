@@ -1,8 +1,11 @@
 // damage_notice.cpp — the start-up message of a damaged notes database and its choices.
 #include "database/verify_ui/damage_notice.h"
 
+#include <memory>
 #include "controls/xp/xp_group_box.h"
+
 #include "core/ui/question_dialog.h"
+#include "database/engine/database_windows.h"
 #include "database/engine/shared_notes_database.h"
 #include "database/tools/notes_restore.h"
 #include "database/tools_ui/database_commands.h"
@@ -42,12 +45,15 @@ Choice Ask(const TNotesDamageNotice& notice) {
 }  // namespace
 
 void OfferNotesDatabaseRepair(const std::string& settingsFolder) {
+    // While the user chooses, renames from the journal wait as they do for an open database window.
+    std::unique_ptr<DatabaseWindowScope> scope;
     for (;;) {
         TNotesDatabaseUse use;
         OpenNotesDatabase(use);
         ReleaseNotesDatabase(use);
         TNotesDatabase& db = SharedNotesDatabase();
         if (!db.Open || !db.Damage.Damaged() || db.DamageAccepted) return;
+        if (!scope) scope = std::make_unique<DatabaseWindowScope>("TDamageNotice");
         const std::string base = DatabasePath;
         const TNotesBackupSetInfo newest = GetNotesBackupSetInfo(base, 1);
         switch (Ask(NotesDamageNotice(db.Damage, base, newest))) {
@@ -67,8 +73,9 @@ void OfferNotesDatabaseRepair(const std::string& settingsFolder) {
                 RestoreNotesBackupSet(1, newest.records);
                 break;
             case Choice::GoOn:
-                db.DamageAccepted = true;
-                db.BeforeFirstWrite = [base] { return KeepNotesFilesAsBackupSet(base); };
+                // An unreadable index is only read this time; anything else takes writes after a copy.
+                if (AcceptNotesDamage(db))
+                    db.BeforeFirstWrite = [base] { return KeepNotesFilesAsBackupSet(base); };
                 return;
         }
     }

@@ -51,7 +51,8 @@ void SaveLines(const std::string& fileName, const std::vector<std::string>& line
     bool missing = false;
     const auto old = ReadWholeFile(fileName, missing);
     const bool damaged = old && LooksLikeDamagedText(*old);
-    if (damaged && KeepDamagedCopy(fileName).empty()) throw EIniFileException("Unable to write to " + fileName);
+    if (damaged && KeepDamagedCopy(fileName).empty())
+        throw EIniFileException("Unable to write to " + fileName);
     std::string text;
     for (const auto& l : lines)
         if (!damaged || !LooksLikeDamagedText(l)) text += l + "\r\n";

@@ -353,7 +353,8 @@ bool ModifyStore(HKEY root, F&& change) {
     if (!change(*store)) return false;
     // A store damaged on disk is kept beside the new one: the parse above kept only what it could read.
     bool missing = false;
-    if (const auto old = ReadWholeFile(file, missing); old && LooksDamagedStore(*old) && KeepDamagedCopy(file).empty())
+    if (const auto old = ReadWholeFile(file, missing);
+        old && LooksDamagedStore(*old) && KeepDamagedCopy(file).empty())
         return false;
     try {
         WriteFileAtomically(file, FormatStore(*store));

@@ -92,20 +92,24 @@ TEST_P(DamagedSettings, DamagedFileIsKeptBesideTheNewOneOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedSettings,
-    ::testing::Values(Case{"SoundIni", Writer::Ini, "[General]\r\nProgramSounds=1\r\n", false},
-                      Case{"GarbageIni", Writer::Ini, "[General]\r\nAutoSlide=1\r\n" + Garbage(), true},
-                      Case{"GarbageMemIni", Writer::MemIni, Garbage(), true},
-                      Case{"SoundStore", Writer::Registry,
-                           "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n\"A\"=\"1\"\r\n",
-                           false},
-                      Case{"GarbageStore", Writer::Registry, Garbage(), true},
-                      Case{"StoreWithoutItsHeader", Writer::Registry, "[HKEY_CURRENT_USER\\Software\\X]\r\n\"A\"=\"1\"\r\n",
-                           true}),
+    ::testing::Values(
+        Case{"SoundIni", Writer::Ini, "[General]\r\nProgramSounds=1\r\n", false},
+        Case{"GarbageIni", Writer::Ini, "[General]\r\nAutoSlide=1\r\n" + Garbage(), true},
+        Case{"GarbageMemIni", Writer::MemIni, Garbage(), true},
+        Case{
+            "SoundStore", Writer::Registry,
+            "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n\"A\"=\"1\"\r\n",
+            false},
+        Case{"GarbageStore", Writer::Registry, Garbage(), true},
+        Case{"StoreWithoutItsHeader", Writer::Registry, "[HKEY_CURRENT_USER\\Software\\X]\r\n\"A\"=\"1\"\r\n",
+             true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(DamagedText, ControlCharactersButTabsLineEndsAndTheEndMarkAreDamage) {
     EXPECT_FALSE(LooksLikeDamagedText("a=1\r\n\tb=2\n\x1A"));
-    EXPECT_FALSE(LooksLikeDamagedText("Gr\xC3\xBC\xC3\x9F" "e"));
+    EXPECT_FALSE(
+        LooksLikeDamagedText("Gr\xC3\xBC\xC3\x9F"
+                             "e"));
     EXPECT_TRUE(LooksLikeDamagedText(std::string("a=\0", 3)));
     EXPECT_TRUE(LooksLikeDamagedText("a=\x07"));
 }
