@@ -18,8 +18,8 @@ std::string DescribeNotesDamage(const TNotesDamage& d, const std::string& name) 
         text += sentence;
     };
     if (d.DataCut)
-        add("The data file " + name + ".NAM was cut short: it ends at record #" +
-            std::to_string(d.CutAtRecord) + ", and the index names " + Records(d.EntriesPastEnd) +
+        add("The data file " + name + ".NAM was cut short after record #" +
+            std::to_string(d.CutAtRecord - 1) + ", and the index names " + Records(d.EntriesPastEnd) +
             " beyond that point. Those records can't be read any more.");
     else if (d.PartialBytes > 0 && d.Damaged())
         add("The data file " + name + ".NAM ends in the middle of record #" + std::to_string(d.CutAtRecord) +

@@ -760,10 +760,12 @@ bool GetIndexEntry(const TNotesDatabase& db, std::int32_t position, std::int32_t
 
 // ---- Record operations ---------------------------------------------------------------------------
 
-void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::string& folderBuffer,
-                            std::string_view newName, int operation, std::uint8_t flags,
-                            const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
-                            std::string& errorText) {
+namespace {
+
+void RunNotesOperation(TNotesDatabase& db, TNotesRecord& record, std::string& folderBuffer,
+                       std::string_view newName, int operation, std::uint8_t flags,
+                       const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
+                       std::string& errorText) {
     errorText.clear();
     result = kNotesFailed;
     auto& s = db.State();
@@ -974,6 +976,24 @@ void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::strin
         default:
             return;
     }
+}
+
+}  // namespace
+
+void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::string& folderBuffer,
+                            std::string_view newName, int operation, std::uint8_t flags,
+                            const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
+                            std::string& errorText) {
+    RunNotesOperation(db, record, folderBuffer, newName, operation, flags, info, moved, result, showErrors,
+                      errorText);
+    const bool writes = operation == kNotesOpAdd || operation == kNotesOpDelete ||
+                        operation == kNotesOpUpdateOrAdd || operation == kNotesOpRekey;
+    // A refusal of a damaged database says why, not "disk full".
+    if (writes && result != kNotesOk && db.Damage.Damaged() && !db.DamageAccepted && !errorText.empty() &&
+        errorText.find("The database is damaged") == std::string::npos)
+        errorText +=
+            "\r\rThe database is damaged: nothing is written to it until it is fixed or restored "
+            "(Database > Verify / Compact / Fix Database, or Database RESTORE).";
 }
 
 void WriteNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::uint8_t flags,

@@ -70,6 +70,18 @@ std::vector<std::string> CheckIndexAgainstData(TNotesDatabase& db) {
     return lines;
 }
 
+// Records of the data file that read back whole and are not deleted.
+std::int32_t LiveRecordsOfData(TNotesDatabase& db) {
+    std::int32_t live = 0;
+    for (std::int32_t n = 1; n < db.DataRecordCount(); ++n) {
+        std::uint16_t result = 0;
+        TNotesRecord record;
+        ReadNotesDataRecord(db, n, result, record);
+        if (result == kNotesOk && (record.Flags() & kNotesLive)) ++live;
+    }
+    return live;
+}
+
 // The message about the pair of files as a whole, when the open found it damaged.
 void WarnAboutDamage(TNotesDatabase& db, const std::string& basePath, const TReorgHooks& hooks,
                      TReorgOutcome& out) {
@@ -83,11 +95,11 @@ void WarnAboutDamage(TNotesDatabase& db, const std::string& basePath, const TReo
         for (const auto& line : out.MissingFromIndex) longText += line + "\r";
     } else if (damage.DataCut) {
         longText =
-            "The data file holds " + std::to_string(damage.DataRecords - 1) +
+            "The data file holds " + std::to_string(LiveRecordsOfData(db)) +
             " records that can still be read. COMPACT keeps every one of them and rebuilds the index; " +
             std::to_string(damage.UnreadableRecords()) + " records are lost with the part that was cut.";
     } else {
-        longText = "The data file holds " + std::to_string(damage.DataRecords - 1) +
+        longText = "The data file holds " + std::to_string(LiveRecordsOfData(db)) +
                    " records. COMPACT reads every one of them from the data file and builds a new index.";
     }
     Warn(hooks, "Database needs fixing...", what + "\r\rYou can fix this by using the COMPACT function.",

@@ -219,9 +219,9 @@ TEST_P(DamageTable, OpenNoticeVerifyAndFixTellTheTruth) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamageTable,
     ::testing::Values(Case{"CutAtABoundary", Harm::CutAtBoundary, true, false, false,
-                           "was cut short: it ends at record #7", 6, 4},
+                           "was cut short after record #6", 6, 4},
                       Case{"CutInsideARecord", Harm::CutInsideRecord, true, false, false,
-                           "was cut short: it ends at record #7", 6, 4},
+                           "was cut short after record #6", 6, 4},
                       Case{"GarbageIndex", Harm::GarbageIndex, false, true, false,
                            "QX_Database.IDX is unreadable", kRecords, 0},
                       Case{"IndexOfAnOlderSet", Harm::OlderIndex, false, false, true,

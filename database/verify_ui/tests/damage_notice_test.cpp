@@ -88,7 +88,7 @@ TEST_F(Notice, GoOnKeepsTheFilesAsABackupSetBeforeTheFirstWrite) {
     OfferNotesDatabaseRepair(dir.Path());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].substr(0, asked[0].find('|')), "Database damaged...");
-    EXPECT_NE(asked[0].find("was cut short: it ends at record #3, and the index names 1 record beyond"),
+    EXPECT_NE(asked[0].find("was cut short after record #2, and the index names 1 record beyond"),
               std::string::npos)
         << asked[0];
     EXPECT_NE(asked[0].find("There is no backup set to restore."), std::string::npos);
