@@ -10,6 +10,7 @@
 #include "database/tools/notes_restore.h"
 #include "database/tools_ui/database_commands.h"
 #include "database/verify_ui/reorg_window.h"
+#include "platform/os/file_queries.h"
 
 namespace database {
 
@@ -48,6 +49,8 @@ void OfferNotesDatabaseRepair(const std::string& settingsFolder) {
     // While the user chooses, renames from the journal wait as they do for an open database window.
     std::unique_ptr<DatabaseWindowScope> scope;
     for (;;) {
+        // A missing database is left to its first user, who makes it silently.
+        if (!SharedNotesDatabase().Open && !os::FileExists(DatabasePath + ".NAM")) return;
         TNotesDatabaseUse use;
         OpenNotesDatabase(use);
         ReleaseNotesDatabase(use);

@@ -8,8 +8,9 @@
 
 namespace database {
 
-// Opens the shared database (a missing one is made silently) and, when it is damaged and the
-// damage was not accepted before, asks until it is sound or the user goes on with it.
+// Opens the shared database (a missing one is left to its first user, who makes it silently)
+// and, when it is damaged and the damage was not accepted before, asks until it is sound or the
+// user goes on with it.
 // `settingsFolder` is where a completed compaction is recorded.
 void OfferNotesDatabaseRepair(const std::string& settingsFolder);
 

@@ -72,8 +72,8 @@ struct Notice : ::testing::Test {
 }  // namespace
 
 TEST_F(Notice, SoundOrMissingDatabaseIsNotMentioned) {
-    OfferNotesDatabaseRepair(dir.Path());  // missing: made silently
-    EXPECT_TRUE(std::filesystem::exists(base + ".NAM"));
+    OfferNotesDatabaseRepair(dir.Path());  // missing: left to its first user
+    EXPECT_FALSE(std::filesystem::exists(base + ".NAM"));
     Put(0, 2);
     OfferNotesDatabaseRepair(dir.Path());
     EXPECT_TRUE(asked.empty());
