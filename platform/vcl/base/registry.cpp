@@ -296,6 +296,8 @@ std::optional<Store> LoadStore(const std::string& fileName) {
     for (const auto& raw : lines) {
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == ';') continue;
+        // The store writes control characters only as hex(1) data: a raw one is damage, not content.
+        if (LooksLikeDamagedText(line)) continue;
         if (line[0] == '[') {
             const auto close = line.rfind(']');
             current = nullptr;

@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
             "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n\"A\"=\"1\"\r\n",
             false},
         Case{"GarbageStore", Writer::Registry, Garbage(), true},
+        Case{"StoreWithDamageInsideItsLines", Writer::Registry,
+             "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\X\x01\x02]\r\n"
+             "\"A\"=\"1\x03\"\r\n",
+             true},
         Case{"StoreWithoutItsHeader", Writer::Registry, "[HKEY_CURRENT_USER\\Software\\X]\r\n\"A\"=\"1\"\r\n",
              true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
