@@ -45,7 +45,8 @@ TNotesQuestion NotesRestoreQuestion(const TNotesCurrentFiles& current, int set,
     std::string warning;
     if (current.present && current.records > info.records)
         warning = "\r\rThe backup set holds " + std::to_string(current.records - info.records) +
-                  " records fewer than the current database: records and changes made since the backup "
+                  (current.records - info.records == 1 ? " record" : " records") +
+                  " fewer than the current database: records and changes made since the backup "
                   "would no longer be in the database.";
     q.longText = now + "\r" + SetLine(set, info) + warning +
                  "\r\rBefore the restore, the current files are saved as a new backup set #1 (the other sets "
