@@ -186,10 +186,30 @@ void RefreshSizeAndDate(NotesDatabaseState& s, TNotesRecord& record, const TNote
     if (date != 0 && date != -1) record.SetFileDate(date);
 }
 
+// A damaged database is written only once its owner accepted the damage, and only after the
+// owner's first-write hook kept a copy of the files.
+bool WriteAllowed(TNotesDatabase& db) {
+    if (!db.Damage.Damaged()) return true;
+    if (!db.DamageAccepted) {
+        db.LastError = "The notes database is damaged; nothing is written to it until a choice was made.";
+        return false;
+    }
+    if (db.BeforeFirstWrite) {
+        auto hook = std::move(db.BeforeFirstWrite);
+        db.BeforeFirstWrite = nullptr;
+        if (!hook()) {
+            db.BeforeFirstWrite = std::move(hook);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Appends a record (size, date and checksum refreshed); on failure ".NAM" is cut back.
 bool AppendRecordRaw(TNotesDatabase& db, TNotesRecord& record, const TNotesFileInfo& info,
                      std::int32_t& recordNumber) {
     auto& s = db.State();
+    if (!WriteAllowed(db)) return false;
     if (s.dataRecords >= INT32_MAX) return false;
     RefreshSizeAndDate(s, record, info);
     record.SetChecksum(ComputeNotesChecksum(record));
@@ -215,6 +235,7 @@ bool RewriteRecordRaw(TNotesDatabase& db, std::int32_t recordNumber, TNotesRecor
     auto& s = db.State();
     TNotesRecord before;
     if (recordNumber <= 0 || !ReadRecordAt(s, recordNumber, before)) return false;
+    if (!WriteAllowed(db)) return false;
     RefreshSizeAndDate(s, record, info);
     record.SetChecksum(ComputeNotesChecksum(record));
     if (recordNumber < s.committedDataRecords) s.undo.emplace(recordNumber, before);
@@ -416,6 +437,68 @@ void ResetState(TNotesDatabase& db) {
     db.Open = false;
 }
 
+// What is wrong with the pair just opened: every index entry must name a record of the data file
+// once, the header entry among them; a live record no entry names, whose key the index lacks,
+// was left out of an older index.
+TNotesDamage DiagnoseOpenedFiles(TNotesDatabase& db, std::int64_t namSize, std::int64_t idxSize) {
+    auto& s = db.State();
+    TNotesDamage d;
+    d.DataRecords = s.dataRecords;
+    d.IndexEntries = static_cast<std::int32_t>(s.index.size());
+    d.PartialBytes = namSize % kRecordSize;
+    d.CutAtRecord = s.dataRecords;
+    std::vector<bool> named(static_cast<std::size_t>(s.dataRecords), false);
+    std::int32_t negative = 0, repeated = 0, pastEnd = 0;
+    for (const std::int32_t entry : s.index) {
+        if (entry < 0) {
+            ++negative;
+        } else if (entry >= s.dataRecords) {
+            ++pastEnd;
+        } else if (named[static_cast<std::size_t>(entry)]) {
+            ++repeated;
+        } else {
+            named[static_cast<std::size_t>(entry)] = true;
+        }
+    }
+    const bool header = s.dataRecords > 0 && named[0];
+    if (idxSize % 4 != 0 || negative > 0 || repeated > 0 || !header) {
+        d.IndexUnreadable = true;
+        d.BadEntries = negative + repeated + pastEnd + (header ? 0 : (s.index.empty() ? 1 : 0));
+        return d;
+    }
+    if (pastEnd > 0) {
+        d.DataCut = true;
+        d.EntriesPastEnd = pastEnd;
+    }
+    std::int32_t missing = 0;
+    for (std::int32_t n = 1; n < s.dataRecords; ++n) {
+        if (named[static_cast<std::size_t>(n)]) continue;
+        TNotesRecord record;
+        if (!ReadRecordAt(s, n, record) || !NotesChecksumMatches(record) || !(record.Flags() & kNotesLive) ||
+            IsNotesHeaderRecord(record))
+            continue;
+        bool found = false;
+        std::int32_t position = 0;
+        FindNotesKey(db, record.KeyView(), found, position);
+        if (!found) ++missing;
+    }
+    if (missing > 0) {
+        d.IndexStale = true;
+        d.MissingFromIndex = missing;
+    }
+    return d;
+}
+
+// Leaves out of the index in memory the entries that name no record of the data file.
+void DropEntriesPastEnd(TNotesDatabase& db) {
+    auto& s = db.State();
+    const std::int32_t records = s.dataRecords;
+    std::erase_if(s.index, [records](std::int32_t entry) { return entry < 0 || entry >= records; });
+    s.keyCache.clear();
+    s.indexDirty = true;
+    db.CurrentIndexPosition = 0;
+}
+
 bool FileSize(const std::string& path, std::int64_t& size) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
@@ -481,6 +564,7 @@ void OpenNotesDatabaseFiles(const std::string& basePath, TNotesDatabase& db, std
     db.CurrentRecordNumber = 0;
     db.IndexModified = false;
     db.LastError.clear();
+    db.Damage = {};
     result = kNotesFailed;
     s.basePath = basePath;
     db.BlocksAllocated = true;
@@ -531,6 +615,13 @@ void OpenNotesDatabaseFiles(const std::string& basePath, TNotesDatabase& db, std
     s.committedDataRecords = s.dataRecords;
     core::InitFolderFileCache(s.folderCache);
     db.Open = true;
+    db.Damage = DiagnoseOpenedFiles(db, st.st_size, ist.st_size);
+    if (!db.Damage.Damaged()) {
+        db.DamageAccepted = false;
+        db.BeforeFirstWrite = nullptr;
+    } else if (db.DamageAccepted && db.Damage.DataCut) {
+        DropEntriesPastEnd(db);
+    }
     result = kNotesOk;
 }
 
@@ -597,6 +688,14 @@ void EraseNotesDatabase(TNotesDatabase& db, const std::string& basePath, std::ui
     result = kNotesOk;
 }
 
+bool AcceptNotesDamage(TNotesDatabase& db) {
+    if (!db.Damage.Damaged()) return true;
+    if (db.Damage.IndexUnreadable) return false;
+    db.DamageAccepted = true;
+    if (db.Damage.DataCut && db.Open) DropEntriesPastEnd(db);
+    return true;
+}
+
 os::UniqueFd HoldNotesDatabaseLock(const TNotesDatabase& db, const std::string& basePath, std::string& why) {
     why.clear();
     const auto& s = db.State();
@@ -661,10 +760,12 @@ bool GetIndexEntry(const TNotesDatabase& db, std::int32_t position, std::int32_t
 
 // ---- Record operations ---------------------------------------------------------------------------
 
-void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::string& folderBuffer,
-                            std::string_view newName, int operation, std::uint8_t flags,
-                            const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
-                            std::string& errorText) {
+namespace {
+
+void RunNotesOperation(TNotesDatabase& db, TNotesRecord& record, std::string& folderBuffer,
+                       std::string_view newName, int operation, std::uint8_t flags,
+                       const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
+                       std::string& errorText) {
     errorText.clear();
     result = kNotesFailed;
     auto& s = db.State();
@@ -875,6 +976,24 @@ void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::strin
         default:
             return;
     }
+}
+
+}  // namespace
+
+void NotesDatabaseOperation(TNotesDatabase& db, TNotesRecord& record, std::string& folderBuffer,
+                            std::string_view newName, int operation, std::uint8_t flags,
+                            const TNotesFileInfo& info, int& moved, std::uint16_t& result, bool showErrors,
+                            std::string& errorText) {
+    RunNotesOperation(db, record, folderBuffer, newName, operation, flags, info, moved, result, showErrors,
+                      errorText);
+    const bool writes = operation == kNotesOpAdd || operation == kNotesOpDelete ||
+                        operation == kNotesOpUpdateOrAdd || operation == kNotesOpRekey;
+    // A refusal of a damaged database says why, not "disk full".
+    if (writes && result != kNotesOk && db.Damage.Damaged() && !db.DamageAccepted && !errorText.empty() &&
+        errorText.find("The database is damaged") == std::string::npos)
+        errorText +=
+            "\r\rThe database is damaged: nothing is written to it until it is fixed or restored "
+            "(Database > Verify / Compact / Fix Database, or Database RESTORE).";
 }
 
 void WriteNotesRecord(TNotesDatabase& db, TNotesRecord& record, std::string& folder, std::uint8_t flags,

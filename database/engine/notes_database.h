@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "core/base/change_entries.h"
+#include "database/engine/notes_damage.h"
 #include "database/engine/notes_record.h"
 #include "platform/os/path_tools.h"
 
@@ -99,6 +100,16 @@ public:
     // Why the last open or commit failed.
     std::string LastError;
 
+    // What the last open found wrong with the files (nothing for a sound pair).
+    TNotesDamage Damage;
+    // A damaged database takes no write until its owner accepted the damage (AcceptNotesDamage):
+    // the user was told and chose to go on with it. Kept across reopens of the same damaged files;
+    // an open that finds the files sound clears it.
+    bool DamageAccepted = false;
+    // Runs once before the first write into an accepted damaged database (the owner keeps a copy
+    // of the files); false refuses that write and keeps the hook for the next one.
+    std::function<bool()> BeforeFirstWrite;
+
     NotesDatabaseState& State() { return *state_; }
     const NotesDatabaseState& State() const { return *state_; }
 
@@ -111,7 +122,8 @@ private:
 // Writes a new ".NAM" holding only the header record and a new ".IDX" holding the entry 0, each
 // replaced whole. Db is left closed.
 void CreateNotesDatabase(const std::string& basePath, TNotesDatabase& db, std::uint16_t& result);
-// Opens both existing files (result 0) or nothing (result 1, reason in LastError).
+// Opens both existing files (result 0) or nothing (result 1, reason in LastError). What the open
+// finds wrong with the pair is in db.Damage; the files are opened all the same, to be read.
 void OpenNotesDatabaseFiles(const std::string& basePath, TNotesDatabase& db, std::int32_t limit,
                             std::uint16_t& result);
 // Opens the database, making a new one when neither file exists (or when the only file there holds
@@ -133,6 +145,13 @@ bool NotesCommitPending(const TNotesDatabase& db);
 // lives no other process can open the database (this one neither: let go before reopening).
 // Invalid, with the reason in `why`, when the files cannot be opened or another process has them.
 os::UniqueFd HoldNotesDatabaseLock(const TNotesDatabase& db, const std::string& basePath, std::string& why);
+
+// The owner's answer to a damaged database: it takes writes from now on (BeforeFirstWrite runs
+// before the first). Entries that name records beyond the end of a cut data file are left out of
+// the index in memory, now and at every later open of these files, so that no append is named by
+// an entry meant for a lost record; the index on disk keeps them until the first commit. An
+// unreadable index is never accepted (false, nothing changes): writes would follow its garbage.
+bool AcceptNotesDamage(TNotesDatabase& db);
 
 // Set when this copy of the program runs beside another one: the database then refuses to open.
 extern bool NotesDatabaseDisabled;

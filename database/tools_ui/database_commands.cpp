@@ -14,6 +14,7 @@
 #include "database/tools/backup_sets.h"
 #include "database/tools/notes_csv.h"
 #include "database/tools/notes_file_swap.h"
+#include "database/tools/notes_restore.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/trash.h"
 #include "platform/vcl/forms/application.h"
@@ -145,20 +146,28 @@ bool RestoreNotesBackupSet(int set, std::int64_t recordCount) {
         return false;
     }
     const std::string k = std::to_string(set);
-    if (!GetNotesBackupSetInfo(DatabasePath, set).present) {
+    const TNotesBackupSetInfo info = GetNotesBackupSetInfo(DatabasePath, set);
+    if (!info.present) {
         core::ShowMultiAsk("ERROR...", "Error in restoring the database.",
                            "Could not restore from the backup set #" + k, core::mtError, 1, "-&Ok");
         return false;
     }
-    const std::string setFolder = NotesBackupSetFolder(DatabasePath, set);
-    const std::string name = NotesDatabaseName(DatabasePath);
-    const NotesPairResult result = ReplaceNotesDatabasePair({.basePath = DatabasePath,
-                                                             .namSource = setFolder + name + ".NAM",
-                                                             .idxSource = setFolder + name + ".IDX",
-                                                             .fault = {},
-                                                             .hold = &hold});
+    // What the restore replaces, before anything is replaced.
+    const TNotesQuestion question = NotesRestoreQuestion(GetNotesCurrentFiles(DatabasePath), set, info);
+    if (core::ShowMultiAsk(question.caption, question.shortText, question.longText, core::mtConfirmation, 2,
+                           "&Yes", "-&No") != 1)
+        return false;
+    const NotesRestoreOutcome result = RestoreNotesBackupSetKeepingCurrent(
+        {.basePath = DatabasePath, .set = set, .trash = TrashOldBackupSet});
     if (!result.ok) {
-        if (!result.failedFile.empty())
+        if (result.failure == NotesRestoreFailure::KeepCurrent)
+            core::ShowMultiAsk("ERROR...", "Error in restoring the database.",
+                               "The current database could not be saved as a new backup set (" +
+                                   os::NameOf(result.failedFile) +
+                                   "). You may not have enough free disk space.\r\rNothing was restored; the "
+                                   "database was left as it was.",
+                               core::mtError, 1, "-&Ok");
+        else if (!result.failedFile.empty())
             core::AskMessageDlg("Could not restore backup. You may not have enough free disk space.",
                                 core::mtError, core::mbOK);
         else
@@ -166,10 +175,14 @@ bool RestoreNotesBackupSet(int set, std::int64_t recordCount) {
                                "Could not restore from the backup set #" + k, core::mtError, 1, "-&Ok");
         return false;
     }
-    core::ShowMultiAsk(
-        "Restore completed...", "Database restore is complete.",
-        "You have restored the " + std::to_string(recordCount) + " database records from BACKUP SET #" + k,
-        core::mtInformation, 1, "-&Ok");
+    std::string longText =
+        "You have restored the " + std::to_string(recordCount) + " database records from BACKUP SET #" + k;
+    if (!result.keptFolder.empty())
+        longText +=
+            "\r\rThe database as it was before the restore is saved as BACKUP SET #1 in the folder:\r\r" +
+            result.keptFolder;
+    core::ShowMultiAsk("Restore completed...", "Database restore is complete.", longText, core::mtInformation,
+                       1, "-&Ok");
     return true;
 }
 

@@ -7,8 +7,10 @@
 
 #include "core/base/drive_guard.h"
 #include "database/engine/shared_notes_database.h"
+#include "database/tools/backup_sets.h"
 #include "database/tools/notes_csv.h"
 #include "platform/os/file_queries.h"
+#include "platform/os/path_tools.h"
 
 namespace database {
 
@@ -36,12 +38,12 @@ void RemoveFiles(const std::string& base) {
     os::DeleteFile(base + ".IDX");
 }
 
-// Record numbers of the data file that no index entry names (at most 11), as the message lists
-// them.
+// Live records of the data file that no index entry names and whose keys the index lacks (at
+// most 11), as the message lists them. Records a rename or move retired are deleted and unindexed
+// by design and never listed.
 std::vector<std::string> CheckIndexAgainstData(TNotesDatabase& db) {
     std::vector<std::string> lines;
     const std::int32_t entries = db.EntryCount(), records = db.DataRecordCount();
-    if (entries == records) return lines;
     std::vector<bool> named(static_cast<std::size_t>(std::max(records, 0)), false);
     for (std::int32_t p = 0; p < entries; ++p) {
         std::int32_t entry = 0;
@@ -52,29 +54,67 @@ std::vector<std::string> CheckIndexAgainstData(TNotesDatabase& db) {
         std::uint16_t result = 0;
         TNotesRecord record;
         ReadNotesDataRecord(db, n, result, record);
-        if (result == kNotesOk || result == kNotesCorrupted)
-            lines.push_back(std::to_string(n) + "  - " + record.FileName());
-        else
+        if (result == kNotesCorrupted) continue;
+        if (result != kNotesOk) {
             lines.push_back(std::to_string(n) + "  - Error reading record.");
+            continue;
+        }
+        if (!(record.Flags() & kNotesLive)) continue;
+        TNotesRecord probe;
+        std::string folder, text;
+        std::uint16_t exists = 0;
+        MakeNotesKey(folder, probe, record.FileName());
+        NotesRecordExists(db, probe, folder, text, exists);
+        if (exists != kNotesOk) lines.push_back(std::to_string(n) + "  - " + record.FileName());
     }
     return lines;
+}
+
+// Records of the data file that read back whole and are not deleted.
+std::int32_t LiveRecordsOfData(TNotesDatabase& db) {
+    std::int32_t live = 0;
+    for (std::int32_t n = 1; n < db.DataRecordCount(); ++n) {
+        std::uint16_t result = 0;
+        TNotesRecord record;
+        ReadNotesDataRecord(db, n, result, record);
+        if (result == kNotesOk && (record.Flags() & kNotesLive)) ++live;
+    }
+    return live;
+}
+
+// The message about the pair of files as a whole, when the open found it damaged.
+void WarnAboutDamage(TNotesDatabase& db, const std::string& basePath, const TReorgHooks& hooks,
+                     TReorgOutcome& out) {
+    const TNotesDamage& damage = db.Damage;
+    if (!damage.Damaged()) return;
+    const std::string what = DescribeNotesDamage(damage, os::NameOf(basePath));
+    std::string longText;
+    if (damage.IndexStale) {
+        out.MissingFromIndex = CheckIndexAgainstData(db);
+        longText = "Below is a partial list of records missing from the index file:\r";
+        for (const auto& line : out.MissingFromIndex) longText += line + "\r";
+    } else if (damage.DataCut) {
+        longText =
+            "The data file holds " + std::to_string(LiveRecordsOfData(db)) +
+            " records that can still be read. COMPACT keeps every one of them and rebuilds the index; " +
+            std::to_string(damage.UnreadableRecords()) + " records are lost with the part that was cut.";
+    } else {
+        longText = "The data file holds " + std::to_string(LiveRecordsOfData(db)) +
+                   " records. COMPACT reads every one of them from the data file and builds a new index.";
+    }
+    Warn(hooks, "Database needs fixing...", what + "\r\rYou can fix this by using the COMPACT function.",
+         longText);
 }
 
 }  // namespace
 
 TReorgOutcome VerifyNotesDatabase(TNotesDatabase& db, const std::string& basePath, const TReorgHooks& hooks) {
     TReorgOutcome out;
-    const auto missing = CheckIndexAgainstData(db);
-    if (db.EntryCount() != db.DataRecordCount()) {
-        out.MissingFromIndex = missing;
-        std::string list;
-        for (const auto& line : missing) list += line + "\r";
-        Warn(hooks, "Database needs fixing...",
-             "The database index reports " + std::to_string(db.EntryCount() - 1) +
-                 " records and the database actually has " + std::to_string(db.DataRecordCount() - 1) +
-                 " records. \r\rYou can fix this by using the COMPACT function.",
-             "Below is a partial list of records missing from the index file:\r" + list);
-    }
+    WarnAboutDamage(db, basePath, hooks, out);
+    // Entries of an unreadable index, or beyond the end of a cut data file, were described as a
+    // whole above; they are not read one by one.
+    const bool indexUnreadable = db.Damage.IndexUnreadable;
+    const std::int32_t dataRecords = db.DataRecordCount();
 
     // Keys by folder: those whose pictures must exist.
     std::map<std::string, std::vector<std::string>> byFolder;
@@ -87,6 +127,8 @@ TReorgOutcome VerifyNotesDatabase(TNotesDatabase& db, const std::string& basePat
         std::int32_t number = 0;
         std::string folder, error;
         TNotesRecord record;
+        std::int32_t entry = 0;
+        if (GetIndexEntry(db, c, entry) && (entry < 0 || entry >= dataRecords)) continue;
         ReadNotesRecordAt(true, c, db, result, number, folder, record);
         const std::string key = record.FileName();
         const bool sentinel = result == kNotesOutOfRange || IsNotesHeaderKey(key);
@@ -99,7 +141,7 @@ TReorgOutcome VerifyNotesDatabase(TNotesDatabase& db, const std::string& basePat
                         FileNamePart(key) +
                         " will NOT cause any problems because it will be ignored.\r\rYou may want to "
                         "\"COMPACT\" the database so that all deleted and corrupted records can be removed!";
-            } else if (havePrevious && CompareNotesKeys(key, previous) < 0) {
+            } else if (!indexUnreadable && havePrevious && CompareNotesKeys(key, previous) < 0) {
                 error = "Records # " + std::to_string(c) + " and " + std::to_string(c + 1) +
                         " are out of order!\r\r" + previous + "\r" + key;
             }
@@ -120,7 +162,7 @@ TReorgOutcome VerifyNotesDatabase(TNotesDatabase& db, const std::string& basePat
             std::uint16_t found = 0;
             MakeNotesKey(probeFolder, probe, key);
             ReadNotesRecord(db, probe, probeFolder, probeError, found);
-            if (found != kNotesOk && found != kNotesCorrupted) indexUnusable = true;
+            if (found != kNotesOk && found != kNotesCorrupted && !indexUnreadable) indexUnusable = true;
         }
         if (hooks.Pump && c % 200 == 0) hooks.Pump();
     }
@@ -261,6 +303,13 @@ void CompactRun::CopyRecords(TNotesDatabase& db, TNotesDatabase& temp) {
     core::TFolderFileCache cache;
     core::InitFolderFileCache(cache);
     const std::int32_t records = db.DataRecordCount();
+    // A deleted record that no index entry names was retired by a rename or move (its notes live on
+    // under the new name); it is nobody's deletion to keep. An unreadable index names nothing.
+    std::vector<bool> named(static_cast<std::size_t>(std::max(records, 0)), db.Damage.IndexUnreadable);
+    for (std::int32_t p = 0; p < db.EntryCount(); ++p) {
+        std::int32_t entry = 0;
+        if (GetIndexEntry(db, p, entry) && entry >= 0 && entry < records) named[entry] = true;
+    }
     for (std::int32_t n = 1; n < records && !DatabaseStopFlag; ++n) {
         if (n % 125 == 0 && hooks.Pump) hooks.Pump();
         if (hooks.Progress) hooks.Progress(n);
@@ -268,10 +317,15 @@ void CompactRun::CopyRecords(TNotesDatabase& db, TNotesDatabase& temp) {
         std::string text;
         TNotesRecord record;
         ReadNotesDataRecord(db, n, result, record);
-        if (result != kNotesOk && result != kNotesCorrupted) break;
+        if (result != kNotesOk && result != kNotesCorrupted) {
+            // The rest of the data file cannot be read.
+            out.Unreadable += records - n;
+            break;
+        }
         const bool corrupted = result == kNotesCorrupted;
         const std::uint8_t flags = record.Flags();
         const bool live = flags & kNotesLive;
+        if (!live && !corrupted && !named[n]) continue;
         const std::string key = record.FileName();
         const bool absolute = core::IsAbsolutePath(NotesKeyFolder(key));
         const bool content = !NotesFlagsLackContent(flags);
@@ -375,6 +429,8 @@ void CompactRun::Run() {
         return;
     }
     if (hooks.Total) hooks.Total(GetNotesRecordCount(db));
+    out.Unreadable = db.Damage.UnreadableRecords();
+    const bool damaged = db.Damage.Damaged();
     CopyRecords(db, temp);
     if (DatabaseStopFlag) {
         closeBoth();
@@ -425,11 +481,37 @@ void CompactRun::Run() {
             "at "
             "the front of the database starting at record #1. You can review them and fix what may be needed "
             "to be fixed.");
+    if (damaged || out.Unreadable > 0)
+        Warn(hooks, "Database fixed...",
+             "The database kept " + std::to_string(out.Kept) + " records; " + std::to_string(out.Unreadable) +
+                 " records couldn't be read.",
+             "Every record that could be read from the data file was kept" +
+                 std::string(out.Corrupted > 0 ? " (damaged ones under $CORRUPTED\\\\)" : "") +
+                 ". The files as they were before are kept as backup set #1.");
     Log("Compacting Complete!");
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!lineGone[i]) out.RemovedList.push_back(lines[i]);
     out.Ok = true;
     out.Completed = true;
+}
+
+}  // namespace
+
+namespace {
+
+bool KeepBackupBeforeCompact(const std::string& basePath, const TReorgHooks& hooks, TReorgOutcome& out) {
+    if (!os::FileExists(basePath + ".NAM")) return true;
+    CloseSharedNotesDatabase();
+    const NotesBackupOutcome backup = MakeNotesBackupSet({.basePath = basePath, .trash = hooks.TrashOldSet});
+    if (!backup.ok) {
+        Call(hooks.Error,
+             "The database could not be copied into a new backup set before compacting" +
+                 (backup.failedFile.empty() ? std::string(".") : " (" + backup.failedFile + ").") +
+                 "\r\rNothing was changed.");
+        return false;
+    }
+    out.BackupMade = true;
+    return true;
 }
 
 }  // namespace
@@ -441,9 +523,12 @@ TReorgOutcome RunReorg(int mode, const std::string& basePath, const TReorgHooks&
     TReorgOutcome out;
     if (mode == kReorgVerify) {
         out = RunVerify(basePath, hooks);
+    } else if (!KeepBackupBeforeCompact(basePath, hooks, out)) {
+        // Nothing is replaced without a copy of what it replaces.
     } else {
         CompactRun run{basePath, hooks, mode, {}, {}, {}, {}};
         run.Run();
+        run.out.BackupMade = out.BackupMade;
         out = std::move(run.out);
     }
     // After a stop or a failed swap nothing was removed: no removed list then.

@@ -75,6 +75,9 @@ struct TReorgHooks {
     std::function<void(int percent)> Bar;
     // The resolve offer and the resolving; empty: every orphan is added back.
     std::function<void(TOrphanResolution& resolution)> ResolveOrphans;
+    // Sends the oldest backup set to the trash when a compaction makes a new one; os::MoveToTrash
+    // when empty.
+    std::function<bool(const std::string& folder)> TrashOldSet;
     // Test seam: makes a step of the pair replacement fail.
     std::function<bool(NotesSwapStep)> SwapFault;
 };
@@ -88,6 +91,10 @@ struct TReorgOutcome {
     int OrphansFound = 0;
     int Removed = 0;  // "-" lines
     int Kept = 0;     // "+" lines
+    // Records of the data file that could not be read back (cut away or unreadable).
+    int Unreadable = 0;
+    // A compaction copied the files as they were into a new backup set first.
+    bool BackupMade = false;
     // The comma-delimited lines of the dropped records, without the header (still to be put on top
     // when the list is shown).
     std::vector<std::string> RemovedList;
@@ -95,6 +102,8 @@ struct TReorgOutcome {
     std::vector<std::string> MissingFromIndex;
 };
 
+// A compaction first keeps the files as they are as a new backup set (the oldest set dropped);
+// when that copy fails nothing is changed.
 // "Compact" etc. work over the database at `basePath` (the configured base path); the shared
 // database must be closed by the caller before and is open again afterwards.
 TReorgOutcome RunReorg(int mode, const std::string& basePath, const TReorgHooks& hooks);

@@ -30,6 +30,7 @@
 #include "browser/tree/folder_tree_hooks.h"
 #include "browser/tree/tree_view_folders.h"
 #include "database/panel/sub_caption.h"
+#include "database/verify_ui/damage_notice.h"
 #include "mainwindow/ui/publishing_slots.h"
 #include "mainwindow/ui/windows/options_window.h"
 #include "platform/os/special_folders.h"
@@ -261,8 +262,11 @@ void TFZarnell1::WMDeferredStartup() {
     // The start folder's play lists are offered whatever the picker's own setting.
     OfferFolderPlayLists(true);
     ShowButtonBarSettingsHint();
-    // A second copy works without the database.
-    if (SecondCopy) SetDatabaseCommandsOff(true, false);
+    // A second copy works without the database; the first one says so when the database is damaged.
+    if (SecondCopy)
+        SetDatabaseCommandsOff(true, false);
+    else
+        database::OfferNotesDatabaseRepair(ProgramSettingsFolder());
     Startup.StartupInProgress = false;
     FinishMenuStartup();
     // From here on the working folder is the temporary folder.

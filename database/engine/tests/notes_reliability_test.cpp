@@ -138,6 +138,9 @@ bool Apply(TNotesDatabase& db, const Op& op) {
     std::uint16_t result = 99;
     OpenNotesDatabaseFiles(base, db, kNotesRecordLimit, result);
     if (result != kNotesOk) _exit(3);
+    // An earlier round killed mid-batch leaves records the index never named: the open reports
+    // them, and the writer goes on over them as a user who was told.
+    db.DamageAccepted = true;
     for (std::size_t b = 0; b < plan.size(); ++b) {
         for (const Op& op : plan[b])
             if (!Apply(db, op)) _exit(4);
@@ -228,6 +231,9 @@ TEST(NotesReliability, KilledWriterLeavesEveryCommittedBatchIntact) {
         std::uint16_t result = 99;
         OpenNotesDatabaseFiles(base, db, kNotesRecordLimit, result);
         ASSERT_EQ(result, kNotesOk) << db.LastError;
+        // A kill never cuts the data file under the index nor spoils the index.
+        EXPECT_FALSE(db.Damage.DataCut);
+        EXPECT_FALSE(db.Damage.IndexUnreadable);
         const auto all = ReadAll(db);
         // This round's keys: as after the last reported batch, or (killed after its commit but
         // before the report, or with rewrites in place of the batch under way) as after the next.

@@ -22,6 +22,7 @@
 #include "database/tools_ui/share_entry_commands.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/stdctrls.h"
 #include "tests/harness/fixtures.h"
 
 using namespace database;
@@ -110,10 +111,27 @@ TEST_F(SharedDb, BackupThenRestoreBringsTheSetBack) {
     ReleaseNotesDatabase(use);
     EXPECT_EQ(Records(), 3);
 
+    CloseSharedNotesDatabase();
+    const auto current = Files();
+    std::string question;
     responder.Answer("TMultiAskMenu", 1);  // Set #1
+    std::string questionText;
+    responder.Answer("TMultiAskMenu", 1, [&](TForm& f) {  // Yes, replace what is there now
+        question = f.Caption();
+        questionText = static_cast<core::TMultiAskMenu&>(f).MAsk->Caption();
+    });
     responder.Answer("TMultiAskMenu", 1);  // Restore completed
     RestoreNotesDatabase();
+    EXPECT_EQ(question, "Restore Backup Set #1...");
+    EXPECT_NE(questionText.find("The database now holds 3 records"), std::string::npos) << questionText;
+    EXPECT_NE(questionText.find("holds 2 records"), std::string::npos) << questionText;
+    EXPECT_NE(questionText.find("The backup set holds 1 record fewer"), std::string::npos) << questionText;
     EXPECT_EQ(Records(), 2);
+    // The database the restore replaced is the new set 1, byte for byte; the restored set is set 2.
+    const std::string kept = NotesBackupSetFolder(base, 1) + "QX_Database";
+    EXPECT_EQ(ReadText(kept + ".NAM"), current[0]);
+    EXPECT_EQ(ReadText(kept + ".IDX"), current[1]);
+    EXPECT_EQ(GetNotesBackupSetInfo(base, 2).records, 2);
     std::uint16_t result = 0;
     OpenNotesDatabase(use);
     notes_test::Fetch(SharedNotesDatabase(), "/p/c.jpg", result);
@@ -132,6 +150,7 @@ TEST_F(SharedDb, AMissingSetIsReportedAndAFailedRestoreChangesNothing) {
     testing_support::WriteBytes(setNam, std::string(64 * 1024, '\0'));
     CloseSharedNotesDatabase();
     const auto before = Files();
+    responder.Answer("TMultiAskMenu", 1);  // Yes, restore
     responder.Answer("TMultiAskMenu", 1);  // "Could not restore backup ..."
     {
         FileSizeLimit limit(16 * 1024);

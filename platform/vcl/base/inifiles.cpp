@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/base/damaged_file.h"
 #include "platform/vcl/base/sysutils.h"
 
 namespace {
@@ -43,10 +44,18 @@ std::optional<std::vector<std::string>> LoadLines(const std::string& fileName) {
     return lines;
 }
 
-// Replaces the file with `lines`, each ended by CR LF; EIniFileException when it cannot.
+// Replaces the file with `lines`, each ended by CR LF; EIniFileException when it cannot. A file
+// that was damaged on disk is first kept beside the new one, and the lines the damage left
+// (holding control characters) are not written again.
 void SaveLines(const std::string& fileName, const std::vector<std::string>& lines) {
+    bool missing = false;
+    const auto old = ReadWholeFile(fileName, missing);
+    const bool damaged = old && LooksLikeDamagedText(*old);
+    if (damaged && KeepDamagedCopy(fileName).empty())
+        throw EIniFileException("Unable to write to " + fileName);
     std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
+    for (const auto& l : lines)
+        if (!damaged || !LooksLikeDamagedText(l)) text += l + "\r\n";
     try {
         WriteFileAtomically(fileName, text);
     } catch (const Exception&) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/vcl/base/atomic_file.h"
+#include "platform/vcl/base/damaged_file.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/base/unique_fd.h"
 
@@ -251,6 +252,13 @@ bool ParseValue(std::string_view line, RegValue& value) {
     return true;
 }
 
+// Bytes that are not a store this program wrote: control characters, or no header line.
+bool LooksDamagedStore(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
+    return LooksLikeDamagedText(bytes) || bytes.substr(0, std::string_view(kHeader).size()) != kHeader;
+}
+
 // nullopt when the file exists but cannot be read (it must then not be overwritten).
 std::optional<Store> LoadStore(const std::string& fileName) {
     Store store;
@@ -288,6 +296,8 @@ std::optional<Store> LoadStore(const std::string& fileName) {
     for (const auto& raw : lines) {
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == ';') continue;
+        // The store writes control characters only as hex(1) data: a raw one is damage, not content.
+        if (LooksLikeDamagedText(line)) continue;
         if (line[0] == '[') {
             const auto close = line.rfind(']');
             current = nullptr;
@@ -343,6 +353,11 @@ bool ModifyStore(HKEY root, F&& change) {
     auto store = LoadStore(file);
     if (!store) return false;
     if (!change(*store)) return false;
+    // A store damaged on disk is kept beside the new one: the parse above kept only what it could read.
+    bool missing = false;
+    if (const auto old = ReadWholeFile(file, missing);
+        old && LooksDamagedStore(*old) && KeepDamagedCopy(file).empty())
+        return false;
     try {
         WriteFileAtomically(file, FormatStore(*store));
     } catch (const Exception&) {
