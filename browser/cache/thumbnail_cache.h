@@ -203,8 +203,7 @@ private:
     bool compactionWanted_ = false;
 };
 
-// True for the movie extensions whose grabbed frames the cache holds (.MOV .AVI .ASF .WMV
-// .MPG .MPEG .MPE, any case).
+// True for the movie extensions whose grabbed frames the cache holds (every movie kind, any case).
 bool IsMovieName(const std::string& fileName);
 // True when a name can stand on one line of the name list (no line break in it).
 bool IsCacheableName(const std::string& fileName);

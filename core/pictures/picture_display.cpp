@@ -106,7 +106,7 @@ void RestoreBusyState(TControl& Control, const TBusyState& State) {
 // ---- Movies ----
 
 bool IsThumbnailMovieName(const std::string& fileName) {
-    return IsOneOf(UpperExtensionOf(fileName), {".MOV", ".AVI", ".ASF", ".WMV", ".MPG", ".MPEG", ".MPE"});
+    return IsMovieFile(fileName);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "core/base/program_globals.h"
 #include "formats/exif/exif_reader.h"
 #include "formats/jpeg/jpeg_image.h"
+#include "formats/loader/movie_kinds.h"
 #include "formats/loader/picture_loader.h"
 #include "formats/png/png_object.h"
 #include "formats/png/png_text_chunks.h"
@@ -98,13 +99,14 @@ bool IsCommentFileName(std::string_view path) {
 }
 
 bool IsMovieFile(std::string_view path) {
-    return ExtIsOneOf(path, {".MOV", ".AVI", ".ASF", ".WMV", ".MPG", ".MPEG", ".MPE"});
+    return formats::FindMovieKind(UpperExt(path)) != nullptr;
 }
 bool IsQuickTimeMovieFile(std::string_view path) {
     return ExtIsOneOf(path, {".MOV"});
 }
 bool IsVideoExtension(std::string_view path) {
-    return ExtIsOneOf(path, {".MOV", ".AVI", ".MPG", ".MPEG", ".MPE"});
+    const formats::MovieKind* kind = formats::FindMovieKind(UpperExt(path));
+    return kind != nullptr && kind->video;
 }
 bool IsStillPictureFile(std::string_view path) {
     return HasSupportedImageExtension(path) && !IsMovieFile(path);
@@ -126,7 +128,7 @@ bool IsCommonImageFileName(std::string_view extension) {
 }
 
 std::string GetMovieFileMasks() {
-    return "*.MOV;*.AVI;*.MPG;*.MPEG;*.MPE;*.ASF;*.WMV";
+    return formats::MovieFileMasks();
 }
 
 std::string SortExtensionList(std::string_view masks) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "formats/jpeg/jpeg_image.h"
+#include "formats/loader/movie_kinds.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/shortcuts.h"
 #include "platform/vcl/base/byte_io.h"
@@ -276,7 +277,7 @@ std::vector<TGraphicClass> LoaderOwnPictureClasses() {
 
 std::string SupportedFileMasks() {
     const std::string text =
-        os::AsciiUpper(GraphicFileMask(GraphicClassOf<TGraphic>())) + ";" + kMovieMasks + ";";
+        os::AsciiUpper(GraphicFileMask(GraphicClassOf<TGraphic>())) + ";" + MovieFileMasks() + ";";
     std::vector<std::string> items;
     std::size_t start = 0;
     while (start <= text.size()) {

@@ -70,7 +70,6 @@ std::vector<TGraphicClass> LoaderOwnPictureClasses();
 
 // Every registered mask upper-cased, with the movie masks, sorted, duplicates dropped,
 // joined by ";".
-inline constexpr const char* kMovieMasks = "*.MOV;*.AVI;*.MPG;*.MPEG;*.MPE;*.ASF;*.WMV";
 std::string SupportedFileMasks();
 
 }  // namespace formats

@@ -38,7 +38,8 @@ struct MovieGrab {
 using MovieGrabCancel = std::function<bool()>;
 
 // One frame of the movie for its thumbnail:
-//  - ".MOV", ".AVI", ".MPG", ".MPEG", ".MPE": the frame at a quarter of the movie's length; a movie
+//  - ".MOV", ".AVI", ".MPG", ".MPEG", ".MPE" and the phone and web kinds (".MP4", ".MKV" …, see
+//    IsVideoExtension): the frame at a quarter of the movie's length; a movie
 //    that ends before that point gives its last frame and the short flag;
 //  - other movies (".ASF", ".WMV"): the frame at 6 seconds (or the last one of a shorter movie,
 //    with the short flag), kept only when it differs from the first frame;

@@ -2,6 +2,7 @@
 // OnMessage hook (rename broadcasts, the wheel over a zoomed view, the hand-over from a second
 // copy, the mouse bookkeeping), the messages 0x40B, 0x40C and 0x428, the status-bar hint and the
 // tool tips.
+#include <QApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -131,10 +132,15 @@ void TFZarnell1::AppMessageHook(TMsg& m, bool& handled) {
         RemovePostedMessages(nullptr, core::MsgBroadCastRename);
         if (PostedMessageCount(this, msg::RenameBroadcast) == 0) PostMessage(this, msg::RenameBroadcast);
     }
-    // 2. The wheel over a zoomed picture that scrolls up and down is not passed on.
+    // 2. The wheel over a zoomed picture that scrolls up and down scrolls it and is not passed
+    //    on (the form's wheel would change the photo).
     if (m.message == WM_MOUSEWHEEL && IsWithin(m.hwnd, ScrollBox1) && ScrollBox1->Visible() &&
-        ScrollBox1->QtScrollArea()->verticalScrollBar()->isVisible())
+        ScrollBox1->QtScrollArea()->verticalScrollBar()->isVisible()) {
+        QScrollBar* bar = ScrollBox1->QtScrollArea()->verticalScrollBar();
+        const int delta = static_cast<std::int16_t>(m.wParam >> 16);
+        bar->setValue(bar->value() - delta * bar->singleStep() * QApplication::wheelScrollLines() / 120);
         handled = true;
+    }
     // 3. The hand-over of a second copy.
     if (core::MsgVexorZarnell != 0 && m.message == core::MsgVexorZarnell) {
         if (m.wParam == core::kSharedPing) {

@@ -452,7 +452,9 @@ TEST(HeaderScan, MoviesAreMarkedAnimated) {
         {"clip.MPG", Bytes(64, 'a'), 0, 0, true},
         {"clip.mpeg", Bytes(64, 'a'), 0, 0, true},
         {"clip.wmv", Bytes(64, 'a'), 0, 0, true},
-        {"clip.mp4", Bytes(64, 'a'), 0, 0},
+        {"clip.mp4", Bytes(64, 'a'), 0, 0, true},
+        {"clip.mkv", Bytes(64, 'a'), 0, 0, true},
+        {"clip.mp3", Bytes(64, 'a'), 0, 0},
     });
 }
 

@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 
-#include "core/services/file_kinds.h"
 #include "core/files/tests/files_test_support.h"
+#include "core/services/file_kinds.h"
 #include "platform/vcl/base/classes.h"
 #include "tests/harness/fixtures.h"
 
@@ -23,6 +24,17 @@ const KindCase kKinds[] = {
     {"/p/a.jfif", true, false, false, false, false, false, false},
     {"/p/a.wmv", false, true, false, false, false, false, false},
     {"/p/a.Mov", false, true, true, false, false, false, false},
+    // Phone, camera and web clips are movies too, thumbnailed a quarter of the way in.
+    {"/p/VID_20261218.mp4", false, true, true, false, false, false, false},
+    {"/p/a.M4V", false, true, true, false, false, false, false},
+    {"/p/a.mkv", false, true, true, false, false, false, false},
+    {"/p/a.webm", false, true, true, false, false, false, false},
+    {"/p/a.3gp", false, true, true, false, false, false, false},
+    {"/p/00001.MTS", false, true, true, false, false, false, false},
+    {"/p/00001.m2ts", false, true, true, false, false, false, false},
+    {"/p/a.asf", false, true, false, false, false, false, false},
+    {"/p/song.mp3", false, false, false, false, false, false, false},
+    {"/p/a.mp", false, false, false, false, false, false, false},
     {"/p/a.jpg.txt", false, false, false, false, true, false, false},
     {"/p/a.TXT2", false, false, false, false, true, false, false},
     {"/p/SND_0042.wav", false, false, false, false, true, true, false},
@@ -49,6 +61,20 @@ TEST(FileKinds, ExtensionTestsFollowTheTables) {
     EXPECT_EQ(CommonImageKind(".jpe"), 3);
     EXPECT_EQ(CommonImageKind(".png"), 4);
     EXPECT_EQ(CommonImageKind(".tif"), 0);
+}
+
+TEST(FileKinds, TheMovieMasksNameEveryMovieKind) {
+    const std::string masks = GetMovieFileMasks() + ";";
+    for (const auto& c : kKinds) {
+        const std::string path = c.path;
+        const std::size_t dot = path.rfind('.');
+        if (dot == std::string::npos || path.find('/', dot) != std::string::npos) continue;  // no extension
+        std::string mask = "*" + path.substr(dot) + ";";
+        std::transform(mask.begin(), mask.end(), mask.begin(),
+                       [](unsigned char ch) { return std::toupper(ch); });
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(masks.find(mask) != std::string::npos, c.movie);
+    }
 }
 
 TEST(FileKinds, RawNamesComeFromTheRawClassRows) {

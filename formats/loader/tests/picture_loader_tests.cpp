@@ -226,7 +226,7 @@ TEST_F(PictureLoader, RegistryTableOrderDescriptionsAndMasks) {
     }
     EXPECT_TRUE(std::is_sorted(items.begin(), items.end()));
     EXPECT_EQ(std::count(items.begin(), items.end(), "*.BMP"), 1);
-    for (const char* m : {"*.JPG", "*.JFIF", "*.TIF", "*.CR2", "*.MOV", "*.WMV", "*.PNG"})
+    for (const char* m : {"*.JPG", "*.JFIF", "*.TIF", "*.CR2", "*.MOV", "*.WMV", "*.MP4", "*.MKV", "*.PNG"})
         EXPECT_NE(std::find(items.begin(), items.end(), m), items.end()) << m;
     EXPECT_EQ(std::adjacent_find(items.begin(), items.end()), items.end());
 }

@@ -775,8 +775,12 @@ void TControl::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
 }
 void TControl::wheelEvent(QWheelEvent* e) {
-    // An unhandled wheel goes on to the parent, as the class library passes it up.
-    if (!FromChild(e->position().toPoint()) && HandleMouse(e, this))
+    // Qt hands a wheel that the widget under the mouse left unaccepted to its parents, and so
+    // does the class library: each control up to the form gets its OnMouseWheel until one
+    // handles it. A wheel over our own scrolled area was reported to us there already.
+    const QPoint at = e->position().toPoint();
+    const bool reported = viewport_ && viewport_->rect().contains(viewport_->mapFrom(this, at));
+    if (!reported && HandleMouse(e, this))
         e->accept();
     else
         e->ignore();

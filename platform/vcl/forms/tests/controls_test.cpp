@@ -2,12 +2,14 @@
 // canvas, timers, idle passes, menus, image lists, closing forms, screens and mice.
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "platform/vcl/forms/application.h"
@@ -469,6 +471,55 @@ TEST(MouseEvents, TheControlUnderTheMouseAloneGetsThem) {
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(4, 5));
     EXPECT_EQ(log, (std::vector<std::string>{
                        "label", "list " + std::to_string(inList.x()) + "," + std::to_string(inList.y())}));
+}
+
+TEST(MouseEvents, AnUnhandledWheelClimbsToTheFormsOnMouseWheel) {
+    TForm form(nullptr);
+    form.SetClientSize(300, 200);
+    auto* panel = NewControl<TPanel>(&form, &form, "P", 0, 0, 150, 200);
+    auto* image = NewControl<TImage>(&form, panel, "I", 10, 10, 100, 100);
+    auto* box = NewControl<TScrollBox>(&form, &form, "SB", 150, 0, 150, 100);
+    auto* inBox = NewControl<TImage>(&form, box, "IB", 0, 0, 50, 50);
+    auto* own = NewControl<TPanel>(&form, &form, "Own", 150, 100, 150, 100);
+    std::vector<std::string> log;
+    bool ownHandles = true;
+    form.OnMouseWheel = [&](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+        log.push_back("form " + std::to_string(delta));
+        handled = true;
+    };
+    own->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool& handled) {
+        log.push_back("own");
+        handled = ownHandles;
+    };
+    form.Show();
+    // As the window system delivers it: Qt hands only such a wheel on to the parents.
+    auto wheel = [](QWidget* target, int delta) {
+        const QPointF at(5, 5);
+        QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(target, &e);  // sendEvent would make it a synthetic event again
+    };
+    struct Case {
+        const char* name;
+        QWidget* target;
+        bool ownHandles;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a picture inside a panel", image, true, {"form -120"}},
+        {"a picture in a scroll box with nothing to scroll", inBox, true, {"form -120"}},
+        {"a control that handles it keeps it", own, true, {"own"}},
+        {"a control that leaves it passes it on once", own, false, {"own", "form -120"}},
+        {"the form itself", &form, true, {"form -120"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        ownHandles = c.ownHandles;
+        wheel(c.target, -120);
+        EXPECT_EQ(log, c.expected);
+    }
 }
 
 TEST(Hints, TheShortPartShowsWhereShowHintHolds) {
