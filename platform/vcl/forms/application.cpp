@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/vcl/base/exceptions.h"
 #include "platform/vcl/forms/cursors.h"
 #include "platform/vcl/forms/forms.h"
 
@@ -331,6 +332,8 @@ void TApplication::ArmIdle() {
 }
 
 void TApplication::HandleException(TObject* Sender, const std::exception& e, const std::string& doing) {
+    // The silent exception: it ends the handler that raised it, and nothing more is said.
+    if (dynamic_cast<const EAbort*>(&e)) return;
     if (doing.empty())
         std::fprintf(stderr, "K7 - Tolvaro: error: %s\n", e.what());
     else

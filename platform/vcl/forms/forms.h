@@ -106,6 +106,9 @@ public:
     // (its window stands above it and takes input, where every other window is blocked)
     // until it is shown again with no modal form open.
     void Show();
+    // Makes the form belong to the newest modal form now (Show does it for a form it shows);
+    // with no modal form open, the form is its own again.
+    void FollowModalForm();
     void Hide();
     // Asks OnCloseQuery, then OnClose decides: caHide hides, caFree frees the form
     // later (Release), caMinimize minimises, caNone keeps it. A modal form closed
@@ -156,7 +159,6 @@ protected:
 private:
     friend class TControl;
     void ApplyWindowFlags();
-    void FollowModalForm();
     void PlaceOnShow();
     void DoAutoSize();
     TButton* FindButton(bool wantDefault) const;

@@ -198,6 +198,15 @@ TEST_F(ErrorBox, OnExceptionIsAskedInsteadOfTheBox) {
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(ErrorBox, AnAbortEndsItsHandlerSilently) {
+    bool after = false;
+    QTimer::singleShot(0, qApp, [] { throw EAbort("Operation aborted"); });
+    QTimer::singleShot(1, qApp, [&] { after = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after; }, 5000));
+    QTest::qWait(10);
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(ErrorBox, TheSameErrorIsNotStackedWhileItsBoxIsWaiting) {
     for (int i = 0; i < 3; ++i) QTimer::singleShot(0, qApp, [] { throw std::runtime_error("paint failed"); });
     ASSERT_TRUE(WaitForBoxes(1));
