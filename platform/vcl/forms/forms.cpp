@@ -425,6 +425,21 @@ void TForm::EndModal() {
     modal_ = false;
     Hide();
     setWindowModality(Qt::NonModal);
+    // The windows shown during the run that are still about belong to what this form
+    // belonged to (an outer modal form), or to nothing again.
+    if (QWindow* mine = windowHandle()) {
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TForm* f = Screen->Forms(i);
+            QWindow* theirs = f->windowHandle();
+            if (f == this || !f->followsModal_ || !theirs || theirs->transientParent() != mine) continue;
+            if (followsModal_ && mine->transientParent()) {
+                theirs->setTransientParent(mine->transientParent());
+            } else {
+                theirs->setTransientParent(f->ownTransientParent_);
+                f->followsModal_ = false;
+            }
+        }
+    }
     if (modalLoop_) modalLoop_->quit();
 }
 

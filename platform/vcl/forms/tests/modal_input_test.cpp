@@ -84,7 +84,8 @@ TEST(ModalInput, AWindowShownDuringTheModalRunTakesClicksAndKeysAndCloses) {
     });
     EXPECT_EQ(modal.ShowModal(), mrOk);
     EXPECT_TRUE(checked);
-    // Shown again with no modal run, the window is its own again.
+    // After the run the window is its own again.
+    EXPECT_NE(tool.windowHandle()->transientParent(), modal.windowHandle());
     tool.Show();
     EXPECT_NE(tool.windowHandle()->transientParent(), modal.windowHandle());
     before.Hide();
@@ -106,6 +107,12 @@ TEST(ModalInput, AWindowOfANestedRunIsBlockedByTheInnerModalFormOnly) {
         inner.ShowModal();
         ClickInWindow(tool.BClose);
         EXPECT_EQ(tool.clicks, 1);
+        // A window shown during the inner run still takes input in the outer one after it.
+        ToolForm late(nullptr);
+        responder.Answer("TForm", mrOk, [&](TForm&) { late.Show(); });
+        inner.ShowModal();
+        ClickInWindow(late.BClose);
+        EXPECT_EQ(late.clicks, 1);
     });
     outer.ShowModal();
 }
