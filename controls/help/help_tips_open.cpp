@@ -81,10 +81,10 @@ void TFZarnellTips::BuildControls() {
     TabSheet1->SetCaption("All Tips Index");
     PageControl1->SetActivePage(TabSheet2);
     PageControl1->OnChange = [this](TObject*) {
-        if (PageControl1->ActivePage() == TabSheet1)
-            TreeView1->SetFocus();
-        else
-            Button1->SetFocus();
+        // The page may change while the window is still hidden.
+        TControl* first = PageControl1->ActivePage() == TabSheet1 ? static_cast<TControl*>(TreeView1)
+                                                                  : static_cast<TControl*>(Button1);
+        if (first->CanFocus()) first->SetFocus();
     };
 
     LTipNumber = NewControl<TLabel>(this, TabSheet2, "LTipNumber", 8, 4, 300, 16);
@@ -112,7 +112,7 @@ void TFZarnellTips::BuildControls() {
     BNext->OnClick = [this](TObject*) { BNextClick(); };
     Button1->OnClick = [this](TObject*) {
         PageControl1->SetActivePage(TabSheet1);
-        TreeView1->SetFocus();
+        if (TreeView1->CanFocus()) TreeView1->SetFocus();
     };
     BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
     BSearch->OnClick = [this](TObject*) { BSearchClick(); };

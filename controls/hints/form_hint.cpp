@@ -439,14 +439,21 @@ void TFFormHint::leaveEvent(QEvent* e) {
 }
 
 void TFFormHint::ReturnFocus() {
-    if (!ownerControl_) return;
+    // The owner may be hidden or disabled by now (its window closed behind the box, or a
+    // modal run disabled it): the focus then stays where it is.
+    if (!ownerControl_ || !ownerControl_->CanFocus()) return;
     ownerControl_->SetFocus();
     if (TForm* f = ownerControl_->ParentForm(); f && f != this && f->Visible() && f->Enabled())
         f->activateWindow();
 }
 
-bool TFFormHint::HandleKeyDown(QKeyEvent*) {
-    // Keys never act on the box: the owner gets the focus back.
+bool TFFormHint::HandleKeyDown(QKeyEvent* e) {
+    // Esc closes the box as its close box does; other keys never act on it: the owner gets
+    // the focus back.
+    if (e && e->key() == Qt::Key_Escape && !Closing) {
+        PressClose();
+        return true;
+    }
     ReturnFocus();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "core/settings/settings_store.h"
+#include "core/ui/window_machinery.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 
@@ -101,6 +102,9 @@ Acquired AcquireNoviceHintWindow(std::uint8_t kind, TNoviceHintFlags flags, int 
     w->OnAction = a.actionVisible ? onAction : TNotifyEvent{};
     if (std::find(t.shownList.begin(), t.shownList.end(), number) == t.shownList.end())
         t.shownList.push_back(number);
+    // The settings learn at once that the number was shown, so that "No Repeats" holds for the
+    // rest of this run too, not only from the next start on.
+    if (OnNoviceHintState) OnNoviceHintState(number, true);
     return a;
 }
 
@@ -128,8 +132,9 @@ bool BehindModalWindow(const TFFormHint& w) {
     QWidget* modal = QApplication::activeModalWidget();
     const TControl* owner = w.OwnerControl();
     if (!modal || !owner || modal == &w) return false;
-    const QWidget* ownerWindow = owner->window();
-    return ownerWindow != modal && !modal->isAncestorOf(ownerWindow);
+    // A tool window shown during the modal run (the colour editor's region panel) belongs to
+    // the modal window, and its hints show at once.
+    return core::IsWindowBlockedByModal(owner->window());
 }
 
 void ShowWhenModalEnds(TFFormHint& w, bool ownerlessRich) {

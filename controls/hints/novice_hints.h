@@ -19,7 +19,8 @@ inline constexpr int kNoviceHintNumbers = 107;  // hint numbers 0..106
 enum TNoviceHintFlag : std::uint8_t { nhAction = 1, nhModal = 2 };
 using TNoviceHintFlags = std::uint8_t;
 
-// Told the numbers shown in this run (true) and the numbers reset (false).
+// Told each number as it is shown (true), the numbers shown in this run again when they are
+// reported, and the numbers reset (false).
 extern std::function<void(int HintNumber, bool Shown)> OnNoviceHintState;
 // Told a single number that was reset (false).
 extern std::function<void(int HintNumber, bool Shown)> OnNoviceHintReset;

@@ -210,8 +210,15 @@ QWidget* TSnapForm::OwnerWindow() const {
 }
 
 bool TSnapForm::KeepEnabledTick() {
-    if (!isVisible() || !Application->Active() || keepEnabledSuspend_ != 0 || isEnabled()) return false;
+    if (!isVisible() || !Application->Active() || keepEnabledSuspend_ != 0) return false;
+    if (isEnabled() && !IsWindowBlockedByModal(this)) return false;
     if (KeepEnabledWithOwner && !IsWindowEnabledNow(OwnerWindow())) return false;
+    if (isEnabled()) {
+        // Qt blocks the windows that were open when a modal run began instead of disabling
+        // them: the form joins the modal run, as re-enabling it would do.
+        FollowModalForm();
+        return !IsWindowBlockedByModal(this);
+    }
     SetEnabled(true);
     return true;
 }

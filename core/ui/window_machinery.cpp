@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "core/ui/question_dialog.h"
 #include "platform/vcl/base/byte_io.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/controls.h"
@@ -290,11 +291,21 @@ std::vector<QWidget*> ActivateModalForms() {
     return activated;
 }
 
+void ShowStandardErrorBox(const std::string& message, const std::string& doing) {
+    ShowMultiAsk({.caption = "ERROR...",
+                  .shortText = message,
+                  .longText = doing.empty() ? std::string("The program goes on.")
+                                            : "This happened while " + doing + ".\r\rThe program goes on.",
+                  .type = mtError,
+                  .buttons = {"-&Ok"}});
+}
+
 void InstallWindowMachinery() {
     static DisabledInputFilter* filter = nullptr;
     if (filter || !qApp) return;
     filter = new DisabledInputFilter(qApp);  // owned by the application
     qApp->installEventFilter(filter);
+    if (!Application->ExceptionBox) Application->ExceptionBox = ShowStandardErrorBox;
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         static BlockedWindowNativeFilter native;  // lives as long as the program
         qApp->installNativeEventFilter(&native);

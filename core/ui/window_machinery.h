@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/forms/messages.h"
@@ -64,8 +65,13 @@ std::vector<QWidget*> ActivateModalForms();
 // The modal window of the program that is not one of its forms, or nullptr.
 QWidget* FindModalDialogWindow();
 
-// Installs the filter for the whole program (once; later calls do nothing). The base
-// form installs it when the first window is made.
+// The program's standard error box for an exception that left an event handler: its text,
+// and what the program was doing.
+void ShowStandardErrorBox(const std::string& message, const std::string& doing);
+
+// Installs the filter for the whole program (once; later calls do nothing), and makes the
+// standard error box the application's ExceptionBox. The base form installs it when the
+// first window is made.
 void InstallWindowMachinery();
 // The input the program has received, counted by the installed filter: a serial number
 // per kind, so that each question about new input remembers what it saw last.

@@ -115,7 +115,8 @@ TFZarnellDataBaseQuick::TFZarnellDataBaseQuick(TComponent* AOwner) : TSnapForm(A
     };
     BUpdate->OnClick = [this](TObject*) {
         UpdateClick();
-        if (Visible()) (Memo1->Visible() ? static_cast<TWinControl*>(Memo1) : Edit1)->SetFocus();
+        TWinControl* field = Memo1->Visible() ? static_cast<TWinControl*>(Memo1) : Edit1;
+        if (field->CanFocus()) field->SetFocus();
     };
     BSearch->OnClick = [this](TObject*) { Search(false); };
     BSearchCurr->OnClick = [this](TObject*) { Search(true); };
@@ -246,8 +247,8 @@ void TFZarnellDataBaseQuick::FieldChanged() {
     Memo1->SetVisible(memo);
     Edit1->SetVisible(!memo);
     UpdateCaption();
-    if (Visible() && TScreen::Instance().ActiveForm() == this)
-        (memo ? static_cast<TWinControl*>(Memo1) : Edit1)->SetFocus();
+    TWinControl* shown = memo ? static_cast<TWinControl*>(Memo1) : Edit1;
+    if (TScreen::Instance().ActiveForm() == this && shown->CanFocus()) shown->SetFocus();
 }
 
 void TFZarnellDataBaseQuick::UpdateCaption() {

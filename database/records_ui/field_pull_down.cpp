@@ -75,7 +75,8 @@ void TFieldPullDown::EditEnter(TEdit* field) {
     combo_->SetVisible(true);
     combo_->SetEnabled(true);
     combo_->BringToFront();
-    combo_->SetFocus();
+    // The field may sit on a page or a form that is not shown yet; the pull-down is ready either way.
+    if (combo_->CanFocus()) combo_->SetFocus();
     if (Ready && *Ready) ShowFieldHint(field, it->second);
 }
 

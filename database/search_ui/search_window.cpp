@@ -591,7 +591,7 @@ void TFZarnellDataBaseSearch::StartUp() {
             "It's highly suggested that you do a \"database COMPACT\" function as soon as possible "
             "AFTER reviewing your records to see if you can salvage some records.",
             core::mtWarning, 1, "-&Ok");
-    if (EDCategory->Visible() && Visible()) EDCategory->SetFocus();
+    if (EDCategory->CanFocus()) EDCategory->SetFocus();
     Ready = true;
 }
 

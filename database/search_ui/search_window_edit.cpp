@@ -201,7 +201,7 @@ void TFZarnellDataBaseSearch::RunSearch(bool currentFolderOnly) {
         RGDeleted->SetItemIndex(kSearchAllRecords);
         RGDeletedClick();
     }
-    if (CLBFound->Visible() && Visible()) CLBFound->SetFocus();
+    if (CLBFound->CanFocus()) CLBFound->SetFocus();
     UpdateTagCount();
     --SearchBusy;
 }

@@ -348,14 +348,15 @@ void TFZarnellDuplicates::SBSearchClick() {
     LockForRun(false);
     if (lastRun_.CustomFolderMissing) {
         PageControl1->SetActivePage(TSWhere);
-        if (Visible()) Controls.BSelected->SetFocus();
+        if (Controls.BSelected->CanFocus()) Controls.BSelected->SetFocus();
     }
     if (lastRun_.CleanedUp) {
         Close();
         return;
     }
     if (Pane->CoolListView1->ItemCount() > 0) Pane->SelectThumbnails({0});
-    if (Visible()) SBSearch->SetFocus();
+    // The search button stands on the options page that was current: it may be hidden now.
+    if (SBSearch->CanFocus()) SBSearch->SetFocus();
 }
 
 bool TFZarnellDuplicates::CanClose() {

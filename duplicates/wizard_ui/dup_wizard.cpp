@@ -227,7 +227,7 @@ TWizardChecks TFZarnellDupWizard::Checks() {
 
 void TFZarnellDupWizard::NextClick() {
     Step([this](TSearchOptions& o) { flow_.Next(o, Checks()); });
-    if (BNext->Visible() && Visible()) BNext->SetFocus();
+    if (BNext->CanFocus()) BNext->SetFocus();
 }
 
 void TFZarnellDupWizard::PrevClick() {

@@ -163,7 +163,7 @@ void TSearchOptionControls::BSelectedClick() {
     }
     if (Form) {
         Form->SetEnabled(true);
-        if (Form->Visible()) Form->SetFocus();
+        if (Form->CanFocus()) Form->SetFocus();
     }
 }
 

@@ -101,7 +101,7 @@ void TFZarnellPickAltIE::FormShow() {
     TEdit* edit = Edits[static_cast<std::size_t>(focus.edit)];
     edit->SetText(focus.text);
     edit->SelectAll();
-    edit->SetFocus();
+    if (edit->CanFocus()) edit->SetFocus();
 }
 
 void TFZarnellPickAltIE::SaveClick() {

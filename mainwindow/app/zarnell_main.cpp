@@ -1,5 +1,4 @@
 // zarnell_main.cpp — the entry point of Zarnell, the viewer (and, with /MONITOR, the rename monitor).
-#include <QApplication>
 
 #include <cstdio>
 #include <exception>
@@ -8,9 +7,11 @@
 
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/start_up.h"
+#include "platform/vcl/forms/program_application.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    // No exception leaves an event handler: the application object catches it and goes on.
+    TProgramApplication application(argc, argv);
     QApplication::setApplicationName("Zarnell");
     std::vector<std::string> commandLine(argv, argv + argc);
     try {

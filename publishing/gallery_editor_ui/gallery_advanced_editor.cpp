@@ -218,7 +218,7 @@ void TGalleryAdvancedEditor::EnterEditor() {
     PEditor->SetEnabled(true);
     PEditor->SetVisible(true);
     PEditor->BringToFront();
-    if (host_.EditorForm().Visible()) RGHomePage->SetFocus();
+    if (RGHomePage->CanFocus()) RGHomePage->SetFocus();
     host_.EditorLoadSettings();
     SettingsToControls();
     LoadPictures();

@@ -77,7 +77,7 @@ void TFZarnellPrintPage::CBShapeChange() {
         const PhotoSize inches = CustomSizeInches(w, h, unit);
         DisableCustomControls(true);
         ApplyPhotoSize(inches.Width, inches.Height);
-        if (EWidth->Visible() && isVisible()) EWidth->SetFocus();
+        if (EWidth->CanFocus()) EWidth->SetFocus();
         return;
     }
     if (preset == PhotoPreset::Replicate) {

@@ -8,12 +8,14 @@
 // before its path is set, say) never lands in the checkout or the build folder.
 //
 // TOLVARO_TEST_APPLICATION picks the application object: 0 QCoreApplication (the plain
-// libraries), 1 QGuiApplication, 2 QApplication (widgets); the build passes it.
+// libraries), 1 QGuiApplication, 2 the program's QApplication (widgets); the build passes it.
 #include <gtest/gtest.h>
 
 #if TOLVARO_TEST_APPLICATION == 2
-#include <QApplication>
-using TestApplication = QApplication;
+// The program's own application object: an exception that leaves an event handler reaches
+// the program's error handling as it does in the program.
+#include "platform/vcl/forms/program_application.h"
+using TestApplication = TProgramApplication;
 #elif TOLVARO_TEST_APPLICATION == 1
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;

@@ -197,6 +197,7 @@ TEST_F(NoviceHints, ResetAllReportsEveryNumberAndAllowsAgain) {
     ResetAllNoviceHints();
     EXPECT_EQ(resets, 106);
     EXPECT_TRUE(NoviceHintsShownList().empty());
+    OnNoviceHintState = nullptr;  // the show below reports its number as shown
     EXPECT_NE(Show(0, 12), nullptr);
 }
 
@@ -308,6 +309,59 @@ TEST_F(NoviceHints, KeysAreSwallowed) {
     EXPECT_TRUE(press.isAccepted());
     EXPECT_EQ(edit->Text(), "");
     EXPECT_TRUE(w->Visible());
+}
+
+// A box shown over a modal form (the colour editor's "When APPLYing ..." hint) closes with its
+// X and with Esc, through the window system's input, where Qt drops what a modal window blocks.
+TEST_F(NoviceHints, ABoxOverAModalFormClosesWithItsXAndWithEsc) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    TForm editor(nullptr);
+    editor.SetCaption("Color Adjustments");
+    editor.SetBounds(80, 80, 700, 500);
+    TForm panel(&editor);  // a tool window the editor shows while it runs
+    panel.SetCaption("Region Drawing Settings");
+    panel.SetBounds(0, 0, 200, 300);
+    bool ran = false;
+    responder.Answer("TForm", mrOk, [&](TForm&) {
+        TFFormHint* x = ShowNoviceHint(2, 0, 64, {}, &editor, "When APPLYing several sets of adjustments...");
+        ASSERT_NE(x, nullptr);
+        TFFormHint::FinishOpening(x);
+        const TRect b = x->Boxes().close;
+        QTest::mouseClick(x->windowHandle(), Qt::LeftButton, {}, QPoint(b.Left + 5, b.Top + 5));
+        EXPECT_TRUE(x->Closing) << "the X closes the box over the modal form";
+
+        TFFormHint* esc = ShowNoviceHint(2, 0, 65, {}, &editor, "NOTE: Your ZOOM % is ...");
+        ASSERT_NE(esc, nullptr);
+        TFFormHint::FinishOpening(esc);
+        QTest::keyClick(esc->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(esc->Closing) << "Esc closes the box";
+
+        // A box of the tool window shows at once: the tool window belongs to the modal run.
+        panel.Show();
+        TFFormHint* own = ShowNoviceHint(2, 0, 66, {}, &panel, "You selected to ADD to the current region.");
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(own->Visible());
+        ran = true;
+    });
+    editor.ShowModal();
+    EXPECT_TRUE(ran);
+    Settle();
+}
+
+// With "No Repeats" the settings learn of a box when it shows, so it does not come back in the
+// same run (not only after the settings were written).
+TEST_F(NoviceHints, NoRepeatsHoldsWithinTheRun) {
+    core::TGeneralSettings settings;
+    OnNoviceHintState = [&](int n, bool shown) { settings.NoviceTipsShown[std::size_t(n)] = shown; };
+    OnNoviceHintQuery = [&](bool& allowed, int n) {
+        if (settings.NoviceTipsShown[std::size_t(n)]) allowed = false;  // "No Repeats"
+    };
+    TFFormHint* w = Show(1, 96);
+    ASSERT_NE(w, nullptr);
+    w->Close();
+    Settle();
+    EXPECT_EQ(Show(1, 96), nullptr);
 }
 
 TEST_F(NoviceHints, OwnerGoneTakesItsBoxAlong) {

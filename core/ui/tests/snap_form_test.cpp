@@ -1,6 +1,8 @@
 // snap_form_test.cpp — the snapping arithmetic case by case, the snapping area, and the
 // base form's timers, form reference and placeholder replacement.
 #include "core/ui/snap_form.h"
+#include "core/ui/window_machinery.h"
+#include "platform/vcl/forms/modal_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,24 @@ TEST_F(ShownForm, KeepEnabledReenablesOnlyWhileTheCountIsZero) {
     EXPECT_TRUE(form.KeepEnabledTick());
     EXPECT_TRUE(form.isEnabled());
     EXPECT_FALSE(form.KeepEnabledTick());  // enabled: nothing to do
+}
+
+// A keep-enabled form open when a modal run begins is blocked by it (Qt blocks rather than
+// disables); its tick lets it join the modal run, so it takes input again.
+TEST_F(ShownForm, KeepEnabledFreesAFormBlockedByAModalRun) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    TSnapForm box(nullptr);
+    ShowActive(box);
+    box.SetKeepEnabled(true);
+    TForm modal(nullptr);
+    responder.Answer("TForm", mrOk, [&](TForm&) {
+        ASSERT_TRUE(IsWindowBlockedByModal(&box));
+        EXPECT_TRUE(box.KeepEnabledTick());
+        EXPECT_FALSE(IsWindowBlockedByModal(&box));
+        EXPECT_FALSE(box.KeepEnabledTick());  // free already: nothing to do
+    });
+    modal.ShowModal();
 }
 
 TEST_F(ShownForm, WithOwnerTheTimersFollowTheMainFormsState) {

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/ui/question_dialog.h"
 #include "core/ui/snap_form.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
 
 namespace core {
@@ -197,6 +199,46 @@ TEST_F(DisabledWindows, AModalFormBlocksTheOthersAndAClickBringsItBack) {
     modal.EndModal();
     EXPECT_TRUE(IsWindowEnabledNow(&tool));
     EXPECT_TRUE(ActivateModalForms().empty());
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+// An exception that leaves a click handler of a program window reaches the program's standard
+// error box (the question dialog) with what the user was doing, and the window goes on.
+TEST(StandardErrorBox, AnExceptionOfAClickHandlerShowsTheQuestionDialog) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    TSnapForm form(nullptr);  // the first window installs the box
+    form.SetCaption("Search Duplicates Wizard");
+    form.SetBounds(60, 60, 300, 200);
+    auto* button = NewControl<TButton>(&form, &form, "BSelected", 10, 10, 120, 30);
+    button->SetCaption("Custom Folder");
+    int clicks = 0;
+    button->OnClick = [&](TObject*) {
+        if (++clicks == 1) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    };
+    std::string caption, shortText, longText;
+    responder.Answer("TMultiAskMenu", 1, [&](TForm& f) {
+        auto& box = dynamic_cast<TMultiAskMenu&>(f);
+        caption = box.Caption();
+        shortText = box.MAskShort->Caption();
+        longText = box.MAsk->Caption();
+    });
+    form.Show();
+    const QPoint at = button->mapTo(&form, button->rect().center());
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return responder.Pending() == 0; }, 5000));
+    EXPECT_EQ(caption, "ERROR...");
+    EXPECT_EQ(shortText, "Cannot focus a disabled or invisible window");
+    EXPECT_NE(longText.find("clicking \"Custom Folder\" in \"Search Duplicates Wizard\""), std::string::npos)
+        << longText;
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks, 2);
+    form.Hide();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // window (hidden or shown), and a look at its pages.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <cstdlib>
+#include <filesystem>
 
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_check_radio.h"
@@ -134,6 +136,53 @@ void SaveShot(TForm& form, const std::string& name) {
     const char* dir = std::getenv("K7_SHOT_DIR");
     EXPECT_TRUE(
         form.grab().save(QString::fromStdString(std::string(dir ? dir : "/tmp") + "/" + name + ".png")));
+}
+
+// Every scope choice clicked in the shown wizard, on the novice path's "WHERE TO SEARCH:" page,
+// through the window system's input: none may end the program ("Specific Folder" once threw
+// out of its click handler when it gave the wizard the focus back), and the folder picked for
+// "Specific Folder" is the one the finished wizard searches.
+TEST_F(Wizard, EveryScopeChoiceWorksWhileTheWizardIsShown) {
+    const std::string folder = std::string(std::getenv("HOME")) + "/Scope photos/";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> asked;
+    responder.Answer("TFZarnellDupWizard", 0, [&](TForm&) {
+        Answer(2);  // "Novice (Flexible Wizard)"
+        wizard->NoviceClick();
+        wizard->NextClick();
+        ASSERT_EQ(wizard->Page(), kWizardWherePage);
+        controls::TxpRadioGroup* where = wizard->Controls.RGWhere;
+        for (int item = 0; item < where->ButtonCount(); ++item) {
+            SCOPED_TRACE(where->Items().Get(item));
+            const auto scope = static_cast<TSearchScope>(item);
+            if (scope == TSearchScope::SpecificDrives) responder.Answer("TFZarnellDriveList", mrCancel);
+            if (scope == TSearchScope::SpecificFolder) {
+                responder.Answer("BrowseForFolder", TModalAnswer(mrOk, {}, {folder}));
+                Answer(1);  // "Selected folder..."
+            }
+            TControl* button = where->Buttons(item);
+            QTest::mouseClick(wizard->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(wizard.get(), button->rect().center()));
+            EXPECT_EQ(where->ItemIndex(), item);
+            EXPECT_EQ(responder.Pending(), 0u);
+            EXPECT_TRUE(wizard->Visible() && wizard->Modal());
+            const bool folderShown = scope == TSearchScope::SpecificFolder;
+            EXPECT_EQ(wizard->Controls.BSelected->Visible(), folderShown);
+            EXPECT_EQ(wizard->Controls.CBDrivesList->Visible(), scope == TSearchScope::SpecificDrives);
+        }
+        // Back to "Specific Folder" for the search, then on through the pages.
+        responder.Answer("BrowseForFolder", TModalAnswer(mrOk, {}, {folder}));
+        Answer(1);
+        TControl* specific = where->Buttons(static_cast<int>(TSearchScope::SpecificFolder));
+        QTest::mouseClick(wizard->windowHandle(), Qt::LeftButton, {},
+                          specific->mapTo(wizard.get(), specific->rect().center()));
+        for (int i = 0; i < 12 && wizard->Modal() && wizard->ModalResult() == mrNone; ++i)
+            wizard->NextClick();
+    });
+    EXPECT_EQ(wizard->ShowModal(), mrYes);
+    const TSearchOptions o = wizard->Options();
+    EXPECT_EQ(o.Where, TSearchScope::SpecificFolder);
+    EXPECT_EQ(o.CustomFolder, folder);
 }
 
 TEST_F(Wizard, DISABLED_LookPages) {

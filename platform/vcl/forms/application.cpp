@@ -16,9 +16,11 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
+#include "platform/vcl/base/exceptions.h"
 #include "platform/vcl/forms/cursors.h"
 #include "platform/vcl/forms/forms.h"
 
@@ -329,16 +331,64 @@ void TApplication::ArmIdle() {
     if (OnIdle && idleTimer_ && !idleTimer_->isActive()) idleTimer_->start();
 }
 
+void TApplication::HandleException(TObject* Sender, const std::exception& e, const std::string& doing) {
+    // The silent exception: it ends the handler that raised it, and nothing more is said.
+    if (dynamic_cast<const EAbort*>(&e)) return;
+    if (doing.empty())
+        std::fprintf(stderr, "K7 - Tolvaro: error: %s\n", e.what());
+    else
+        std::fprintf(stderr, "K7 - Tolvaro: error while %s: %s\n", doing.c_str(), e.what());
+    if (OnException) {
+        try {
+            OnException(Sender, e);
+        } catch (const std::exception& again) {
+            // The handler of errors failed too: its text is all that is left to tell.
+            std::fprintf(stderr, "K7 - Tolvaro: error in the error handler: %s\n", again.what());
+        }
+        return;
+    }
+    ShowException(e, doing);
+}
+
+void TApplication::ShowException(const std::exception& e, const std::string& doing) {
+    if (!ExceptionBox) return;
+    PendingError error{e.what(), doing};
+    const auto same = [&](const PendingError& x) {
+        return x.message == error.message && x.doing == error.doing;
+    };
+    if ((showingError_ && same(shownError_)) ||
+        std::any_of(pendingErrors_.begin(), pendingErrors_.end(), same))
+        return;
+    pendingErrors_.push_back(std::move(error));
+    if (errorBoxPosted_) return;
+    errorBoxPosted_ = true;
+    QTimer::singleShot(0, filter_.get(), [this] { ShowPendingExceptions(); });
+}
+
+void TApplication::ShowPendingExceptions() {
+    errorBoxPosted_ = false;
+    if (showingError_) return;  // the open box's loop takes the rest in turn
+    showingError_ = true;
+    while (!pendingErrors_.empty() && ExceptionBox) {
+        shownError_ = pendingErrors_.front();
+        pendingErrors_.erase(pendingErrors_.begin());
+        try {
+            ExceptionBox(shownError_.message, shownError_.doing);
+        } catch (const std::exception& again) {
+            std::fprintf(stderr, "K7 - Tolvaro: the error box failed: %s\n", again.what());
+        }
+    }
+    shownError_ = {};
+    showingError_ = false;
+}
+
 void TApplication::IdlePass() {
     if (!OnIdle) return;
     bool done = true;
     try {
         OnIdle(this, done);
     } catch (const std::exception& e) {
-        if (OnException)
-            OnException(this, e);
-        else
-            std::fprintf(stderr, "%s\n", e.what());
+        HandleException(this, e, "working between other events");
     }
     // Not done: another pass as soon as the queue is empty again. Done: the next
     // event re-arms the pass (the event filter).

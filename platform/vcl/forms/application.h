@@ -86,8 +86,20 @@ public:
     TMessageEvent OnMessage;
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
-    // Unhandled exceptions in event handlers, when set; else their text goes to stderr.
+    // Exceptions that no event handler caught (they are caught where the event loop hands
+    // the event over: TProgramApplication, the posted messages, the idle pass) come to
+    // HandleException: their text and what the program was doing (`doing`, "clicking "OK"
+    // in "Find"") go to standard error, then to OnException when it is set, else to
+    // ShowException. The program goes on.
     std::function<void(TObject* Sender, const std::exception& e)> OnException;
+    void HandleException(TObject* Sender, const std::exception& e, const std::string& doing = {});
+    // The error box, shown once the failing handler has been left (never from inside a paint
+    // or a mouse press), one at a time; the same error again while its box is open is not
+    // shown twice.
+    void ShowException(const std::exception& e, const std::string& doing);
+    // The box itself: the program's standard error box, installed with its first window.
+    // Unset, the text on standard error is all.
+    std::function<void(const std::string& message, const std::string& doing)> ExceptionBox;
 
     // Offers a posted message or input event to OnMessage; true when it was handled there.
     bool FilterMessage(TMsg& msg);
@@ -113,6 +125,14 @@ private:
     TColor hintColor_ = clInfoBk;
     std::string hint_;
     bool wasActive_ = false;
+    void ShowPendingExceptions();
+    struct PendingError {
+        std::string message, doing;
+    };
+    std::vector<PendingError> pendingErrors_;
+    PendingError shownError_;
+    bool errorBoxPosted_ = false;
+    bool showingError_ = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // forms.cpp — TForm: window flags, placement, showing, closing and modal results.
 #include "platform/vcl/forms/forms.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <QMenuBar>
 
@@ -128,6 +130,7 @@ void TForm::ApplyWindowFlags() {
     }
     if (formStyle_ == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
     const bool wasVisible = isVisible();
+    QWindow* transient = windowHandle() ? windowHandle()->transientParent() : nullptr;
     setWindowFlags(f);
     if (FixedBorder(borderStyle_))
         setFixedSize(size());
@@ -135,7 +138,17 @@ void TForm::ApplyWindowFlags() {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    if (wasVisible) show();
+    // New flags may give the window a new native window: it keeps the modal form it follows.
+    const auto keepTransient = [&] {
+        if (followsModal_ && transient && windowHandle() && windowHandle()->transientParent() != transient)
+            windowHandle()->setTransientParent(transient);
+    };
+    keepTransient();
+    if (wasVisible) {
+        if (followsModal_ && transient) create();
+        keepTransient();
+        show();
+    }
 }
 
 TWindowState TForm::WindowState() const {
@@ -270,10 +283,52 @@ void TForm::PlaceOnShow() {
     CenterOn(area);
 }
 
+bool TForm::CanFocus() const {
+    return isVisible() && isEnabled();
+}
+
+void TForm::SetFocus() {
+    if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+    activateWindow();
+    if (activeControl_ && activeControl_->CanFocus())
+        activeControl_->SetFocus();
+    else if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::FollowModalForm() {
+    if (parent_ || Application->MainForm() == this) return;
+    // Qt blocks every window but the modal one and the windows that belong to it, where the
+    // system the program was written for only disables the windows open when the modal run
+    // began: a window shown later (a tool window, a panel, a hint, a question) is usable. So a
+    // window shown now is made a transient child of the newest modal window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this || (modal && !modal->isVisible())) modal = nullptr;
+    if (!modal) {
+        // Shown with no modal form open: back to the window's own place.
+        if (followsModal_ && windowHandle()) windowHandle()->setTransientParent(ownTransientParent_);
+        followsModal_ = false;
+        return;
+    }
+    create();
+    QWindow* own = windowHandle();
+    QWindow* modalWindow = modal->windowHandle();
+    if (!own || !modalWindow || own == modalWindow) return;
+    // Already its own (or the modal window belongs to this one: no cycle).
+    if (modalWindow->isAncestorOf(own, QWindow::IncludeTransients) ||
+        own->isAncestorOf(modalWindow, QWindow::IncludeTransients))
+        return;
+    if (!followsModal_) ownTransientParent_ = own->transientParent();
+    followsModal_ = true;
+    own->setTransientParent(modalWindow);
+}
+
 void TForm::Show() {
     AfterConstruction();
     const bool place = !isVisible() && !placedOnce_;
     if (place) PlaceOnShow();
+    if (!isVisible()) FollowModalForm();
     visible_ = true;
     const QSize before = frameGeometry().size();
     QWidget::setVisible(true);
@@ -370,6 +425,21 @@ void TForm::EndModal() {
     modal_ = false;
     Hide();
     setWindowModality(Qt::NonModal);
+    // The windows shown during the run that are still about belong to what this form
+    // belonged to (an outer modal form), or to nothing again.
+    if (QWindow* mine = windowHandle()) {
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            TForm* f = Screen->Forms(i);
+            QWindow* theirs = f->windowHandle();
+            if (f == this || !f->followsModal_ || !theirs || theirs->transientParent() != mine) continue;
+            if (followsModal_ && mine->transientParent()) {
+                theirs->setTransientParent(mine->transientParent());
+            } else {
+                theirs->setTransientParent(f->ownTransientParent_);
+                f->followsModal_ = false;
+            }
+        }
+    }
     if (modalLoop_) modalLoop_->quit();
 }
 

@@ -3,6 +3,8 @@
 // runner with ModalResult, key preview and the Enter / Esc buttons.
 #pragma once
 
+#include <QPointer>
+#include <QWindow>
 #include <functional>
 #include <string>
 
@@ -93,9 +95,20 @@ public:
     TControl* ActiveControl() const;
     void SetActiveControl(TControl* control);
 
+    // A form takes the focus when it is shown and enabled: SetFocus activates its window
+    // and focuses its active control (a hidden or disabled form raises EInvalidOperation).
+    bool CanFocus() const override;
+    void SetFocus() override;
+
     bool Visible() const override;
     void SetVisible(bool v) override;
+    // Shows the form. A form shown while a modal form runs belongs to the newest modal form
+    // (its window stands above it and takes input, where every other window is blocked)
+    // until it is shown again with no modal form open.
     void Show();
+    // Makes the form belong to the newest modal form now (Show does it for a form it shows);
+    // with no modal form open, the form is its own again.
+    void FollowModalForm();
     void Hide();
     // Asks OnCloseQuery, then OnClose decides: caHide hides, caFree frees the form
     // later (Release), caMinimize minimises, caNone keeps it. A modal form closed
@@ -169,6 +182,10 @@ private:
     TControl* activeControl_ = nullptr;
     TMainMenu* menu_ = nullptr;
     int menuHeight_ = 0;
+    // Set while the window was given to a modal form by FollowModalForm; the transient
+    // parent it had before.
+    bool followsModal_ = false;
+    QPointer<QWindow> ownTransientParent_;
 };
 
 // A form's design table becomes code in its constructor, one line a component:

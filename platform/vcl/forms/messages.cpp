@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 #include <cctype>
 #include <deque>
@@ -18,6 +19,7 @@
 
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/controls.h"
+#include "platform/vcl/forms/forms.h"
 
 namespace {
 
@@ -60,6 +62,13 @@ void Deliver(Posted& p) {
     p.target->Dispatch(p.message);
 }
 
+std::string MessageTargetName(const TWinControl* target) {
+    const TForm* form = target->ParentForm();
+    std::string name = form ? form->Caption() : target->Caption();
+    if (name.empty()) name = form ? form->Name() : target->Name();
+    return name.empty() ? "a window" : "\"" + name + "\"";
+}
+
 void Dispatcher::DeliverOne() {
     Posted p;
     {
@@ -68,7 +77,15 @@ void Dispatcher::DeliverOne() {
         p = queue.front();
         queue.pop_front();
     }
-    Deliver(p);
+    // A message's handler may free its window; the error then names no window.
+    QPointer<TWinControl> target(p.target);
+    try {
+        Deliver(p);
+    } catch (const std::exception& e) {
+        Application->HandleException(target.data(), e,
+                                     "handling message " + std::to_string(p.message.Msg) + " of " +
+                                         (target ? MessageTargetName(target) : std::string("a window")));
+    }
 }
 
 }  // namespace
@@ -136,4 +153,3 @@ std::size_t PostedMessageCount(TWinControl* target, UINT msg) {
         if ((!target || p.target == target) && (msg == 0 || p.message.Msg == msg)) ++n;
     return n;
 }
-
