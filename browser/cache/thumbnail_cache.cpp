@@ -12,6 +12,7 @@
 #include "core/base/size_fitting.h"
 #include "core/services/file_kinds.h"
 
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -107,6 +108,13 @@ bool StoredDateAndSizeMatch(const TThumbCacheEntry& e, const std::string& fileNa
            e.Info.FileSize == static_cast<std::int32_t>(core::GetFileSizeByName(file));
 }
 
+// The blob files in the temporary folder share their name's beginning with the lists' stores, and
+// the sweep of leftover stores deletes every such file that nobody holds a shared lock on: an open
+// blob file holds one, or the sweep would unlink it under the cache and lose every thumbnail.
+void HoldAgainstSweep(TFileStream& stream) {
+    ::flock(stream.Handle(), LOCK_SH | LOCK_NB);
+}
+
 }  // namespace
 
 bool IsMovieName(const std::string& fileName) {
@@ -138,6 +146,7 @@ bool TCache_Thumbs::BeginScratchBlob() {
     core::MakeUniqueFileName(core::GetTempFolder(), "~ZN_CLV_All", ".TMP", 5, true, name);
     try {
         blob_ = std::make_unique<TFileStream>(name, fmCreate);
+        HoldAgainstSweep(*blob_);
         blobFileName_ = name;
         return true;
     } catch (const std::exception&) {
@@ -178,6 +187,7 @@ void TCache_Thumbs::Open() {
             blobFileName_ = copy;
             os::FileSetAttr(copy, 0);
             blob_ = std::make_unique<TFileStream>(copy, fmOpenReadWrite);
+            HoldAgainstSweep(*blob_);
         }
         ok = ReadIndexFiles(damage);
     } catch (const std::exception&) {
@@ -189,6 +199,9 @@ void TCache_Thumbs::Open() {
         // rewrites the index files, so the damaged ones are kept beside them first.
         damagedCopies_ = KeepDamaged({DatFile(), DirFile()}, false);
         ok = damagedCopies_.size() == std::size_t(PathExists(DatFile())) + std::size_t(PathExists(DirFile()));
+        // Lines and records of damaged files may have come apart: an entry whose blob was not
+        // stored under its name goes now rather than stay as an orphan.
+        if (ok) DropEntriesNotNamedInTheirBlobs();
     }
     if (!ok) {
         // Files that could not be read (or kept) are never overwritten: this object works in a
@@ -199,6 +212,25 @@ void TCache_Thumbs::Open() {
         index_.clear();
         persistent_ = false;
         BeginScratchBlob();
+    }
+}
+
+void TCache_Thumbs::DropEntriesNotNamedInTheirBlobs() {
+    if (!blob_) return;
+    for (auto it = index_.begin(); it != index_.end();) {
+        std::uint8_t head[kBlobHeaderSize];
+        bool good = false;
+        try {
+            blob_->Seek(it->second.Position, soBeginning);
+            if (blob_->Read(head, kBlobHeaderSize) == std::int32_t(kBlobHeaderSize)) {
+                const TBlobHeader h = DecodeBlobHeader(head);
+                good = h.NameLength == std::int32_t(it->first.size()) &&
+                       h.NameSum == core::FileNameHash(it->first, false);
+            }
+        } catch (const std::exception&) {
+            good = false;
+        }
+        it = good ? std::next(it) : index_.erase(it);
     }
 }
 
@@ -704,6 +736,13 @@ bool TCache_Thumbs::Contains(const std::string& fileName, bool alsoCD) {
         }
     }
     return index_.count(fileName) != 0;
+}
+
+bool TCache_Thumbs::RememberTurns(const std::string& fileName, int turns) {
+    auto it = index_.find(fileName);
+    if (it == index_.end()) return false;
+    SetRememberedTurns(it->second.Info, turns);
+    return true;
 }
 
 // ---- Removals ---------------------------------------------------------------------------------

@@ -142,6 +142,8 @@ public:
     std::optional<CachedThumbnail> Fetch(const std::string& fileName);
 
     bool Contains(const std::string& fileName, bool alsoCD);
+    // Keeps a file's remembered rotation in its entry (see RememberedTurns); false without one.
+    bool RememberTurns(const std::string& fileName, int turns);
     void RemoveFile(const std::string& fileName);
     // Drops the entries of the files directly in `folder` (ending in "/"); sub-folders stay.
     void RemoveFolder(const std::string& folder);
@@ -208,6 +210,7 @@ private:
     // good entries stay in use) or moved. The names kept.
     std::vector<std::string> KeepDamaged(const std::vector<std::string>& files, bool move);
     void NoteStored();
+    void DropEntriesNotNamedInTheirBlobs();
     void FinishInterruptedCommit();
     bool CommitIndexFiles(bool withBlobClone);
     bool CompactionDue(std::int64_t blobSize) const;

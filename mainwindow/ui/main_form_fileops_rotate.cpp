@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "browser/list/cool_list_view.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/xp_status_bar.h"
@@ -370,6 +371,7 @@ void TFZarnell1::TurnShownPicture(int quarterTurns) {
         if (GetThumbRotation(Viewer.CurrentFile, record, present) && record) {
             record->State.Rotation += quarterTurns;
             record->Rebuild = 1;
+            browser::RememberThumbnailTurns(Viewer.CurrentFile, record->State.Rotation);
             CoolListView1->RefreshList();
         }
     }
