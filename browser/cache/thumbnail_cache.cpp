@@ -291,6 +291,8 @@ bool TCache_Thumbs::ReadIndexFiles(IndexDamage& damage) {
     const std::int64_t blobSize = blob_ ? blob_->Size() : 0;
     for (std::size_t i = 0; i < lines.size() && i < count; ++i) {
         const std::uint8_t* record = records.data() + i * kDatRecordSize;
+        // The writer puts the names in the index's order: a name out of it was not written so.
+        if (i > 0 && !(lines[i - 1] < lines[i])) damage.indexFiles = true;
         if (!IsCacheableName(lines[i])) {
             damage.indexFiles = true;
             continue;

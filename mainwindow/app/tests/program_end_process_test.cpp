@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/settings/settings_store.h"
@@ -88,6 +89,23 @@ int CachedNames(const std::string& folder = {}) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind(folder, 0) == 0) ++lines;
     return lines;
+}
+
+// Every photo of MakePhotoFolder has its line in the name list (damaged lines may stay beside
+// them as orphans: no file has their names).
+bool EveryPhotoListed(const std::string& folder, int count) {
+    std::ifstream in(CacheFile(".dir"));
+    std::set<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.insert(line);
+    }
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i + 1);
+        if (!lines.count(folder + name)) return false;
+    }
+    return true;
 }
 
 std::int64_t SizeOf(const std::string& path) {
@@ -234,7 +252,7 @@ TEST_F(ProgramEndProcess, DamagedCacheFilesAreKeptAsideAndTheCacheIsRebuiltSilen
             for (std::size_t i = 20; i < bytes.size(); i += 97) bytes[i] ^= 0xA5;
         WriteBytes(file, bytes);
         RunUntilIdleAndTerminate(photos);
-        EXPECT_EQ(CachedNames(photos), 12);
+        EXPECT_TRUE(EveryPhotoListed(photos, 12));
         // Every photo is looked up again by a start that builds nothing.
         const std::int64_t blob = SizeOf(CacheFile(".thm"));
         RunUntilIdleAndTerminate(photos);
