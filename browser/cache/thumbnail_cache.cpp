@@ -244,7 +244,8 @@ std::vector<std::string> TCache_Thumbs::KeepDamaged(const std::vector<std::strin
     for (const std::string& file : files) {
         if (!PathExists(file)) continue;
         std::string target = file + ".damaged-" + stamp;
-        for (int n = 2; PathExists(target); ++n) target = file + ".damaged-" + stamp + "-" + std::to_string(n);
+        for (int n = 2; PathExists(target); ++n)
+            target = file + ".damaged-" + stamp + "-" + std::to_string(n);
         const bool done = move ? os::RenameFile(file, target) : os::CopyFile(file, target, true);
         if (done) kept.push_back(target);
     }

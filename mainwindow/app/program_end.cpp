@@ -82,7 +82,8 @@ ProgramEnd::ProgramEnd(ProgramEndActions actions) : impl_(std::make_unique<Impl>
                          [this](QSessionManager&) { CommitData(); });
     }
     if (auto* core = QCoreApplication::instance())
-        QObject::connect(core, &QCoreApplication::aboutToQuit, impl_->context.get(), [this] { AboutToQuit(); });
+        QObject::connect(core, &QCoreApplication::aboutToQuit, impl_->context.get(),
+                         [this] { AboutToQuit(); });
 }
 
 ProgramEnd::~ProgramEnd() {

@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "browser/thumbs/thumbnail_front_end.h"
 #include "browser/list/cool_list_view.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/bitmap_helpers.h"

@@ -439,7 +439,8 @@ TEST_F(ThumbCacheTest, SavesItselfAfterSomeStoresOrSomeTime) {
     fs::remove_all(os::ThumbnailCacheFolder());
     cache->Open();  // a new cache: its blobs live in a scratch file until the first save
     const auto lines = [this] {
-        const std::string text = fs::exists(cache->DirFile()) ? testing_support::ReadText(cache->DirFile()) : "";
+        const std::string text =
+            fs::exists(cache->DirFile()) ? testing_support::ReadText(cache->DirFile()) : "";
         return std::count(text.begin(), text.end(), '\n');
     };
     std::vector<PhotoFile> photos;

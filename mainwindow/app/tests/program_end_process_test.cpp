@@ -196,14 +196,25 @@ TEST_F(ProgramEndProcess, ATerminationSignalWritesTheCacheAndTheSettingsAndTheNe
     EXPECT_EQ(SizeOf(CacheFile(".dat")), 12 * 206);
     const std::int64_t blob = SizeOf(CacheFile(".thm"));
     EXPECT_GT(blob, 12 * 1000);
-    // The settings File > Exit writes.
-    EXPECT_TRUE(fs::exists(ini));
-    EXPECT_NE(testing_support::ReadText(ini).find("[General]"), std::string::npos);
+    // The [General] record that File > Exit writes ("No Repeat Hints" and the pop-up settings
+    // among it): its lines are taken out, and the next end by the signal writes them again.
+    ASSERT_TRUE(fs::exists(ini));
+    std::string kept;
+    {
+        std::istringstream lines(testing_support::ReadText(ini));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("WindowStyle=", 0) != 0 && line.rfind("ShowNoviceHints=", 0) != 0)
+                kept += line + "\n";
+    }
+    WriteBytes(ini, kept);
 
     // Again on the same folder: every thumbnail comes from the cache, none is made and stored again.
     RunUntilIdleAndTerminate(photos);
     EXPECT_EQ(CachedNames(), 12);
     EXPECT_EQ(SizeOf(CacheFile(".thm")), blob);
+    const std::string written = testing_support::ReadText(ini);
+    EXPECT_NE(written.find("WindowStyle="), std::string::npos) << written;
+    EXPECT_NE(written.find("ShowNoviceHints="), std::string::npos) << written;
 }
 
 TEST_F(ProgramEndProcess, AKillAfterTheAutomaticSaveKeepsTheSavedThumbnails) {
@@ -235,10 +246,8 @@ TEST_F(ProgramEndProcess, DamagedCacheFilesAreKeptAsideAndTheCacheIsRebuiltSilen
         const char* file;
         bool cut;
     } cases[] = {
-        {"cut entry file", ".dat", true},
-        {"garbage entry file", ".dat", false},
-        {"garbage name list", ".dir", false},
-        {"cut blob file", ".thm", true},
+        {"cut entry file", ".dat", true},     {"garbage entry file", ".dat", false},
+        {"garbage name list", ".dir", false}, {"cut blob file", ".thm", true},
         {"garbage blob file", ".thm", false},
     };
     for (const auto& c : cases) {
