@@ -1220,8 +1220,7 @@ public:
     // The session is about to end: what an accepted close writes is written now, and the
     // program goes on (the session may still be kept).
     void WriteBackForSessionEnd();
-    // What every accepted close writes: the [General] record, the recent lists and the thumbnail
-    // cache (silently: no compaction question).
+    // The [General] record as every accepted close writes it.
     void WriteBackSettings();
     void FormCloseQuery(bool& canClose);
     void FormClose(TCloseAction& action);

@@ -99,12 +99,12 @@ void TFZarnell1::WriteBackSettings() {
     if (Settings.CacheDrive.size() > core::kCacheDriveMaxLength)
         Settings.CacheDrive.resize(core::kCacheDriveMaxLength);
     core::SaveGeneralSettings(SettingsFolder(), Settings);
-    SaveRecentLists();
 }
 
 void TFZarnell1::WriteBackForSessionEnd() {
     if (CloseDone) return;
     WriteBackSettings();
+    SaveRecentLists();
     if (auto* cache = browser::MainThumbnailCache()) cache->Checkpoint();
 }
 
@@ -163,7 +163,7 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
     }
     // 7. Scans kept in the temporary folder.
     AskDeleteTempScans();
-    // 8. The [General] record (and the recent lists with it).
+    // 8. The [General] record.
     WriteBackSettings();
     // 9.
     SetWindowState(wsMinimized);
@@ -216,9 +216,10 @@ void TFZarnell1::FormClose(TCloseAction&) {
     RawSettingsRemoved = core::DeleteRawSettingsFile(core::RawSettingsFolder());
     // 2. Pictures pasted or snapped into the kept temporary folder outlive the run unless removed.
     if (PastedInTempFolder && !EndingWithoutQuestions) AskDeletePasteTempFiles(PasteTempFolder());
-    // 3. The recent lists were saved with the settings; the temporary files of drops go; the
-    //    thumbnail cache is saved by whichever copy holds it (a second copy that took over
-    //    from an ended first copy holds it too).
+    // 3. The recent lists and the thumbnail cache are saved (by whichever copy holds the cache:
+    //    a second copy that took over from an ended first copy holds it too); the temporary
+    //    files of drops go.
+    SaveRecentLists();
     DeleteDragTemps();
     core::DeleteDragTempFiles();
     if (browser::IsThumbnailCacheOpen()) browser::SaveThumbnailCache(EndingWithoutQuestions, true);
