@@ -46,6 +46,15 @@ struct TclvImageInfo {
 };
 inline constexpr std::size_t kImageInfoSize = 35;
 
+// The list keeps a file's remembered quarter turns (0..3, clockwise) in ListByte, so that they
+// last as long as the file's cache entry, across runs of the program.
+inline int RememberedTurns(const TclvImageInfo& info) {
+    return info.ListByte & 3;
+}
+inline void SetRememberedTurns(TclvImageInfo& info, int turns) {
+    info.ListByte = static_cast<std::uint8_t>(((turns % 4) + 4) % 4);
+}
+
 // The cleared values: unknown size and date, everything else zero.
 void ClearImageInfo(TclvImageInfo& info);
 void WriteImageInfo(ByteWriter& w, const TclvImageInfo& info);

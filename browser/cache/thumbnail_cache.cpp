@@ -12,6 +12,7 @@
 #include "core/base/size_fitting.h"
 #include "core/services/file_kinds.h"
 
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +108,13 @@ bool StoredDateAndSizeMatch(const TThumbCacheEntry& e, const std::string& fileNa
            e.Info.FileSize == static_cast<std::int32_t>(core::GetFileSizeByName(file));
 }
 
+// The blob files in the temporary folder share their name's beginning with the lists' stores, and
+// the sweep of leftover stores deletes every such file that nobody holds a shared lock on: an open
+// blob file holds one, or the sweep would unlink it under the cache and lose every thumbnail.
+void HoldAgainstSweep(TFileStream& stream) {
+    ::flock(stream.Handle(), LOCK_SH | LOCK_NB);
+}
+
 }  // namespace
 
 bool IsMovieName(const std::string& fileName) {
@@ -137,6 +146,7 @@ bool TCache_Thumbs::BeginScratchBlob() {
     core::MakeUniqueFileName(core::GetTempFolder(), "~ZN_CLV_All", ".TMP", 5, true, name);
     try {
         blob_ = std::make_unique<TFileStream>(name, fmCreate);
+        HoldAgainstSweep(*blob_);
         blobFileName_ = name;
         return true;
     } catch (const std::exception&) {
@@ -150,6 +160,9 @@ void TCache_Thumbs::Open() {
     closed_ = false;
     blob_.reset();
     index_.clear();
+    unsavedStores_ = 0;
+    lastSave_ = Hooks.Now ? Hooks.Now() : std::chrono::steady_clock::now();
+    damagedCopies_.clear();
     if (!persistent_) {
         BeginScratchBlob();
         return;
@@ -161,6 +174,7 @@ void TCache_Thumbs::Open() {
         return;
     }
     bool ok = false;
+    IndexDamage damage;
     try {
         if (isMain_) {
             os::FileSetAttr(ThmFile(), 0);
@@ -173,14 +187,25 @@ void TCache_Thumbs::Open() {
             blobFileName_ = copy;
             os::FileSetAttr(copy, 0);
             blob_ = std::make_unique<TFileStream>(copy, fmOpenReadWrite);
+            HoldAgainstSweep(*blob_);
         }
-        ok = ReadIndexFiles();
+        ok = ReadIndexFiles(damage);
     } catch (const std::exception&) {
         ok = false;
     }
+    if (ok && isMain_ && writeBack_ && (damage.indexFiles || damage.blob)) {
+        // Cut or spoilt records were dropped, and entries that reach past the end of a cut blob
+        // file fail their checks when asked for; the good ones stay in use. The next save
+        // rewrites the index files, so the damaged ones are kept beside them first.
+        damagedCopies_ = KeepDamaged({DatFile(), DirFile()}, false);
+        ok = damagedCopies_.size() == std::size_t(PathExists(DatFile())) + std::size_t(PathExists(DirFile()));
+        // Lines and records of damaged files may have come apart: an entry whose blob was not
+        // stored under its name goes now rather than stay as an orphan.
+        if (ok) DropEntriesNotNamedInTheirBlobs();
+    }
     if (!ok) {
-        // Files that could not be read are never overwritten: this object works in a scratch
-        // file from now on and leaves the folder alone.
+        // Files that could not be read (or kept) are never overwritten: this object works in a
+        // scratch file from now on and leaves the folder alone.
         const bool tempCopy = !isMain_ && !blobFileName_.empty() && blobFileName_ != ThmFile();
         blob_.reset();
         if (tempCopy) DeleteCleared(blobFileName_);
@@ -190,7 +215,45 @@ void TCache_Thumbs::Open() {
     }
 }
 
-bool TCache_Thumbs::ReadIndexFiles() {
+void TCache_Thumbs::DropEntriesNotNamedInTheirBlobs() {
+    if (!blob_) return;
+    for (auto it = index_.begin(); it != index_.end();) {
+        std::uint8_t head[kBlobHeaderSize];
+        bool good = false;
+        try {
+            blob_->Seek(it->second.Position, soBeginning);
+            if (blob_->Read(head, kBlobHeaderSize) == std::int32_t(kBlobHeaderSize)) {
+                const TBlobHeader h = DecodeBlobHeader(head);
+                good = h.NameLength == std::int32_t(it->first.size()) &&
+                       h.NameSum == core::FileNameHash(it->first, false);
+            }
+        } catch (const std::exception&) {
+            good = false;
+        }
+        it = good ? std::next(it) : index_.erase(it);
+    }
+}
+
+std::vector<std::string> TCache_Thumbs::KeepDamaged(const std::vector<std::string>& files, bool move) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::vector<std::string> kept;
+    for (const std::string& file : files) {
+        if (!PathExists(file)) continue;
+        std::string target = file + ".damaged-" + stamp;
+        for (int n = 2; PathExists(target); ++n)
+            target = file + ".damaged-" + stamp + "-" + std::to_string(n);
+        const bool done = move ? os::RenameFile(file, target) : os::CopyFile(file, target, true);
+        if (done) kept.push_back(target);
+    }
+    if (!kept.empty()) FlushFolder(folder_);
+    return kept;
+}
+
+bool TCache_Thumbs::ReadIndexFiles(IndexDamage& damage) {
     // A missing name list is an empty cache; one that exists but cannot be read is a failure,
     // or the save would write an empty entry file over records that may still be good.
     std::vector<std::string> lines;
@@ -207,8 +270,10 @@ bool TCache_Thumbs::ReadIndexFiles() {
     // Without an entry file the old blobs are dead space, reclaimed by the next compaction. An
     // entry file that exists but cannot be read is a failure (see Open).
     std::vector<std::uint8_t> records;
+    std::int64_t datSize = 0;
     if (PathExists(DatFile())) {
         TFileStream dat(DatFile(), fmOpenRead | fmShareDenyNone);
+        datSize = dat.Size();
         const std::int64_t wanted =
             std::min<std::int64_t>(dat.Size(), std::int64_t(lines.size()) * std::int64_t(kDatRecordSize));
         records.resize(static_cast<std::size_t>(wanted));
@@ -221,10 +286,28 @@ bool TCache_Thumbs::ReadIndexFiles() {
         }
     }
     const std::size_t count = records.size() / kDatRecordSize;  // a cut-off last record is no record
+    // The writer always puts one whole record beside each line: anything else is damage.
+    if (records.size() != lines.size() * kDatRecordSize || datSize != std::int64_t(records.size()))
+        damage.indexFiles = true;
+    const std::int64_t blobSize = blob_ ? blob_->Size() : 0;
     for (std::size_t i = 0; i < lines.size() && i < count; ++i) {
-        if (!IsCacheableName(lines[i])) continue;
-        auto entry = DecodeDatRecord(records.data() + i * kDatRecordSize);
-        if (!entry) continue;
+        const std::uint8_t* record = records.data() + i * kDatRecordSize;
+        // The writer puts the names in the index's order: a name out of it was not written so.
+        if (i > 0 && !(lines[i - 1] < lines[i])) damage.indexFiles = true;
+        if (!IsCacheableName(lines[i])) {
+            damage.indexFiles = true;
+            continue;
+        }
+        auto entry = DecodeDatRecord(record);
+        if (!entry) {
+            // An empty slot (all zero) is allowed; anything else failed its checksum.
+            if (std::any_of(record, record + kDatRecordSize, [](std::uint8_t b) { return b != 0; }))
+                damage.indexFiles = true;
+            continue;
+        }
+        if (entry->Position < 0 || entry->Length < std::int32_t(kBlobHeaderSize) ||
+            std::int64_t(entry->Position) + entry->Length > blobSize)
+            damage.blob = true;
         index_.emplace(std::move(lines[i]), *entry);  // of two equal lines the first stays
     }
     return true;
@@ -275,6 +358,44 @@ bool TCache_Thumbs::CompactionDue(std::int64_t blobSize) const {
     return mib > 40 && units > 1.4 * double(index_.size());
 }
 
+bool TCache_Thumbs::Checkpoint() {
+    if (closed_ || !persistent_ || !writeBack_ || !blob_) return false;
+    try {
+        if (blobFileName_ != ThmFile()) {
+            // A new cache built in a scratch file moves into the folder, as Save moves it.
+            blob_.reset();
+            os::ForceDirectories(folder_);
+            DeleteCleared(ThmFile());
+            const bool moved = os::RenameFile(blobFileName_, ThmFile());
+            if (moved) blobFileName_ = ThmFile();
+            blob_ = std::make_unique<TFileStream>(blobFileName_, fmOpenReadWrite | fmShareDenyWrite);
+            if (!moved) return false;
+        }
+        // The blobs are on disk before any entry that points to them.
+        if (::fdatasync(blob_->Handle()) != 0) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!CommitIndexFiles(false)) return false;
+    unsavedStores_ = 0;
+    lastSave_ = Hooks.Now ? Hooks.Now() : std::chrono::steady_clock::now();
+    return true;
+}
+
+void TCache_Thumbs::NoteStored() {
+    ++unsavedStores_;
+    if (!isMain_ || !persistent_) return;
+    const auto now = Hooks.Now ? Hooks.Now() : std::chrono::steady_clock::now();
+    const bool byCount = AutoSave.everyStores > 0 && unsavedStores_ >= AutoSave.everyStores;
+    const bool byTime = AutoSave.every.count() > 0 && now - lastSave_ >= AutoSave.every;
+    if (!byCount && !byTime) return;
+    if (!Checkpoint()) {
+        // Tried: the next try waits for the next round of stores.
+        unsavedStores_ = 0;
+        lastSave_ = now;
+    }
+}
+
 void TCache_Thumbs::Save(bool silent, bool release) {
     if (closed_) return;
     closed_ = true;
@@ -319,7 +440,10 @@ void TCache_Thumbs::Save(bool silent, bool release) {
     }
     // Entries that point into a blob file that is not in the folder would be dead on arrival.
     if ((isMain_ || writeBack_) && blobInPlace && !blobFileName_.empty()) {
-        if (CommitIndexFiles(compacted) && compacted) compactionWanted_ = false;
+        if (CommitIndexFiles(compacted)) {
+            unsavedStores_ = 0;
+            if (compacted) compactionWanted_ = false;
+        }
     }
     if (release) index_.clear();
     // The temporary copy of a CD's blob file; the folder's own file is never deleted here.
@@ -601,6 +725,7 @@ bool TCache_Thumbs::Store(const std::string& fileName, TPicture* picture, int bo
     entry.Exif = exif;
     formats::FitExifSummary(entry.Exif);
     index_.insert_or_assign(fileName, entry);
+    NoteStored();
     return true;
 }
 
@@ -614,6 +739,13 @@ bool TCache_Thumbs::Contains(const std::string& fileName, bool alsoCD) {
         }
     }
     return index_.count(fileName) != 0;
+}
+
+bool TCache_Thumbs::RememberTurns(const std::string& fileName, int turns) {
+    auto it = index_.find(fileName);
+    if (it == index_.end()) return false;
+    SetRememberedTurns(it->second.Info, turns);
+    return true;
 }
 
 // ---- Removals ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 // is dropped and its user simply builds the thumbnail again.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,6 +51,16 @@ struct TThumbCacheHooks {
     std::function<bool(const std::string& fileName)> CDCacheContains;
     // Free bytes on the drive of the temporary folder. Unset: the file system's answer.
     std::function<std::int64_t()> TempFreeSpace;
+    // The clock of the automatic save. Unset: the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> Now;
+};
+
+// When an open cache writes itself back on its own (silently, without compaction), so that a
+// crash loses at most the thumbnails stored since: after `everyStores` new thumbnails, or at the
+// first store once `every` has passed since the last save. Zero turns a rule off.
+struct TThumbCacheAutoSave {
+    int everyStores = 500;
+    std::chrono::seconds every{300};
 };
 
 // The raw form of a cached thumbnail, as Fetch gives it.
@@ -75,6 +86,10 @@ public:
     // Writes the entries and the name list back, offering compaction first when the blob
     // file has grown mostly dead. Silent asks nothing; Release frees the in-memory index.
     void Save(bool silent, bool release);
+    // Writes the entries and the name list back and keeps the cache open (no questions, no
+    // compaction); a cache built in a scratch file moves into its folder first. False when
+    // nothing was written (closed, throw-away, read-only, or the write failed).
+    bool Checkpoint();
 
     // A thumbnail decoded small enough for a WantWidth x WantHeight cell (or, with RawMode,
     // the stored JPEG bytes into *rawData), with the stored image info and EXIF summary.
@@ -127,6 +142,8 @@ public:
     std::optional<CachedThumbnail> Fetch(const std::string& fileName);
 
     bool Contains(const std::string& fileName, bool alsoCD);
+    // Keeps a file's remembered rotation in its entry (see RememberedTurns); false without one.
+    bool RememberTurns(const std::string& fileName, int turns);
     void RemoveFile(const std::string& fileName);
     // Drops the entries of the files directly in `folder` (ending in "/"); sub-folders stay.
     void RemoveFolder(const std::string& folder);
@@ -150,6 +167,7 @@ public:
     void DeleteScratchFile();
 
     TThumbCacheHooks Hooks;
+    TThumbCacheAutoSave AutoSave;
     // The program name shown in the compaction question.
     std::string ProgramName = "Zarnell";
 
@@ -168,6 +186,10 @@ public:
     std::optional<TThumbCacheEntry> EntryOf(const std::string& fileName) const;
     // True after a store was refused for want of room in the blob file.
     bool CompactionWanted() const { return compactionWanted_; }
+    // Thumbnails stored since the cache was opened or last written back.
+    int UnsavedStores() const { return unsavedStores_; }
+    // The files the last Open found damaged and kept beside the cache ("….damaged-<date>").
+    const std::vector<std::string>& DamagedCopies() const { return damagedCopies_; }
 
     // The file names of the cache, with the base "ThumbsCache".
     std::string ThmFile() const { return folder_ + "ThumbsCache.thm"; }
@@ -178,7 +200,17 @@ private:
     using Index = std::map<std::string, TThumbCacheEntry, std::less<>>;
 
     bool BeginScratchBlob();
-    bool ReadIndexFiles();
+    // What ReadIndexFiles found besides the good entries.
+    struct IndexDamage {
+        bool indexFiles = false;  // cut, mismatched or bad records in the entry file / name list
+        bool blob = false;        // entries that reach past the end of the blob file
+    };
+    bool ReadIndexFiles(IndexDamage& damage);
+    // Keeps damaged files beside the cache under "<file>.damaged-<date and time>", copied (the
+    // good entries stay in use) or moved. The names kept.
+    std::vector<std::string> KeepDamaged(const std::vector<std::string>& files, bool move);
+    void NoteStored();
+    void DropEntriesNotNamedInTheirBlobs();
     void FinishInterruptedCommit();
     bool CommitIndexFiles(bool withBlobClone);
     bool CompactionDue(std::int64_t blobSize) const;
@@ -201,6 +233,9 @@ private:
     bool writeBack_ = true;
     bool persistent_ = true;
     bool compactionWanted_ = false;
+    int unsavedStores_ = 0;
+    std::chrono::steady_clock::time_point lastSave_{};
+    std::vector<std::string> damagedCopies_;
 };
 
 // True for the movie extensions whose grabbed frames the cache holds (every movie kind, any case).

@@ -552,6 +552,7 @@ private:
     bool scrollInView_ = true;
     bool autoRotate_ = true;
     bool rotationMemory_ = true;
+    bool firstScreenNoted_ = false;
     bool showCaptions_ = false;
     TColor selectedColor_ = clYellow;
     TColor checkedColor_ = clBlue;

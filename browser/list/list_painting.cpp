@@ -1,7 +1,11 @@
 // list_painting.cpp — the thumbnail list's painting: the background (plain or a texture that
 // scrolls with the view, the cells' band of a one-row strip left out), each item's cell from its
 // RAM slot, the store or built now, its marking and its check box.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <QTimer>
 
 #include "browser/list/cool_list_view.h"
 #include "browser/list/list_marking.h"
@@ -141,6 +145,13 @@ void TCoolListView::DecorateAndDraw(int index, const TclvFileData& record, const
                                     const TRect& itemBox) {
     TBitmap* cell = store_->CellBitmap();
     if (!cell) return;
+    if (!firstScreenNoted_) {
+        firstScreenNoted_ = true;
+        // For the start-up benchmarks: with K7_REPORT_FIRST_SCREEN set, a line on standard error
+        // once the paint that drew the first cells has ended (the rest of that screen with it).
+        if (std::getenv("K7_REPORT_FIRST_SCREEN"))
+            QTimer::singleShot(0, [] { std::fprintf(stderr, "first screen of thumbnails\n"); });
+    }
     const TRect image = CellImageRect(layout_, itemBox, showCaptions_);
     const bool selected = ItemSelected(index);
     const bool checked = record.State.Checked != 0;

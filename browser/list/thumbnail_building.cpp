@@ -173,6 +173,8 @@ bool TCoolListView::BuildThumbnail(TclvFileData& Record, const TThumbnailRequest
                main && main->Get(file, &L, cellW, cellH, CacheBoxWidth(), CacheBoxHeight(), Record.Info,
                                  Record.Exif, false, false, nullptr, skipCache, tooSmall)) {
         useHeaderSize = false;
+        // A rotation remembered in an earlier run comes back with the entry.
+        if (Record.State.Rotation == 0) Record.State.Rotation = RememberedTurns(Record.Info);
     } else if (LoadFromCDCache(file, &L, cellW, cellH, CacheBoxWidth(), CacheBoxHeight(), Record.Info,
                                Record.Exif, false, false, nullptr, skipCache, tooSmall)) {
         useHeaderSize = false;

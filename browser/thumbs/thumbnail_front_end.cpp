@@ -293,6 +293,11 @@ void RemoveCachedThumbnail(const std::string& FileName) {
     if (auto* c = MainThumbnailCache()) c->RemoveFile(FileName);
 }
 
+bool RememberThumbnailTurns(const std::string& FileName, int Turns) {
+    auto* c = MainThumbnailCache();
+    return c && c->RememberTurns(FileName, Turns);
+}
+
 void RemoveFolderThumbnails(const std::string& Folder) {
     if (auto* c = MainThumbnailCache()) c->RemoveFolder(Folder);
 }

@@ -89,6 +89,8 @@ bool LoadCachedThumbnail(const std::string& FileName, TPicture* Picture, int Wan
 TCache_Thumbs::ThumbResult LoadCachedThumbnail(const TCache_Thumbs::ThumbRequest& Request, TPicture* Picture);
 bool IsThumbnailCached(const std::string& FileName, bool AlsoCD);
 void RemoveCachedThumbnail(const std::string& FileName);
+// Keeps the remembered rotation (quarter turns, clockwise) of a cached file for later runs.
+bool RememberThumbnailTurns(const std::string& FileName, int Turns);
 void RemoveFolderThumbnails(const std::string& Folder);
 void RenameCachedThumbnails(const TStrings& OldNames, const TStrings& NewNames,
                             const TThumbCacheProgress& Progress);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "core/base/program_globals.h"
 #include "core/base/single_instance.h"
 #include "core/base/start_values.h"
@@ -20,17 +21,17 @@
 #include "core/settings/first_run.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/question_dialog.h"
-#include "browser/thumbs/thumbnail_front_end.h"
 #include "database/engine/shared_notes_database.h"
 #include "database/tools/notes_file_swap.h"
+#include "mainwindow/app/program_end.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/windows/vcr_bar.h"
-#include "platform/vcl/forms/application.h"
 #include "platform/os/mounts.h"
 #include "platform/os/named_mutex.h"
 #include "platform/os/processes.h"
 #include "platform/vcl/base/registry.h"
+#include "platform/vcl/forms/application.h"
 
 namespace app {
 
@@ -127,6 +128,12 @@ int RunViewer(TProgram& program, const StartPlan&) {
     // The slide show's button bar, a child window of the main window, shown by it when wanted.
     mainwindow::FZarnell2 = new mainwindow::TFZarnell2(form, form->VcrBarHost());
     mainwindow::FZarnell2->Hide();
+    // Every way of ending runs the window's close: File > Exit and the close box by themselves,
+    // a termination signal and the session's end through this.
+    ProgramEnd end(
+        {.closeWithoutQuestions = [form](bool evenWhileBusy) { form->CloseWithoutQuestions(evenWhileBusy); },
+         .writeBack = [form] { form->WriteBackForSessionEnd(); },
+         .closed = [form] { return form->CloseDone; }});
     form->Show();
     Application->Run();
     return 0;

@@ -1212,8 +1212,22 @@ public:
     // The kinds of edit made to the picture on screen.
     core::TFDirty EditKinds;
     void Exit1Click();
+    // The end of the program when no user can be asked (a termination signal, the session's
+    // end): the close of File > Exit with every question left out, the edited picture not saved.
+    // `evenWhileBusy` closes also while the start-up runs or a file is shown (the message loop is
+    // ending and would never bring the close back).
+    void CloseWithoutQuestions(bool evenWhileBusy);
+    // The session is about to end: what an accepted close writes is written now, and the
+    // program goes on (the session may still be kept).
+    void WriteBackForSessionEnd();
+    // The [General] record as every accepted close writes it.
+    void WriteBackSettings();
     void FormCloseQuery(bool& canClose);
     void FormClose(TCloseAction& action);
+    // Set for a close that may ask nothing; set when an accepted close has run.
+    bool EndingWithoutQuestions = false;
+    bool EndingWhileBusy = false;
+    bool CloseDone = false;
     // "Image has been edited...": Yes saves through SaveEditedImage. False when the picture is
     // to stay: Yes was answered and the save did not happen (cancelled or failed).
     bool AskSaveEditedImage();

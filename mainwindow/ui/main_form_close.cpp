@@ -77,8 +77,54 @@ void TFZarnell1::Exit1Click() {
     Close();
 }
 
+void TFZarnell1::CloseWithoutQuestions(bool evenWhileBusy) {
+    if (CloseDone) return;
+    EndingWithoutQuestions = true;
+    EndingWhileBusy = EndingWhileBusy || evenWhileBusy;
+    Viewer.StopRequested = true;
+    Close();
+}
+
+void TFZarnell1::WriteBackSettings() {
+    // The [General] record.
+    const ClosingWindowRecord window = WindowRecordForClose(WindowState() == wsMaximized, Width(), Height());
+    Settings.WindowStyle = window.windowStyle;
+    Settings.WindowWidth = window.width;
+    Settings.WindowHeight = window.height;
+    const T3& o = ProgramOptions();
+    Settings.ThumbNailCheckBoxes = o.ThumbnailCheckBoxes;
+    Settings.ProgramSounds = o.ProgramSounds;
+    Settings.AutoSlide = o.AutoThumbnailSliding;
+    Settings.Background = o.Background;
+    if (Settings.CacheDrive.size() > core::kCacheDriveMaxLength)
+        Settings.CacheDrive.resize(core::kCacheDriveMaxLength);
+    core::SaveGeneralSettings(SettingsFolder(), Settings);
+}
+
+void TFZarnell1::WriteBackForSessionEnd() {
+    if (CloseDone) return;
+    WriteBackSettings();
+    SaveRecentLists();
+    if (auto* cache = browser::MainThumbnailCache()) cache->Checkpoint();
+}
+
 void TFZarnell1::FormCloseQuery(bool& canClose) {
     CloseRefused = false;
+    if (EndingWithoutQuestions) {
+        // Nobody to ask: closing while the start-up or a show still runs waits for them unless
+        // the message loop is ending; the questions below are left out.
+        if (!EndingWhileBusy && CloseRefusedNow(Startup.StartupInProgress, Viewer.ShowBusy)) {
+            canClose = false;
+            CloseRefused = true;
+            if (FZarnell2) FZarnell2->Stop();
+            PostMessage(this, msg::DeferredMessage, 0, WM_CLOSE);
+            return;
+        }
+        WriteBackSettings();
+        SetWindowState(wsMinimized);
+        canClose = true;
+        return;
+    }
     // 1. Not while starting or showing a file: the show stops, and a running show of a file
     //    closes the window when it ends.
     if (CloseRefusedNow(Startup.StartupInProgress, Viewer.ShowBusy)) {
@@ -118,18 +164,7 @@ void TFZarnell1::FormCloseQuery(bool& canClose) {
     // 7. Scans kept in the temporary folder.
     AskDeleteTempScans();
     // 8. The [General] record.
-    const ClosingWindowRecord window = WindowRecordForClose(WindowState() == wsMaximized, Width(), Height());
-    Settings.WindowStyle = window.windowStyle;
-    Settings.WindowWidth = window.width;
-    Settings.WindowHeight = window.height;
-    const T3& o = ProgramOptions();
-    Settings.ThumbNailCheckBoxes = o.ThumbnailCheckBoxes;
-    Settings.ProgramSounds = o.ProgramSounds;
-    Settings.AutoSlide = o.AutoThumbnailSliding;
-    Settings.Background = o.Background;
-    if (Settings.CacheDrive.size() > core::kCacheDriveMaxLength)
-        Settings.CacheDrive.resize(core::kCacheDriveMaxLength);
-    core::SaveGeneralSettings(SettingsFolder(), Settings);
+    WriteBackSettings();
     // 9.
     SetWindowState(wsMinimized);
     canClose = true;
@@ -180,12 +215,15 @@ void TFZarnell1::FormClose(TCloseAction&) {
     //    running copy keeps its own).
     RawSettingsRemoved = core::DeleteRawSettingsFile(core::RawSettingsFolder());
     // 2. Pictures pasted or snapped into the kept temporary folder outlive the run unless removed.
-    if (PastedInTempFolder) AskDeletePasteTempFiles(PasteTempFolder());
-    // 3. The recent lists and the thumbnail cache are saved; the temporary files of drops go.
+    if (PastedInTempFolder && !EndingWithoutQuestions) AskDeletePasteTempFiles(PasteTempFolder());
+    // 3. The recent lists and the thumbnail cache are saved (by whichever copy holds the cache:
+    //    a second copy that took over from an ended first copy holds it too); the temporary
+    //    files of drops go.
     SaveRecentLists();
     DeleteDragTemps();
     core::DeleteDragTempFiles();
-    if (!SecondCopy && browser::IsThumbnailCacheOpen()) browser::SaveThumbnailCache(false, true);
+    if (browser::IsThumbnailCacheOpen()) browser::SaveThumbnailCache(EndingWithoutQuestions, true);
+    CloseDone = true;
     // 5.
     Timer1->SetEnabled(false);
 }

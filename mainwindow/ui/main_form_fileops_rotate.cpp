@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "browser/list/cool_list_view.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/xp_status_bar.h"
 #include "core/base/bitmap_helpers.h"
@@ -370,6 +371,7 @@ void TFZarnell1::TurnShownPicture(int quarterTurns) {
         if (GetThumbRotation(Viewer.CurrentFile, record, present) && record) {
             record->State.Rotation += quarterTurns;
             record->Rebuild = 1;
+            browser::RememberThumbnailTurns(Viewer.CurrentFile, record->State.Rotation);
             CoolListView1->RefreshList();
         }
     }

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "browser/list/cool_list_view.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "controls/help/help_tips_window.h"
 #include "core/base/bitmap_helpers.h"
 #include "core/desktop/display_metrics.h"
@@ -136,6 +138,15 @@ void TFZarnell1::MCopyToClipBoardClick() {
 void TFZarnell1::MRevertClick() {
     PauseShow();
     if (Viewer.CurrentFile.empty()) return;
+    // The file as it is on disk: a remembered rotation is forgotten with the edits.
+    browser::TclvFileData* record = nullptr;
+    int turns = 0;
+    if (GetThumbRotation(Viewer.CurrentFile, record, turns) && record && record->State.Rotation != 0) {
+        record->State.Rotation = 0;
+        record->Rebuild = 1;
+        CoolListView1->RefreshList();
+    }
+    browser::RememberThumbnailTurns(Viewer.CurrentFile, 0);
     ShowFile(Viewer.CurrentFile, 2);
 }
 

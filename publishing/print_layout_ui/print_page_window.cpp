@@ -63,8 +63,8 @@ int Panel6Growth(int panel6Bottom, int statusBarTop) {
 }
 
 void InitPrintPageUnit() {
-    // The thumbnail cache keeps its thumbnails at this size, and output asks it for this size.
-    browser::SetCacheBoxSize(kOutputThumbnailWidth, kOutputThumbnailHeight);
+    // Output asks the thumbnail cache for thumbnails of this size; what the cache stores keeps
+    // its own box (a stored thumbnail too small for this size is not enlarged, the file is read).
     auto& hooks = core::PictureDisplayHooks;
     hooks.ThumbnailWidth = [] { return kOutputThumbnailWidth; };
     hooks.ThumbnailHeight = [] { return kOutputThumbnailHeight; };

@@ -301,8 +301,8 @@ std::string ShowPrintLayoutForFile(TForm* owner, const std::string& startFile, i
 void ShowPrintLayoutForList(TForm* owner, int sortOrder, const std::vector<std::string>& files,
                             const std::vector<std::int64_t>& sizes, const std::vector<std::int32_t>& dates);
 
-// At program start: the thumbnail cache keeps its thumbnails at 360 x 270, and the thumbnails that
-// output renders (the print slots, the contact sheets) are asked of it at that size.
+// At program start: the thumbnails that output renders (the print slots, the contact sheets) are
+// asked of the thumbnail cache at 360 x 270; the cache's own box stays as the main window set it.
 inline constexpr int kOutputThumbnailWidth = 360, kOutputThumbnailHeight = 270;
 void InitPrintPageUnit();
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -425,6 +427,84 @@ TEST_F(ThumbCacheTest, ADamagedRecordGoesAndTheOthersStay) {
     EXPECT_EQ(cache->GetCount(), 2);
     EXPECT_FALSE(fs::exists(cache->DatFile() + ".Clone"));
     EXPECT_FALSE(fs::exists(cache->DirFile() + ".Clone"));
+}
+
+// A crash loses at most what was stored since the last automatic save: the index files on disk
+// follow the open cache after every few stores and after a stretch of time.
+TEST_F(ThumbCacheTest, SavesItselfAfterSomeStoresOrSomeTime) {
+    auto clock = std::chrono::steady_clock::now();
+    cache->Hooks.Now = [&clock] { return clock; };
+    cache->AutoSave = {.everyStores = 3, .every = std::chrono::seconds(300)};
+    cache->Save(true, true);
+    fs::remove_all(os::ThumbnailCacheFolder());
+    cache->Open();  // a new cache: its blobs live in a scratch file until the first save
+    const auto lines = [this] {
+        const std::string text =
+            fs::exists(cache->DirFile()) ? testing_support::ReadText(cache->DirFile()) : "";
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    std::vector<PhotoFile> photos;
+    for (int i = 0; i < 7; ++i) photos.push_back(MakePhoto(dir / ("pics/a" + std::to_string(i) + ".jpg")));
+    ASSERT_TRUE(StorePhoto(photos[0]));
+    ASSERT_TRUE(StorePhoto(photos[1]));
+    EXPECT_EQ(lines(), 0);
+    ASSERT_TRUE(StorePhoto(photos[2]));
+    EXPECT_EQ(lines(), 3);
+    EXPECT_EQ(cache->BlobFileName(), cache->ThmFile());
+    EXPECT_EQ(ReadBytes(cache->DatFile()).size(), 3 * 206u);
+    EXPECT_EQ(cache->UnsavedStores(), 0);
+    ASSERT_TRUE(StorePhoto(photos[3]));
+    EXPECT_EQ(lines(), 3);
+    clock += std::chrono::seconds(301);
+    ASSERT_TRUE(StorePhoto(photos[4]));
+    EXPECT_EQ(lines(), 5);
+    // What the files say is a whole cache: a copy of them opens with every saved thumbnail.
+    const std::string copy = dir / "copy/";
+    fs::create_directories(copy);
+    for (const auto& f : {cache->ThmFile(), cache->DatFile(), cache->DirFile()})
+        fs::copy_file(f, copy + fs::path(f).filename().string());
+    TCache_Thumbs saved(copy);
+    saved.Hooks.TempFreeSpace = [] { return std::int64_t(1) << 40; };
+    saved.SetWriteBack(false);
+    saved.Open();
+    EXPECT_EQ(saved.GetCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(saved.Fetch(photos[i].path)) << i;
+    EXPECT_TRUE(saved.DamagedCopies().empty());
+}
+
+// A damaged entry file or name list is not used as it is, and not overwritten either: it is kept
+// beside the cache, while the good entries go on working.
+TEST_F(ThumbCacheTest, DamagedIndexFilesAreKeptBesideTheCache) {
+    const auto a = MakePhoto(dir / "pics/a.jpg");
+    const auto b = MakePhoto(dir / "pics/b.jpg");
+    ASSERT_TRUE(StorePhoto(a));
+    ASSERT_TRUE(StorePhoto(b));
+    Reopen();
+    EXPECT_TRUE(cache->DamagedCopies().empty());
+    cache->Save(true, true);
+    auto dat = ReadBytes(cache->DatFile());
+    const auto names = ReadBytes(cache->DirFile());
+    dat[206 + 60] ^= 0x5A;  // b's record
+    WriteBytes(cache->DatFile(), dat);
+    cache = std::make_unique<TCache_Thumbs>("");
+    cache->Hooks.TempFreeSpace = [] { return std::int64_t(1) << 40; };
+    cache->Open();
+    EXPECT_TRUE(cache->Persistent());
+    ASSERT_EQ(cache->DamagedCopies().size(), 2u);
+    EXPECT_TRUE(GetPhoto(a));
+    EXPECT_FALSE(cache->Contains(b.path, false));
+    ASSERT_TRUE(StorePhoto(b));
+    cache->Save(true, true);
+    for (const std::string& kept : cache->DamagedCopies()) {
+        SCOPED_TRACE(kept);
+        const bool isDat = kept.find("ThumbsCache.dat.damaged-") != std::string::npos;
+        EXPECT_TRUE(isDat || kept.find("ThumbsCache.dir.damaged-") != std::string::npos);
+        EXPECT_EQ(ReadBytes(kept), isDat ? dat : names);
+    }
+    EXPECT_NE(ReadBytes(cache->DatFile()), dat);
+    Reopen();
+    EXPECT_TRUE(cache->DamagedCopies().empty());
+    EXPECT_EQ(cache->GetCount(), 2);
 }
 
 TEST_F(ThumbCacheTest, UnreadableCacheFilesAreNeverOverwritten) {

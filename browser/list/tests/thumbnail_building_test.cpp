@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "formats/loader/picture_loader.h"
 #include "platform/os/drive_probe.h"
 #include "platform/os/named_mutex.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "tests/harness/bitmaps.h"
@@ -363,6 +365,77 @@ TEST_F(BuildingTest, SecondBuildComesFromTheMainCache) {
     EXPECT_EQ(second.Info.Width, 640);
     EXPECT_EQ(second.Info.Height, 480);
     EXPECT_GT(GetGValue(again->PixelColor(kCellW / 2, kCellH / 2)), 200);
+    CloseThumbnailCache();
+    ShutdownThumbnailCaches();
+    SetInstanceMutex(nullptr);
+}
+
+// A new main cache keeps its thumbnails in a scratch file of the temporary folder until its
+// first save; the sweep of leftover stores that every new list makes must leave that file alone.
+TEST_F(BuildingTest, ANewMainCacheOutlivesTheSweepOfLeftoverStores) {
+    std::filesystem::remove_all(os::ThumbnailCacheFolder());
+    os::NamedMutex mutex("BuildingTestMutex");
+    SetInstanceMutex(&mutex);
+    OpenThumbnailCache();
+    ASSERT_TRUE(IsThumbnailCacheOpen());
+    const std::string scratch = MainThumbnailCache()->BlobFileName();
+    NewControl<TCoolListView>(form_.get(), form_.get(), "Second", 0, 0, 100, 100);  // sweeps
+    EXPECT_TRUE(std::filesystem::exists(scratch));
+    const std::string file = Plain("kept.jpg", 640, 480, clLime);
+    TclvFileData record;
+    Build(file, record);
+    ASSERT_TRUE(IsThumbnailCached(file, false));
+    const std::string names = MainThumbnailCache()->DirFile();
+    CloseThumbnailCache();
+    ShutdownThumbnailCaches();
+    SetInstanceMutex(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(names));
+    EXPECT_EQ(testing_support::ReadText(names), file + "\r\n");
+}
+
+// A rotation remembered for a file lives in its cache entry: a later run (the cache closed and
+// opened again, the list's records fresh) turns the thumbnail the same way, until it is forgotten.
+TEST_F(BuildingTest, ARememberedRotationComesBackAfterARestartUntilForgotten) {
+    os::NamedMutex mutex("BuildingTestMutex");
+    SetInstanceMutex(&mutex);
+    TBitmap b(640, 480, pf24bit);
+    b.Canvas().Brush().SetColor(clRed);
+    b.Canvas().FillRect(TRect(0, 0, 640, 240));
+    b.Canvas().Brush().SetColor(clBlue);
+    b.Canvas().FillRect(TRect(0, 240, 640, 480));
+    const std::string file = Jpeg("landscape.jpg", b);
+    const auto restart = [] {
+        CloseThumbnailCache();
+        ShutdownThumbnailCaches();
+        OpenThumbnailCache();
+        ASSERT_TRUE(IsThumbnailCacheOpen());
+    };
+    const auto redOnTop = [](TBitmap& cell) {
+        return Reddish(cell.PixelColor(kCellW / 2, 20)) && Bluish(cell.PixelColor(kCellW / 2, kCellH - 20));
+    };
+    OpenThumbnailCache();
+    {
+        TclvFileData record;
+        Build(file, record);
+        ASSERT_TRUE(IsThumbnailCached(file, false));
+        EXPECT_TRUE(RememberThumbnailTurns(file, 2));
+    }
+    restart();
+    {
+        TclvFileData record;
+        auto cell = Build(file, record);
+        EXPECT_EQ(record.State.Rotation, 2);
+        EXPECT_FALSE(redOnTop(*cell));
+        EXPECT_TRUE(Reddish(cell->PixelColor(kCellW / 2, kCellH - 20)));
+        EXPECT_TRUE(RememberThumbnailTurns(file, 0));
+    }
+    restart();
+    {
+        TclvFileData record;
+        auto cell = Build(file, record);
+        EXPECT_EQ(record.State.Rotation, 0);
+        EXPECT_TRUE(redOnTop(*cell));
+    }
     CloseThumbnailCache();
     ShutdownThumbnailCaches();
     SetInstanceMutex(nullptr);

@@ -30,6 +30,7 @@ void WritePicture(const std::string& path, TColor colour) {
 
 struct PrintLayoutWiring : mainwindow::MainFormOnFolder {
     void SetUp() override {
+        boxBefore = {browser::CacheBoxWidth(), browser::CacheBoxHeight()};
         WirePublishing(program);
         StartOn("print-layout-main", {}, false);
         Printer().UsePdfPrinter(folder + "layout.pdf", QPageSize::Letter, 0.25, 300);
@@ -55,6 +56,7 @@ struct PrintLayoutWiring : mainwindow::MainFormOnFolder {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
     TProgram program{{"zarnell"}};
+    std::pair<int, int> boxBefore;
 };
 
 TEST_F(PrintLayoutWiring, PrintCustomLayoutOpensTheWindowOnTheCurrentFile) {
@@ -62,8 +64,9 @@ TEST_F(PrintLayoutWiring, PrintCustomLayoutOpensTheWindowOnTheCurrentFile) {
     EXPECT_TRUE(FindSlot(HookCensus(), "OnHoldHooks.PrintFileList").filled);
     EXPECT_EQ(core::PictureDisplayHooks.ThumbnailWidth(), publishing::kOutputThumbnailWidth);
     EXPECT_EQ(core::PictureDisplayHooks.ThumbnailHeight(), publishing::kOutputThumbnailHeight);
-    EXPECT_EQ(browser::CacheBoxWidth(), publishing::kOutputThumbnailWidth);
-    EXPECT_EQ(browser::CacheBoxHeight(), publishing::kOutputThumbnailHeight);
+    // Output asks for its own size; the thumbnails the cache stores keep the cache's box.
+    EXPECT_EQ(browser::CacheBoxWidth(), boxBefore.first);
+    EXPECT_EQ(browser::CacheBoxHeight(), boxBefore.second);
     form->Viewer.CurrentFile = folder + "b.bmp";
     form->ImageSourceLoaded->Picture().LoadFromFile(folder + "b.bmp");
     form->RegisterAllCommands();

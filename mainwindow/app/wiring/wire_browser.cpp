@@ -94,7 +94,8 @@ void WirePictureDisplay(TProgram& program) {
 
     // The thumbnail cache's front end (it opens the main thumbnail cache only while this copy holds
     // the viewer's lock) and the lists' message pump; the cached thumbnails fit a 225 x 225 box.
-    // (The print layout's start-up, in wire_publishing.cpp, then makes the box 360 x 270.)
+    // (The print layout's start-up, in wire_publishing.cpp, makes output ask for 360 x 270; the box
+    // stays.)
     browser::InstallThumbnailServices();
     browser::SetCacheBoxSize(kCacheThumbnailSize, kCacheThumbnailSize);
     browser::SetThumbnailCacheDialogs(ThumbnailCacheQuestions(), kProgramName);
