@@ -242,11 +242,17 @@ void TFZarnellPrintPage::BAcceptClick() {
 
 void TFZarnellPrintPage::Button5Click() {
     if (!Printer().ExecuteSetupDialog()) return;
+    PageSetupChanged();
+}
+
+bool TFZarnellPrintPage::PageSetupChanged() {
     const TPrintPlacement before = placement_;
     UpdatePrintArea();
-    if (before.PageWidth != placement_.PageWidth || before.PageHeight != placement_.PageHeight ||
-        before.DpiX != placement_.DpiX || before.DpiY != placement_.DpiY)
-        CBShapeChange();
+    if (before.PageWidth == placement_.PageWidth && before.PageHeight == placement_.PageHeight &&
+        before.DpiX == placement_.DpiX && before.DpiY == placement_.DpiY)
+        return false;
+    CBShapeChange();
+    return true;
 }
 
 void TFZarnellPrintPage::CBSpacingClick() {
