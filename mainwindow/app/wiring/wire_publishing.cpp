@@ -87,8 +87,10 @@ void WirePrintLayout() {
                                 TForm* owner) {
         if (mainwindow::FZarnell1) mainwindow::FZarnell1->RefreshPanelFiles(ask, filler, owner);
     };
+    // The layout window's thumbnails are dragged onto its own slots: a plain drop, no question.
     page.PrepareThumbnailDragOut = [](browser::TCoolListView* view, TForm* owner, bool move, bool& go) {
-        if (mainwindow::FZarnell1) mainwindow::FZarnell1->PrepareThumbnailDragOut(view, owner, move, go);
+        if (mainwindow::FZarnell1)
+            mainwindow::FZarnell1->PrepareThumbnailDragOut(view, owner, move, go, true);
     };
     page.MainCurrentFolder = [] {
         return mainwindow::FZarnell1 ? mainwindow::FZarnell1->Startup.CurrentFolder : std::string();
