@@ -328,6 +328,29 @@ TEST_F(Wizard, ABatchOfThreeFoldersWithOneEmptyMakesTwoGalleriesAndTheirListPage
     EXPECT_GT(pagesSeen, 3);
 }
 
+TEST_F(Wizard, ABatchFolderNameKeepsEveryLetterInTheFolderAndIsPercentEncodedInTheLinks) {
+    const std::string name = "Ferien \u00fc \u65e5\u672c";
+    const std::string top = MakeTopFolder(dir, {{name, 1}, {"Beach", 1}});
+    Open({}, {});
+    w->RGMode->SetItemIndex(1);
+    ASSERT_TRUE(w->SetTopFolder(top));
+    w->ShowBatchReport = [](core::TFListBox&) {};
+    Answer(2);
+    w->MakeBatchGalleries();
+    EXPECT_TRUE(fs::exists(root + "(Batch)/" + name + "/webpages/index.html"));
+    const std::string text = testing_support::ReadText(w->BatchListPage());
+    EXPECT_NE(text.find("href=\"Ferien%20%C3%BC%20%E6%97%A5%E6%9C%AC/webpages/index.html\""),
+              std::string::npos)
+        << text;
+    // The gallery's title is the folder's name as it was typed.
+    EXPECT_NE(testing_support::ReadText(root + "(Batch)/" + name + "/webpages/index.html").find(name),
+              std::string::npos);
+    if (!gallery_testing::ChromiumAvailable()) GTEST_SKIP() << "chromium is not installed";
+    int pagesSeen = 0;
+    const std::vector<std::string> broken = gallery_testing::BrokenLinks(w->BatchListPage(), pagesSeen);
+    EXPECT_TRUE(broken.empty()) << broken.front();
+}
+
 TEST_F(Wizard, ABatchOfOneGalleryWritesTheRedirectPage) {
     const std::string top = MakeTopFolder(dir, {{"Solo", 1}});
     Open({}, {});
