@@ -107,7 +107,8 @@ void TFZarnellPrintPage::ApplyPhotoSize(double width, double height) {
     PMainCrop->SetBlank();
     PMainCrop->UpdateCropAspect();
     BuildLayout();
-    PMainCrop->UpdateCropAspect();
+    // The crop takes the new slot shape; the slot's picture is made from it again.
+    PMainCrop->AspectChanged();
 }
 
 void TFZarnellPrintPage::BuildLayout() {

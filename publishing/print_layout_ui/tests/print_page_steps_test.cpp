@@ -175,12 +175,13 @@ TEST_F(Steps, ThePrintedPageIsThePreviewInBothOrientations) {
         // Letter with quarter-inch margins; the setup dialog's choice of orientation.
         Printer().UsePdfPrinter(pdf, QPageSize::Letter, 0.25, 150);
         QRectF shown, slot;
-        double templateAspect = 0;
+        double templateAspect = 0, pixelX = 0, pixelY = 0;
         OnWindow([&](TFZarnellPrintPage& w) {
-            Printer().SetOrientation(c.orientation);
-            w.PageSetupChanged();
             w.CBShape->SetItemIndex(static_cast<int>(PhotoPreset::Size4x6));
             w.CBShapeChange();
+            // The page turned after the photos were placed: the slots follow it.
+            Printer().SetOrientation(c.orientation);
+            EXPECT_EQ(w.PageSetupChanged(), c.orientation == poLandscape);
             ASSERT_EQ(w.Slot(1)->FileName, files[0]);
             w.SelectedSlot = -1;
             w.Slot(1)->RefreshLook();
@@ -188,6 +189,8 @@ TEST_F(Steps, ThePrintedPageIsThePreviewInBothOrientations) {
             Settle();
             const QImage preview = w.PLayout->grab().toImage();
             templateAspect = double(preview.width()) / preview.height();
+            pixelX = 1.0 / preview.width();
+            pixelY = 1.0 / preview.height();
             shown = RedArea(preview);
             // The slot as the template shows it, in fractions of the printable area.
             const TRect b = w.Slot(1)->BoundsRect();
@@ -219,8 +222,13 @@ TEST_F(Steps, ThePrintedPageIsThePreviewInBothOrientations) {
         EXPECT_NEAR(printed.top(), slot.top(), 0.02) << c.pdf;
         EXPECT_NEAR(printed.width(), slot.width(), 0.02) << c.pdf;
         EXPECT_NEAR(printed.height(), slot.height(), 0.02) << c.pdf;
-        // The slot's photo is shown inside it, within its frame.
+        // The slot's photo is shown inside it, as it prints: only the slot's three-pixel frame
+        // lies over its edges.
         EXPECT_TRUE(slot.contains(shown.adjusted(0.001, 0.001, -0.001, -0.001))) << c.pdf;
+        EXPECT_NEAR(printed.left(), shown.left(), 4 * pixelX + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.top(), shown.top(), 4 * pixelY + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.width(), shown.width(), 8 * pixelX + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.height(), shown.height(), 8 * pixelY + 0.01) << c.pdf;
     }
     Printer().SetOrientation(poPortrait);
 }
