@@ -4,6 +4,8 @@
 // their report and list page (loaded in headless chromium).
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -148,6 +150,26 @@ TEST_F(Wizard, ATitleMadeOnlyOfDotsIsRefused) {
     // Nothing made with it lands outside the root either.
     w->ShowStep(TWizardStep::Format);
     EXPECT_FALSE(fs::exists(GetDocumentsProductFolder() + "webpages"));
+}
+
+TEST_F(Wizard, ATitleTypedInAnyScriptKeepsEveryCharacter) {
+    Open({}, {});
+    NewPage();
+    w->ETitle->SetText("");
+    QWidget* box = w->ETitle->InnerWidget();
+    box->setFocus();
+    // Key presses as the keyboard sends them: a key code when it has one, and the text.
+    for (const QChar c : QString::fromUtf8("Caf\u00e9 M\u00fcller \u65e5\u672c")) {
+        const int key = c.unicode() < 0x80 ? QChar(c).toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+    }
+    const std::string typed = "Caf\u00e9 M\u00fcller \u65e5\u672c";
+    EXPECT_EQ(w->ETitle->Text(), typed);
+    // The gallery's folder takes the title's letters as they are.
+    EXPECT_EQ(w->ELocation->Text(), root + typed + "/");
 }
 
 TEST_F(Wizard, BrowsingIntoWebthumbsSelectsTheGallery) {
