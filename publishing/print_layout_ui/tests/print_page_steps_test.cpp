@@ -183,11 +183,20 @@ TEST_F(Steps, ThePrintedPageIsThePreviewInBothOrientations) {
             Printer().SetOrientation(c.orientation);
             EXPECT_EQ(w.PageSetupChanged(), c.orientation == poLandscape);
             ASSERT_EQ(w.Slot(1)->FileName, files[0]);
-            w.SelectedSlot = -1;
-            w.Slot(1)->RefreshLook();
-            w.Slot(1)->ShowNormal();
+            ASSERT_EQ(w.SelectedSlot, 1);
             Settle();
+            // The selected slot as the window shows it: its photo whole, no pattern over it.
             const QImage preview = w.PLayout->grab().toImage();
+            {
+                const QRectF red = RedArea(preview);
+                const QRect inner(int(red.left() * preview.width()) + 2, int(red.top() * preview.height()) + 2,
+                                  int(red.width() * preview.width()) - 4, int(red.height() * preview.height()) - 4);
+                int other = 0;
+                for (int y = inner.top(); y <= inner.bottom(); ++y)
+                    for (int x = inner.left(); x <= inner.right(); ++x)
+                        if (qRed(preview.pixel(x, y)) < 200 || qGreen(preview.pixel(x, y)) > 60) ++other;
+                EXPECT_EQ(other, 0) << c.pdf << " of " << inner.width() * inner.height();
+            }
             templateAspect = double(preview.width()) / preview.height();
             pixelX = 1.0 / preview.width();
             pixelY = 1.0 / preview.height();
@@ -222,13 +231,13 @@ TEST_F(Steps, ThePrintedPageIsThePreviewInBothOrientations) {
         EXPECT_NEAR(printed.top(), slot.top(), 0.02) << c.pdf;
         EXPECT_NEAR(printed.width(), slot.width(), 0.02) << c.pdf;
         EXPECT_NEAR(printed.height(), slot.height(), 0.02) << c.pdf;
-        // The slot's photo is shown inside it, as it prints: only the slot's three-pixel frame
-        // lies over its edges.
+        // The slot's photo is shown inside it, as it prints: only the selected slot's frames
+        // (seven pixels) lie over its edges.
         EXPECT_TRUE(slot.contains(shown.adjusted(0.001, 0.001, -0.001, -0.001))) << c.pdf;
-        EXPECT_NEAR(printed.left(), shown.left(), 4 * pixelX + 0.01) << c.pdf;
-        EXPECT_NEAR(printed.top(), shown.top(), 4 * pixelY + 0.01) << c.pdf;
-        EXPECT_NEAR(printed.width(), shown.width(), 8 * pixelX + 0.01) << c.pdf;
-        EXPECT_NEAR(printed.height(), shown.height(), 8 * pixelY + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.left(), shown.left(), 8 * pixelX + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.top(), shown.top(), 8 * pixelY + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.width(), shown.width(), 16 * pixelX + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.height(), shown.height(), 16 * pixelY + 0.01) << c.pdf;
     }
     Printer().SetOrientation(poPortrait);
 }
