@@ -5,6 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <QList>
+#include <QString>
+#include <cctype>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -187,13 +191,22 @@ bool IsProgramSoundFileName(const std::string& file) {
 
 std::string ReplaceUnsafeNameChars(std::string_view text) {
     static constexpr std::string_view kSafe = "!$&(),-.@[]^_{}";
-    std::string out(text);
-    for (char& c : out) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        const bool alnum = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
-        if (!alnum && kSafe.find(c) == std::string_view::npos) c = ' ';
+    // Letters and digits of every script stay (the text is UTF-8); each other character,
+    // whatever its length in bytes, becomes one blank.
+    const QString in = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString out;
+    out.reserve(in.size());
+    for (const char32_t c : in.toUcs4()) {
+        const bool ascii = c < 0x80;
+        const bool keep = ascii ? (std::isalnum(static_cast<int>(c)) != 0 ||
+                                   kSafe.find(static_cast<char>(c)) != std::string_view::npos)
+                                : QChar::isLetterOrNumber(c) || QChar::category(c) == QChar::Mark_NonSpacing;
+        if (keep)
+            out.append(QString::fromUcs4(&c, 1));
+        else
+            out.append(QLatin1Char(' '));
     }
-    return out;
+    return out.toStdString();
 }
 
 bool IsFolderTooDeep(std::string_view, int depth) {

@@ -155,11 +155,12 @@ TSavePrompt OverwriteOriginalPrompt() {
         "image, then continue on and overwrite.\r\rIf however, you like to keep your originals for various "
         "reasons, then you should cancel out of this operation.",
         0,
-        {"+Overwrite (Don't ask again)|Overwrite your file and don't ask this question again until you "
+        // Enter keeps the original: the overwriting answers need a deliberate choice.
+        {"Overwrite (Don't ask again)|Overwrite your file and don't ask this question again until you "
          "re-run "
          "K7 - Tolvaro",
          "Overwrite|Overwrite image and allow this warning message to re-appear.",
-         "-&Cancel|Exit save, do not save image."}};
+         "+-&Cancel|Exit save, do not save image."}};
 }
 
 TSaveOutcome RunSaveImage(bool overwriteOriginal, const TSaveRequest& r, TSaveImageHost& host,

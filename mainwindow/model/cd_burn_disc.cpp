@@ -1,6 +1,8 @@
 // cd_burn_disc.cpp — the disc of a burn job.
 #include "mainwindow/model/cd_burn_disc.h"
 
+#include <algorithm>
+
 #include "core/files/companions.h"
 #include "platform/os/file_queries.h"
 #include "platform/vcl/base/atomic_file.h"
@@ -48,6 +50,20 @@ std::string CdDiscPath(const std::string& file, const std::string& base, bool we
     else
         relative = NameOf(file);
     return (webGallery ? "/WebGallery/" : "/") + relative;
+}
+
+std::vector<std::string> CdProgramFiles(const std::string& programFolder, const std::string& helpFile) {
+    return {programFolder + kCdProgramName, programFolder + "libTolvaro.so", helpFile,
+            programFolder + "fendrow"};
+}
+
+std::int64_t CdFilesKB(const std::vector<std::string>& files) {
+    constexpr std::int64_t kSector = 2048;
+    std::int64_t sectors = 0;
+    for (const std::string& f : files)
+        if (!f.empty() && os::FileExists(f))
+            sectors += (std::max<std::int64_t>(os::FileSizeOf(f), 0) + kSector - 1) / kSector;
+    return sectors * (kSector / 1024);
 }
 
 std::vector<TCdDiscFile> CdDiscFiles(const TCdBurnJob& job, const TCdProgramFiles& where,

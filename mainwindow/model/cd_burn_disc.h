@@ -40,6 +40,14 @@ struct TCdProgramFiles {
 };
 
 inline constexpr const char* kAutorunName = "Autorun.INF";
+inline constexpr const char* kCdProgramName = "zarnell";
+
+// The program's own files that go on a disc with the viewer: the program, its RAW library, the
+// help file and the setup helper, from `programFolder` (with "/").
+std::vector<std::string> CdProgramFiles(const std::string& programFolder, const std::string& helpFile);
+// The room those of them that exist take on a disc, in KB, each file rounded up to whole
+// 2,048-byte sectors.
+std::int64_t CdFilesKB(const std::vector<std::string>& files);
 inline constexpr const char* kPlayInsertedName = "PlayInsertedCD.js";
 
 // The lines of "Autorun.INF": the gallery form starts the list page through "/autorun", the

@@ -980,8 +980,10 @@ public:
     void ListViewDropped(bool move, bool& continueDrop);
     void ListViewDroppedEnd();
     // Another window's thumbnail view starts a drag out: the current or the tagged files of that view
-    // go into its drop list through the same decision.
-    void PrepareThumbnailDragOut(browser::TCoolListView* view, TForm* owner, bool move, bool& continueDrop);
+    // go into its drop list through the same decision. A plain drop (a view whose drags are meant
+    // for the program's own targets) hands the files over as they are, with no question.
+    void PrepareThumbnailDragOut(browser::TCoolListView* view, TForm* owner, bool move, bool& continueDrop,
+                                 bool plainDrop = false);
     // What a drop out of the program hands over: `files` is changed in place. True when the drop
     // goes on (continueDrop).
     struct DropOutsideRequest {

@@ -29,8 +29,6 @@ private:
     int& counter_;
 };
 
-constexpr const char* kProgramName = "zarnell";
-
 }  // namespace
 
 void TFZarnell1::RegisterCdBurnCommands() {
@@ -57,12 +55,11 @@ void TFZarnell1::MCDBurnClick() {
         CountedScope burning(CdBurning);
         TCdProgramFiles where;
         const std::string programFolder = os::ProgramFolder();
-        where.programFiles = {programFolder + kProgramName, programFolder + "libTolvaro.so",
-                              core::HelpFilePath, programFolder + "fendrow"};
+        where.programFiles = CdProgramFiles(programFolder, core::HelpFilePath);
         where.tempFolder = temp;
         where.musicName = MusicFileName;
         const std::string autorun =
-            job.includeViewer ? WriteAutorunFiles(job, temp, kProgramName) : std::string();
+            job.includeViewer ? WriteAutorunFiles(job, temp, kCdProgramName) : std::string();
         hooks.ShowCdBurning(CdDiscFiles(job, where, autorun), job.volumeName, job.allFiles, job.totalKB);
     }
     // The cache was made for this disc only.

@@ -261,7 +261,7 @@ void TFZarnell1::ListViewDroppedEnd() {
 }
 
 void TFZarnell1::PrepareThumbnailDragOut(browser::TCoolListView* view, TForm* owner, bool move,
-                                         bool& continueDrop) {
+                                         bool& continueDrop, bool plainDrop) {
     if (!view) return;
     TStringList& dropped = view->DropFiles();
     dropped.Clear();
@@ -309,7 +309,9 @@ void TFZarnell1::PrepareThumbnailDragOut(browser::TCoolListView* view, TForm* ow
             if (checked[i]) files.push_back(names[i]);
     }
     list.reset();
-    continueDrop = DropFilesOutside(files, {.move = move, .overProgram = OverProgram, .owner = owner});
+    continueDrop = DropFilesOutside(
+        files,
+        {.move = move, .overProgram = OverProgram || plainDrop, .owner = owner, .noQuestions = plainDrop});
     if (!continueDrop) return;  // the view hands over nothing
     for (const std::string& f : files) dropped.Add(f);
 }

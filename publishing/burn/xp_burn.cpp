@@ -2,6 +2,8 @@
 // object that raises its events on the owner's thread.
 #include "publishing/burn/xp_burn.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileSystemWatcher>
@@ -175,11 +177,28 @@ bool TXPBurn::EnumerateRecorders() {
     std::vector<std::string> addresses = devicesSeen_;
     if (const char* image = std::getenv(kStdioDriveVariable); image && *image)
         addresses.push_back(std::string(kStdioPrefix) + image);
+    for (const std::string& image : imageFiles_)
+        if (std::find(addresses.begin(), addresses.end(), kStdioPrefix + image) == addresses.end())
+            addresses.push_back(kStdioPrefix + image);
     for (const std::string& address : addresses)
         if (auto recorder = DescribeRecorder(this, address, mounts)) recorders_.Add(std::move(recorder));
     active_.Recorder = recorders_.FindByPath(keep);
     if (!active_.Recorder && recorders_.Count() > 0) active_.Recorder = recorders_.Items(0);
     return recorders_.Count() > 0;
+}
+
+bool TXPBurn::AddImageFileRecorder(const std::string& imageFile) {
+    if (imageFile.empty() || Burning()) return false;
+    if (std::find(imageFiles_.begin(), imageFiles_.end(), imageFile) == imageFiles_.end())
+        imageFiles_.push_back(imageFile);
+    EnumerateRecorders();
+    TRecorder* added = recorders_.FindByPath(kStdioPrefix + imageFile);
+    if (!added) {
+        imageFiles_.erase(std::remove(imageFiles_.begin(), imageFiles_.end(), imageFile), imageFiles_.end());
+        return false;
+    }
+    active_.Recorder = added;
+    return true;
 }
 
 void TXPBurn::WatchRecorderDevices() {

@@ -93,6 +93,10 @@ public:
     // Rebuilds the recorder list; true when at least one recorder was found. The active recorder
     // stays when it is still listed, else it becomes the first (or none).
     bool EnumerateRecorders();
+    // Adds a disc image file as a drive ("stdio:" + the file; a missing or empty file is a blank
+    // disc) and makes it the active recorder; it stays listed for this burner's life. False when
+    // the file cannot be used as a drive.
+    bool AddImageFileRecorder(const std::string& imageFile);
 
     // Starts the burn of the file list with the active recorder and returns at once; its end
     // comes through OnBurnComplete, exactly once, also when the burn fails to start.
@@ -143,6 +147,7 @@ private:
     mutable std::mutex volumeMutex_;
     std::string jolietVolumeName_;
     std::vector<std::string> devicesSeen_;
+    std::vector<std::string> imageFiles_;  // the disc image files the user named as drives
     std::thread thread_;
     TBurnSeams seams_;
 };

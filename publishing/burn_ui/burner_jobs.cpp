@@ -79,7 +79,7 @@ bool TFCDBurn::WaitForMedia() {
 }
 
 void TFCDBurn::BeginBurnJob() {
-    if (!ActiveRecorder()) return;
+    if (!ActiveRecorder() && !ChooseImageFileDrive()) return;
     BurnStarts = 0;
     std::int64_t freeKB = 0;
     for (;;) {

@@ -3,6 +3,8 @@
 #include "publishing/burn_ui/burner_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSessionManager>
@@ -16,6 +18,7 @@
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/messages.h"
+#include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/spin_edit.h"
 #include "platform/vcl/forms/stdctrls.h"
 #include "publishing/burn/xp_burn.h"
@@ -277,17 +280,62 @@ void TFCDBurn::FillRecorderList() {
         TRecorder* r = recorders.Items(i);
         cbDrives->Items().AddObject(r->Drive + " - " + r->DisplayName(), nullptr);
     }
-    cbDrives->SetItemIndex(0);
-    if (cbDrives->Items().Count() > 0) {
+    // Without a burner (or for a disc to burn elsewhere) the disc is written to an image file.
+    cbDrives->Items().AddObject(kImageFileItem, nullptr);
+    int active = 0;
+    for (int i = 0; i < recorders.Count(); ++i)
+        if (recorders.Items(i) == ActiveRecorder()) active = i;
+    cbDrives->SetItemIndex(active);
+    if (recorders.Count() > 0) {
         DrivesChange();
         UpdateEraseButton();
     }
     Timer1->SetEnabled(true);
 }
 
+bool TFCDBurn::ChooseImageFileDrive() {
+    if (!burner_) return false;
+    std::string chosen;
+    const int r = RunModalWindow(
+        "DiscImageDialog",
+        [&] {
+            QFileDialog dialog(this, "Disc image file (ISO)", QDir::homePath(),
+                               "Disc images (*.iso);;All files (*)");
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix("iso");
+            // An existing image is not replaced: it takes the next session.
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return int(mrCancel);
+            chosen = dialog.selectedFiles().front().toStdString();
+            return int(mrOk);
+        },
+        [&](const TModalAnswer& a) {
+            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
+            return a.ModalResult;
+        });
+    if (r != mrOk || chosen.empty()) return false;
+    if (!burner_->AddImageFileRecorder(chosen)) {
+        core::ShowMultiAsk("Disc image file...", "The disc image file cannot be used.", chosen, core::mtError,
+                           1, "-&Ok");
+        return false;
+    }
+    FillRecorderList();
+    return true;
+}
+
 void TFCDBurn::DrivesChange() {
     const int index = cbDrives->ItemIndex();
     TDataRecorders& recorders = burner_->DataRecorders();
+    if (index == recorders.Count() && cbDrives->Items().Count() > recorders.Count()) {
+        if (!ChooseImageFileDrive()) {
+            // Back to the drive that was active, or nothing chosen yet.
+            int active = -1;
+            for (int i = 0; i < recorders.Count(); ++i)
+                if (recorders.Items(i) == ActiveRecorder()) active = i;
+            if (active >= 0) cbDrives->SetItemIndex(active);
+        }
+        return;
+    }
     if (index < 0 || index >= recorders.Count()) return;
     TRecorder* r = recorders.Items(index);
     burner_->ActiveRecorder().Recorder = r;
@@ -361,12 +409,11 @@ void TFCDBurn::SetControls(TBurnWork work, bool idle) {
 }
 
 void TFCDBurn::AfterShow() {
+    // Without a burner the window stays: the drive list offers the disc image file, whose
+    // name is asked when it is chosen or when Burn is pressed.
     if (burner_ && burner_->DataRecorders().Count() == 0) {
-        core::ShowMultiAsk("No burners found...",
-                           "There are NO CD/DVD-ROM burner drives found in your system.",
-                           std::string("You will NOT be able to burn any CDs.") + kTwoCR + kNoRecorderNote,
-                           core::mtError, 1, "-&Ok");
-        PostMessage(this, WM_CLOSE);
+        SetStatus("No CD/DVD burner found: the disc can be written to a disc image file (ISO).");
+        cbDrives->SetHint(std::string("Select the burner to use") + kTwoCR + kNoRecorderNote);
     }
     SetControls(TBurnWork::Burn, true);
     if (StashInUse) ShowMultipleWindowsMessage();

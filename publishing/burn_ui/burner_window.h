@@ -71,6 +71,11 @@ public:
     // ---- the steps behind them
     void FillRecorderList();
     void DrivesChange();
+    // The drive of a disc image: the user names an ISO file (a new one is a blank disc, an
+    // earlier image takes further sessions) and it becomes the active drive. False when cancelled.
+    bool ChooseImageFileDrive();
+    // The last item of the drive list, after the recorders.
+    static constexpr const char* kImageFileItem = "Disc image file (ISO)\u2026";
     void UpdateEraseButton();
     bool MediaPresent();
     bool WaitForMedia();

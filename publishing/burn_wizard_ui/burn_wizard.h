@@ -47,6 +47,9 @@ class TBurnFolderList;
 struct BurnWizardServices {
     // The main window's "Auto Web Page Gallery Creation" (default: the web tool does nothing).
     std::function<void()> AutoWebPageCreation;
+    // The room the program's own files take on a disc that carries the viewer, in KB (default:
+    // the fixed kViewerKB).
+    std::function<std::int64_t()> ProgramFilesKB;
 };
 extern BurnWizardServices BurnWizardHooks;
 

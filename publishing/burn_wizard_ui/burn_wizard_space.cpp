@@ -69,9 +69,10 @@ void TFZarnellCDBurn::UpdateViewerOptions() {
         c->SetEnabled(viewer);
     ChoicesToPlan();
     if (plan_.selection.choices.IncludeViewer())
-        plan_.viewerKB = kViewerKB + (plan_.selection.choices.musicBurned
-                                          ? core::ProgramSoundFilesSizeKB(mainFolder_, musicName_)
-                                          : 0);
+        plan_.viewerKB =
+            (BurnWizardHooks.ProgramFilesKB ? BurnWizardHooks.ProgramFilesKB() : kViewerKB) +
+            (plan_.selection.choices.musicBurned ? core::ProgramSoundFilesSizeKB(mainFolder_, musicName_)
+                                                 : 0);
     else
         plan_.viewerKB = 0;
 }

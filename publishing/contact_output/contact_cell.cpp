@@ -2,6 +2,7 @@
 // caption and notes box under each picture, and the questions of the save command.
 #include <QDir>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/text_helpers.h"
@@ -51,7 +52,10 @@ void TContactSheets::DrawHeader(TCanvas& canvas, const ContactLayout& l, int dpi
     const int h1 = Trunc(H * 0.35), h2 = Trunc(H * 0.3), h3 = Trunc(H * 0.2);
     const int y1 = Trunc(H * 0.07) / 2;
     const int y2 = y1 + h1 + Trunc(H * 0.07) + Trunc(H * 0.04) / 2;
-    const int y3 = y2 + h2 + Trunc(H * 0.04) + Trunc(H * 0.04) / 2;
+    // The third line's cell would reach past the band's bottom edge (its glyphs cut by the
+    // first row of pictures); it moves up into the room left below the second line.
+    const int y3 =
+        std::min(y2 + h2 + Trunc(H * 0.04) + Trunc(H * 0.04) / 2, H - h3 - std::max(2, Trunc(H * 0.03)));
     HeaderLine(canvas, left, y1, h1, width, true, options_.CompanyInfo);
     HeaderLine(canvas, left, y2, h2, width, false, ContactPageText(page, firstPage, lastPage));
     HeaderLine(canvas, left, y3, h3, width, false, ContactFolderText(list_.Folder));

@@ -57,9 +57,11 @@ bool RunContactPrintCommand(TContactSheets& sheets, int startPage) {
     if (pages < 1) return false;
     startPage = std::clamp(startPage, 1, pages);
     QPrinter& device = Printer().Device();
+    // Every page the window counts is printed unless the user narrows the range; the
+    // starting page is offered as the range to narrow to.
     device.setFromTo(startPage, startPage);
-    device.setPrintRange(QPrinter::PageRange);
-    if (!Printer().ExecutePrintDialog()) return false;
+    device.setPrintRange(QPrinter::AllPages);
+    if (!Printer().ExecutePrintDialog(pages)) return false;
     AskCompanyLine(sheets.Options().CompanyInfo);
     int first = 1, last = pages;
     if (device.printRange() == QPrinter::Selection || device.printRange() == QPrinter::CurrentPage) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/base/bitmap_helpers.h"
 #include "core/desktop/display_metrics.h"
 #include "core/files/companions.h"
 #include "core/files/file_operation_hooks.h"
@@ -177,6 +178,13 @@ void TContactSheets::DrawCell(ContactRenderMode mode, const ContactLayout& l, co
             core::TPictureImageInfo info;
             core::TThumbnailCellResult result;
             made = core::RenderFileThumbnail(request, info, thumbnail, result) && !result.Failed;
+            // A turned thumbnail comes back upright in a turned cell; the sheet's cell keeps its
+            // own shape, so the cell is laid back and the photo lies in it, filling it.
+            if (made && result.Turned) {
+                bool back = false;
+                core::RotatePicture90(thumbnail, false, back);
+                made = back;
+            }
         }
     } catch (const std::exception&) {
         made = false;

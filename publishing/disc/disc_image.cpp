@@ -105,7 +105,8 @@ bool AddStorage(IsoImage* image, IsoDir* dir, const IBurnStorage& storage, const
         if (mode.overDisc) {
             if (IsoNode* old = ExistingNode(dir, name); old && !ISO_NODE_IS_DIR(old)) iso_node_remove(old);
         }
-        const int r = iso_tree_add_new_node(image, dir, name.c_str(), storage.FileSource(i).c_str(), nullptr);
+        IsoNode* added = nullptr;
+        const int r = iso_tree_add_new_node(image, dir, name.c_str(), storage.FileSource(i).c_str(), &added);
         if (r == static_cast<int>(ISO_NODE_NAME_NOT_UNIQUE)) {
             error = "Two entries are named \"" + name + "\" in the disc folder \"" + discFolder + "\".";
             return false;
@@ -115,6 +116,10 @@ bool AddStorage(IsoImage* image, IsoDir* dir, const IBurnStorage& storage, const
                 "The file \"" + storage.FileSource(i) + "\" cannot be put on the disc: " + IsoErrorText(r);
             return false;
         }
+        // The file keeps its source's permission bits, readable by all: a disc is read by whoever
+        // has it, and a file private to its owner here (a cache or a download) is not on another
+        // computer.
+        if (added) iso_node_set_permissions(added, iso_node_get_permissions(added) | 0444);
         ++mode.filesDone;
         if (mode.fileAdded && *mode.fileAdded) (*mode.fileAdded)(mode.filesDone);
     }

@@ -96,6 +96,9 @@ public:
     void SetPhotoSize(double width, double height);
     // The crop control's aspect from the lock buttons, "Flip Aspect" and the photo size.
     void UpdateCropAspect();
+    // The crop aspect again, the crop area recomputed for it and the selected slot's picture
+    // (and its duplicates') made from the new crop, so the template shows what prints.
+    void AspectChanged();
     // Carries the crop and the current settings into the selected slot (and its duplicates).
     void ApplyCropToSlots();
     // The size/move loop and resizes: the selected slot's CropInfo is stored, and later the
@@ -168,7 +171,6 @@ protected:
 private:
     void BuildControls();
     void LayoutControls();
-    void AspectChanged();
     void MirrorOrFlipChanged(bool mirror);
     void LoadPreview(TDropPanel& slot, bool flipped, bool mirrored);
     void RunEditor(TDropPanel& slot, SlotEditor editor, PrintCropEditor& window);

@@ -3,6 +3,7 @@
 #include "core/ui/window_controls.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/stdctrls.h"
+#include "platform/vcl/printers/printers.h"
 #include "publishing/print_layout_ui/print_crop_panel.h"
 #include "publishing/print_layout_ui/print_page_window.h"
 
@@ -14,6 +15,10 @@ void TFZarnellPrintPage::BPrintClick() {
         job_->RequestAbort();
         return;
     }
+    // The printer and copies are chosen first, as for a full-page print; a printer or paper
+    // chosen here lays the slots out again, so the job prints what the template shows.
+    if (!Printer().ExecutePrintDialog()) return;
+    PageSetupChanged();
     PrintJobPorts ports = JobPorts;
     ports.SetPrintingMode = [this](bool done) { SetPrintingMode(done); };
     ports.ShowStatus = [this](const std::string& text) { ShowStatus(text); };

@@ -107,7 +107,8 @@ void TFZarnellPrintPage::ApplyPhotoSize(double width, double height) {
     PMainCrop->SetBlank();
     PMainCrop->UpdateCropAspect();
     BuildLayout();
-    PMainCrop->UpdateCropAspect();
+    // The crop takes the new slot shape; the slot's picture is made from it again.
+    PMainCrop->AspectChanged();
 }
 
 void TFZarnellPrintPage::BuildLayout() {
@@ -242,11 +243,17 @@ void TFZarnellPrintPage::BAcceptClick() {
 
 void TFZarnellPrintPage::Button5Click() {
     if (!Printer().ExecuteSetupDialog()) return;
+    PageSetupChanged();
+}
+
+bool TFZarnellPrintPage::PageSetupChanged() {
     const TPrintPlacement before = placement_;
     UpdatePrintArea();
-    if (before.PageWidth != placement_.PageWidth || before.PageHeight != placement_.PageHeight ||
-        before.DpiX != placement_.DpiX || before.DpiY != placement_.DpiY)
-        CBShapeChange();
+    if (before.PageWidth == placement_.PageWidth && before.PageHeight == placement_.PageHeight &&
+        before.DpiX == placement_.DpiX && before.DpiY == placement_.DpiY)
+        return false;
+    CBShapeChange();
+    return true;
 }
 
 void TFZarnellPrintPage::CBSpacingClick() {

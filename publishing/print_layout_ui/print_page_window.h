@@ -131,6 +131,9 @@ public:
     void EditChanged();
     void BAcceptClick();
     void Button5Click();
+    // After a printer or page choice: the print area again, and the slots laid out again when
+    // the printable page changed (true then).
+    bool PageSetupChanged();
     void CBSpacingClick();
     const std::string& PrintAreaText() const { return printAreaText_; }
     const TPrintPlacement& Placement() const { return placement_; }

@@ -160,12 +160,30 @@ void DrawFitFrame(TBitmap& bitmap, bool fits) {
     }
 }
 
-void TDropPanel::ShowLook(const TColor* checker) {
+void DrawSelectionFrame(TBitmap& bitmap) {
+    const TColor colours[] = {clWhite, clBlue, clBlue, clWhite};
+    for (int n = 0; n < 4; ++n) {
+        const int i = 3 + n;
+        const int right = bitmap.Width() - 1 - i, bottom = bitmap.Height() - 1 - i;
+        if (right < i || bottom < i) break;
+        for (int x = i; x <= right; ++x) {
+            bitmap.SetPixelColor(x, i, colours[n]);
+            bitmap.SetPixelColor(x, bottom, colours[n]);
+        }
+        for (int y = i; y <= bottom; ++y) {
+            bitmap.SetPixelColor(i, y, colours[n]);
+            bitmap.SetPixelColor(right, y, colours[n]);
+        }
+    }
+}
+
+void TDropPanel::ShowLook(const TColor* checker, bool selected) {
     TBitmap look;
     look.Assign(&ImageSourceSmall.Bitmap());
     look.SetPixelFormat(pf24bit);
     if (look.Empty()) return;
     if (checker) DrawChecker(look, *checker);
+    if (selected) DrawSelectionFrame(look);
     DrawFitFrame(look, FitsPerfectly());
     ImageMain->Picture().SetGraphic(&look);
     ImageMain->update();
@@ -179,8 +197,8 @@ void TDropPanel::ShowHovered() {
     ShowLook(&yellow);
 }
 void TDropPanel::ShowSelected() {
-    const TColor white = clWhite;
-    ShowLook(&white);
+    // The photo stays visible: the slot is marked by its frame alone.
+    ShowLook(nullptr, true);
 }
 
 void TDropPanel::RefreshLook() {

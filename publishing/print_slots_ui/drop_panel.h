@@ -105,7 +105,7 @@ private:
     void MouseDown(TMouseButton button, int x, int y);
     void MouseMove(TShiftState shift, int x, int y);
     void MouseUp();
-    void ShowLook(const TColor* checker);
+    void ShowLook(const TColor* checker, bool selected = false);
     void FillAsPropagated(TDropPanel& from, const std::string& fileName);
 };
 
@@ -127,6 +127,9 @@ void LoadSlotPictureWithEdits(TDropPanel& slot, TPicture& picture, const SlotEdi
 // The looks' drawing: every other pixel in colour; the three one-pixel frames.
 void DrawChecker(TBitmap& bitmap, TColor colour);
 void DrawFitFrame(TBitmap& bitmap, bool fits);
+// The selected slot's mark: three frames (white, blue, white) inside the fit frame, the photo
+// left as it is within them.
+void DrawSelectionFrame(TBitmap& bitmap);
 
 // BuildLayout's first and last steps: the photos and settings of the filled slots in slot
 // order, and given back to the new slots (surplus ones dropped), each selected in turn.

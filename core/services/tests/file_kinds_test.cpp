@@ -98,7 +98,10 @@ TEST(FileKinds, SortExtensionListDropsDuplicatesOfAnyCase) {
 TEST(FileKinds, UnsafeNameCharsBecomeBlanks) {
     EXPECT_EQ(ReplaceUnsafeNameChars("a#b%c"), "a b c");
     EXPECT_EQ(ReplaceUnsafeNameChars("Ok_(1)-[x].{y}@$&!^,"), "Ok_(1)-[x].{y}@$&!^,");
-    EXPECT_EQ(ReplaceUnsafeNameChars("\xC3\xA9/\t"), "    ");
+    // Letters of every script stay as typed; any other character is one blank.
+    EXPECT_EQ(ReplaceUnsafeNameChars("\xC3\xA9/\t"), "\xC3\xA9  ");
+    EXPECT_EQ(ReplaceUnsafeNameChars("Ferien \xC3\xBC"), "Ferien \xC3\xBC");
+    EXPECT_EQ(ReplaceUnsafeNameChars("\xE6\x97\xA5\xE2\x80\xA6x"), "\xE6\x97\xA5 x");
     EXPECT_EQ(RemoveFileExtension("/a/b/photo.tar.gz"), "photo.tar");
 }
 

@@ -444,6 +444,15 @@ TEST_F(SaveFixture, ConfirmationChainAsATable) {
     }
 }
 
+TEST(SaveImageRules, TheOverwriteQuestionDefaultsToTheAnswerThatKeepsTheOriginal) {
+    // "+" marks the button Enter presses; only Cancel may carry it.
+    const TSavePrompt p = OverwriteOriginalPrompt();
+    ASSERT_EQ(p.Buttons.size(), 3u);
+    EXPECT_NE(p.Buttons[0].rfind('+', 0), 0u);
+    EXPECT_NE(p.Buttons[1].rfind('+', 0), 0u);
+    EXPECT_EQ(p.Buttons[2].rfind("+-&Cancel", 0), 0u);
+}
+
 TEST_F(SaveFixture, DontAskAgainSilencesOnlyTheOverwriteQuestion) {
     const std::string source = dir.Write("Photo.JPG", "old");
     ScriptedHost host;

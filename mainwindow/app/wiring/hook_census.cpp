@@ -191,6 +191,7 @@ std::vector<Probe> Probes() {
         {"PublishingHooks.RunCdBurnWizard", Is(mainwindow::PublishingHooks.RunCdBurnWizard)},
         {"PublishingHooks.ShowCdBurning", Is(mainwindow::PublishingHooks.ShowCdBurning)},
         {"BurnWizardHooks.AutoWebPageCreation", Is(publishing::BurnWizardHooks.AutoWebPageCreation)},
+        {"BurnWizardHooks.ProgramFilesKB", Is(publishing::BurnWizardHooks.ProgramFilesKB)},
         {"PublishingHooks.GetDocumentsProductFolder",
          Is(mainwindow::PublishingHooks.GetDocumentsProductFolder)},
         {"BrowserHooks.ThumbnailViewRenamed", Is(BrowserHooks.ThumbnailViewRenamed)},

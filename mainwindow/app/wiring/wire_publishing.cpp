@@ -8,14 +8,17 @@
 #include "browser/list/cool_list_view.h"
 #include "controls/help/help_tips_window.h"
 #include "core/base/path_helpers.h"
+#include "core/base/start_values.h"
 #include "core/files/browse_context.h"
 #include "core/pictures/picture_display.h"
 #include "core/ui/check_list_box.h"
 #include "database/hold_ui/on_hold_window.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
+#include "mainwindow/model/cd_burn_disc.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/publishing_slots.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
 #include "publishing/burn_ui/burner_window.h"
@@ -87,8 +90,10 @@ void WirePrintLayout() {
                                 TForm* owner) {
         if (mainwindow::FZarnell1) mainwindow::FZarnell1->RefreshPanelFiles(ask, filler, owner);
     };
+    // The layout window's thumbnails are dragged onto its own slots: a plain drop, no question.
     page.PrepareThumbnailDragOut = [](browser::TCoolListView* view, TForm* owner, bool move, bool& go) {
-        if (mainwindow::FZarnell1) mainwindow::FZarnell1->PrepareThumbnailDragOut(view, owner, move, go);
+        if (mainwindow::FZarnell1)
+            mainwindow::FZarnell1->PrepareThumbnailDragOut(view, owner, move, go, true);
     };
     page.MainCurrentFolder = [] {
         return mainwindow::FZarnell1 ? mainwindow::FZarnell1->Startup.CurrentFolder : std::string();
@@ -202,6 +207,9 @@ void WirePublishing(TProgram&) {
         } catch (const std::exception&) {
             // The burner reports its own failures; what escapes it ends the burn, not the viewer.
         }
+    };
+    publishing::BurnWizardHooks.ProgramFilesKB = [] {
+        return mainwindow::CdFilesKB(mainwindow::CdProgramFiles(os::ProgramFolder(), core::HelpFilePath));
     };
     publishing::BurnWizardHooks.AutoWebPageCreation = [] {
         if (mainwindow::FZarnell1) mainwindow::FZarnell1->Commands.Run(mainwindow::Command::WebGallery);

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "mainwindow/model/cd_burn_disc.h"
 #include "tests/harness/fixtures.h"
 
@@ -106,3 +108,31 @@ TEST(CdDiscPath, FollowsTheBaseFolder) {
         EXPECT_EQ(CdDiscPath(c.file, c.base, c.web), c.discPath);
     }
 }
+
+namespace {
+
+TEST_F(CdBurnDisc, TheProgramFilesAreCountedAsTheImageHoldsThem) {
+    if (!testing_support::ToolAvailable("xorriso")) GTEST_SKIP() << "xorriso is installed by scripts/install-deps";
+    // A program of 20 MB beside its library: the disc's room is theirs, sector by sector.
+    where.programFiles = CdProgramFiles(dir.MakeDir("bin"), dir / "bin/help.rtf");
+    dir.Write("bin/zarnell", std::string(20 * 1024 * 1024 + 5, 'z'));
+    dir.Write("bin/libTolvaro.so", std::string(3 * 1024 * 1024 + 1, 'l'));
+    EXPECT_EQ(CdFilesKB(where.programFiles), (20 * 1024 + 2) + (3 * 1024 + 2));
+    job.webMode = true;
+    job.includeViewer = true;
+    job.files = {dir.Write("main/Trip/webpages/index.html", "<html>"),
+                 dir.Write("main/Trip/p1.jpg", std::string(500000, 'p'))};
+    const std::vector<TCdDiscFile> disc = CdDiscFiles(job, where, "");
+    std::vector<std::string> sources;
+    std::vector<std::string> args = {"-outdev", dir / "made.iso", "-joliet", "on"};
+    for (const auto& d : disc) {
+        sources.push_back(d.source);
+        args.insert(args.end(), {"-map", d.source, d.discPath});
+    }
+    const auto made = testing_support::RunTool("xorriso", args);
+    const double imageKB = static_cast<double>(std::filesystem::file_size(dir / "made.iso")) / 1024;
+    const double estimateKB = static_cast<double>(CdFilesKB(sources));
+    EXPECT_NEAR(estimateKB / imageKB, 1.0, 0.02) << made.err;
+}
+
+}  // namespace

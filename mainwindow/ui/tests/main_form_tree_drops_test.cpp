@@ -303,6 +303,19 @@ TEST_F(TreeDrops, AnotherViewsDragOutHandsOverItsCurrentOrTaggedFiles) {
     EXPECT_EQ(view->DropFiles().ToVector(), std::vector<std::string>{root + "other/p2.jpg"});
 }
 
+TEST_F(TreeDrops, APlainDragOutOfAnotherViewAsksNoDropQuestion) {
+    MakePhoto(root + "other/p1.jpg", 4, 3);
+    browser::TCoolListView* view = form->CoolListView1;
+    view->FillItems(root + "other/", {root + "other/p1.jpg"}, {});
+    view->SelectIndexOnly(0);
+    bool go = false;
+    // The layout window's drags onto its own slots: the files as they are, nothing asked.
+    form->PrepareThumbnailDragOut(view, form, false, go, true);
+    EXPECT_TRUE(go);
+    EXPECT_TRUE(responder.Asked().empty());
+    EXPECT_EQ(view->DropFiles().ToVector(), std::vector<std::string>{root + "other/p1.jpg"});
+}
+
 namespace {
 
 // The files a drop made in the run's temporary folder that are still there.

@@ -658,14 +658,18 @@ bool TControl::HandleMouse(QEvent* e, QWidget* source) {
 bool TControl::HandleKeyDown(QKeyEvent* e) {
     Word key = VirtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier);
     const TShiftState shift = ShiftStateFromQt(e->modifiers());
-    TForm* form = ParentForm();
-    if (form && form != this && form->KeyPreview() && form->OnKeyDown) {
-        form->OnKeyDown(form, key, shift);
-        if (key == 0) return true;
-    }
-    if (OnKeyDown) {
-        OnKeyDown(this, key, shift);
-        if (key == 0) return true;
+    // A key without a virtual-key code (a letter such as "é" or "日" from the keyboard layout or
+    // an input method) only types its text: a handler cannot have taken a code it never got.
+    if (key != 0) {
+        TForm* form = ParentForm();
+        if (form && form != this && form->KeyPreview() && form->OnKeyDown) {
+            form->OnKeyDown(form, key, shift);
+            if (key == 0) return true;
+        }
+        if (OnKeyDown) {
+            OnKeyDown(this, key, shift);
+            if (key == 0) return true;
+        }
     }
     return HandleKeyPress(e);
 }

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 #include "platform/vcl/forms/modal_runner.h"
 
@@ -133,6 +134,17 @@ bool TPrinter::ExecutePrintDialog() {
                "PrintDialog",
                [this] {
                    QPrintDialog dialog(printer_.get());
+                   return dialog.exec() == QDialog::Accepted ? 1 : 2;
+               },
+               [](const TModalAnswer& a) { return a.ModalResult; }) == 1;
+}
+
+bool TPrinter::ExecutePrintDialog(int lastPage) {
+    return RunModalWindow(
+               "PrintDialog",
+               [this, lastPage] {
+                   QPrintDialog dialog(printer_.get());
+                   dialog.setMinMax(1, std::max(lastPage, 1));
                    return dialog.exec() == QDialog::Accepted ? 1 : 2;
                },
                [](const TModalAnswer& a) { return a.ModalResult; }) == 1;

@@ -69,6 +69,9 @@ public:
     // The system dialogs; true for OK.
     bool ExecuteSetupDialog();
     bool ExecutePrintDialog();
+    // The print dialog of a document of pages 1 to lastPage: its range is bounded by them and
+    // the printer's own range choice (all pages, or From to To) comes back in Device().
+    bool ExecutePrintDialog(int lastPage);
 
     QPrinter& Device() { return *printer_; }
 

@@ -117,8 +117,9 @@ TEST_F(BurnerWindow, ListsStayParallelAndTheSummaryCountsThem) {
     EXPECT_EQ(w->LSource->Caption(), "4 Source file(s) selected to BURN to CD-ROM  <5120MB>");
     EXPECT_TRUE(w->AllFiles);
 
-    ASSERT_EQ(w->cbDrives->Items().Count(), 1);
+    ASSERT_EQ(w->cbDrives->Items().Count(), 2);  // the drive, then the image file to name
     EXPECT_EQ(w->cbDrives->Items().Strings(0).rfind("stdio:" + image + " - ", 0), 0u);
+    EXPECT_EQ(w->cbDrives->Items().Strings(1), TFCDBurn::kImageFileItem);
     EXPECT_EQ(w->LDest->Caption(), "Location on CD-ROM (stdio:" + image + ") after burning completes");
 }
 
@@ -312,18 +313,68 @@ TEST_F(BurnerWindow, ClosingAndLoggingOffAreRefusedWhileBusy) {
     EXPECT_FALSE(w->Visible());
 }
 
-TEST_F(BurnerWindow, WithoutARecorderTheWindowSaysSoAndCloses) {
+TEST_F(BurnerWindow, WithoutARecorderTheDiscIsWrittenToAnImageFileReadableByAll) {
     ::unsetenv(kStdioDriveVariable);
     TFCDBurn none(nullptr);
     if (none.Burner()->DataRecorders().Count() > 0) GTEST_SKIP() << "this computer has a disc recorder";
-    Answer(1);
+    none.MediaWaitMs = 0;
+    none.SettleMs = 0;
     none.Show();
     DeliverPostedMessages(&none);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "No burners found...|There are NO CD/DVD-ROM burner drives found in your system.");
-    EXPECT_NE(lastLongText.find("\"cdrom\" group"), std::string::npos);
-    DeliverPostedMessages(&none);
-    EXPECT_FALSE(none.Visible());
+    EXPECT_TRUE(none.Visible());  // the window stays: its drive list offers the image file
+    ASSERT_EQ(none.cbDrives->Items().Count(), 1);
+    EXPECT_EQ(none.cbDrives->Items().Strings(0), TFCDBurn::kImageFileItem);
+    EXPECT_TRUE(asked.empty());
+
+    const std::string photo = Source(
+        "Ferien \xC3\xBC/b\xC3\xA9"
+        "ach.jpg",
+        std::string(70000, 'p'));
+    const std::string cache = Source("thumbs.db", "private cache");
+    std::filesystem::permissions(cache,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    none.AddBurnFile(photo,
+                     "/Ferien \xC3\xBC/b\xC3\xA9"
+                     "ach.jpg");
+    none.AddBurnFile(cache, "/thumbs.db");
+    none.SetSourceSummary(false, 70);
+    none.CBVerify->SetChecked(true);
+    const std::string iso = dir / "made.iso";
+    responder.Answer("DiscImageDialog", TModalAnswer(mrOk, {}, {iso}));  // asked by Burn
+    Answer(1);                                                           // "CD/DVD ROM Burn completed..."
+    none.BeginBurnJob();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+        Application->ProcessMessages();
+    } while ((none.Busy() || none.Burner()->Burning() || PostedMessageCount(&none) > 0) &&
+             std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(none.lbMsg->Caption(), "Burn Completed Successfully");
+    ASSERT_TRUE(std::filesystem::exists(iso));
+    ASSERT_EQ(none.cbDrives->Items().Count(), 2);
+    EXPECT_EQ(none.cbDrives->Items().Strings(0).rfind("stdio:" + iso, 0), 0u);
+
+    // Read back by another program: names, sizes, bytes and permissions.
+    const auto listing =
+        RunTool("xorriso", {"-indev", iso, "-find", "/", "-type", "f", "-exec", "lsdl", "--"});
+    // The source's bits, readable by all: the owner-only cache file too.
+    EXPECT_NE(listing.out.find("-rw-r--r--    1 0        0              13"), std::string::npos)
+        << listing.out;
+    EXPECT_EQ(listing.out.find("-rw-------"), std::string::npos) << listing.out;
+    EXPECT_NE(listing.out.find("70000"), std::string::npos) << listing.out;
+    EXPECT_NE(listing.out.find("'/Ferien \xC3\xBC/b\xC3\xA9"
+                               "ach.jpg'"),
+              std::string::npos)
+        << listing.out;
+    const std::string out = dir / "back.jpg";
+    RunTool("xorriso", {"-osirrox", "on", "-indev", iso, "-extract",
+                        "/Ferien \xC3\xBC/b\xC3\xA9"
+                        "ach.jpg",
+                        out});
+    std::ifstream back(out, std::ios::binary);
+    std::stringstream bytes;
+    bytes << back.rdbuf();
+    EXPECT_EQ(bytes.str(), std::string(70000, 'p'));
+    none.Close();
 }
 
 TEST(BurnerWindowLook, DISABLED_Window) {

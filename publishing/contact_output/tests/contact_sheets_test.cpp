@@ -14,6 +14,7 @@
 
 #include "core/desktop/display_metrics.h"
 #include "core/files/file_operation_hooks.h"
+#include "core/pictures/picture_display.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/graphics/graphic.h"
@@ -268,18 +269,20 @@ TEST_F(ContactSheetsTest, PrintAndSaveCommands) {
     std::vector<std::string> runTexts;
     ports.ShowRunText = [&](const std::string& t) { runTexts.push_back(t); };
     TContactSheets sheets(o, List(5), ports);  // 3 pages
-    responder.Answer("PrintDialog", 1);        // the starting page, preselected
+    responder.Answer("PrintDialog", 1);        // all pages preselected, whatever the starting page
     responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {"ACME Photo"}));
     EXPECT_TRUE(RunContactPrintCommand(sheets, 2));
     EXPECT_EQ(responder.Pending(), 0u);
     EXPECT_EQ(sheets.Options().CompanyInfo, "ACME Photo");
     EXPECT_EQ(runTexts,
               (std::vector<std::string>{"Please wait while this page of graphics are being processed...",
+                                        "Please wait while this page of graphics are being processed...",
+                                        "Please wait while this page of graphics are being processed...",
                                         "Please wait while graphics are begin processed..."}));
     QProcess info;
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\b")));
+    EXPECT_TRUE(QString(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\b")));
 
     responder.Answer("PrintDialog", 2);  // cancelled: nothing asked or printed
     EXPECT_FALSE(RunContactPrintCommand(sheets, 1));
@@ -324,6 +327,137 @@ TEST_F(ContactSheetsTest, DISABLED_SheetLook) {
     const char* out = std::getenv("LOOK_PNG");
     const std::string file = out ? out : "/tmp/contact_sheet_look.bmp";
     sheets.Save(file, 1, 1, -1);
+}
+
+}  // namespace
+}  // namespace publishing
+
+namespace publishing {
+namespace {
+
+// The bounding box of the pixels near `want` in a rectangle of the picture.
+QRect AreaOf(const QImage& image, const QRect& within, QRgb want) {
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(want)) < 40 && std::abs(qGreen(c) - qGreen(want)) < 40 &&
+                std::abs(qBlue(c) - qBlue(want)) < 40)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+class ContactSheetsOfRealPhotosTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        folder = dir.path().toStdString() + "/";
+        // The picture cache stands in as a plain loader; the thumbnails are the program's own.
+        core::PictureDisplayHooks.GetPicture = [](const core::TCacheRequest& r, core::TCacheLoadOptions&,
+                                                  TPicture& picture, formats::TExifBlock&, bool&, TSize& size,
+                                                  bool&) {
+            const QImage image(QString::fromStdString(r.FileName));
+            if (image.isNull()) return false;
+            TBitmap bitmap;
+            bitmap.fromQImage(image);
+            picture.Assign(&bitmap);
+            size = TSize(image.width(), image.height());
+            return true;
+        };
+    }
+    void TearDown() override { core::PictureDisplayHooks.GetPicture = nullptr; }
+    // A photo file of one colour; the list names it.
+    void Photo(const std::string& name, int w, int h, QColor colour) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(folder + name)));
+        list.Names.push_back(name);
+        list.Tagged.push_back(false);
+    }
+    QTemporaryDir dir;
+    TModalResponder responder;
+    std::string folder;
+    ContactSheetList list;
+};
+
+TEST_F(ContactSheetsOfRealPhotosTest, ASavedSheetKeepsEachPhotosShape) {
+    Photo("portrait.png", 200, 300, Qt::red);
+    Photo("landscape.png", 300, 200, Qt::blue);
+    list.Folder = folder;
+    for (const bool smartRotate : {false, true}) {
+        ContactSheetOptions o;
+        o.Layout.Rows = 2;
+        o.Layout.SmartRotate = smartRotate;
+        o.SaveToDisk = true;
+        o.SaveWidth = 1024;
+        o.SaveHeight = 768;
+        o.Filter = 0;
+        TContactSheets sheets(o, list);
+        const ContactLayout l = sheets.Render(ContactRenderMode::Count, 1, 999999);
+        sheets.Save(dir.path().toStdString() + (smartRotate ? "/turned.bmp" : "/kept.bmp"), 1, 1, -1);
+        ASSERT_EQ(sheets.Written().size(), 1u);
+        const QImage page(QString::fromStdString(sheets.Written()[0]));
+        ASSERT_FALSE(page.isNull());
+        const QRect first(l.Gap, l.HeaderHeight, l.CellWidthOnPage, l.PictureHeight);
+        const QRect second = first.translated(l.CellWidthOnPage + l.Gap, 0);
+        const QRect red = AreaOf(page, first, qRgb(255, 0, 0));
+        const QRect blue = AreaOf(page, second, qRgb(0, 0, 255));
+        ASSERT_FALSE(red.isEmpty());
+        ASSERT_FALSE(blue.isEmpty());
+        // Landscape cells: the landscape photo fills its cell's height at 3:2; the portrait photo
+        // stands at 2:3, or with "Smart Rotate" lies down at 3:2 across its cell.
+        const double redAspect = static_cast<double>(red.width()) / red.height();
+        EXPECT_NEAR(redAspect, smartRotate ? 1.5 : 2.0 / 3.0, 0.05) << red.width() << "x" << red.height();
+        EXPECT_NEAR(static_cast<double>(blue.width()) / blue.height(), 1.5, 0.05);
+        if (smartRotate) EXPECT_GT(red.width(), l.CellWidthOnPage * 9 / 10);
+    }
+}
+
+TEST_F(ContactSheetsOfRealPhotosTest, TheHeaderLinesStayInsideTheirBand) {
+    Photo("p.png", 60, 40, Qt::green);
+    list.Folder = folder;
+    for (const int width : {1024, 2048}) {
+        ContactSheetOptions o;
+        o.SaveToDisk = true;
+        o.SaveWidth = width;
+        o.SaveHeight = width * 3 / 4;
+        o.CompanyInfo = "Brontel Photo Jgyq";
+        TContactSheets sheets(o, list);
+        const ContactLayout l = sheets.Render(ContactRenderMode::Count, 1, 999999);
+        sheets.Save(dir.path().toStdString() + "/h" + std::to_string(width) + ".bmp", 1, 1, -1);
+        ASSERT_EQ(sheets.Written().size(), 1u);
+        const QImage page(QString::fromStdString(sheets.Written()[0]));
+        // The band's last rows are the band's grey: the third line's glyphs end above them.
+        const QRect bottomRows(0, l.HeaderHeight - 2, page.width(), 2);
+        EXPECT_TRUE(AreaOf(page, bottomRows, qRgb(255, 255, 255)).isEmpty()) << width;
+        // Every line is there: white glyphs in each third of the band.
+        for (int third = 0; third < 3; ++third) {
+            const QRect rows(0, l.HeaderHeight * third / 3, page.width() / 2, l.HeaderHeight / 3);
+            EXPECT_FALSE(AreaOf(page, rows, qRgb(255, 255, 255)).isEmpty()) << width << " " << third;
+        }
+    }
+}
+
+TEST_F(ContactSheetsOfRealPhotosTest, TwentyOnePhotosPrintOnTwoPages) {
+    for (int i = 0; i < 21; ++i) Photo("p" + std::to_string(i) + ".png", 60, 40, QColor(10 * i, 100, 200));
+    list.Folder = folder;
+    const QString pdf = dir.path() + "/sheets.pdf";
+    Printer().UsePdfPrinter(pdf.toStdString(), QPageSize::Letter, 0.25, 150);
+    ContactSheetOptions o;  // the window's defaults: 6 rows of landscape cells, three across
+    o.Filter = 0;
+    TContactSheets sheets(o, list);
+    const ContactLayout l = sheets.Render(ContactRenderMode::Count, 1, 999999);
+    ASSERT_EQ(l.Columns * 6, 18);
+    ASSERT_EQ(l.Pages, 2);
+    responder.Answer("PrintDialog", 1);
+    responder.Answer("InputQuery", TModalAnswer(mrOk, {}, {"Brontel Photo"}));
+    EXPECT_TRUE(RunContactPrintCommand(sheets, 1));
+    EXPECT_EQ(responder.Pending(), 0u);
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+2\\b")));
 }
 
 }  // namespace

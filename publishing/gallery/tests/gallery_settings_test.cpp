@@ -121,6 +121,20 @@ TEST(GallerySettings, DescriptionLinesWithCommasAndQuotesSurviveEachOtherInAnyOr
     }
 }
 
+TEST(GallerySettings, TitlesAndDescriptionsKeepEveryCharacterAsUtf8) {
+    GalleryHookScope hooks;
+    testing_support::TempDir dir;
+    dir.MakeDir("webpages");
+    TGallerySettings s;
+    s.titleText = "Caf\u00e9 M\u00fcller \u65e5\u672c";
+    s.descriptionLines = {"Ferien \u00fc", "\u65e5\u672c, \u00e9t\u00e9"};
+    ASSERT_TRUE(SaveGallerySettings(dir.Path(), s));
+    const TGallerySettings back = LoadGallerySettings(dir.Path());
+    EXPECT_EQ(back.titleText, s.titleText);
+    EXPECT_EQ(back.descriptionLines, s.descriptionLines);
+    EXPECT_EQ(ReadGalleryTitle(dir.Path() + "webpages/"), s.titleText);
+}
+
 TEST(GallerySettings, AForeignFileCannotReachOutsideThePagesFolderOrBreakTheRun) {
     GalleryHookScope hooks;
     testing_support::TempDir dir;

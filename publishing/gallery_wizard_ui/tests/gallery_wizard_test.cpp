@@ -4,6 +4,8 @@
 // their report and list page (loaded in headless chromium).
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -148,6 +150,26 @@ TEST_F(Wizard, ATitleMadeOnlyOfDotsIsRefused) {
     // Nothing made with it lands outside the root either.
     w->ShowStep(TWizardStep::Format);
     EXPECT_FALSE(fs::exists(GetDocumentsProductFolder() + "webpages"));
+}
+
+TEST_F(Wizard, ATitleTypedInAnyScriptKeepsEveryCharacter) {
+    Open({}, {});
+    NewPage();
+    w->ETitle->SetText("");
+    QWidget* box = w->ETitle->InnerWidget();
+    box->setFocus();
+    // Key presses as the keyboard sends them: a key code when it has one, and the text.
+    for (const QChar c : QString::fromUtf8("Caf\u00e9 M\u00fcller \u65e5\u672c")) {
+        const int key = c.unicode() < 0x80 ? QChar(c).toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+    }
+    const std::string typed = "Caf\u00e9 M\u00fcller \u65e5\u672c";
+    EXPECT_EQ(w->ETitle->Text(), typed);
+    // The gallery's folder takes the title's letters as they are.
+    EXPECT_EQ(w->ELocation->Text(), root + typed + "/");
 }
 
 TEST_F(Wizard, BrowsingIntoWebthumbsSelectsTheGallery) {
@@ -326,6 +348,29 @@ TEST_F(Wizard, ABatchOfThreeFoldersWithOneEmptyMakesTwoGalleriesAndTheirListPage
     const std::vector<std::string> broken = gallery_testing::BrokenLinks(list, pagesSeen);
     EXPECT_TRUE(broken.empty()) << broken.front();
     EXPECT_GT(pagesSeen, 3);
+}
+
+TEST_F(Wizard, ABatchFolderNameKeepsEveryLetterInTheFolderAndIsPercentEncodedInTheLinks) {
+    const std::string name = "Ferien \u00fc \u65e5\u672c";
+    const std::string top = MakeTopFolder(dir, {{name, 1}, {"Beach", 1}});
+    Open({}, {});
+    w->RGMode->SetItemIndex(1);
+    ASSERT_TRUE(w->SetTopFolder(top));
+    w->ShowBatchReport = [](core::TFListBox&) {};
+    Answer(2);
+    w->MakeBatchGalleries();
+    EXPECT_TRUE(fs::exists(root + "(Batch)/" + name + "/webpages/index.html"));
+    const std::string text = testing_support::ReadText(w->BatchListPage());
+    EXPECT_NE(text.find("href=\"Ferien%20%C3%BC%20%E6%97%A5%E6%9C%AC/webpages/index.html\""),
+              std::string::npos)
+        << text;
+    // The gallery's title is the folder's name as it was typed.
+    EXPECT_NE(testing_support::ReadText(root + "(Batch)/" + name + "/webpages/index.html").find(name),
+              std::string::npos);
+    if (!gallery_testing::ChromiumAvailable()) GTEST_SKIP() << "chromium is not installed";
+    int pagesSeen = 0;
+    const std::vector<std::string> broken = gallery_testing::BrokenLinks(w->BatchListPage(), pagesSeen);
+    EXPECT_TRUE(broken.empty()) << broken.front();
 }
 
 TEST_F(Wizard, ABatchOfOneGalleryWritesTheRedirectPage) {

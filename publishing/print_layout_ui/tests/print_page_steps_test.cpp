@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
 
 #include <filesystem>
 
@@ -117,7 +120,8 @@ TEST_F(Steps, PrintingDisablesThePanelsWhileTheFilledSlotsPrint) {
             picture.LoadFromFile(file);
             return true;
         };
-        // Every photo fits its slot's shape: no question before the job.
+        // Every photo fits its slot's shape: no question before the job, only the printer's.
+        responder.Answer("PrintDialog", 1);
         w.BPrintClick();
         EXPECT_TRUE(w.Panel4->Enabled());
         EXPECT_EQ(w.BPrint->Caption(), "&Print");
@@ -135,6 +139,116 @@ TEST_F(Steps, TheFolderIsReloadedAfterAChange) {
         EXPECT_EQ(w.CoolListView1->GetListData().Count(), 4);
     });
     ShowPrintLayoutForFile(nullptr, files[0], 0);
+}
+
+}  // namespace
+}  // namespace publishing
+
+namespace publishing {
+namespace {
+
+// The bounding box of the red pixels, as fractions of the picture's width and height.
+QRectF RedArea(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    if (right < 0) return {};
+    return QRectF(double(left) / image.width(), double(top) / image.height(),
+                  double(right + 1 - left) / image.width(), double(bottom + 1 - top) / image.height());
+}
+
+TEST_F(Steps, ThePrintedPageIsThePreviewInBothOrientations) {
+    struct Case {
+        TPrinterOrientation orientation;
+        const char* pdf;
+    };
+    for (const Case c : {Case{poPortrait, "portrait.pdf"}, Case{poLandscape, "landscape.pdf"}}) {
+        const std::string pdf = dir / c.pdf;
+        // Letter with quarter-inch margins; the setup dialog's choice of orientation.
+        Printer().UsePdfPrinter(pdf, QPageSize::Letter, 0.25, 150);
+        QRectF shown, slot;
+        double templateAspect = 0, pixelX = 0, pixelY = 0;
+        OnWindow([&](TFZarnellPrintPage& w) {
+            w.CBShape->SetItemIndex(static_cast<int>(PhotoPreset::Size4x6));
+            w.CBShapeChange();
+            // The page turned after the photos were placed: the slots follow it.
+            Printer().SetOrientation(c.orientation);
+            EXPECT_EQ(w.PageSetupChanged(), c.orientation == poLandscape);
+            ASSERT_EQ(w.Slot(1)->FileName, files[0]);
+            ASSERT_EQ(w.SelectedSlot, 1);
+            Settle();
+            // The selected slot as the window shows it: its photo whole, no pattern over it.
+            const QImage preview = w.PLayout->grab().toImage();
+            {
+                const QRectF red = RedArea(preview);
+                const QRect inner(int(red.left() * preview.width()) + 2, int(red.top() * preview.height()) + 2,
+                                  int(red.width() * preview.width()) - 4, int(red.height() * preview.height()) - 4);
+                int other = 0;
+                for (int y = inner.top(); y <= inner.bottom(); ++y)
+                    for (int x = inner.left(); x <= inner.right(); ++x)
+                        if (qRed(preview.pixel(x, y)) < 200 || qGreen(preview.pixel(x, y)) > 60) ++other;
+                EXPECT_EQ(other, 0) << c.pdf << " of " << inner.width() * inner.height();
+            }
+            templateAspect = double(preview.width()) / preview.height();
+            pixelX = 1.0 / preview.width();
+            pixelY = 1.0 / preview.height();
+            shown = RedArea(preview);
+            // The slot as the template shows it, in fractions of the printable area.
+            const TRect b = w.Slot(1)->BoundsRect();
+            slot = QRectF(double(b.Left) / preview.width(), double(b.Top) / preview.height(),
+                          double(b.Right - b.Left) / preview.width(),
+                          double(b.Bottom - b.Top) / preview.height());
+            responder.Answer("PrintDialog", 1);
+            w.BPrintClick();
+        });
+        ShowPrintLayoutForFile(nullptr, files[0], 0);
+        ASSERT_FALSE(shown.isEmpty()) << c.pdf;
+        // The template has the printable area's shape: 8 x 10.5 inches, or 10.5 x 8 lying.
+        EXPECT_NEAR(templateAspect, c.orientation == poLandscape ? 10.5 / 8 : 8 / 10.5, 0.03) << c.pdf;
+
+        QProcess raster;
+        raster.start("pdftoppm", {"-r", "40", "-png", "-singlefile", QString::fromStdString(pdf),
+                                  QString::fromStdString(dir / "page")});
+        ASSERT_TRUE(raster.waitForFinished(60000));
+        const QImage page(QString::fromStdString(dir / "page.png"));
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(page.width() > page.height(), c.orientation == poLandscape) << c.pdf;
+        // The printable area inside the quarter-inch margins.
+        const QImage area = page.copy(10, 10, page.width() - 20, page.height() - 20);
+        const QRectF printed = RedArea(area);
+        ASSERT_FALSE(printed.isEmpty()) << c.pdf;
+        // The photo prints where the template shows its slot, at the slot's size (one pixel of
+        // the small test template is about 0.7 % of it).
+        EXPECT_NEAR(printed.left(), slot.left(), 0.02) << c.pdf;
+        EXPECT_NEAR(printed.top(), slot.top(), 0.02) << c.pdf;
+        EXPECT_NEAR(printed.width(), slot.width(), 0.02) << c.pdf;
+        EXPECT_NEAR(printed.height(), slot.height(), 0.02) << c.pdf;
+        // The slot's photo is shown inside it, as it prints: only the selected slot's frames
+        // (seven pixels) lie over its edges.
+        EXPECT_TRUE(slot.contains(shown.adjusted(0.001, 0.001, -0.001, -0.001))) << c.pdf;
+        EXPECT_NEAR(printed.left(), shown.left(), 8 * pixelX + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.top(), shown.top(), 8 * pixelY + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.width(), shown.width(), 16 * pixelX + 0.01) << c.pdf;
+        EXPECT_NEAR(printed.height(), shown.height(), 16 * pixelY + 0.01) << c.pdf;
+    }
+    Printer().SetOrientation(poPortrait);
+}
+
+TEST_F(Steps, PrintAsksForThePrinterFirst) {
+    OnWindow([&](TFZarnellPrintPage& w) {
+        responder.Answer("PrintDialog", 2);  // cancelled: no job
+        w.BPrintClick();
+    });
+    ShowPrintLayoutForFile(nullptr, files[0], 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "layout.pdf"));
 }
 
 }  // namespace

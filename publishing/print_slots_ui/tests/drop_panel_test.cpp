@@ -171,8 +171,13 @@ TEST_F(SlotsTest, LooksFitFrameAndCheckerboards) {
     slot.Info.CropInfo = TCropInfo{0, 0, 1500, 1000, 0, 0, 1, 1};
     slot.ShowSelected();
     EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(1, 5), clLime);
-    EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(11, 10), clWhite);  // x odd, y even
+    // Selected: the photo stays whole inside a white-blue-white frame.
+    EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(11, 10), clGray);
     EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(10, 10), clGray);
+    EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(3, 20), clWhite);
+    EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(4, 20), clBlue);
+    EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(20, 6), clWhite);
+    EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(7, 20), clGray);
     slot.ShowHovered();
     EXPECT_EQ(slot.ImageMain->Picture().Bitmap().PixelColor(10, 11), clYellow);  // x even, y odd
     // The clean copy keeps no marks.

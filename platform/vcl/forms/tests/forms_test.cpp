@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -423,6 +424,25 @@ TEST(Keys, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst) {
     EXPECT_EQ(order,
               (std::vector<std::string>{"form 16", "edit 16 shift", "form 66", "edit 66 shift", "form 88"}));
     EXPECT_EQ(edit->Text(), "ab") << "a swallowed key types nothing";
+}
+
+TEST(Keys, LettersWithoutAKeyCodeTypeTheirTextUnderKeyPreview) {
+    TForm form(nullptr);
+    auto* edit = NewControl<TEdit>(&form, &form, "Edit", 8, 8, 100, 21);
+    form.SetKeyPreview(true);
+    std::vector<int> seen;
+    form.OnKeyDown = [&](TObject*, Word& key, TShiftState) { seen.push_back(key); };
+    form.AfterConstruction();
+    Activate(form);
+    edit->SetFocus();
+    // "é", "ü" and "日" as a keyboard layout or an input method sends them: text without a
+    // key the virtual-key table knows.
+    for (const QChar c : QString::fromUtf8("\u00e9\u00fc\u65e5")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit->QtEdit(), &press);
+    }
+    EXPECT_EQ(edit->Text(), "\u00e9\u00fc\u65e5");
+    EXPECT_TRUE(seen.empty()) << "the form's handler gets no code of 0";
 }
 
 TEST(Keys, OnKeyPressCanSwallowOrReplaceTheCharacter) {
