@@ -14,6 +14,9 @@
 #include <map>
 #include <memory>
 
+#include <QDateTime>
+#include <QLocale>
+
 #include "core/base/drive_guard.h"
 #include "core/base/program_globals.h"
 #include "core/services/file_kinds.h"
@@ -569,3 +572,30 @@ TEST(SaveTarget, ReplaceFaultsKeepTheOldFileOutOfTheTrash) {
     EXPECT_FALSE(filetools::WriteSaveTarget(target, "newer", [](const std::string&) { return false; }));
     EXPECT_EQ(testing_support::ReadText(target), "new photo");
 }
+
+namespace {
+
+// The overwrite question names the folder as the path is written and the date as the user's
+// locale writes it.
+TEST(SaveImagePrompts, OverwriteQuestionWritesFolderAndDateAsTheLocaleDoes) {
+    const QLocale before;
+    // 18 December 2026, 03:19:28 as a file date.
+    const std::int32_t dosDate = ((2026 - 1980) << 25) | (12 << 21) | (18 << 16) | (3 << 11) | (19 << 5) | 14;
+    for (const char* locale : {"en_US", "de_DE", "en_GB"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(locale));
+        const filetools::TSavePrompt p =
+            filetools::OverwriteFilePrompt("/tmp/h2w/out/photo.jpg", 1234, dosDate);
+        const std::string want =
+            QLocale(locale)
+                .toString(QDateTime(QDate(2026, 12, 18), QTime(3, 19, 28)), QLocale::ShortFormat)
+                .toStdString();
+        EXPECT_NE(p.LongText.find("Folder:/tmp/h2w/out/\r"), std::string::npos) << p.LongText;
+        EXPECT_NE(p.LongText.find("\rDate  :" + want + "\r"), std::string::npos) << p.LongText;
+        EXPECT_EQ(p.LongText.find(" / "), std::string::npos) << p.LongText;
+        EXPECT_TRUE(p.YesNo);
+    }
+    QLocale::setDefault(before);
+}
+
+}  // namespace
