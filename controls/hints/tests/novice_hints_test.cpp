@@ -256,6 +256,25 @@ TEST_F(NoviceHints, HintBehindAModalDialogWaitsForItToClose) {
     EXPECT_TRUE(shownAtOnce);
 }
 
+// A hint already shown steps aside while a modal window opens over its window, and comes back
+// when that window has closed.
+TEST_F(NoviceHints, AShownHintStepsAsideForAModalWindowOverItsWindow) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    TFFormHint* shown = Show(2, 44);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->isVisible(); }, 2000));
+    TForm editor(nullptr);
+    editor.SetBounds(100, 100, 300, 200);
+    bool hiddenMeanwhile = false;
+    responder.Answer("TForm", mrOk, [&](TForm&) {
+        hiddenMeanwhile = QTest::qWaitFor([&] { return !shown->isVisible(); }, 2000);
+    });
+    editor.ShowModal();
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->isVisible(); }, 2000));
+}
+
 TEST_F(NoviceHints, ActionRunsAfterTheClick) {
     int runs = 0;
     TFFormHint* w = ShowNoviceHint(
