@@ -52,6 +52,8 @@ TFFormHint::TFFormHint(TComponent* AOwner) : core::TSnapForm(AOwner) {
     SetBorderStyle(bsNone);
     SetBorderIcons(0);
     SetFormStyle(fsStayOnTop);
+    // The box never takes the focus from the window the user types in.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
     SetPosition(poDefaultPosOnly);
     SetSelfPainted(true);
     setMouseTracking(true);
@@ -445,15 +447,38 @@ void TFFormHint::ReturnFocus() {
         f->activateWindow();
 }
 
-bool TFFormHint::HandleKeyDown(QKeyEvent*) {
-    // Keys never act on the box: the owner gets the focus back.
+bool TFFormHint::HandleKeyDown(QKeyEvent* e) {
+    // Keys never act on the box: the owner gets the focus back, and the key with it (a box that
+    // came up while the user typed must not swallow what was typed).
     ReturnFocus();
+    ForwardKey(e);
     return true;
 }
 
-bool TFFormHint::HandleKeyUp(QKeyEvent*) {
+bool TFFormHint::HandleKeyUp(QKeyEvent* e) {
     ReturnFocus();
+    ForwardKey(e);
     return true;
+}
+
+void TFFormHint::keyPressEvent(QKeyEvent* e) {
+    HandleKeyDown(e);
+    e->accept();
+}
+
+void TFFormHint::keyReleaseEvent(QKeyEvent* e) {
+    HandleKeyUp(e);
+    e->accept();
+}
+
+void TFFormHint::ForwardKey(QKeyEvent* e) {
+    if (!e || !ownerControl_) return;
+    QWidget* to = QApplication::focusWidget();
+    if (!to || to == this || isAncestorOf(to)) to = ownerControl_->InnerWidget();
+    if (!to || to == this || isAncestorOf(to)) return;
+    QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                   e->nativeModifiers(), e->text(), e->isAutoRepeat(), static_cast<quint16>(e->count()));
+    QCoreApplication::sendEvent(to, &copy);
 }
 
 void TFFormHint::wheelEvent(QWheelEvent* e) {
