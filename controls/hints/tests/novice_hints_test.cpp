@@ -318,14 +318,16 @@ TEST_F(NoviceHints, CloseBoxClicksCloseTheBox) {
     EXPECT_TRUE(NoviceHintShown(61)) << "closed with the close box: stays shown for the run";
 }
 
-TEST_F(NoviceHints, KeysAreSwallowed) {
+// Keys do nothing on the box itself: they go on to its owner, which gets the focus back (a
+// box that came up while the user typed must not eat what was typed).
+TEST_F(NoviceHints, KeysGoOnToTheOwner) {
     auto* edit = NewControl<TEdit>(owner.get(), owner.get(), "E", 10, 10, 100, 20);
     TFFormHint* w = ShowNoviceHint(2, 0, 62, {}, edit, "Keys do nothing here.");
     ASSERT_NE(w, nullptr);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(w, &press);
     EXPECT_TRUE(press.isAccepted());
-    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(edit->Text(), "a");
     EXPECT_TRUE(w->Visible());
 }
 
