@@ -599,3 +599,48 @@ TEST(SaveImagePrompts, OverwriteQuestionWritesFolderAndDateAsTheLocaleDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save window's JPEG of a phone photo that was turned upright tells the upright picture.
+TEST(SaveImageEncoding, AJpegOfATurnedPhotoCarriesItsUprightSizeAndOrientation) {
+    using testing_support::RunTool;
+    if (!testing_support::ToolAvailable("exiftool") ||
+        !testing_support::ToolAvailable(testing_support::kImageMagick))
+        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    testing_support::TempDir dir;
+    const std::string photo = dir / "phone.jpg", thumb = dir / "thumb.jpg";
+    ASSERT_EQ(RunTool(testing_support::kImageMagick, {"-size", "120x80", "xc:gray", photo}).exitCode, 0);
+    ASSERT_EQ(RunTool(testing_support::kImageMagick, {"-size", "48x32", "xc:green", thumb}).exitCode, 0);
+    ASSERT_EQ(RunTool("exiftool",
+                      {"-q", "-overwrite_original", "-JFIF:all=", "-n", "-Orientation=6",
+                       "-ExifImageWidth=120", "-ExifImageHeight=80", "-ThumbnailImage<=" + thumb, photo})
+                  .exitCode,
+              0);
+    formats::TJPEGImage loaded;
+    loaded.LoadFromFile(photo);
+    ASSERT_TRUE(loaded.ApplyExifOrientation());
+    filetools::TSaveEncoding e;
+    e.FileType = filetools::sftJPG;
+    e.KeepExif = true;
+    const std::string bytes = filetools::EncodeSaveImage(*loaded.GetBitmap(), e, loaded.ExifBlock());
+    const std::string saved = dir / "saved.jpg";
+    testing_support::WriteBytes(saved, bytes);
+    formats::TExifBlock block;
+    ASSERT_TRUE(formats::ReadExifBlockFromFile(saved, block));
+    formats::ExifTagValues v;
+    ASSERT_TRUE(formats::ReadExifTag(block.Data, formats::kExifTiffOffset, 274, v));
+    EXPECT_EQ(v.FirstValue, 1);
+    ASSERT_TRUE(formats::ReadExifTag(block.Data, formats::kExifTiffOffset, 40962, v));
+    EXPECT_EQ(v.FirstValue, 80);
+    ASSERT_TRUE(formats::ReadExifTag(block.Data, formats::kExifTiffOffset, 40963, v));
+    EXPECT_EQ(v.FirstValue, 120);
+    const std::string thumbnail = RunTool("exiftool", {"-b", "-ThumbnailImage", saved}).out;
+    const std::string extracted = dir / "t.jpg";
+    testing_support::WriteBytes(extracted, thumbnail);
+    const std::string dims =
+        RunTool(testing_support::kImageMagick, {extracted, "-format", "%wx%h", "info:"}).out;
+    EXPECT_EQ(dims, "80x120");  // the whole picture: it is smaller than a thumbnail may be
+}
+
+}  // namespace
