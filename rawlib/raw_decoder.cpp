@@ -368,7 +368,7 @@ std::int32_t RunRawInfo(const TRawFileAccess* access, TRawExifLocation* exifLoca
             }
         }
         if (!fromPreview) {
-            d.params.half_size = previewSelector == 1 ? 1 : 0;
+            d.params.half_size = previewSelector >= 1 ? 1 : 0;
             const int rc = s.raw->adjust_sizes_info_only();
             if (rc != LIBRAW_SUCCESS) result = MapOpenResult(rc);
             w = d.sizes.iwidth, h = d.sizes.iheight;

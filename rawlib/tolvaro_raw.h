@@ -44,7 +44,7 @@ typedef struct TRawDecodeSettings {
     uint8_t UseMultipliers;    // 32
     uint8_t Reserved33;        // 33
     uint8_t Reserved34;        // 34
-    uint8_t PreviewSelector;   // 35: 1 work on the embedded preview (reduced size)
+    uint8_t PreviewSelector;   // 35: 1 work on the embedded preview (reduced size), 2 reduced size
     uint8_t CameraBalance;     // 36
     uint8_t AutoBalance;       // 37
     uint8_t OutputColorSpace;  // 38
@@ -176,7 +176,7 @@ struct TRawImageSink {
 // What is in the file. With no table the library opens `fileName` itself. Selector 0
 // reports the size of the developed main image (turned as the camera asks), 1 the size
 // of the embedded preview (or, without a preview it can extract, the reduced-size
-// decode). The texts are NUL-terminated in their 64 bytes.
+// decode), 2 the size of the reduced-size decode. The texts are NUL-terminated in their 64 bytes.
 int32_t RawInfo(const TRawFileAccess* access, TRawExifLocation* exifLocation, TRawInfo* info,
                 const char* fileName, int32_t previewSelector, int32_t* width, int32_t* height,
                 int32_t* colors, int32_t* bits, char make[64], char model[64], char dateTaken[64],

@@ -84,6 +84,19 @@ bool StartsWithJpegSignature(const std::string& fileName) {
 }
 }  // namespace
 
+RawDecodeChoice ChooseRawDecode(std::uint8_t rawMode, bool fullSizeRequest, std::int32_t reportedWidth,
+                                std::int32_t boxWidth) {
+    constexpr std::int32_t kBest = -1, kFast = 0;
+    if (rawMode == 3) return {.preview = true};
+    if (fullSizeRequest) {
+        if (rawMode == 1) return {.interpolation = kFast};
+        if (rawMode == 2) return {.reduced = true, .interpolation = kFast};
+        return {.interpolation = kBest};
+    }
+    if (reportedWidth < boxWidth) return {.interpolation = kBest};
+    return {.reduced = true, .interpolation = kFast};
+}
+
 TCacheVariants BuildCacheVariants(const TCacheVariantsRequest& request, const TCacheLoadOptions& options) {
     TCacheVariants v;
     if (request.fullSize) {
@@ -461,13 +474,18 @@ bool TCacheFile::Decode(Request& rq, TPicture& picture) {
         TGraphic* graphic = picture.Graphic();
         if (!graphic) throw Exception("The file " + rq.FileName + " holds no picture");
         if (auto* raw = dynamic_cast<formats::TRAWImage*>(graphic)) {
+            // Outside preview mode the size is answered from the load; in preview mode asking it
+            // would decode the preview, and that decode would then be the picture whatever the
+            // quality chosen below.
+            raw->SetPreviewMode(false);
             pictureSize = {raw->Width(), raw->Height()};
             rq.Options->WasRaw = 1;
             special = true;
-            raw->SetPreviewMode(rq.Options->RawMode == 3);
             FitBoxToOrientation(rq, pictureSize[0], pictureSize[1]);
-            // The decode quality (full or half size) is chosen by the RAW class from its own
-            // settings; the mode reaches it through the preview choice above.
+            const RawDecodeChoice choice =
+                ChooseRawDecode(rq.Options->RawMode, rq.W == kNoLimit, pictureSize[0], rq.FitBoxWidth);
+            raw->SetDecodeQuality(choice.reduced, choice.interpolation);
+            raw->SetPreviewMode(choice.preview);
             raw->MakeText(label, value);
             rq.Summary.Make = Truncated(value, formats::kExifSummaryMakeWidth);
             raw->ModelText(label, value);

@@ -81,6 +81,19 @@ struct TCacheVariants {
     std::string FullSizeA;  // of cached full-size decodings worth reusing ("" + "SR0"/"SR1" tried)
     std::string FullSizeB;
 };
+// How a camera RAW picture is developed for a request: from its embedded preview (mode 3),
+// or at full size (best or fast interpolation) or half size. A full-size request follows the
+// loading quality (0 full and best, 1 full and fast, 2 half and fast); a request for a box
+// develops at full size with the best interpolation when the picture is narrower than the
+// box, else at half size with the fast one.
+struct RawDecodeChoice {
+    bool preview = false;
+    bool reduced = false;
+    std::int32_t interpolation = -1;  // LibRaw's quality: -1 its default (best), 0 linear (fast)
+};
+RawDecodeChoice ChooseRawDecode(std::uint8_t rawMode, bool fullSizeRequest, std::int32_t reportedWidth,
+                                std::int32_t boxWidth);
+
 // The facts of the request the variants depend on besides the load options.
 struct TCacheVariantsRequest {
     bool fullSize = false;

@@ -112,7 +112,7 @@ TCoolListView::TCoolListView(TComponent* AOwner) : TListView(AOwner) {
 
     supportedExtensions_ = SupportedExtensionList();
     LoadListCursors();
-    hintWindow_ = std::make_unique<TclvHintWindow>();
+    hintWindow_ = std::make_unique<TclvHintWindow>(this);
     font_.Assign(Font());
     SetReadOnly(true);
     TListView::SetCheckBoxes(false);

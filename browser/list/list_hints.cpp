@@ -1,6 +1,7 @@
 // list_hints.cpp — the file-property hint texts and the hint window.
 #include "browser/list/list_hints.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
@@ -116,7 +117,19 @@ std::string FormatFilePropertyHint(const TclvPropertyTexts& Texts,
 
 // ---- The hint window -------------------------------------------------------------------------
 
-TclvHintWindow::TclvHintWindow() : window_(std::make_unique<QLabel>(nullptr, Qt::ToolTip)) {
+namespace {
+// A modal window is open that does not hold `owner` (or, without an owner, any modal window).
+bool BlockedByModalWindow(const QWidget* owner) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    if (!owner) return true;
+    const QWidget* window = owner->window();
+    return window != modal && !modal->isAncestorOf(window);
+}
+}  // namespace
+
+TclvHintWindow::TclvHintWindow(QWidget* owner)
+    : window_(std::make_unique<QLabel>(nullptr, Qt::ToolTip)), owner_(owner) {
     QPalette p = window_->palette();
     p.setColor(QPalette::Window, ToQColor(clInfoBk));
     p.setColor(QPalette::WindowText, ToQColor(clInfoText));
@@ -141,6 +154,15 @@ std::string TclvHintWindow::Elided(const std::string& text, int width) const {
 }
 
 void TclvHintWindow::Show(const TRect& screenRect, const std::string& text) {
+    if (BlockedByModalWindow(owner_)) return;
+    if (!modalWatch_) {
+        modalWatch_ = std::make_unique<QTimer>();
+        modalWatch_->setInterval(100);
+        QObject::connect(modalWatch_.get(), &QTimer::timeout, [this] {
+            if (BlockedByModalWindow(owner_)) Hide();
+        });
+    }
+    modalWatch_->start();
     text_ = text;
     window_->setText(QString::fromStdString(text));
     window_->setWordWrap(true);
@@ -156,6 +178,7 @@ void TclvHintWindow::Show(const TRect& screenRect, const std::string& text) {
 
 void TclvHintWindow::Hide() {
     window_->hide();
+    if (modalWatch_) modalWatch_->stop();
     // the timer is stopped and let go: the next showing makes a new one
     if (hideTimer_) hideTimer_.release()->deleteLater();
 }

@@ -46,7 +46,9 @@ std::string HintSizeText(double value);
 // The property hint window: a tool-tip window in the info colours, hidden after 6,000 ms.
 class TclvHintWindow {
 public:
-    TclvHintWindow();
+    // `owner` is the widget whose pop-up this is: the pop-up neither shows nor stays while a
+    // modal window that does not hold the owner is open.
+    explicit TclvHintWindow(QWidget* owner = nullptr);
     ~TclvHintWindow();
     // The rectangle the text needs at most `maxWidth` pixels wide (widened by 3).
     TRect CalcHintRect(const std::string& text, int maxWidth) const;
@@ -60,7 +62,9 @@ public:
 
 private:
     std::unique_ptr<QLabel> window_;
-    std::unique_ptr<QTimer> hideTimer_;  // made when the hint is first shown
+    std::unique_ptr<QTimer> hideTimer_;   // made when the hint is first shown
+    std::unique_ptr<QTimer> modalWatch_;  // while shown: hides it under a modal window
+    QWidget* owner_ = nullptr;
     std::string text_;
 };
 

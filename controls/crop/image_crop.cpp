@@ -337,6 +337,8 @@ void TImageCrop::AutoCrop(TBitmap& bitmap, TRect r) {
 void TImageCrop::ApplyAspect() {
     frame_.ApplyAspect();
     StoreCorners();
+    // The rectangle the aspect left is the one shown (and the one a crop takes).
+    DrawCropArea(false, true);
     NotifyDimensions();
 }
 

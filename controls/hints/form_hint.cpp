@@ -52,6 +52,8 @@ TFFormHint::TFFormHint(TComponent* AOwner) : core::TSnapForm(AOwner) {
     SetBorderStyle(bsNone);
     SetBorderIcons(0);
     SetFormStyle(fsStayOnTop);
+    // The box never takes the focus from the window the user types in.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
     SetPosition(poDefaultPosOnly);
     SetSelfPainted(true);
     setMouseTracking(true);
@@ -448,19 +450,42 @@ void TFFormHint::ReturnFocus() {
 }
 
 bool TFFormHint::HandleKeyDown(QKeyEvent* e) {
-    // Esc closes the box as its close box does; other keys never act on it: the owner gets
-    // the focus back.
+    // Esc closes the box as its close box does; other keys never act on it: the owner gets the
+    // focus back, and the key with it (a box that came up while the user typed must not swallow
+    // what was typed).
     if (e && e->key() == Qt::Key_Escape && !Closing) {
         PressClose();
         return true;
     }
     ReturnFocus();
+    ForwardKey(e);
     return true;
 }
 
-bool TFFormHint::HandleKeyUp(QKeyEvent*) {
+bool TFFormHint::HandleKeyUp(QKeyEvent* e) {
     ReturnFocus();
+    ForwardKey(e);
     return true;
+}
+
+void TFFormHint::keyPressEvent(QKeyEvent* e) {
+    HandleKeyDown(e);
+    e->accept();
+}
+
+void TFFormHint::keyReleaseEvent(QKeyEvent* e) {
+    HandleKeyUp(e);
+    e->accept();
+}
+
+void TFFormHint::ForwardKey(QKeyEvent* e) {
+    if (!e || !ownerControl_) return;
+    QWidget* to = QApplication::focusWidget();
+    if (!to || to == this || isAncestorOf(to)) to = ownerControl_->InnerWidget();
+    if (!to || to == this || isAncestorOf(to)) return;
+    QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                   e->nativeModifiers(), e->text(), e->isAutoRepeat(), static_cast<quint16>(e->count()));
+    QCoreApplication::sendEvent(to, &copy);
 }
 
 void TFFormHint::wheelEvent(QWheelEvent* e) {

@@ -97,6 +97,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // Every key the box is given, focused or not, goes to its owner.
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     bool HandleKeyDown(QKeyEvent* e) override;
     bool HandleKeyUp(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -106,6 +109,8 @@ private:
     void AnimateClosing();
     void ApplyMarkup();
     void ReturnFocus();
+    // A key that reached the box goes on to the owner's focused control.
+    void ForwardKey(QKeyEvent* e);
     void ShowBoxTip(const TRect& box, const std::string& text);
     void FormClose(TCloseAction& action);
 

@@ -114,7 +114,10 @@ TPoint OwnerOrigin(TControl* owner) {
     return owner->ClientToScreen(Point(0, 0));
 }
 
+void StepAsideForModalWindows(TFFormHint& w);
+
 void ShowModeless(TFFormHint& w, bool ownerlessRich) {
+    StepAsideForModalWindows(w);
     w.Show();
     w.PlaceOnScreen();
     w.ShowPlaced();
@@ -135,6 +138,27 @@ bool BehindModalWindow(const TFFormHint& w) {
     // A tool window shown during the modal run (the colour editor's region panel) belongs to
     // the modal window, and its hints show at once.
     return core::IsWindowBlockedByModal(owner->window());
+}
+
+// A shown box of a window that a modal window then opens over steps aside: hidden while the
+// modal window blocks its window, shown again where it was when that ends.
+void StepAsideForModalWindows(TFFormHint& w) {
+    if (w.findChild<QTimer*>(QStringLiteral("asideForModal"), Qt::FindDirectChildrenOnly)) return;
+    auto* watch = new QTimer(&w);  // ends with the hint
+    watch->setObjectName(QStringLiteral("asideForModal"));
+    watch->setInterval(100);
+    QObject::connect(watch, &QTimer::timeout, &w, [&w] {
+        if (w.Closing) return;
+        const bool behind = BehindModalWindow(w);
+        if (behind && w.isVisible()) {
+            w.setProperty("steppedAside", true);
+            w.hide();
+        } else if (!behind && w.property("steppedAside").toBool()) {
+            w.setProperty("steppedAside", false);
+            w.show();
+        }
+    });
+    watch->start();
 }
 
 void ShowWhenModalEnds(TFFormHint& w, bool ownerlessRich) {

@@ -53,6 +53,8 @@ void RebuildAsBitmap(TPicture& picture, TPixelFormat format, bool fresh) {
     auto drawn =
         std::make_unique<TBitmap>(width, height, pf24bit);  // raises EOutOfResources past the pixel limit
     TBitmap& temp = *drawn;
+    // Transparent pixels end on white, as the thumbnail cells show them.
+    if (graphic && graphic->Transparent() && !temp.Empty()) FillColor(temp, clWhite);
     if (graphic && !graphic->Empty()) DrawCopy(temp.Canvas(), 0, 0, graphic);
     if (format != pf24bit) temp.SetPixelFormat(format);
 
@@ -171,7 +173,8 @@ bool GraphicToBitmap24(TGraphic* graphic, TBitmap& bitmap, bool onWhite) {
             bitmap.SetHeight(height);
             bitmap.SetWidth(width);
         }
-        if (onWhite && !bitmap.Empty()) {
+        // Transparent pixels end on white, as the thumbnail cells show them.
+        if ((onWhite || (graphic && graphic != &bitmap && graphic->Transparent())) && !bitmap.Empty()) {
             for (int y = 0; y < height; ++y)
                 std::memset(bitmap.ScanLine(y), 0xFF, static_cast<std::size_t>(width) * 3);
             bitmap.Changed();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/services/file_kinds.h"
+#include "formats/exif/exif_fitting.h"
 #include "formats/gif/gif_graphic.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/png/png_image_data.h"
@@ -115,9 +116,12 @@ std::int32_t SavePng(const std::string& fileName, TPicture& picture, const forma
     png.FilterSet = formats::pfSub;
     png.DeflateLevel = 6;
     // The block's bytes, one character each, as the loader reads them back.
-    if (exif.Present)
+    if (exif.Present) {
+        formats::TExifBlock fitted = exif;
+        formats::FitExifBlockToPicture(fitted, source.get());
         png.AddTextChunk("Properties",
-                         std::string(reinterpret_cast<const char*>(exif.Data.data()), exif.Data.size()));
+                         std::string(reinterpret_cast<const char*>(fitted.Data.data()), fitted.Data.size()));
+    }
     png.SaveToFile(fileName);
     return kSaveWritten;
 }
@@ -132,7 +136,10 @@ std::string EncodeJpeg(std::int32_t quality, TPicture& picture, const formats::T
     jpeg.SetGrayscale(false);
     PictureBitmap source(picture);
     jpeg.Assign(&source.get());
-    jpeg.SetExifBlock(exif.Present, static_cast<std::int32_t>(exif.Data.size()), exif.Data.data());
+    // The block tells the size, orientation and thumbnail of the pixels written with it.
+    formats::TExifBlock fitted = exif;
+    formats::FitExifBlockToPicture(fitted, source.get());
+    jpeg.SetExifBlock(fitted.Present, static_cast<std::int32_t>(fitted.Data.size()), fitted.Data.data());
     jpeg.Compress();
     jpeg.EnsureCompressed();
     TMemoryStream stream;

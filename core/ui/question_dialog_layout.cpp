@@ -45,7 +45,8 @@ std::string PrepareMultiAskText(const std::string& text) {
     std::size_t first = 0, last = s.size();
     while (first < last && control(s[first])) ++first;
     while (last > first && control(s[last - 1])) --last;
-    return SpaceAroundSlashes(std::string_view(s).substr(first, last - first));
+    // Paths stay as they are written; a long one wraps at its slashes when drawn.
+    return s.substr(first, last - first);
 }
 
 MultiAskLayout LayoutMultiAsk(const MultiAskLayoutInput& in, const MultiAskMeasure& measure) {

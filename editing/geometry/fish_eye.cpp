@@ -75,11 +75,21 @@ double FishEyeEnlargeFactor(int amount, bool reverse) {
     return std::min(reverse ? 1 + 1.1 * a : 1 + 0.5 * a, 1.5);
 }
 
-TFishEyeResult RenderFishEye(const TRenderContext& c, const TFishEyeInput& in, TBitmap& source,
-                             TBitmap& dest) {
+namespace {
+
+// One run of the warp over a W x H source. With `source` and `dest` it draws; without them it only
+// finds the size the drawing would have (the automatic crop's extent), by the same steps.
+struct FishEyeRun {
     TFishEyeResult result;
+    int width = 0, height = 0;  // the output's size
+};
+
+FishEyeRun RunFishEye(const TRenderContext& c, const TFishEyeInput& in, int sourceW, int sourceH,
+                      TBitmap* source, TBitmap* dest) {
+    FishEyeRun run;
+    TFishEyeResult& result = run.result;
     Warp warp;
-    warp.W = source.Width(), warp.H = source.Height();
+    warp.W = sourceW, warp.H = sourceH;
     warp.reverse = in.reverse, warp.autoCrop = in.autoCrop;
     warp.S = FishEyeStrength(in.amount, in.reverse, warp.W, warp.H);
     const int W = warp.W, H = warp.H;
@@ -97,8 +107,10 @@ TFishEyeResult RenderFishEye(const TRenderContext& c, const TFishEyeInput& in, T
         destW = Round(W * b), destH = Round(H * b);
         U = b;
     }
-    MakeFilledDestination(dest, destW, destH, c.background);
-    destW = dest.Width(), destH = dest.Height();
+    if (dest) {
+        MakeFilledDestination(*dest, destW, destH, c.background);
+        destW = dest->Width(), destH = dest->Height();
+    }
 
     // The zoom at which the visible picture just reaches the first output row or column.
     double k = 1000, step = 500;
@@ -135,7 +147,7 @@ TFishEyeResult RenderFishEye(const TRenderContext& c, const TFishEyeInput& in, T
     }
     const double cx = W * in.rollX / 200.0 + W / 2.0, cy = H * in.rollY / 200.0 + H / 2.0;
 
-    const TRowTable src = RowsOf(source);
+    const TRowTable src = source ? RowsOf(*source) : TRowTable{};
     const double w = 1 / U;
     const double boxLimit = c.fullQuality ? 70 : 20;
     int minCol = INT_MAX, maxCol = -INT_MAX, minRow = INT_MAX, maxRow = -INT_MAX;
@@ -144,49 +156,74 @@ TFishEyeResult RenderFishEye(const TRenderContext& c, const TFishEyeInput& in, T
     for (double yo = firstRow; yo <= lastRow; yo += w) {
         const int drow = Round((yo - offY) * U);
         if (drow >= 0 && drow < destH) {
-            std::uint8_t* line = dest.ScanLine(drow);
+            std::uint8_t* line = dest ? dest->ScanLine(drow) : nullptr;
             for (double xo = firstCol; xo <= lastCol; xo += w) {
                 const auto m = FishEyeMap(xo, yo, cx, cy, k, warp.S);
                 if (!m || !warp.Inside(m)) continue;
                 const int dcol = Round(U * (xo - offX));
                 if (dcol < 0 || dcol >= destW) continue;
-                double bx = 1, by = 1;
-                if (const auto n = FishEyeMap(xo + w, yo + w, cx, cy, k, warp.S)) {
-                    bx = std::min(std::fabs(n->x - m->x), boxLimit);
-                    by = std::min(std::fabs(n->y - m->y), boxLimit);
+                if (line) {
+                    double bx = 1, by = 1;
+                    if (const auto n = FishEyeMap(xo + w, yo + w, cx, cy, k, warp.S)) {
+                        bx = std::min(std::fabs(n->x - m->x), boxLimit);
+                        by = std::min(std::fabs(n->y - m->y), boxLimit);
+                    }
+                    std::uint8_t* p = line + 3 * dcol;
+                    AreaSample({.width = W,
+                                .height = H,
+                                .x = static_cast<float>(m->x - 0.5),
+                                .y = static_cast<float>(m->y - 0.5),
+                                .boxW = static_cast<float>(bx),
+                                .boxH = static_cast<float>(by)},
+                               src, p);
                 }
-                std::uint8_t* p = line + 3 * dcol;
-                AreaSample({.width = W,
-                            .height = H,
-                            .x = static_cast<float>(m->x - 0.5),
-                            .y = static_cast<float>(m->y - 0.5),
-                            .boxW = static_cast<float>(bx),
-                            .boxH = static_cast<float>(by)},
-                           src, p);
                 minCol = std::min(minCol, dcol), maxCol = std::max(maxCol, dcol);
                 minRow = std::min(minRow, drow), maxRow = std::max(maxRow, drow);
             }
         }
-        if (c.progress) c.progress(std::clamp(Round(100 * (yo + 1) / H), 0, 100));
+        if (c.progress && dest) c.progress(std::clamp(Round(100 * (yo + 1) / H), 0, 100));
     }
 
+    run.width = destW, run.height = destH;
     double cw = 1, ch = 1;
     if (in.autoCrop && !in.reverse && minCol != INT_MAX) {
         const int cropW = maxCol - minCol + 1, cropH = maxRow - minRow + 1;
-        for (int y = 0; y < cropH; ++y)
-            std::memmove(dest.ScanLine(y), dest.ScanLine(minRow + y) + 3 * minCol,
-                         static_cast<std::size_t>(3 * cropW));
+        if (dest) {
+            for (int y = 0; y < cropH; ++y)
+                std::memmove(dest->ScanLine(y), dest->ScanLine(minRow + y) + 3 * minCol,
+                             static_cast<std::size_t>(3 * cropW));
+            dest->SetWidth(cropW);
+            dest->SetHeight(cropH);
+        }
         cw = static_cast<double>(destW) / cropW;
         ch = static_cast<double>(destH) / cropH;
-        dest.SetWidth(cropW);
-        dest.SetHeight(cropH);
+        run.width = cropW, run.height = cropH;
     }
     double fullW = c.fullWidth > 0 ? c.fullWidth : W, fullH = c.fullHeight > 0 ? c.fullHeight : H;
     if (c.allowEnlarge) fullW *= b, fullH *= b;
     result.sizeLabel = "Final Image Dimension: " + std::to_string(Round(fullW / cw)) + " x " +
                        std::to_string(Round(fullH / ch));
-    dest.Changed();
-    return result;
+    if (dest) dest->Changed();
+    return run;
+}
+
+}  // namespace
+
+TFishEyeResult RenderFishEye(const TRenderContext& c, const TFishEyeInput& in, TBitmap& source,
+                             TBitmap& dest) {
+    FishEyeRun run = RunFishEye(c, in, source.Width(), source.Height(), &source, &dest);
+    // A preview of a larger picture announces the size the apply will give: the same steps on
+    // the full-size picture, measured without drawing (the crop's extent does not scale exactly).
+    if (!c.fullQuality && c.fullWidth > 0 && c.fullHeight > 0) {
+        TRenderContext full = c;
+        full.fullQuality = true;
+        full.progress = nullptr;
+        full.fullWidth = full.fullHeight = 0;
+        const FishEyeRun measured = RunFishEye(full, in, c.fullWidth, c.fullHeight, nullptr, nullptr);
+        run.result.sizeLabel = "Final Image Dimension: " + std::to_string(measured.width) + " x " +
+                               std::to_string(measured.height);
+    }
+    return run.result;
 }
 
 }  // namespace editing

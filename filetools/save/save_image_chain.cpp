@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <QDateTime>
+#include <QLocale>
 #include <exception>
 
 #include "core/base/drive_guard.h"
@@ -92,8 +94,16 @@ TSavePrompt ChangedExtensionPrompt() {
         {"-&Ok"}};
 }
 
+namespace {
+std::string LocaleDateTimeText(TDateTime value) {
+    // The wall-clock fields of the value, written the way the user's locale writes a date and time.
+    const QDateTime fields = QDateTime::fromSecsSinceEpoch(DateTimeToUnix(value), Qt::UTC);
+    return QLocale().toString(QDateTime(fields.date(), fields.time()), QLocale::ShortFormat).toStdString();
+}
+}  // namespace
+
 TSavePrompt OverwriteFilePrompt(const std::string& target, std::int64_t size, std::int32_t dosDate) {
-    const std::string date = dosDate == -1 ? std::string() : DateTimeToStr(FileDateToDateTime(dosDate));
+    const std::string date = dosDate == -1 ? std::string() : LocaleDateTimeText(FileDateToDateTime(dosDate));
     TSavePrompt p{"Overwrite file...",
                   "You are about to overwrite a file.\r\rAre you sure you want to overwrite?",
                   "Folder:" + FolderOfPath(target) + "\rFile  :" + FileNameOf(target) +

@@ -14,6 +14,7 @@
 #include "core/base/drive_guard.h"
 #include "core/base/path_helpers.h"
 #include "core/services/file_kinds.h"
+#include "formats/exif/exif_fitting.h"
 #include "formats/gif/gif_graphic.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/png/png_image_data.h"
@@ -167,9 +168,12 @@ std::string EncodeJpegWith(const TBitmap& picture, const TSaveEncoding& e, const
     jpeg.SetPixelFormat(formats::jf24Bit);
     jpeg.SetCompressionQuality(static_cast<std::uint8_t>(std::clamp(e.JpegQuality, 1, 100)));
     jpeg.Assign(&picture);
-    if (e.KeepExif && exif.Present)
-        jpeg.SetExifBlock(true, static_cast<std::int32_t>(exif.Data.size()), exif.Data.data());
-    else
+    if (e.KeepExif && exif.Present) {
+        // The block tells the size, orientation and thumbnail of the pixels written with it.
+        formats::TExifBlock fitted = exif;
+        formats::FitExifBlockToPicture(fitted, picture);
+        jpeg.SetExifBlock(true, static_cast<std::int32_t>(fitted.Data.size()), fitted.Data.data());
+    } else
         jpeg.SetExifBlock(false, 0, nullptr);
     jpeg.Compress();
     TMemoryStream stream;
@@ -183,9 +187,12 @@ std::string EncodePngWith(const TBitmap& picture, std::uint8_t filters, std::uin
     png.Assign(&picture);
     png.FilterSet = filters;
     png.DeflateLevel = level;
-    if (withExif && exif.Present)
+    if (withExif && exif.Present) {
+        formats::TExifBlock fitted = exif;
+        formats::FitExifBlockToPicture(fitted, picture);
         png.AddTextChunk("Properties",
-                         std::string(reinterpret_cast<const char*>(exif.Data.data()), exif.Data.size()));
+                         std::string(reinterpret_cast<const char*>(fitted.Data.data()), fitted.Data.size()));
+    }
     TMemoryStream stream;
     png.SaveToStream(stream);
     return StreamBytes(stream);

@@ -99,8 +99,9 @@ struct TSaveEncoding {
 TSaveEncoding SaveEncodingOf(const TSaveImageSettings& settings, bool keepExifTicked);
 
 // The file bytes of the picture (a 24-bit bitmap) in the chosen type. PNG uses row filter {Sub},
-// level 6 and, with KeepExif and a present block, the "Properties" text chunk holding the block
-// byte for byte. Raises on failure.
+// level 6 and, with KeepExif and a present block, the "Properties" text chunk holding the block;
+// JPEG and PNG carry the block fitted to the picture (formats::FitExifBlockToPicture: its size,
+// Orientation and thumbnail; byte for byte when the picture matches it). Raises on failure.
 std::string EncodeSaveImage(const TBitmap& picture, const TSaveEncoding& encoding,
                             const formats::TExifBlock& exif);
 

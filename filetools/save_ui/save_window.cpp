@@ -80,6 +80,24 @@ TLabel* MakeLabel(TFZarnellSave* form, TWinControl* parent, const char* name, in
     return label;
 }
 
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeSaveAsDialog(const std::string& folder, const std::string& fileName,
+                                              const std::string& defaultExt, std::int32_t filterIndex) {
+    auto dialog = std::make_unique<QFileDialog>(nullptr, "Save As", QString::fromStdString(folder));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The window asks about an existing file itself, once, with its own question.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setNameFilters(QString(kFilter).split(";;"));
+    dialog->selectNameFilter(dialog->nameFilters().value(filterIndex - 1));
+    dialog->setDefaultSuffix(QString::fromStdString(defaultExt));
+    dialog->selectFile(QString::fromStdString(fileName + "." + defaultExt));
+    return dialog;
+}
+
+namespace {
+
 // The window's questions through the program's dialogs, its file dialog and the trash.
 class WindowHost : public TSaveImageHost {
 public:
@@ -97,16 +115,10 @@ public:
         RunModalWindow(
             "SaveDialog",
             [&] {
-                QFileDialog dialog(nullptr, "Save As", QString::fromStdString(folder));
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.setFileMode(QFileDialog::AnyFile);
-                dialog.setNameFilters(QString(kFilter).split(";;"));
-                dialog.selectNameFilter(dialog.nameFilters().value(filterIndex - 1));
-                dialog.setDefaultSuffix(QString::fromStdString(defaultExt));
-                dialog.selectFile(QString::fromStdString(fileName + "." + defaultExt));
-                if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                const auto dialog = MakeSaveAsDialog(folder, fileName, defaultExt, filterIndex);
+                if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
                     return int(mrCancel);
-                chosen = dialog.selectedFiles().front().toStdString();
+                chosen = dialog->selectedFiles().front().toStdString();
                 return int(mrOk);
             },
             [&](const TModalAnswer& a) {

@@ -13,6 +13,7 @@
 #include "filetools/save/save_image_chain.h"
 #include "formats/exif/exif_block.h"
 
+class QFileDialog;
 class TBitmap;
 class TCheckBox;
 class TImage;
@@ -29,6 +30,11 @@ class TxpCoolTrackBar;
 }  // namespace controls
 
 namespace filetools {
+
+// The "Save File As..." file dialog: the save mode, the file types with the chosen one selected,
+// the proposed name; it does not ask about an existing file (the window's own question does).
+std::unique_ptr<QFileDialog> MakeSaveAsDialog(const std::string& folder, const std::string& fileName,
+                                              const std::string& defaultExt, std::int32_t filterIndex);
 
 // A framed group of radio buttons with its caption (the class library's radio group).
 struct TSaveRadioGroup {

@@ -249,15 +249,13 @@ void RawSinkHistogram(const TRawHistogramRequest& request, std::int32_t* histogr
     const int channels = std::clamp(colors, 1, 4);
     const TRawPixel* pixels = request.image;
     TRAWImage* host = request.host;
-    // The central window, in the dimensions as the library passed them.
-    const std::int32_t rowLow = dim1 / 3, rowHigh = std::min(rows - 1, 2 * (dim1 / 3));
-    const std::int32_t colLow = dim2 / 3, colHigh = std::min(columns - 1, 2 * (dim2 / 3));
+    // The white levels of modes 1 and 2 are taken from the whole picture: a level found in a
+    // part of it (a dark centre) would burn out the brighter rest.
     for (std::int32_t r = 0; r < rows; ++r) {
         if (r % 8 == 0 && host) RawSinkProgress(1, rows, r, host, "Making Histogram");
         const TRawPixel* row = pixels + std::int64_t(r) * columns;
         if (mode == 1 || mode == 2) {
-            if (r < rowLow || r > rowHigh) continue;
-            for (std::int32_t c = colLow; c <= colHigh; ++c) {
+            for (std::int32_t c = 0; c < columns; ++c) {
                 std::uint16_t top = 0;
                 for (int ch = 0; ch < channels; ++ch) top = std::max(top, row[c][ch]);
                 ++histogram[top >> 3];
@@ -299,12 +297,15 @@ std::uint16_t WhiteLevelByMedian(const std::int32_t* h, float factor) {
     std::int64_t upper = 0;
     for (int b = median; b <= end; ++b) upper += h[b];
     const double target = std::nearbyint(static_cast<double>(upper) * factor);
+    // The white level is the lowest bin above which no more than the target lies: every
+    // value from it up is drawn white, so that is what is clipped.
     sum = 0;
     int b = end;
     for (; b > 0; --b) {
         sum += h[b];
         if (sum > target) break;
     }
+    if (b < end) ++b;
     return static_cast<std::uint16_t>(b == kBins - 2 ? kBins - 1 : b);
 }
 

@@ -330,8 +330,14 @@ void TRAWImage::Draw(TCanvas& canvas, const TRect& rect) {
 void TRAWImage::SetPreviewMode(bool preview) {
     if (preview == previewMode_) return;
     previewMode_ = preview;
-    previewSelector_ = preview ? 1 : 0;
+    previewSelector_ = preview ? 1 : reduced_ ? 2 : 0;
     Changed();
+}
+
+void TRAWImage::SetDecodeQuality(bool reduced, std::int32_t interpolation) {
+    reduced_ = reduced;
+    interpolation_ = interpolation;
+    if (!previewMode_) previewSelector_ = reduced ? 2 : 0;
 }
 
 bool TRAWImage::SwapsWidthHeight() const {
@@ -379,6 +385,7 @@ TRawDecodeSettings TRAWImage::PrepareDecodeSettings() const {
     d.Multipliers[3] = c.ScaleG2;
     d.UseMultipliers = c.UseMultipliers ? 1 : 0;
     d.PreviewSelector = static_cast<std::uint8_t>(previewSelector_);
+    if (!previewMode_) d.Quality = interpolation_;
     d.CameraBalance = c.CameraBalance ? 1 : 0;
     d.AutoBalance = c.AutoBalance ? 1 : 0;
     d.OutputColorSpace = static_cast<std::uint8_t>(std::clamp(c.ColorSpace, 0, 255));

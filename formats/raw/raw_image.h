@@ -112,6 +112,12 @@ public:
 
     bool PreviewMode() const { return previewMode_; }
     void SetPreviewMode(bool preview);
+    // Outside preview mode: the size and interpolation of the development. Reduced develops
+    // at half the sensor's width and height (never from the embedded preview); otherwise at
+    // the library's full output size. Interpolation is LibRaw's quality number (0 linear, the
+    // fast one; -1 the library's default, its best).
+    bool ReducedDecode() const { return reduced_; }
+    void SetDecodeQuality(bool reduced, std::int32_t interpolation);
     const TRawConversionSettings& ConversionSettings() const { return settings_; }
     void SetConversionSettings(const TRawConversionSettings& settings) { settings_ = settings; }
 
@@ -200,6 +206,8 @@ private:
     std::int32_t width_ = 0, height_ = 0;
     std::int32_t rawWidth_ = -1, rawHeight_ = -1;
     std::int32_t previewSelector_ = 1;
+    bool reduced_ = false;
+    std::int32_t interpolation_ = -1;
     bool paletteModified_ = false;
     TRawDevelopHook developHook_;
     bool noCameraMultipliers_ = false;

@@ -453,3 +453,35 @@ TEST_F(DecodedCache, HitsFromMemoryAreTheFilesPixels) {
     EXPECT_EQ(Get(b, 600, 600).red, 2);
     EXPECT_EQ(Find(b)->Pixels, nullptr);
 }
+
+namespace {
+
+// A PNG with an alpha channel is shown with its transparent pixels on white (as its thumbnail
+// cell shows them) and its half-transparent ones blended with white, never on black.
+TEST_F(DecodedCache, TransparentPixelsOfAPngEndOnWhite) {
+    if (!testing_support::ToolAvailable(testing_support::kImageMagick)) GTEST_SKIP() << "ImageMagick missing";
+    const std::string f = dir / "alpha.png";
+    ASSERT_EQ(testing_support::RunTool(testing_support::kImageMagick,
+                                       {"-size", "20x10", "xc:none", "-fill", "rgba(255,0,0,0.5)", "-draw",
+                                        "rectangle 10,0 19,9", "PNG32:" + f})
+                  .exitCode,
+              0);
+    for (bool fullSize : {true, false}) {
+        SCOPED_TRACE(fullSize ? "full size" : "in a box");
+        TPicture picture;
+        TCacheFile::PictureRequest rq;
+        rq.file = f;
+        rq.box = fullSize ? TSize{0, 0} : TSize{10, 10};
+        rq.noStore = fullSize;
+        cache->GetPicture(rq, picture);
+        ASSERT_EQ(picture.Bitmap().PixelFormat(), pf24bit);
+        const TColor clear = picture.Bitmap().PixelColor(1, 1);
+        EXPECT_EQ(clear, clWhite);
+        const TColor half = picture.Bitmap().PixelColor(picture.Width() - 2, 1);
+        EXPECT_NEAR(GetRValue(half), 255, 2);
+        EXPECT_NEAR(GetGValue(half), 127, 3);
+        EXPECT_NEAR(GetBValue(half), 127, 3);
+    }
+}
+
+}  // namespace

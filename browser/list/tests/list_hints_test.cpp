@@ -2,6 +2,11 @@
 // scanned, and the not-available texts of a missing file and of a shortcut whose target is gone.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
 #include "browser/list/list_hints.h"
 
 namespace browser {
@@ -81,6 +86,41 @@ TEST(PropertyHint, MissingFileShowsOnlyTheNotAvailableText) {
     EXPECT_NE(NotAvailableText(true).find(
                   "File was a SHORTCUT and the real file pointed to by the shortcut could not be found!"),
               std::string::npos);
+}
+
+// The file list's pop-up never stands over a modal window that opened over the list's window:
+// it goes when the window opens and does not come while it is open.
+TEST(PropertyHintWindow, StandsAsideForAModalWindowOverTheList) {
+    QWidget main;
+    main.setGeometry(50, 50, 400, 300);
+    main.show();
+    TclvHintWindow hint(&main);
+    hint.Show(Rect(60, 60, 260, 160), "File Properties:");
+    EXPECT_TRUE(hint.Visible());
+    QDialog editor;
+    editor.setGeometry(100, 100, 300, 200);
+    bool goneMeanwhile = false, refused = false;
+    QTimer::singleShot(0, &editor, [&] {
+        goneMeanwhile = QTest::qWaitFor([&] { return !hint.Visible(); }, 2000);
+        hint.Show(Rect(60, 60, 260, 160), "File Properties:");
+        refused = !hint.Visible();
+        editor.accept();
+    });
+    editor.exec();
+    EXPECT_TRUE(goneMeanwhile);
+    EXPECT_TRUE(refused);
+    // A list inside the modal window itself shows its pop-up.
+    QDialog holder;
+    QWidget inside(&holder);
+    TclvHintWindow own(&inside);
+    bool shown = false;
+    QTimer::singleShot(0, &holder, [&] {
+        own.Show(Rect(60, 60, 260, 160), "File Properties:");
+        shown = own.Visible();
+        holder.accept();
+    });
+    holder.exec();
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -272,3 +272,64 @@ TEST(CropCursors, RegisteredWithTheirHotSpots) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the handle of `corner` is drawn, in the control's coordinates: its window's shape.
+QRegion DrawnHandle(TImageCrop& crop, int corner) {
+    QWidget* h = crop.HandleWindow(corner);
+    return h->mask().translated(h->pos());
+}
+
+}  // namespace
+
+// A press anywhere on a drawn handle grabs that handle, also after the aspect ratio moved the
+// rectangle, and a press on the middle of each drawn side starts that side's resize.
+TEST(ImageCrop, EveryDrawnHandleAndSideIsGrabbedWhereItIsDrawn) {
+    PanelCrop f(618, 419);
+    auto pic = GreyPicture(600, 400);
+    f.crop->LoadPicture(*pic, true);
+    f.crop->SelectWholeImage(true);
+    f.crop->SeticAspect(1.333);  // the whole 3 : 2 picture becomes a 4 : 3 rectangle
+    const TRect r = f.crop->GetDisplayCropRect();
+    EXPECT_LT(r.Width(), f.crop->Frame().DisplayWidth());
+    const auto placed = f.crop->Frame().HandlePositions();
+    for (int corner = 1; corner <= 4; ++corner) {
+        SCOPED_TRACE(corner);
+        QWidget* handle = f.crop->HandleWindow(corner);
+        EXPECT_EQ(handle->pos(), QPoint(placed[corner - 1].X, placed[corner - 1].Y));
+        const QRegion drawn = DrawnHandle(*f.crop, corner);
+        ASSERT_FALSE(drawn.isEmpty());
+        int points = 0;
+        for (const QRect& run : drawn)
+            for (int y = run.top(); y <= run.bottom(); ++y)
+                for (int x = run.left(); x <= run.right(); ++x) {
+                    QWidget* hit = f.crop->childAt(x, y);
+                    if (hit != handle)
+                        ADD_FAILURE() << "(" << x << ", " << y << ") does not reach the handle";
+                    ++points;
+                }
+        EXPECT_GT(points, 200);
+    }
+    // The frame is drawn one pixel outside the rectangle; the sides' zones lie on it.
+    const int midX = kCropOffsetX + (r.Left + r.Right) / 2, midY = kCropOffsetY + (r.Top + r.Bottom) / 2;
+    struct Side {
+        TICOverEdge edge;
+        int x, y;
+    };
+    for (const Side& s :
+         {Side{oeLeft, kCropOffsetX + r.Left - 1, midY}, Side{oeTop, midX, kCropOffsetY + r.Top - 1},
+          Side{oeRight, kCropOffsetX + r.Right, midY}, Side{oeBottom, midX, kCropOffsetY + r.Bottom}}) {
+        SCOPED_TRACE(int(s.edge));
+        EXPECT_EQ(f.crop->Frame().PressEdge(s.x, s.y), s.edge);
+    }
+    // What is drawn is the rectangle: dimmed just outside its right side, clear inside.
+    const TBitmap& shown = f.crop->DisplayBitmap();
+    auto dimmed = [&](int x, int y0) {
+        for (int y = y0; y < y0 + 2; ++y)
+            if (shown.PixelColor(x, y) == clWhite || shown.PixelColor(x, y) == clBlack) return true;
+        return false;
+    };
+    EXPECT_TRUE(dimmed(r.Right + 5, 100));
+    EXPECT_FALSE(dimmed(r.Right - 5, 100));
+}

@@ -257,6 +257,25 @@ TEST_F(NoviceHints, HintBehindAModalDialogWaitsForItToClose) {
     EXPECT_TRUE(shownAtOnce);
 }
 
+// A hint already shown steps aside while a modal window opens over its window, and comes back
+// when that window has closed.
+TEST_F(NoviceHints, AShownHintStepsAsideForAModalWindowOverItsWindow) {
+    TModalResponder responder;
+    responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    TFFormHint* shown = Show(2, 44);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->isVisible(); }, 2000));
+    TForm editor(nullptr);
+    editor.SetBounds(100, 100, 300, 200);
+    bool hiddenMeanwhile = false;
+    responder.Answer("TForm", mrOk, [&](TForm&) {
+        hiddenMeanwhile = QTest::qWaitFor([&] { return !shown->isVisible(); }, 2000);
+    });
+    editor.ShowModal();
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->isVisible(); }, 2000));
+}
+
 TEST_F(NoviceHints, ActionRunsAfterTheClick) {
     int runs = 0;
     TFFormHint* w = ShowNoviceHint(
@@ -300,14 +319,16 @@ TEST_F(NoviceHints, CloseBoxClicksCloseTheBox) {
     EXPECT_TRUE(NoviceHintShown(61)) << "closed with the close box: stays shown for the run";
 }
 
-TEST_F(NoviceHints, KeysAreSwallowed) {
+// Keys do nothing on the box itself: they go on to its owner, which gets the focus back (a
+// box that came up while the user typed must not eat what was typed).
+TEST_F(NoviceHints, KeysGoOnToTheOwner) {
     auto* edit = NewControl<TEdit>(owner.get(), owner.get(), "E", 10, 10, 100, 20);
     TFFormHint* w = ShowNoviceHint(2, 0, 62, {}, edit, "Keys do nothing here.");
     ASSERT_NE(w, nullptr);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(w, &press);
     EXPECT_TRUE(press.isAccepted());
-    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(edit->Text(), "a");
     EXPECT_TRUE(w->Visible());
 }
 

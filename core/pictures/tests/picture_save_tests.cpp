@@ -77,6 +77,57 @@ TEST(PictureSave, JpegKeepsExifAndPicture) {
         testing_support::SameImage(testing_support::BitmapToRgb(picture->Bitmap()), *jpeg.GetBitmap(), 40));
 }
 
+// A phone photo stored sideways (Orientation 6, 120 x 80 pixels with a 48 x 32 thumbnail),
+// turned upright by the JPEG class and saved: the saved file tells the upright picture.
+TEST(PictureSave, ATurnedPhonePhotoSavesWithItsUprightSizeOrientationAndThumbnail) {
+    using testing_support::RunTool;
+    using testing_support::ToolAvailable;
+    if (!ToolAvailable("exiftool") || !ToolAvailable(testing_support::kImageMagick))
+        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    TempDir dir;
+    const std::string photo = dir / "phone.jpg", thumb = dir / "thumb.jpg";
+    ASSERT_TRUE(testing_support::MakeWithImageMagick({"-size", "120x80", "gradient:red-blue", photo}));
+    ASSERT_TRUE(testing_support::MakeWithImageMagick({"-size", "48x32", "xc:green", thumb}));
+    ASSERT_EQ(RunTool("exiftool",
+                      {"-q", "-overwrite_original", "-JFIF:all=", "-n", "-Orientation=6",
+                       "-ExifImageWidth=120", "-ExifImageHeight=80", "-ThumbnailImage<=" + thumb, photo})
+                  .exitCode,
+              0);
+    formats::TJPEGImage jpeg;
+    jpeg.LoadFromFile(photo);
+    ASSERT_TRUE(jpeg.ApplyExifOrientation());
+    TPicture picture;
+    picture.Bitmap().Assign(jpeg.GetBitmap());
+    ASSERT_EQ(picture.Width(), 80);
+    const std::string saved = dir / "saved.jpg";
+    ASSERT_EQ(SavePictureFile(90, 0, saved, picture, jpeg.ExifBlock()), kSaveWritten);
+    auto value = [&](const std::string& file, const std::string& tag) {
+        std::string out = RunTool("exiftool", {"-n", "-s3", "-" + tag, file}).out;
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    };
+    EXPECT_EQ(value(saved, "Orientation"), "1");
+    EXPECT_EQ(value(saved, "ExifImageWidth"), "80");
+    EXPECT_EQ(value(saved, "ExifImageHeight"), "120");
+    const std::string extracted = dir / "extracted.jpg";
+    testing_support::WriteBytes(extracted, RunTool("exiftool", {"-b", "-ThumbnailImage", saved}).out);
+    const auto shown = testing_support::ReferenceDecode(extracted);
+    ASSERT_TRUE(shown.has_value()) << "no decodable thumbnail";
+    EXPECT_LT(shown->width, shown->height);  // upright, like the picture
+    EXPECT_LE(shown->height, 160);
+
+    // Saved again unchanged, the block is the one the file had.
+    formats::TJPEGImage again;
+    again.LoadFromFile(saved);
+    TPicture same;
+    same.Bitmap().Assign(again.GetBitmap());
+    const std::string twice = dir / "twice.jpg";
+    ASSERT_EQ(SavePictureFile(90, 0, twice, same, again.ExifBlock()), kSaveWritten);
+    formats::TJPEGImage reread;
+    reread.LoadFromFile(twice);
+    EXPECT_EQ(reread.ExifBlock().Data, again.ExifBlock().Data);
+}
+
 TEST(PictureSave, EachFailingReplaceStepLeavesThePhoto) {
     TempDir dir;
     auto picture = MakePicture();

@@ -64,10 +64,10 @@ TEST(MultiAskText, LineBreaksTrimAndSlashes) {
     } cases[] = {
         {"one\rtwo", "one\r\ntwo"},
         {"one\r\ntwo", "one\r\ntwo"},
-        {"end\r", "end"},                      // a last CR stays alone, then goes with the trim
-        {"\t\n  padded  \r\n", "  padded  "},  // control characters go, blanks stay
-        {"C:\\photos\\a.jpg", "C: \\ photos \\ a.jpg"},
-        {"/home/me/pictures", "/ home / me / pictures"},
+        {"end\r", "end"},                            // a last CR stays alone, then goes with the trim
+        {"\t\n  padded  \r\n", "  padded  "},        // control characters go, blanks stay
+        {"C:\\photos\\a.jpg", "C:\\photos\\a.jpg"},  // paths as they are written
+        {"/home/me/pictures", "/home/me/pictures"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(PrepareMultiAskText(c.in), c.out) << c.in;
@@ -382,8 +382,8 @@ TEST_F(QuestionDialog, OneTextOnlyHasNoMoreLessButton) {
         EXPECT_FALSE(d.BLess->Visible());
         EXPECT_EQ(d.Image1->Left(), 14);
         EXPECT_FALSE(d.PAskShort->Visible());
-        // A path gets a blank on each side of every backslash.
-        EXPECT_EQ(d.MAsk->Caption(), "Cannot open C: \\ photos \\ a.jpg");
+        // A path reads as it is written.
+        EXPECT_EQ(d.MAsk->Caption(), "Cannot open C:\\photos\\a.jpg");
         d.Buttons[0]->Click();
     });
     ShowMultiAsk("", "", "Cannot open C:\\photos\\a.jpg", mtError, 1, "OK");

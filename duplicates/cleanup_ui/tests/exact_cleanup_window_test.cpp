@@ -254,8 +254,8 @@ TEST_F(CleanupWindow, AFileReachedThroughALinkedFolderIsLeftAndReported) {
     Answer(1);  // "Same file left in place..."
     window->BApplyClick();
     EXPECT_EQ(asked.back(), "Same file left in place...");
-    EXPECT_NE(texts.back().find("linked / x.bmp"), std::string::npos)
-        << texts.back();  // the dialog spaces slashes
+    EXPECT_NE(texts.back().find("linked/x.bmp"), std::string::npos)
+        << texts.back();  // the question shows the path as it is written
     EXPECT_TRUE(fs::is_regular_file(dir / "a/x.bmp"));
     EXPECT_EQ(window->Counters().FilesRemoved, 0);
     EXPECT_EQ(window->Counters().FilesProtected, 1);

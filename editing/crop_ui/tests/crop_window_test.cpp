@@ -58,6 +58,43 @@ protected:
     TFZarnellCrop* form = nullptr;
 };
 
+// Accept at once crops exactly the rectangle the window draws: the preset's 4 : 3 part of a
+// 3 : 2 photo, and the whole photo when the whole photo is framed.
+TEST_F(CropWindow, AcceptWithoutChangeGivesTheDrawnRectangle) {
+    struct Case {
+        int w, h;
+        bool unlock;
+        int cropW, cropH;
+    };
+    for (const Case& c :
+         {Case{600, 400, false, 533, 400}, Case{640, 480, false, 640, 480}, Case{600, 400, true, 600, 400}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.unlock ? " unlocked" : ""));
+        auto photo = Photo(c.w, c.h);
+        TRect drawn;
+        const int result = Run(
+            *photo,
+            [&](TFZarnellCrop& f) {
+                if (c.unlock) {
+                    f.SBUnLockAspect->Click();
+                    f.ImageCrop1->ImageDblClick();  // the whole picture
+                    if (!f.ImageCrop1->Frame().IsWholePicture()) f.ImageCrop1->ImageDblClick();
+                }
+                drawn = f.ImageCrop1->GetCropRect();
+                const auto placed = f.ImageCrop1->Frame().HandlePositions();
+                for (int corner = 1; corner <= 4; ++corner)
+                    EXPECT_EQ(f.ImageCrop1->HandleWindow(corner)->Left(), placed[corner - 1].X);
+                f.Button2->Click();
+            },
+            mrOk);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(drawn.Width(), c.cropW);
+        EXPECT_EQ(drawn.Height(), c.cropH);
+        EXPECT_EQ(photo->Width(), c.cropW);
+        EXPECT_EQ(photo->Height(), c.cropH);
+        form->Hide();
+    }
+}
+
 TEST_F(CropWindow, OpensOnTheLastPresetWithTheFullAreaAndCancelLeavesThePicture) {
     auto photo = Photo(640, 480);
     const TColor corner = photo->Bitmap().PixelColor(639, 479);

@@ -200,6 +200,39 @@ TEST(FishEye, PinCushionNeverCrops) {
     EXPECT_EQ(r.sizeLabel, "Final Image Dimension: 60 x 40");
 }
 
+// The preview works on a reduced copy; what it announces is what the apply on the full
+// picture then gives.
+TEST(FishEye, ThePreviewAnnouncesTheSizeTheApplyGives) {
+    struct Case {
+        int amount;
+        bool autoCrop, enlarge, reverse;
+        std::uint8_t mode;
+    };
+    for (const Case& k : {Case{300, true, false, false, 1}, Case{300, true, true, false, 1},
+                          Case{650, true, false, false, 1}, Case{120, true, true, false, 0},
+                          Case{300, false, true, false, 1}, Case{400, true, false, true, 1}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << k.amount << (k.autoCrop ? " crop" : "") << (k.enlarge ? " enlarge" : "")
+                     << (k.reverse ? " reverse" : "") << " mode " << int(k.mode));
+        auto full = MakePicture(643, 481, testing::UniqueColour);
+        auto preview = MakePicture(300, 224, testing::UniqueColour);
+        TFishEyeInput in;
+        in.amount = k.amount, in.autoCrop = k.autoCrop, in.reverse = k.reverse, in.zoomPosition = 380;
+        TRenderContext c;
+        c.renderMode = k.mode;
+        c.allowEnlarge = k.enlarge;
+        c.fullWidth = full->Width(), c.fullHeight = full->Height();
+        TBitmap shown;
+        const TFishEyeResult announced = RenderFishEye(c, in, *preview, shown);
+        TRenderContext apply = c;
+        apply.fullQuality = true;
+        TBitmap applied;
+        RenderFishEye(apply, in, *full, applied);
+        EXPECT_EQ(announced.sizeLabel, "Final Image Dimension: " + std::to_string(applied.Width()) + " x " +
+                                           std::to_string(applied.Height()));
+    }
+}
+
 TEST(FishEye, AutoCropCutsToTheWrittenAreaAndTheLabelFollows) {
     auto source = MakePicture(60, 40, testing::UniqueColour);
     TRenderContext c;

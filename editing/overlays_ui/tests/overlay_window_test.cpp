@@ -6,7 +6,12 @@
 
 #include <cstdlib>
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QWidget>
+
+#include "controls/hints/form_hint.h"
 
 #include "controls/hints/novice_hints.h"
 #include "controls/xp/cool_track_bar.h"
@@ -81,6 +86,40 @@ TEST_F(Overlays, StartsWithOneFreshTextBoxDrawnOnTheResult) {
     EXPECT_EQ(form->CBTextOverflow->ItemIndex(), 2);
     EXPECT_NE(form->Result().PixelColor(100, 20), picture.Bitmap().PixelColor(100, 20));
     EXPECT_EQ(form->Result().PixelColor(300, 200), picture.Bitmap().PixelColor(300, 200));
+}
+
+// Text typed fast reaches the overlay whole: the first key brings up the typing hint, and keys
+// that the window system then hands to that box go on to the memo instead of being lost; the
+// render waits until the keys stop and then draws the whole text.
+TEST_F(Overlays, FastTypingLosesNoKeyAndTheRenderFollowsTheText) {
+    QPlainTextEdit* edit = form->MText->QtEdit();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    edit->setFocus();
+    edit->selectAll();
+    TBitmap before;
+    before.Assign(&form->Result());
+    QTest::keyClicks(edit, "Kit");
+    controls::TFFormHint* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = dynamic_cast<controls::TFFormHint*>(w); h && h->isVisible() && h->HintNumber == 94)
+            box = h;
+    ASSERT_NE(box, nullptr) << "the typing hint did not come up";
+    EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    QTest::keyClicks(box, "ty 2");  // the keys a window system gave the new box
+    QTest::keyClicks(edit, "026");
+    EXPECT_EQ(form->MText->Caption(), "Kitty 2026");
+    // Rendering waits for the typing to pause, then draws what was typed.
+    EXPECT_TRUE(form->Timer1->Enabled());
+    form->Timer1->OnTimer(form->Timer1);
+    EXPECT_EQ(form->MText->Caption(), "Kitty 2026");
+    int changed = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 195; ++x) changed += form->Result().PixelColor(x, y) != before.PixelColor(x, y);
+    EXPECT_GT(changed, 0);
+    // The caret stays at the end: the next key goes after the text.
+    QTest::keyClicks(edit, "!");
+    EXPECT_EQ(form->MText->Caption(), "Kitty 2026!");
 }
 
 TEST_F(Overlays, AMovedBoxLeavesNothingBehind) {

@@ -14,6 +14,9 @@
 #include <map>
 #include <memory>
 
+#include <QDateTime>
+#include <QLocale>
+
 #include "core/base/drive_guard.h"
 #include "core/base/program_globals.h"
 #include "core/services/file_kinds.h"
@@ -578,3 +581,75 @@ TEST(SaveTarget, ReplaceFaultsKeepTheOldFileOutOfTheTrash) {
     EXPECT_FALSE(filetools::WriteSaveTarget(target, "newer", [](const std::string&) { return false; }));
     EXPECT_EQ(testing_support::ReadText(target), "new photo");
 }
+
+namespace {
+
+// The overwrite question names the folder as the path is written and the date as the user's
+// locale writes it.
+TEST(SaveImagePrompts, OverwriteQuestionWritesFolderAndDateAsTheLocaleDoes) {
+    const QLocale before;
+    // 18 December 2026, 03:19:28 as a file date.
+    const std::int32_t dosDate = ((2026 - 1980) << 25) | (12 << 21) | (18 << 16) | (3 << 11) | (19 << 5) | 14;
+    for (const char* locale : {"en_US", "de_DE", "en_GB"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(locale));
+        const filetools::TSavePrompt p =
+            filetools::OverwriteFilePrompt("/tmp/h2w/out/photo.jpg", 1234, dosDate);
+        const std::string want =
+            QLocale(locale)
+                .toString(QDateTime(QDate(2026, 12, 18), QTime(3, 19, 28)), QLocale::ShortFormat)
+                .toStdString();
+        EXPECT_NE(p.LongText.find("Folder:/tmp/h2w/out/\r"), std::string::npos) << p.LongText;
+        EXPECT_NE(p.LongText.find("\rDate  :" + want + "\r"), std::string::npos) << p.LongText;
+        EXPECT_EQ(p.LongText.find(" / "), std::string::npos) << p.LongText;
+        EXPECT_TRUE(p.YesNo);
+    }
+    QLocale::setDefault(before);
+}
+
+}  // namespace
+
+namespace {
+
+// The save window's JPEG of a phone photo that was turned upright tells the upright picture.
+TEST(SaveImageEncoding, AJpegOfATurnedPhotoCarriesItsUprightSizeAndOrientation) {
+    using testing_support::RunTool;
+    if (!testing_support::ToolAvailable("exiftool") ||
+        !testing_support::ToolAvailable(testing_support::kImageMagick))
+        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    testing_support::TempDir dir;
+    const std::string photo = dir / "phone.jpg", thumb = dir / "thumb.jpg";
+    ASSERT_EQ(RunTool(testing_support::kImageMagick, {"-size", "120x80", "xc:gray", photo}).exitCode, 0);
+    ASSERT_EQ(RunTool(testing_support::kImageMagick, {"-size", "48x32", "xc:green", thumb}).exitCode, 0);
+    ASSERT_EQ(RunTool("exiftool",
+                      {"-q", "-overwrite_original", "-JFIF:all=", "-n", "-Orientation=6",
+                       "-ExifImageWidth=120", "-ExifImageHeight=80", "-ThumbnailImage<=" + thumb, photo})
+                  .exitCode,
+              0);
+    formats::TJPEGImage loaded;
+    loaded.LoadFromFile(photo);
+    ASSERT_TRUE(loaded.ApplyExifOrientation());
+    filetools::TSaveEncoding e;
+    e.FileType = filetools::sftJPG;
+    e.KeepExif = true;
+    const std::string bytes = filetools::EncodeSaveImage(*loaded.GetBitmap(), e, loaded.ExifBlock());
+    const std::string saved = dir / "saved.jpg";
+    testing_support::WriteBytes(saved, bytes);
+    formats::TExifBlock block;
+    ASSERT_TRUE(formats::ReadExifBlockFromFile(saved, block));
+    formats::ExifTagValues v;
+    ASSERT_TRUE(formats::ReadExifTag(block.Data, formats::kExifTiffOffset, 274, v));
+    EXPECT_EQ(v.FirstValue, 1);
+    ASSERT_TRUE(formats::ReadExifTag(block.Data, formats::kExifTiffOffset, 40962, v));
+    EXPECT_EQ(v.FirstValue, 80);
+    ASSERT_TRUE(formats::ReadExifTag(block.Data, formats::kExifTiffOffset, 40963, v));
+    EXPECT_EQ(v.FirstValue, 120);
+    const std::string thumbnail = RunTool("exiftool", {"-b", "-ThumbnailImage", saved}).out;
+    const std::string extracted = dir / "t.jpg";
+    testing_support::WriteBytes(extracted, thumbnail);
+    const std::string dims =
+        RunTool(testing_support::kImageMagick, {extracted, "-format", "%wx%h", "info:"}).out;
+    EXPECT_EQ(dims, "80x120");  // the whole picture: it is smaller than a thumbnail may be
+}
+
+}  // namespace

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
 #include "controls/xp/cool_track_bar.h"
 #include "filetools/save_ui/save_window.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -99,3 +103,47 @@ TEST_F(SaveWindowTest, SaveFileAsThroughTheWindow) {
     EXPECT_EQ(::access((dir / "Other.bmp").c_str(), F_OK), -1);
     EXPECT_EQ(responder.Pending(), 0u);
 }
+
+namespace {
+
+// "Save File As..." onto an existing file: the file dialog accepts the name without a question
+// of its own, and the window asks once, with its own question.
+TEST_F(SaveWindowTest, SaveFileAsOntoAnExistingFileAsksOnce) {
+    const std::string source = dir.Write("Photo.png", "old");
+    const std::string existing = dir.Write("Taken.png", "taken");
+    {
+        const auto dialog = MakeSaveAsDialog(dir.Path(), "Taken", "png", 5);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        int questions = 0;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            dialog->selectFile(QString::fromStdString(existing));
+            QMetaObject::invokeMethod(dialog.get(), "accept");
+        });
+        // Any box the dialog raised over itself would be counted and closed here.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w != dialog.get()) {
+                ++questions;
+                w->close();
+            }
+        });
+        closer.start(20);
+        EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+        EXPECT_EQ(questions, 0);
+    }
+    TFZarnellSave w(nullptr);
+    w.Prepare(picture, false, source, "_New", {});
+    w.RGFileType.SetItemIndex(sftPNG);
+    responder.Answer("SaveDialog", TModalAnswer(mrOk, {}, {existing}));
+    responder.Answer("TMultiAskMenu",
+                     TModalAnswer(1, [](TForm& f) { EXPECT_EQ(f.Caption(), "Overwrite file..."); }));
+    w.SaveImage(false);
+    EXPECT_TRUE(w.Saved());
+    int asked = 0;
+    for (const std::string& kind : responder.Asked()) asked += kind == "TMultiAskMenu";
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(responder.Pending(), 0u);
+}
+
+}  // namespace

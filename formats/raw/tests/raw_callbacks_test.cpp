@@ -137,14 +137,16 @@ TEST(RawHistogram, CountsAndWhiteLevels) {
     EXPECT_EQ(hist[0 * 8192 + 100] + hist[1 * 8192 + 100] + hist[2 * 8192 + 100], 3 * 24);
     EXPECT_EQ(hist[3 * 8192 + 100], 0);
 
-    // Mode 1: the largest channel of the central window only, in channel 0.
+    // Mode 1: the largest channel of every pixel, in channel 0; a highlight near the border
+    // counts as much as one in the centre.
     std::fill(hist.begin(), hist.end(), 0);
-    pixels[(1 * 6 + 2) * 4 + 1] = 4000;
+    pixels[(0 * 6 + 0) * 4 + 1] = 4000;
     RawSinkHistogram(nullptr, hist.data(), nullptr, 0, 6, 4, 3, 1, &image, nullptr);
     std::int64_t counted = 0;
     for (int b = 0; b < 8192; ++b) counted += hist[b];
-    // Rows 2..4 of 4 (only 2 and 3 exist), columns 1..2.
-    EXPECT_EQ(counted, 2 * 2);
+    EXPECT_EQ(counted, 6 * 4);
+    EXPECT_EQ(hist[4000 >> 3], 1);
+    EXPECT_EQ(hist[1 * 8192 + (4000 >> 3)], 0);
 
     std::vector<std::int32_t> empty(4 * 8192, 0);
     EXPECT_EQ(RawSinkWhiteLevel(nullptr, empty.data(), 0, 6, 4, 3, 3, 0.02f, nullptr, nullptr), 30);

@@ -61,8 +61,16 @@ QString StripPrefixes(const QString& s, std::vector<int>& underlined, bool hideU
     return out;
 }
 
+// The position of the last "/" or "\\" in p[start, end), or -1.
+int LastSlashBefore(const QString& p, int start, int end) {
+    for (int i = end - 1; i >= start; --i)
+        if (p[i] == '/' || p[i] == '\\') return i;
+    return -1;
+}
+
 // Breaks one paragraph into lines no wider than `width` between words. A word that alone
-// is too wide is broken inside only with `breakWords`; otherwise its line is wider. The
+// is too wide is broken inside only with `breakWords`; otherwise it breaks after its last
+// slash that fits (a path), and without one its line is wider. The
 // spaces where a line breaks are dropped.
 std::vector<std::pair<int, int>> WrapParagraph(const QString& p, int width, const Measure& m,
                                                bool breakWords) {
@@ -103,6 +111,11 @@ std::vector<std::pair<int, int>> WrapParagraph(const QString& p, int width, cons
             const int len = std::max(1, end - start);
             lines.emplace_back(start, len);
             start += len;
+        } else if (const int slash = LastSlashBefore(p, start, end); slash > start) {
+            // A path wider than the line wraps after the last slash that fits.
+            lines.emplace_back(start, slash + 1 - start);
+            start = slash + 1;
+            continue;
         } else {
             // One word wider than the line stays whole and makes the line wider.
             int e = end;
@@ -146,7 +159,8 @@ int DrawText(TCanvas& canvas, const std::string& text, TRect& rect, unsigned fla
     return DrawTextQuality(canvas, text, rect, flags, TTextQuality::Default);
 }
 
-int DrawTextQuality(TCanvas& canvas, const std::string& text, TRect& rect, unsigned flags, TTextQuality quality) {
+int DrawTextQuality(TCanvas& canvas, const std::string& text, TRect& rect, unsigned flags,
+                    TTextQuality quality) {
     QFont font = canvas.Font().ToQFont();
     if (quality == TTextQuality::Antialiased) font.setStyleStrategy(QFont::PreferAntialias);
     if (quality == TTextQuality::NonAntialiased) font.setStyleStrategy(QFont::NoAntialias);

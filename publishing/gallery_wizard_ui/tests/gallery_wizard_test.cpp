@@ -264,7 +264,7 @@ TEST_F(Wizard, MakeWebPagesWithSplitWindowAndBlackOpensTheFrameset) {
     // Closed now: the web folder is remembered.
     Answer(1);  // "You should burn the web folder onto a CD-ROM ..."
     w->DoneClick();
-    EXPECT_TRUE(AskedAbout("WebGalleries / Holiday /")) << LastAsked();
+    EXPECT_TRUE(AskedAbout("WebGalleries/Holiday/")) << LastAsked();
     EXPECT_FALSE(w->Visible());
     const TIniFile ini(os::SettingsFolder() + "Tolvaro.ini");
     EXPECT_EQ(ini.ReadString("WebFolders", "LastPath", ""), web);

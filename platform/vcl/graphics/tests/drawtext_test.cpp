@@ -69,6 +69,18 @@ TEST_F(DrawTextTest, LongWordIsBrokenAndLineBreaksCount) {
     EXPECT_EQ(r.Height(), LineHeight());
 }
 
+TEST_F(DrawTextTest, ALongPathWrapsAfterItsSlashes) {
+    // The path keeps its form: no blanks are added; it breaks after the last slash that fits.
+    TRect r = Calc("Folder:/root/k7-work/f107/photos/", W("Folder:/root/k7-"), DT_WORDBREAK);
+    EXPECT_EQ(r.Height(), 3 * LineHeight());  // "Folder:/root/", "k7-work/f107/", "photos/"
+    EXPECT_LE(r.Width(), W("Folder:/root/k7-"));
+    r = Calc("C:\\photos\\2006\\summer.jpg", W("C:\\photos\\20"), DT_WORDBREAK);
+    EXPECT_EQ(r.Height(), 3 * LineHeight());  // "C:\\photos\\", "2006\\", "summer.jpg"
+    // Wide enough: one line.
+    r = Calc("Folder:/root/k7-work/f107/photos/", 1000, DT_WORDBREAK);
+    EXPECT_EQ(r.Height(), LineHeight());
+}
+
 TEST_F(DrawTextTest, PrefixesAndTabs) {
     EXPECT_EQ(Calc("&Open", 1000, DT_SINGLELINE).Width(), W("Open"));
     EXPECT_EQ(Calc("A&&B", 1000, DT_SINGLELINE).Width(), W("A&B"));
