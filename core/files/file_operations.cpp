@@ -224,13 +224,13 @@ struct CompanionTransfer {
 
 // Takes back the transfer of a photo and of the companions that followed it: moved files go
 // back under their names, copies that made a new file are removed again. The change entries of
-// that photo are dropped.
-void UndoTransfer(int mode, const std::string& source, const std::string& target,
+// what was taken back are dropped.
+void UndoTransfer(int mode, const std::string& source, const std::string& target, bool targetExisted,
                   const std::vector<CompanionTransfer>& companions, TStrings& changeList, int entriesBefore) {
-    const auto undoOne = [](int m, const std::string& from, const std::string& to, bool targetExisted) {
+    const auto undoOne = [](int m, const std::string& from, const std::string& to, bool existed) {
         if (m == kModeMove)
             RenameFileWithRetry(to, from);
-        else if (!targetExisted)
+        else if (!existed)
             Calls().Unlink(to);
     };
     for (const CompanionTransfer& c : companions) {
@@ -239,8 +239,10 @@ void UndoTransfer(int mode, const std::string& source, const std::string& target
         else if (!c.targetExisted && Exists(c.source) && Exists(c.target))
             Calls().Unlink(c.target);  // the copy of a move whose source could not be deleted
     }
-    undoOne(mode, source, target, false);
-    while (changeList.Count() > entriesBefore) changeList.Delete(changeList.Count() - 1);
+    undoOne(mode, source, target, targetExisted);
+    // A copy that replaced a file the user let go stays, and so does its entry (the first).
+    const int kept = entriesBefore + (mode == kModeCopy && targetExisted ? 1 : 0);
+    while (changeList.Count() > kept) changeList.Delete(changeList.Count() - 1);
 }
 
 }  // namespace
@@ -604,6 +606,7 @@ bool CopyMoveOneFile(const std::string& operation, const std::string& sourceFold
     }
 
     const int entriesBefore = changeList.Count();
+    const bool photoTargetExisted = Exists(destFolder + name);
     if (!ConfirmOverwriteFile(mode, choice, isShortcut, changeList, overwriteAnswer, operationAnswer,
                               destFolder + name, source, listedPath, single))
         return false;  // the photo stayed: so do its companions
@@ -617,7 +620,8 @@ bool CopyMoveOneFile(const std::string& operation, const std::string& sourceFold
             continue;
         }
         // A companion that could not follow: the photo goes back to it.
-        UndoTransfer(mode, source, destFolder + name, companions, changeList, entriesBefore);
+        UndoTransfer(mode, source, destFolder + name, photoTargetExisted, companions, changeList,
+                     entriesBefore);
         AskMessageDlg(operation + " undone for \"" + name + "\":" + kTwoBreaks + "Its " +
                           (UpperExt(c.source) == ".TXT" ? "comment" : "voice") + " file \"" +
                           SafeExtractFileName(c.source) + "\" could not go with it to " + destFolder +

@@ -8,8 +8,12 @@
 #include <QImage>
 
 #include "controls/xp/xp_button.h"
+#include "core/base/program_globals.h"
 #include "core/files/file_operation_hooks.h"
 #include "filetools/rename_ui/shortcut_window.h"
+#include "mainwindow/app/program.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -97,6 +101,11 @@ TEST_F(DragOutWiring, TheSmallerCopyKeepsTheCameraInformationWhenAsked) {
     };
     const std::string before = tags(camera);
     ASSERT_NE(before.find("TestMaker"), std::string::npos) << before;
+    // The program's own picture loading: the image cache behind the display routines.
+    core::ProgramGlobalsScope globals;
+    TProgram program{{"zarnell"}};
+    WireImageCache(program);
+    WirePictureDisplay(program);
     struct Case {
         const char* name;
         bool keep, maximumQuality;
@@ -113,6 +122,8 @@ TEST_F(DragOutWiring, TheSmallerCopyKeepsTheCameraInformationWhenAsked) {
         EXPECT_EQ(tags(copy), c.keep ? before : std::string());
     }
     form->DeleteDragTemps();
+    UnwireBrowser(program);
+    ForgetEmptySlotNotes();
 }
 
 }  // namespace
