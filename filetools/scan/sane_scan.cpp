@@ -235,6 +235,17 @@ bool ScanValueFits(const TScanOptionInfo& option, const std::string& value) {
     return !option.hasRange || (v >= option.min - 1e-9 && v <= option.max + 1e-9);
 }
 
+std::string ScanValueToOffer(const TScanOptionInfo& option, const std::string& value) {
+    if (ScanValueFits(option, value)) return value;
+    if (option.name == "resolution" && ScanValueFits(option, "300")) return "300";
+    if (!option.choices.empty()) return option.choices.front();
+    if (option.numeric && option.hasRange) {
+        const double v = std::strtod(value.c_str(), nullptr);
+        return ScanNumberText(v > option.max ? option.max : option.min);
+    }
+    return value;
+}
+
 std::vector<TScanOptionInfo> TSaneDevice::DescribeOptions(const std::vector<std::string>& names) const {
     std::vector<TScanOptionInfo> out;
     if (!handle_) return out;

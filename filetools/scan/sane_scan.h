@@ -73,6 +73,10 @@ struct TScanOptionInfo {
 std::string ScanNumberText(double value);
 // Whether `value` is one the option takes (in its list, or a number within its range).
 bool ScanValueFits(const TScanOptionInfo& option, const std::string& value);
+// The value to offer: `value` when it fits, else for a resolution 300 dpi where the device has it
+// (some devices report a value outside their own range), else the nearest end of the range or the
+// list's first value.
+std::string ScanValueToOffer(const TScanOptionInfo& option, const std::string& value);
 
 // One open device and the reading of a page.
 class TSaneDevice {

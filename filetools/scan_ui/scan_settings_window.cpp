@@ -82,8 +82,9 @@ void TFZarnellScanSettings::SetOptions(const std::string& deviceTitle,
         row.label = NewControl<TLabel>(this, this, "L" + o.name, 10, y + 4, 200, 20);
         row.label->SetCaption(RowCaption(o));
         const auto kept = remembered.find(o.name);
-        const std::string value =
-            kept != remembered.end() && ScanValueFits(o, kept->second) ? kept->second : o.value;
+        const std::string value = kept != remembered.end() && ScanValueFits(o, kept->second)
+                                      ? kept->second
+                                      : ScanValueToOffer(o, o.value);
         if (!o.choices.empty()) {
             row.choice = NewControl<TComboBox>(this, this, field, 210, y, 180, 24);
             row.choice->SetStyle(csDropDownList);
