@@ -11,6 +11,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/base/change_entries.h"
 #include "core/base/drive_guard.h"
@@ -210,6 +212,37 @@ std::string KindText(const std::string& source, const std::string& target) {
     if (ext == ".WAV") return "a Voice Comment";
     if (IsShortcutPath(target)) return "a SHORTCUT";
     return "a";
+}
+
+// A comment or voice memo that follows its photo.
+struct CompanionTransfer {
+    std::string source, target;
+    int mode = 0;
+    bool targetExisted = false;
+    bool done = false;
+};
+
+// Takes back the transfer of a photo and of the companions that followed it: moved files go
+// back under their names, copies that made a new file are removed again. The change entries of
+// what was taken back are dropped.
+void UndoTransfer(int mode, const std::string& source, const std::string& target, bool targetExisted,
+                  const std::vector<CompanionTransfer>& companions, TStrings& changeList, int entriesBefore) {
+    const auto undoOne = [](int m, const std::string& from, const std::string& to, bool existed) {
+        if (m == kModeMove)
+            RenameFileWithRetry(to, from);
+        else if (!existed)
+            Calls().Unlink(to);
+    };
+    for (const CompanionTransfer& c : companions) {
+        if (c.done)
+            undoOne(c.mode, c.source, c.target, c.targetExisted);
+        else if (!c.targetExisted && Exists(c.source) && Exists(c.target))
+            Calls().Unlink(c.target);  // the copy of a move whose source could not be deleted
+    }
+    undoOne(mode, source, target, targetExisted);
+    // A copy that replaced a file the user let go stays, and so does its entry (the first).
+    const int kept = entriesBefore + (mode == kModeCopy && targetExisted ? 1 : 0);
+    while (changeList.Count() > kept) changeList.Delete(changeList.Count() - 1);
 }
 
 }  // namespace
@@ -533,23 +566,70 @@ bool CopyMoveOneFile(const std::string& operation, const std::string& sourceFold
     const std::string name = SafeExtractFileName(resolvedPath);
     const bool isShortcut = IsShortcutPath(listedPath);
     const std::string source = sourceFolder + name;
-    const bool result = ConfirmOverwriteFile(mode, choice, isShortcut, changeList, overwriteAnswer,
-                                             operationAnswer, destFolder + name, source, listedPath, single);
     const bool companionsFollow =
         (choice & kChoiceRealAsFiles) || (isShortcut && (choice & kChoiceLinksAsTargets));
-    if (!companionsFollow) return result;
+    if (!companionsFollow)
+        return ConfirmOverwriteFile(mode, choice, isShortcut, changeList, overwriteAnswer, operationAnswer,
+                                    destFolder + name, source, listedPath, single);
+
+    std::vector<CompanionTransfer> companions;
     if (!voiceName.empty() && Exists(sourceFolder + voiceName)) {
         const std::string memo = sourceFolder + voiceName;
         // A memo that other pictures of the folder find too is copied, never taken from them.
         const int memoMode =
             (mode == kModeMove && !OtherVoiceMemoOwners(source, memo).empty()) ? kModeCopy : mode;
-        ConfirmOverwriteFile(memoMode, 3, false, changeList, overwriteAnswer, operationAnswer,
-                             destFolder + voiceName, memo, {}, single);
+        companions.push_back({memo, destFolder + voiceName, memoMode});
     }
     if (!commentName.empty() && Exists(sourceFolder + commentName))
-        ConfirmOverwriteFile(mode, 3, false, changeList, overwriteAnswer, operationAnswer,
-                             destFolder + commentName, sourceFolder + commentName, {}, single);
-    return result;
+        companions.push_back({sourceFolder + commentName, destFolder + commentName, mode});
+    // The companions' overwrite questions come first: a photo whose comment or memo may not
+    // replace the target's stays where it is, with its own.
+    for (CompanionTransfer& c : companions) {
+        c.targetExisted = Exists(c.target);
+        if (!c.targetExisted) continue;
+        if (overwriteAnswer != kAnswerNoToAll && overwriteAnswer != kAnswerYesToAll) {
+            overwriteAnswer = AskYesNo(
+                !single, "Overwrite file...",
+                "You are about to overwrite " + KindText(c.source, c.target) + " file." + kTwoBreaks +
+                    "Are you sure you want to overwrite?",
+                OverwriteDetails(c.source, c.target) + "Are you sure you want to OVERWRITE the file?",
+                mtWarning);
+        }
+        if (overwriteAnswer == kAnswerYes || overwriteAnswer == kAnswerYesToAll) continue;
+        if (overwriteAnswer != kAnswerNoToAll)
+            AskMessageDlg(operation + " skipped for \"" + name + "\":" + kTwoBreaks + "The folder " +
+                              destFolder + " already has the file \"" + SafeExtractFileName(c.target) +
+                              "\", which you chose to keep." + kTwoBreaks + "\"" + name +
+                              "\" stays where it is, together with its own comment and voice files.",
+                          mtInformation, mbOK);
+        return false;
+    }
+
+    const int entriesBefore = changeList.Count();
+    const bool photoTargetExisted = Exists(destFolder + name);
+    if (!ConfirmOverwriteFile(mode, choice, isShortcut, changeList, overwriteAnswer, operationAnswer,
+                              destFolder + name, source, listedPath, single))
+        return false;  // the photo stayed: so do its companions
+    // Every question is answered: the companions follow without another.
+    int companionOverwrite = kAnswerYesToAll, companionOperation = kAnswerYesToAll;
+    for (std::size_t i = 0; i < companions.size(); ++i) {
+        CompanionTransfer& c = companions[i];
+        if (ConfirmOverwriteFile(c.mode, 3, false, changeList, companionOverwrite, companionOperation,
+                                 c.target, c.source, {}, single)) {
+            c.done = true;
+            continue;
+        }
+        // A companion that could not follow: the photo goes back to it.
+        UndoTransfer(mode, source, destFolder + name, photoTargetExisted, companions, changeList,
+                     entriesBefore);
+        AskMessageDlg(operation + " undone for \"" + name + "\":" + kTwoBreaks + "Its " +
+                          (UpperExt(c.source) == ".TXT" ? "comment" : "voice") + " file \"" +
+                          SafeExtractFileName(c.source) + "\" could not go with it to " + destFolder +
+                          ", so the photo stays where it is, together with its own comment and voice files.",
+                      mtWarning, mbOK);
+        return false;
+    }
+    return true;
 }
 
 // ---- Lists of files ----

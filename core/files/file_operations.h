@@ -122,7 +122,9 @@ struct TCopyMoveAnswers;
 bool ConfirmOverwriteFile(const TOverwriteRequest& request, TStrings& changeList, TCopyMoveAnswers& answers);
 
 // The per-file transfer of a copy or move: the operation question (unless answered for all),
-// the file's overwrite question and transfer, then its voice memo and comment.
+// the overwrite questions of its voice memo and comment (a No keeps the photo with its own ones
+// and says so), the file's overwrite question and transfer, then the companions; a companion
+// that cannot follow takes the photo back.
 bool CopyMoveOneFile(const std::string& operation, const std::string& sourceFolder, TStrings& changeList,
                      int& overwriteAnswer, int& operationAnswer, const std::string& companionText,
                      bool hasCompanions, bool single, std::uint8_t choice, int mode,

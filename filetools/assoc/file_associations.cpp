@@ -180,11 +180,9 @@ void TFileAssociations::ReadAssociations() {
     }
 }
 
-bool TFileAssociations::WriteProgramEntry(TAssocFailure& failure) const {
-    std::vector<std::string> types;
-    for (const TAssocEntry& e : Entries)
-        if (std::find(types.begin(), types.end(), e.mimeType) == types.end()) types.push_back(e.mimeType);
-    const std::string text = ProgramDesktopEntryText(setup_.executable, types);
+bool TFileAssociations::WriteProgramEntry(const std::vector<std::string>& mimeTypes,
+                                          TAssocFailure& failure) const {
+    const std::string text = ProgramDesktopEntryText(setup_.executable, mimeTypes);
     std::string old;
     if (os::ReadWholeFile(ProgramEntryPath(), old, 1u << 20) && old == text) return true;
     return ReplaceUserFile(ProgramEntryPath(), text, failure);
@@ -201,13 +199,8 @@ TAssocFailure TFileAssociations::ApplyAssociations() {
     }
     TMimeAppsText list(content ? *content : std::string());
 
-    const bool anyTicked =
-        std::any_of(Entries.begin(), Entries.end(), [](const TAssocEntry& e) { return e.checked; });
-    // A default may only name an entry that is there.
-    const bool entryReady =
-        !anyTicked || WriteProgramEntry(failure) || DesktopEntryInstalled(setup_.places, kAssocDesktopId);
-
     std::vector<std::pair<std::string, std::string>> saves;  // extension, default kept ("" = none)
+    std::vector<std::string> ours;  // the types we are the default of afterwards, in list order
     std::set<std::string> done;
     for (const TAssocEntry& e : Entries) {
         if (!done.insert(e.mimeType).second) continue;
@@ -218,7 +211,8 @@ TAssocFailure TFileAssociations::ApplyAssociations() {
         std::vector<std::string> ids = value ? SplitDesktopIdList(*value) : std::vector<std::string>{};
         const bool oursFirst = !ids.empty() && ids.front() == kAssocDesktopId;
         if (e.checked) {
-            if (oursFirst || !entryReady) continue;
+            ours.push_back(e.mimeType);
+            if (oursFirst) continue;
             for (const TAssocEntry* s : sameType)
                 if (s->checked) saves.emplace_back(s->extension, value.value_or(std::string()));
             // The old defaults stay behind ours: should our entry go, they are in force again.
@@ -237,9 +231,29 @@ TAssocFailure TFileAssociations::ApplyAssociations() {
                 list.Remove(kDefaultApplicationsGroup, e.mimeType);
             else
                 list.Set(kDefaultApplicationsGroup, e.mimeType, JoinDesktopIdList(saved));
+        } else if (oursFirst) {
+            ours.push_back(e.mimeType);  // the Vista class leaves unticked types as they are
         }
     }
-    if (list.Changed() && !ReplaceUserFile(listPath, list.Text(), failure)) return failure;
+
+    // Our entry names exactly the types we are the default of: the desktop's own caches
+    // (mimeinfo.cache) offer an entry for every type it names, also where no list chose it.
+    std::string oldEntry;
+    const bool hadEntry = os::ReadWholeFile(ProgramEntryPath(), oldEntry, 1u << 20);
+    if ((!ours.empty() || hadEntry) && !WriteProgramEntry(ours, failure)) {
+        // A default may only name an entry that is there.
+        if (!ours.empty() && !DesktopEntryInstalled(setup_.places, kAssocDesktopId)) return failure;
+        failure = {};
+    }
+    if (list.Changed() && !ReplaceUserFile(listPath, list.Text(), failure)) {
+        if (hadEntry) {
+            TAssocFailure ignored;
+            ReplaceUserFile(ProgramEntryPath(), oldEntry, ignored);
+        } else {
+            RemoveProgramEntry();
+        }
+        return failure;
+    }
     // The saved defaults change only with the list they belong to.
     for (const auto& [extension, value] : saves) WriteSavedDefault(extension, value);
     return failure;

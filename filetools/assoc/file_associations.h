@@ -3,7 +3,8 @@
 //
 // A type here is an extension of the supported-files mask; what the desktop associates is its
 // MIME type (shared-mime-info), so ".JPG", ".JPE", ".JPEG" and ".JFIF" are one type. The program
-// is the desktop entry "Tolvaro69.Class.desktop" in the user's applications folder; the defaults
+// is the desktop entry "Tolvaro69.Class.desktop" in the user's applications folder, naming only
+// the types it is the default of (the desktop offers an entry for every type it names); the defaults
 // are the [Default Applications] lines of the user's mimeapps.list. A default that is not ours is
 // kept in the registry store (…\Tolvaro1.0\OldExt\OLD_ + extension) before ours replaces it, and
 // comes back when the type is given back.
@@ -94,7 +95,7 @@ public:
     bool Quiet = false;
 
 private:
-    bool WriteProgramEntry(TAssocFailure& failure) const;
+    bool WriteProgramEntry(const std::vector<std::string>& mimeTypes, TAssocFailure& failure) const;
 
     Setup setup_;
 };

@@ -1,6 +1,8 @@
 // folder_places.cpp — the folder popup's places, click test and size texts.
 #include "filetools/folder_props/folder_places.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace filetools {
@@ -42,6 +44,27 @@ TSize ThumbnailBoxSize(int boxSize) {
         default:
             return {140, 123};
     }
+}
+
+TRect ThumbnailCellRect(TSize cell, const TRect& place, TSize box) {
+    const int roomW = std::max(0, std::min<int>(box.cx, place.Width()));
+    const int roomH = std::max(0, std::min<int>(box.cy, place.Height()));
+    int w = std::max<int>(cell.cx, 0), h = std::max<int>(cell.cy, 0);
+    if (w > roomW || h > roomH) {
+        // The larger of the two overshoots decides; the other side follows, at least 1.
+        if (static_cast<std::int64_t>(w) * roomH >= static_cast<std::int64_t>(h) * roomW) {
+            h = w > 0 ? std::max(1, static_cast<int>(static_cast<std::int64_t>(h) * roomW / w)) : 0;
+            w = roomW;
+        } else {
+            w = h > 0 ? std::max(1, static_cast<int>(static_cast<std::int64_t>(w) * roomH / h)) : 0;
+            h = roomH;
+        }
+        w = std::min(w, roomW);
+        h = std::min(h, roomH);
+    }
+    const int x = place.Left + (place.Width() - w) / 2;
+    const int y = place.Top + (place.Height() - h) / 2;
+    return TRect(x, y, x + w, y + h);
 }
 
 int ThumbnailPlaceNumber(int size, int n) {

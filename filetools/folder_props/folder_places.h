@@ -26,6 +26,11 @@ int ThumbnailPlaceNumber(int size, int n);
 // The box size of a place number (0 small, 1 medium, 2 large).
 int ThumbnailBoxOfPlace(int placeNumber);
 
+// Where a rendered thumbnail of `cell` size goes in its place: centred, and scaled down (keeping
+// its proportions) when it is larger than the place's box or the place itself, so it never
+// reaches into another place or the frame.
+TRect ThumbnailCellRect(TSize cell, const TRect& place, TSize box);
+
 // Which file of the list fills each of the four places (-1 = empty). Small: the first, the
 // second (2 files or more), the second-last (4 or more) and the last (3 or more); medium: the
 // first and the last (2 or more); large: the first; none: nothing.

@@ -357,10 +357,13 @@ void TFZarnellTVProperty::DrawThumbnail() {
         return;
     }
     if (cell.Width() > 0) {
-        const TRect place = ThumbnailPlaceRect(rq.place);
-        const int x = place.Left + (place.Width() - cell.Width()) / 2;
-        const int y = place.Top + (place.Height() - cell.Height()) / 2;
-        IThumbnails->Picture().Bitmap().Canvas().Draw(x, y, cell.Graphic());
+        // A cell bigger than asked for (a cached rendering of another size) is fitted into its place.
+        const TRect at = ThumbnailCellRect({cell.Width(), cell.Height()}, ThumbnailPlaceRect(rq.place), box);
+        TCanvas& canvas = IThumbnails->Picture().Bitmap().Canvas();
+        if (at.Width() == cell.Width() && at.Height() == cell.Height())
+            canvas.Draw(at.Left, at.Top, cell.Graphic());
+        else
+            canvas.StretchDraw(at, cell.Graphic());
         IThumbnails->Invalidate();
     }
     Repaint();

@@ -205,6 +205,24 @@ bool IsAcceptableNewName(const std::string& name) {
 
 // ---- Texts ----
 
+bool IsHiddenFileName(const std::string& name) {
+    return !name.empty() && name.front() == '.';
+}
+
+std::string HiddenNamesQuestionText(const std::vector<std::string>& hiddenNames) {
+    constexpr std::size_t kShown = 10;
+    std::string t = std::to_string(hiddenNames.size()) +
+                    (hiddenNames.size() == 1 ? " file would get a name" : " files would get names") +
+                    " starting with \".\":" + kCR + kCR;
+    for (std::size_t i = 0; i < hiddenNames.size() && i < kShown; ++i) t += "      " + hiddenNames[i] + kCR;
+    if (hiddenNames.size() > kShown) t += "      ..." + std::string(kCR);
+    t += std::string(kCR) +
+         "A file whose name starts with \".\" is a HIDDEN file on this system: file managers and "
+         "folder lists do not show it." +
+         kCR + kCR + "Do you wish to rename with current settings?";
+    return t;
+}
+
 std::string AppendOriginalHint() {
     const char* lines[] = {
         "Add the original filename to the end of the sequentially renamed filenames.",

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace filetools {
 
@@ -102,6 +103,10 @@ std::optional<std::string> CameraDateName(const std::string& folder, const std::
 // A new name stays in its folder: it holds no "/" and no zero byte and is neither empty, "." nor
 // "..". Other names are refused for that file.
 bool IsAcceptableNewName(const std::string& name);
+// A name starting with "." is a hidden file here: file managers and folder lists leave it out.
+bool IsHiddenFileName(const std::string& name);
+// The question before a run that would give such names: the first few of them and how many.
+std::string HiddenNamesQuestionText(const std::vector<std::string>& hiddenNames);
 
 // ---- Texts of the window ----
 

@@ -154,7 +154,7 @@ TFZarnellRename::TFZarnellRename(TComponent* AOwner) : TSnapForm(AOwner) {
     LMinDigit = Label(this, PSequential, "LMinDigit", 0, 104, 260, "Minimum digits in output sequence#");
     SEMinDigit = Spin(this, PSequential, "SEMinDigit", 260, 100, 1, 10, MinDigitsSequentialHint());
     SEMinDigit->SetWidth(60);
-    SEMinDigit->SetReadOnly(true);  // set by the arrows only
+    SEMinDigit->SetTypingAllowed(false);  // set by the arrows, Up/Down and the wheel only
 
     PSwap = MethodPanel(this, PRename1, "PSwap");
     LSwap = Label(this, PSwap, "LSwap", 0, 0, 300, "What position to SWAP the two halves at");
@@ -216,10 +216,12 @@ TFZarnellRename::TFZarnellRename(TComponent* AOwner) : TSnapForm(AOwner) {
 
     CBRename->OnChange = [this](TObject*) { MethodChanged(); };
     CBRename->OnSelect = [this](TObject*) { MethodChanged(); };
+    // The digits follow the start value's text as typed: "0001" asks for four.
     SERenBaseStart->OnChange = [this](TObject*) {
         const std::string text = SERenBaseStart->Caption();
         SEMinDigit->SetValue(static_cast<int>(std::max<std::size_t>(1, text.size())));
     };
+    SERenBaseStart->OnTextEdited = SERenBaseStart->OnChange;
     ERenameSimple->OnChange = [this](TObject*) { SBRename->SetDefault(true); };
     CBUseExisting->OnClick = [this](TObject*) {
         CBExistingFiles->SetEnabled(CBUseExisting->Checked());
@@ -427,7 +429,27 @@ void TFZarnellRename::SetStatus(const std::string& text) {
     StatusBar1->Repaint();
 }
 
+bool TFZarnellRename::AskAboutHiddenNames() {
+    std::vector<std::string> hidden;
+    const int method = SingleNamePanelShown() ? -1 : Method();
+    // Camera-date names start with the year; only the other methods can make a "." name.
+    if (method != rmCameraDate && checkList_) {
+        std::int64_t counter = SERenBaseStart->Value();
+        bool refused = false;
+        for (int i = 0; i < checkList_->Items().Count(); ++i) {
+            if (SingleFile ? i != CurrentIndex : !checkList_->Checked(i)) continue;
+            const std::string item = checkList_->Items()[i];
+            const std::string name = NewNameFor(item, counter, refused);
+            if (name != item && IsAcceptableNewName(name) && IsHiddenFileName(name)) hidden.push_back(name);
+        }
+    }
+    if (hidden.empty()) return true;
+    return core::AskYesNo(false, "Hidden file names...", "The new name starts with \".\".",
+                          HiddenNamesQuestionText(hidden), core::mtWarning) == mrYes;
+}
+
 bool TFZarnellRename::AskBeforeRun() {
+    if (!AskAboutHiddenNames()) return false;
     if (SingleNamePanelShown()) return true;
     const int method = Method();
     if (method == rmSequential && !SingleFile) {

@@ -115,6 +115,8 @@ private:
     void RollBack(const std::string& oldPath, const std::string& newPath, std::vector<Companion>& companions);
     void ReportRenameError(const std::string& oldName, const std::string& newName);
     bool AskBeforeRun();
+    // A name starting with "." is a hidden file on this system: asked about before the run.
+    bool AskAboutHiddenNames();
     void EndRunBeforeStart();
     void SetStatus(const std::string& text);
 

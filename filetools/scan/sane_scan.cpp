@@ -4,6 +4,8 @@
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -201,6 +203,96 @@ bool TSaneDevice::SetOption(const std::string& name, const std::string& value) {
                 return false;
         }
     }
+}
+
+std::string ScanNumberText(double value) {
+    if (std::fabs(value - std::round(value)) < 1e-9)
+        return std::to_string(static_cast<long long>(std::round(value)));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    std::string t = text;
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
+bool ScanValueFits(const TScanOptionInfo& option, const std::string& value) {
+    if (!option.choices.empty()) {
+        if (std::find(option.choices.begin(), option.choices.end(), value) != option.choices.end())
+            return true;
+        if (!option.numeric) return false;
+    }
+    if (!option.numeric) return !value.empty();
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(v)) return false;
+    if (!option.fixed && std::fabs(v - std::round(v)) > 1e-9) return false;
+    if (!option.choices.empty()) {
+        for (const std::string& c : option.choices)
+            if (std::fabs(std::strtod(c.c_str(), nullptr) - v) < 1e-6) return true;
+        return false;
+    }
+    return !option.hasRange || (v >= option.min - 1e-9 && v <= option.max + 1e-9);
+}
+
+std::string ScanValueToOffer(const TScanOptionInfo& option, const std::string& value) {
+    if (ScanValueFits(option, value)) return value;
+    if (option.name == "resolution" && ScanValueFits(option, "300")) return "300";
+    if (!option.choices.empty()) return option.choices.front();
+    if (option.numeric && option.hasRange) {
+        const double v = std::strtod(value.c_str(), nullptr);
+        return ScanNumberText(v > option.max ? option.max : option.min);
+    }
+    return value;
+}
+
+std::vector<TScanOptionInfo> TSaneDevice::DescribeOptions(const std::vector<std::string>& names) const {
+    std::vector<TScanOptionInfo> out;
+    if (!handle_) return out;
+    std::vector<TScanOptionInfo> found;
+    for (SANE_Int i = 1;; ++i) {
+        const SANE_Option_Descriptor* d = sane_get_option_descriptor(H(handle_), i);
+        if (!d) break;
+        if (!d->name || std::find(names.begin(), names.end(), std::string(d->name)) == names.end()) continue;
+        if (!SANE_OPTION_IS_SETTABLE(d->cap) || !SANE_OPTION_IS_ACTIVE(d->cap)) continue;
+        TScanOptionInfo o;
+        o.name = d->name;
+        o.title = d->title ? d->title : d->name;
+        o.unit = d->unit == SANE_UNIT_DPI ? "dpi" : d->unit == SANE_UNIT_MM ? "mm" : "";
+        if (d->type == SANE_TYPE_STRING) {
+            if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST && d->constraint.string_list)
+                for (const SANE_String_Const* c = d->constraint.string_list; *c; ++c)
+                    o.choices.emplace_back(*c);
+            std::vector<char> text(static_cast<std::size_t>(std::max<SANE_Int>(d->size, 1)) + 1, '\0');
+            if (sane_control_option(H(handle_), i, SANE_ACTION_GET_VALUE, text.data(), nullptr) ==
+                SANE_STATUS_GOOD)
+                o.value = text.data();
+        } else if ((d->type == SANE_TYPE_INT || d->type == SANE_TYPE_FIXED) &&
+                   d->size == static_cast<SANE_Int>(sizeof(SANE_Word))) {
+            o.numeric = true;
+            o.fixed = d->type == SANE_TYPE_FIXED;
+            const auto number = [&](SANE_Word w) { return o.fixed ? SANE_UNFIX(w) : static_cast<double>(w); };
+            if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+                const SANE_Word* list = d->constraint.word_list;
+                for (SANE_Word k = 1; k <= list[0]; ++k) o.choices.push_back(ScanNumberText(number(list[k])));
+            } else if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+                o.hasRange = true;
+                o.min = number(d->constraint.range->min);
+                o.max = number(d->constraint.range->max);
+                o.step = number(d->constraint.range->quant);
+            }
+            SANE_Word w = 0;
+            if (sane_control_option(H(handle_), i, SANE_ACTION_GET_VALUE, &w, nullptr) == SANE_STATUS_GOOD)
+                o.value = ScanNumberText(number(w));
+        } else {
+            continue;
+        }
+        found.push_back(std::move(o));
+    }
+    for (const std::string& name : names)
+        for (const TScanOptionInfo& o : found)
+            if (o.name == name) out.push_back(o);
+    return out;
 }
 
 TScanOutcome TSaneDevice::ReadPage(std::vector<TScanFrame>& frames, std::string& error) {

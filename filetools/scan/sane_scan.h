@@ -47,6 +47,37 @@ private:
 
 enum class TScanOutcome { Done, Cancelled, Failed };
 
+// The options a scan is set up with before it starts, in the order they are set (the source and
+// mode decide which resolutions and areas there are): "source", "mode", "resolution" and the
+// scan area "tl-x", "tl-y", "br-x", "br-y".
+inline const std::vector<std::string>& ScanSettingNames() {
+    static const std::vector<std::string> names{"source", "mode", "resolution", "tl-x",
+                                                "tl-y",   "br-x", "br-y"};
+    return names;
+}
+
+// One option of a device as it can be set now.
+struct TScanOptionInfo {
+    std::string name;   // "resolution"
+    std::string title;  // "Scan resolution"
+    std::string unit;   // "dpi", "mm" or empty
+    bool numeric = false;
+    bool fixed = false;                // a fractional number (SANE_TYPE_FIXED)
+    std::vector<std::string> choices;  // the values a list offers (texts, or numbers as text)
+    bool hasRange = false;
+    double min = 0, max = 0, step = 0;  // the range of a number without a list
+    std::string value;                  // the value in force, as text ("300", "Color", "215.9")
+};
+
+// A number as the option's text: whole numbers without decimals, others with up to four.
+std::string ScanNumberText(double value);
+// Whether `value` is one the option takes (in its list, or a number within its range).
+bool ScanValueFits(const TScanOptionInfo& option, const std::string& value);
+// The value to offer: `value` when it fits, else for a resolution 300 dpi where the device has it
+// (some devices report a value outside their own range), else the nearest end of the range or the
+// list's first value.
+std::string ScanValueToOffer(const TScanOptionInfo& option, const std::string& value);
+
 // One open device and the reading of a page.
 class TSaneDevice {
 public:
@@ -59,6 +90,8 @@ public:
     // Sets an option by its name from text ("Color", "16", "75", "yes"); false when the device
     // has no such settable option or refused the value.
     bool SetOption(const std::string& name, const std::string& value);
+    // The settable, active options among `names`, in that order, with their values now.
+    std::vector<TScanOptionInfo> DescribeOptions(const std::vector<std::string>& names) const;
     // Reads every frame of one page (sane_start, sane_get_parameters, sane_read to the end of
     // each frame). Safe to run on a worker thread while the window's thread may call Cancel.
     TScanOutcome ReadPage(std::vector<TScanFrame>& frames, std::string& error);

@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <thread>
 
+#include <QDateTime>
+#include <QImage>
+
 #include "controls/xp/xp_button.h"
 #include "core/ui/progress_window.h"
 #include "filetools/scan/sane_scan.h"
+#include "filetools/scan_ui/scan_settings_window.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
@@ -28,6 +32,14 @@ constexpr int kMaxNamesTried = 100000;
 
 std::string DefaultScanFolder() {
     return os::CacheHome() + "Brontel/Temp/";
+}
+
+std::string DefaultScanSettingsFile() {
+    return os::WithSlash(os::SettingsFolder()) + "Scanner.ini";
+}
+
+std::string DatedScanName(const std::string& when, int attempt) {
+    return "Scan " + when + (attempt > 1 ? " (" + std::to_string(attempt) + ")" : std::string()) + ".png";
 }
 
 int DeleteTempScanFiles(const std::string& folder) {
@@ -102,6 +114,29 @@ bool TTWAIN::SelectSource(TForm* owner) {
     chooser.SetDevices(devices);
     if (chooser.ShowModal() != mrOk || chooser.Chosen().empty()) return false;
     source_ = chooser.Chosen();
+    sourceTitle_ = source_;
+    for (const auto& [name, description] : devices)
+        if (name == source_ && !description.empty()) sourceTitle_ = description + " (" + name + ")";
+    return true;
+}
+
+bool TTWAIN::ChooseSettings(TForm* owner, TSaneDevice& device) {
+    const TScanSettings remembered = LoadScanSettings(SettingsFile, source_);
+    // The kept source and mode first: they decide which resolutions and areas are offered.
+    for (const std::string& name : ScanSettingNames()) {
+        const auto kept = remembered.find(name);
+        if (kept != remembered.end()) device.SetOption(name, kept->second);
+    }
+    TFZarnellScanSettings window(owner);
+    window.SetOptions(sourceTitle_.empty() ? source_ : sourceTitle_,
+                      device.DescribeOptions(ScanSettingNames()), remembered);
+    if (window.ShowModal() != mrOk) return false;
+    const TScanSettings chosen = window.Chosen();
+    for (const std::string& name : ScanSettingNames()) {
+        const auto value = chosen.find(name);
+        if (value != chosen.end()) device.SetOption(name, value->second);
+    }
+    SaveScanSettings(SettingsFile, source_, chosen);
     return true;
 }
 
@@ -116,6 +151,18 @@ std::string TTWAIN::ReserveScanName(const std::string& folder) {
     return {};
 }
 
+std::string TTWAIN::ReserveDatedScanName(const std::string& folder) {
+    const std::string when = QDateTime::currentDateTime().toString("yyyy-MM-dd HH-mm-ss").toStdString();
+    for (int attempt = 1; attempt < kMaxNamesTried; ++attempt) {
+        ++scanNumber_;
+        const std::string name = folder + DatedScanName(when, attempt);
+        if (UniqueFd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)).Valid())
+            return name;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
 int TTWAIN::Acquire(TForm* owner, TBitmap& bitmap, std::string& fileName) {
     fileName.clear();
     TSaneSession session;
@@ -124,6 +171,8 @@ int TTWAIN::Acquire(TForm* owner, TBitmap& bitmap, std::string& fileName) {
     if (source_.empty()) return kScanNoPage;
     TSaneDevice device(source_);
     if (!device.Open()) return kScanNoPage;
+    // The settings window stands where a TWAIN source shows its own dialog.
+    if (AskSettings && !ChooseSettings(owner, device)) return kScanNoPage;
     for (const auto& [name, value] : Options) device.SetOption(name, value);
 
     // The page is read on a worker thread; this thread keeps the progress window alive.
@@ -160,13 +209,22 @@ int TTWAIN::Acquire(TForm* owner, TBitmap& bitmap, std::string& fileName) {
     std::string folder = tempFolder_;
     if (OnAskSaveFolder) OnAskSaveFolder(folder);
     folder = os::WithSlash(folder);
-    if (folder == tempFolder_) ++tempScans_;
-    if (folder == tempFolder_) os::ForceDirectories(folder);
-    fileName = ReserveScanName(folder);
+    const bool temporary = folder == tempFolder_;
+    if (temporary) ++tempScans_;
+    os::ForceDirectories(folder);
+    fileName = temporary ? ReserveScanName(folder) : ReserveDatedScanName(folder);
     if (fileName.empty()) return kScanSaveFailed;
     try {
         if (OnSaveFile) {
-            if (!OnSaveFile(fileName, bitmap)) return kScanSaveFailed;
+            if (!OnSaveFile(fileName, bitmap)) {
+                os::DeleteFile(fileName);  // the name reserved for it holds nothing
+                return kScanSaveFailed;
+            }
+        } else if (!temporary) {
+            if (!bitmap.toQImage().save(QString::fromStdString(fileName), "PNG")) {
+                os::DeleteFile(fileName);
+                return kScanSaveFailed;
+            }
         } else {
             bitmap.SaveToFile(fileName);
         }

@@ -1,6 +1,9 @@
-// twain_scanner.h — TTWAIN, one scanned page into a bitmap and a numbered ".bmp" file, over SANE:
-// the source chooser is a modal list of the devices SANE finds, the page is read off the
-// window's thread under the progress window, whose Cancel stops the device.
+// twain_scanner.h — TTWAIN, one scanned page into a bitmap and a file, over SANE: the source
+// chooser is a modal list of the devices SANE finds; before each page the scan settings window
+// offers the device's source, mode, resolution and area (kept for each device); the page is read
+// off the window's thread under the progress window, whose Cancel stops the device. A page saved
+// in the temporary folder is a numbered "~SCAN" + n + ".bmp"; in any other folder it is a PNG
+// named after the time of the scan ("Scan 2026-12-18 10-04-05.png").
 #pragma once
 
 #include <functional>
@@ -20,6 +23,8 @@ class TxpButton;
 
 namespace filetools {
 
+class TSaneDevice;
+
 // Result codes of Acquire.
 inline constexpr int kScanNoBitmap = 0;
 inline constexpr int kScanNoPage = 1;
@@ -29,6 +34,11 @@ inline constexpr int kScanNoManager = 4;
 
 // The folder scans are kept in until the user deletes them: $XDG_CACHE_HOME/Brontel/Temp/.
 std::string DefaultScanFolder();
+// The file each device's scan settings are kept in: Scanner.ini in the settings folder.
+std::string DefaultScanSettingsFile();
+// The name of a scan saved at `when` (local time, "yyyy-MM-dd HH-mm-ss"): "Scan " + when + ".png",
+// or with " (2)", " (3)" … for the n-th try.
+std::string DatedScanName(const std::string& when, int attempt);
 
 // Deletes every "~SCAN*.BMP" (extension in any case) directly in `folder`; answers how many.
 int DeleteTempScanFiles(const std::string& folder);
@@ -73,13 +83,22 @@ public:
     std::vector<std::pair<std::string, std::string>> Options;
     // Called at every poll while the page is read (tests press Cancel here).
     std::function<void(bool& cancel)> WhileScanning;
+    // Shows the scan settings window before each page (Cancel there gives result 1).
+    bool AskSettings = true;
+    // Where each device's settings are kept.
+    std::string SettingsFile = DefaultScanSettingsFile();
 
 private:
     // Reserves the next free "~SCAN" + n + ".bmp" by an exclusive create; empty when none.
     std::string ReserveScanName(const std::string& folder);
+    // Reserves "Scan <date time>.png" (or the first free " (n)" form) by an exclusive create.
+    std::string ReserveDatedScanName(const std::string& folder);
+    // The settings window, and the chosen settings set on the device; false when cancelled.
+    bool ChooseSettings(TForm* owner, TSaneDevice& device);
 
     std::string tempFolder_;
     std::string source_;
+    std::string sourceTitle_;
     bool sourceChosen_ = false;
     int scanNumber_ = 0;
     int tempScans_ = 0;

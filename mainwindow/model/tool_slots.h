@@ -63,7 +63,8 @@ struct EditingToolSlots {
     std::function<bool(TPicture& picture, bool alreadySharpened)> SharpenPicture;
     // "Text & Image Overlays" prepared with the current folder, the resolved path and the picture
     // (the caller refuses pictures under 30 x 30): true when "Accept" drew the overlays onto it.
-    std::function<bool(TPicture& picture, const std::string& folder, const std::string& fileName)> AddOverlays;
+    std::function<bool(TPicture& picture, const std::string& folder, const std::string& fileName)>
+        AddOverlays;
     // "RAW Image color adjustments" for a RAW file, loaded with the camera's make and model and the
     // settings stored for them: true on OK, with the settings, make and model read back from the window.
     std::function<bool(const std::string& fileName, std::string& make, std::string& model,
@@ -86,9 +87,11 @@ struct FileToolWindowSlots {
     std::function<void(const std::vector<TMenuItem*>& editItems)> ConfigureEditors;
     // "&About": the about box, modal.
     std::function<void()> ShowAboutBox;
-    // "Scan In Image": one page from the scanner into `page`, saved; the result code (0 no
-    // bitmap, 1 no page, 2 saved as fileName, 3 saving failed, 4 no scanner library).
-    std::function<int(TForm* owner, TBitmap& page, std::string& fileName)> AcquireScan;
+    // "Scan In Image": one page from the scanner into `page`, saved in the shown folder (or the
+    // Pictures folder when that cannot take it); the result code (0 no bitmap, 1 no page, 2 saved
+    // as fileName, 3 saving failed, 4 no scanner library).
+    std::function<int(TForm* owner, const std::string& shownFolder, TBitmap& page, std::string& fileName)>
+        AcquireScan;
     // "Select Scanner Device": true when a device was chosen.
     std::function<bool(TForm* owner)> SelectScanSource;
     // The scans saved in the temporary folder in this run, and deleting every "~SCAN*.BMP" there

@@ -601,16 +601,20 @@ std::string TFZarnell1::ConvertDroppedPicture(const std::string& path, const Dro
         formats::TExifBlock exif;
         const int large = std::max(settings.MaxWidth, settings.MaxHeight);
         const int small = std::min(settings.MaxWidth, settings.MaxHeight);
+        // The camera information comes with the picture only when it is asked for; the load turns
+        // the picture upright and clears the block's orientation with it.
+        const bool wantExif = settings.KeepCamera;
         if (settings.MaximumQuality)
-            core::LoadPictureCached(0, 0, picture, true, false, false, exif, path);
+            core::LoadPictureCached(0, 0, picture, true, false, wantExif, exif, path);
         else
-            core::LoadPictureCached(large, small, picture, true, false, false, exif, path);
+            core::LoadPictureCached(large, small, picture, true, false, wantExif, exif, path);
         if (!picture.Graphic() || picture.Width() <= 1) picture.LoadFromFile(path);
         if (!picture.Graphic() || picture.Width() < 1 || picture.Height() < 1) return fail(false);
         if (!settings.KeepCamera) formats::ExifBlockInit(exif);
         int w = picture.Width(), h = picture.Height();
         // Maximum quality loads the picture whole before reducing it; the limits hold either way.
         FitDroppedPicture(picture.Width(), picture.Height(), settings.MaxWidth, settings.MaxHeight, w, h);
+        // The kept block goes into the smaller copy as it is (w x h from here on).
         TBitmap source;
         formats::DrawPictureTo24Bit(*picture.Graphic(), source);
         TBitmap made(w, h, pf24bit);

@@ -73,7 +73,7 @@ void TFZarnell1::ScanInImageClick() {
     PauseShow();
     TBitmap page;
     std::string file;
-    const int result = FileToolWindows().AcquireScan(this, page, file);
+    const int result = FileToolWindows().AcquireScan(this, Startup.CurrentFolder, page, file);
     switch (result) {
         case 2:
             OpenPath(false, os::WithSlash(os::ParentOf(file)), file);

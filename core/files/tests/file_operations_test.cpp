@@ -167,6 +167,82 @@ TEST_F(FileOperations, MoveWhoseSourceCannotBeDeletedReportsTheCopy) {
     EXPECT_EQ(changes.ToVector(), std::vector<std::string>{Entry("*C*", src + "a.jpg", dst + "a.jpg")});
 }
 
+TEST_F(FileOperations, KeepingTheTargetsCommentKeepsThePhotoWithItsOwn) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool single;
+        int answer;  // to the comment's overwrite question
+        bool told;   // a "to all" No is not told file by file
+    };
+    const Case cases[] = {
+        {"move, No", kModeMove, true, kNo, true},
+        {"copy, No", kModeCopy, true, kNo, true},
+        {"move of several, No to All", kModeMove, false, kNoToAll, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tree;
+        src = tree.MakeDir("src");
+        dst = tree.MakeDir("dst");
+        changes.Clear();
+        tree.Write("src/a.jpg", "photo");
+        tree.Write("src/a.jpg.TXT", "my comment");
+        tree.Write("src/a.jpg.wav", "my memo");
+        tree.Write("dst/a.jpg.TXT", "older comment");
+        responder.Answer(kAsk, c.single ? 1 : kYesToAll);  // the operation question
+        std::string question;
+        responder.Answer(kAsk, c.answer,
+                         [&](TForm& f) { question = dynamic_cast<TMultiAskMenu&>(f).MAskShort->Caption(); });
+        std::string told;
+        if (c.told)
+            responder.Answer(kAsk, 1,
+                             [&](TForm& f) { told = dynamic_cast<TMultiAskMenu&>(f).MAsk->Caption(); });
+        int overwrite = 0, operation = 0;
+        EXPECT_FALSE(Transfer(c.mode, "a.jpg", overwrite, operation, c.single));
+        EXPECT_NE(question.find("overwrite a Text Comment file."), std::string::npos) << question;
+        // Photo, comment and memo are together where they were; the target keeps its own comment.
+        EXPECT_EQ(ReadText(src + "a.jpg"), "photo");
+        EXPECT_EQ(ReadText(src + "a.jpg.TXT"), "my comment");
+        EXPECT_EQ(ReadText(src + "a.jpg.wav"), "my memo");
+        EXPECT_EQ(ReadText(dst + "a.jpg.TXT"), "older comment");
+        EXPECT_FALSE(Exists(dst + "a.jpg"));
+        EXPECT_FALSE(Exists(dst + "a.jpg.wav"));
+        EXPECT_EQ(changes.Count(), 0);
+        if (c.told) {
+            EXPECT_NE(told.find("a.jpg.TXT"), std::string::npos) << told;
+        }
+    }
+}
+
+TEST_F(FileOperations, ACompanionThatCannotFollowTakesThePhotoBack) {
+    MakePhoto("src", "a.jpg");
+    // The comment goes the copy road and its source cannot be deleted afterwards.
+    FileCalls().RenameNoReplace = [](const std::string& from, const std::string& to) {
+        if (from.size() > 4 && from.substr(from.size() - 4) == ".TXT") return EXDEV;
+        return RenameNoReplaceSystem(from, to);
+    };
+    const std::string comment = src + "a.jpg.TXT";
+    FileCalls().Unlink = [comment](const std::string& path) {
+        if (path == comment) return EACCES;
+        return ::unlink(path.c_str()) == 0 ? 0 : errno;
+    };
+    responder.Answer(kAsk, 1);  // the operation question
+    responder.Answer(kAsk, 1);  // the copy road's report of the source it could not delete
+    std::string told;
+    responder.Answer(kAsk, 1, [&](TForm& f) { told = dynamic_cast<TMultiAskMenu&>(f).MAsk->Caption(); });
+    int overwrite = 0, operation = 0;
+    EXPECT_FALSE(Transfer(kModeMove, "a.jpg", overwrite, operation));
+    EXPECT_EQ(ReadText(src + "a.jpg"), "photo a.jpg");
+    EXPECT_EQ(ReadText(src + "a.jpg.wav"), "memo a.jpg");
+    EXPECT_EQ(ReadText(src + "a.jpg.TXT"), "comment a.jpg");
+    EXPECT_FALSE(Exists(dst + "a.jpg"));
+    EXPECT_FALSE(Exists(dst + "a.jpg.wav"));
+    EXPECT_FALSE(Exists(dst + "a.jpg.TXT"));  // no stray copy of the comment
+    EXPECT_EQ(changes.Count(), 0);
+    EXPECT_NE(told.find("undone"), std::string::npos) << told;
+}
+
 // ---- Overwriting ----
 
 TEST_F(FileOperations, RememberedAnswersDecideAboutExistingTargets) {

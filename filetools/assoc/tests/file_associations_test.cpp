@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -261,7 +262,8 @@ TEST_F(Associations, OurEntryIsAValidDesktopEntry) {
     const std::string entry = xdg.dir / "data/applications/Tolvaro69.Class.desktop";
     const std::string text = ReadText(entry);
     EXPECT_NE(text.find("Exec=" + program + " %f\n"), std::string::npos);
-    EXPECT_NE(text.find("MimeType=image/bmp;image/gif;image/jpeg;image/png;\n"), std::string::npos);
+    // Only the type we are the default of: the desktop offers an entry for every type it names.
+    EXPECT_NE(text.find("MimeType=image/jpeg;\n"), std::string::npos) << text;
     const std::string spaced = ProgramDesktopEntryText("/opt/K7 Tolvaro/zarnell", {"image/png"});
     EXPECT_NE(spaced.find("Exec=\"/opt/K7 Tolvaro/zarnell\" %f\n"), std::string::npos);
     if (!ToolAvailable("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
@@ -273,6 +275,56 @@ TEST_F(Associations, OurEntryIsAValidDesktopEntry) {
     const auto parsed = os::ParseDesktopEntry(odd);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->program, "/opt/100% \"odd\"/zarnell");
+}
+
+// What xdg-mime answers for every listed type, and the user's list, before a claim, after it and
+// after giving the types back: only the ticked types change, and all of them come back.
+TEST_F(Associations, OnlyTheTickedTypesAreClaimedAndAllComeBack) {
+    if (!ToolAvailable("xdg-mime")) GTEST_SKIP() << "xdg-mime is not installed";
+    xdg.dir.Write("data/applications/gifviewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Gif Viewer\nExec=true %f\nMimeType=image/gif;\n");
+    const std::string original =
+        "[Default Applications]\nimage/jpeg=fakeviewer.desktop;\nimage/gif=gifviewer.desktop;\n";
+    xdg.dir.Write("config/mimeapps.list", original);
+    const std::vector<std::string> types{"image/bmp", "image/gif", "image/jpeg", "image/png"};
+    const auto answers = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : types) out.push_back(QueryDefault(t));
+        return out;
+    };
+    const std::vector<std::string> before = answers();
+    EXPECT_EQ(before[1], "gifviewer.desktop");
+    EXPECT_EQ(before[2], "fakeviewer.desktop");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> ticked;
+    };
+    const Case cases[] = {{"Custom Setup with only the GIF type", {"image/gif"}},
+                          {"the quick types", {"image/bmp", "image/gif", "image/jpeg"}},
+                          {"a type without an earlier default", {"image/png"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFileAssociations m = Model();
+        for (const auto& t : c.ticked) Tick(m, t, true);
+        ASSERT_FALSE(m.ApplyAssociations().failed);
+        m.NotifyAssociationsChanged();
+        const std::vector<std::string> after = answers();
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            const bool ticked = std::find(c.ticked.begin(), c.ticked.end(), types[i]) != c.ticked.end();
+            EXPECT_EQ(after[i], ticked ? std::string(kAssocDesktopId) : before[i]) << types[i];
+        }
+        const TMimeAppsText entry(ReadText(xdg.dir / "data/applications/Tolvaro69.Class.desktop"));
+        EXPECT_EQ(SplitDesktopIdList(entry.Get("Desktop Entry", "MimeType").value_or("")), c.ticked);
+
+        // Given back (the window's Quick Restore unticks the same way).
+        TFileAssociations back = Model();
+        for (auto& e : back.Entries) e.checked = false;
+        ASSERT_FALSE(back.ApplyAssociations().failed);
+        back.NotifyAssociationsChanged();
+        EXPECT_EQ(answers(), before);
+        EXPECT_EQ(ReadText(list), original);
+    }
 }
 
 TEST_F(Associations, UninstallRemovesOurEntry) {

@@ -25,6 +25,34 @@ TEST(FolderPlaces, FilesFillThePlacesBySize) {
         EXPECT_EQ(AssignThumbnailPlaces(c.size, c.files), c.places) << c.size << " " << c.files;
 }
 
+// Every rendered cell lands inside its place, whatever size the rendering came back in.
+TEST(FolderPlaces, ACellNeverReachesOutOfItsPlace) {
+    struct Case {
+        const char* name;
+        int place;
+        TSize cell;
+        TSize expected;
+    };
+    const Case cases[] = {
+        {"fits as asked", 3, {64, 25}, {64, 25}},
+        {"wide photo at its own size", 3, {448, 172}, {64, 24}},
+        {"tall photo at its own size", 0, {172, 448}, {21, 55}},
+        {"a little too large", 4, {91, 85}, {90, 84}},
+        {"large place", 6, {1000, 1000}, {123, 123}},
+        {"a line", 3, {5000, 1}, {64, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRect place = ThumbnailPlaceRect(c.place);
+        const TRect at = ThumbnailCellRect(c.cell, place, ThumbnailBoxSize(ThumbnailBoxOfPlace(c.place)));
+        EXPECT_EQ(TSize(at.Width(), at.Height()), c.expected);
+        EXPECT_GE(at.Left, place.Left);
+        EXPECT_GE(at.Top, place.Top);
+        EXPECT_LE(at.Right, place.Right);
+        EXPECT_LE(at.Bottom, place.Bottom);
+    }
+}
+
 TEST(FolderPlaces, PlaceNumbersBoxesAndRectangles) {
     EXPECT_EQ(ThumbnailPlaceNumber(ftsSmall, 3), 3);
     EXPECT_EQ(ThumbnailPlaceNumber(ftsMedium, 1), 5);

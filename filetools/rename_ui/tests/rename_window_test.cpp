@@ -3,7 +3,10 @@
 // run, and the shortcuts-or-real-files window's answers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include "controls/xp/xp_button.h"
 #include "core/files/file_operation_hooks.h"
 #include "core/ui/check_list_box.h"
+#include "core/ui/question_dialog.h"
 #include "filetools/rename_ui/rename_window.h"
 #include "filetools/rename_ui/shortcut_window.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -183,6 +187,68 @@ TEST_F(RenameRun, TheDigitsQuestionCanStopARunBeforeItStarts) {
     EXPECT_TRUE(Exists(folder + "Sample_1.jpg"));
     EXPECT_TRUE(Exists(folder + "Sample_12.jpg"));
     EXPECT_FALSE(Exists(folder + "p11.jpg"));
+}
+
+// The minimum digits are not typed into, but its arrows, Up/Down keys and the wheel change it,
+// also while it has the focus; digits typed into "Start at" set it, leading zeros included.
+TEST_F(RenameRun, TheDigitsSpinStepsAndFollowsTheStartText) {
+    List({"a.jpg", "b.jpg"}, true);
+    TFZarnellRename w(nullptr);
+    TAdjustRename s;
+    s.Method = rmSequential;
+    Ready(w, false, 2, s);
+    w.Show();
+    QSpinBox* digits = w.SEMinDigit->QtSpin();
+    digits->setFocus();
+    QApplication::processEvents();
+    const int start = w.SEMinDigit->Value();
+    QTest::keyClick(digits, Qt::Key_Up);
+    EXPECT_EQ(w.SEMinDigit->Value(), start + 1);
+    QTest::keyClick(digits, Qt::Key_Down);
+    QTest::keyClick(digits, Qt::Key_Down);
+    EXPECT_EQ(w.SEMinDigit->Value(), start - 1);
+    QTest::keyClicks(digits, "7");  // typing changes nothing
+    EXPECT_EQ(w.SEMinDigit->Value(), start - 1);
+    QWheelEvent up(QPointF(5, 5), digits->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(digits, &up);
+    EXPECT_EQ(w.SEMinDigit->Value(), start);
+    // The up arrow's own place, at the right end of the upper half.
+    const QRect box = digits->rect();
+    QTest::mouseClick(digits, Qt::LeftButton, {}, QPoint(box.right() - 3, box.top() + 4));
+    EXPECT_EQ(w.SEMinDigit->Value(), start + 1);
+
+    QSpinBox* first = w.SERenBaseStart->QtSpin();
+    first->setFocus();
+    first->selectAll();
+    QTest::keyClicks(first, "0001");
+    EXPECT_EQ(w.SEMinDigit->Value(), 4);
+    EXPECT_EQ(w.SERenBaseStart->Value(), 1);
+    digits->setFocus();  // leaving the field shows "1" but keeps the digits
+    QApplication::processEvents();
+    EXPECT_EQ(w.SEMinDigit->Value(), 4);
+    w.Hide();
+}
+
+// Deleting the first characters of "x.jpg" would leave ".jpg", a hidden file here: asked first.
+TEST_F(RenameRun, ANameStartingWithADotIsAskedAbout) {
+    Write(folder + "x.jpg", "picture");
+    Write(folder + "yz.jpg", "other");
+    List({"x.jpg", "yz.jpg"}, true);
+    TFZarnellRename w(nullptr);
+    TAdjustRename s;
+    s.Method = rmDeleteFirst;
+    Ready(w, false, 2, s);
+    std::string question;
+    responder.Answer(kAsk, 2,
+                     [&](TForm& f) { question = dynamic_cast<core::TMultiAskMenu&>(f).MAsk->Caption(); });
+    w.RenameNowClick();
+    EXPECT_NE(question.find(".jpg"), std::string::npos) << question;
+    EXPECT_NE(question.find("HIDDEN"), std::string::npos) << question;
+    EXPECT_TRUE(Exists(folder + "x.jpg"));
+    EXPECT_TRUE(Exists(folder + "yz.jpg"));
+    EXPECT_FALSE(Exists(folder + ".jpg"));
+    EXPECT_FALSE(w.Running());
 }
 
 TEST_F(RenameRun, AFolderThatCannotBeWrittenGivesTheErrorMessage) {

@@ -2,6 +2,8 @@
 // mode, depth and resolution, pixel for pixel; three-pass colour; frames that cannot be a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -93,6 +95,40 @@ TEST_F(Scan, PagesEqualScanimageInEveryMode) {
                                       : std::string(c.depth) == "1"  ? pf1bit
                                                                      : pf8bit;
         EXPECT_EQ(bitmap.PixelFormat(), expected);
+    }
+}
+
+// The options the settings window offers, as the test device describes them, and the values
+// offered where the device's own does not fit.
+TEST_F(Scan, TheDeviceDescribesTheOptionsOfAScan) {
+    TSaneSession session;
+    ASSERT_TRUE(session.Ready());
+    TSaneDevice device("test:0");
+    ASSERT_TRUE(device.Open());
+    const auto options = device.DescribeOptions(ScanSettingNames());
+    std::vector<std::string> names;
+    for (const auto& o : options) names.push_back(o.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"source", "mode", "resolution", "tl-x", "tl-y", "br-x", "br-y"}));
+    for (const auto& o : options) {
+        SCOPED_TRACE(o.name);
+        if (o.name == "mode") {
+            EXPECT_NE(std::find(o.choices.begin(), o.choices.end(), "Color"), o.choices.end());
+            EXPECT_TRUE(ScanValueFits(o, "Color"));
+            EXPECT_FALSE(ScanValueFits(o, "Sepia"));
+        }
+        if (o.name == "resolution") {
+            EXPECT_EQ(o.unit, "dpi");
+            EXPECT_TRUE(ScanValueFits(o, "300"));
+            EXPECT_FALSE(ScanValueFits(o, "99999"));
+            EXPECT_FALSE(ScanValueFits(o, "abc"));
+            EXPECT_EQ(ScanValueToOffer(o, o.value), ScanValueFits(o, o.value) ? o.value : "300");
+        }
+        if (o.name == "br-x") {
+            EXPECT_EQ(o.unit, "mm");
+            EXPECT_TRUE(ScanValueFits(o, "12.5"));
+            EXPECT_EQ(ScanValueToOffer(o, "100000"), ScanNumberText(o.max));
+        }
     }
 }
 

@@ -8,8 +8,12 @@
 #include <QImage>
 
 #include "controls/xp/xp_button.h"
+#include "core/base/program_globals.h"
 #include "core/files/file_operation_hooks.h"
 #include "filetools/rename_ui/shortcut_window.h"
+#include "mainwindow/app/program.h"
+#include "mainwindow/app/wiring/hook_census.h"
+#include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -75,6 +79,51 @@ TEST_F(DragOutWiring, AShortcutDroppedOutAsksInTheWordsOfADrop) {
     form->DropFilesOutside(files, false, go, false, form, false, true);
     EXPECT_TRUE(go);
     EXPECT_EQ(files, std::vector<std::string>{photo});  // the real file the shortcut points to
+}
+
+// "Make Dropped photos smaller" with "Keep Camera Information": the smaller copy carries the
+// photo's EXIF tags (exiftool's list before and after); without it, none.
+TEST_F(DragOutWiring, TheSmallerCopyKeepsTheCameraInformationWhenAsked) {
+    if (!testing_support::ToolAvailable("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(0xff884422);
+    const std::string camera = dir / "camera.jpg";
+    ASSERT_TRUE(image.save(QString::fromStdString(camera), nullptr, 90));
+    const auto set = testing_support::RunTool(
+        "exiftool", {"-q", "-overwrite_original", "-Make=TestMaker", "-Model=Model 7", "-ExposureTime=1/250",
+                     "-FNumber=5.6", "-DateTimeOriginal=2026:12:18 10:04:05", camera});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const auto tags = [](const std::string& file) {
+        return testing_support::RunTool("exiftool",
+                                        {"-s", "-s", "-EXIF:Make", "-EXIF:Model", "-EXIF:ExposureTime",
+                                         "-EXIF:FNumber", "-EXIF:DateTimeOriginal", file})
+            .out;
+    };
+    const std::string before = tags(camera);
+    ASSERT_NE(before.find("TestMaker"), std::string::npos) << before;
+    // The program's own picture loading: the image cache behind the display routines.
+    core::ProgramGlobalsScope globals;
+    TProgram program{{"zarnell"}};
+    WireImageCache(program);
+    WirePictureDisplay(program);
+    struct Case {
+        const char* name;
+        bool keep, maximumQuality;
+    };
+    for (const Case& c : {Case{"kept", true, false}, Case{"kept, maximum quality", true, true},
+                          Case{"not kept", false, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string copy =
+            form->ConvertDroppedPicture(camera, {320, 240, 80, c.maximumQuality, c.keep});
+        ASSERT_FALSE(copy.empty());
+        const QImage made(QString::fromStdString(copy));
+        EXPECT_EQ(made.width(), 320);
+        EXPECT_EQ(made.height(), 240);
+        EXPECT_EQ(tags(copy), c.keep ? before : std::string());
+    }
+    form->DeleteDragTemps();
+    UnwireBrowser(program);
+    ForgetEmptySlotNotes();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // wire_editors.cpp — the external editors, the wallpaper window, the image properties and the
 // about box: the main window's file-tool window slots and the file tools' EditWithEditor,
 // SetWallPaperPicture and ShowFileProperties, and the scanner.
+#include <unistd.h>
+
 #include <memory>
 
 #include "core/base/program_globals.h"
@@ -13,6 +15,8 @@
 #include "filetools/wallpaper_ui/wallpaper_window.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_slots.h"
+#include "platform/os/file_queries.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
 
 namespace app {
@@ -29,6 +33,13 @@ filetools::TEditMenuItems ToItems(const std::vector<TMenuItem*>& items) {
 std::vector<TMenuItem*>& EditItems() {
     static std::vector<TMenuItem*> items;
     return items;
+}
+
+// The shown folder when a scan can be written there, else the user's Pictures folder.
+std::string ScanSaveFolder(const std::string& shownFolder) {
+    if (!shownFolder.empty() && os::DirectoryExists(shownFolder) && ::access(shownFolder.c_str(), W_OK) == 0)
+        return os::WithSlash(shownFolder);
+    return os::WithSlash(os::PicturesFolder());
 }
 
 std::unique_ptr<filetools::TTWAIN>& Scanner() {
@@ -66,7 +77,12 @@ void WireEditors(TProgram&) {
     editors.ShowAboutBox = [] { filetools::RunAboutBox(); };
     // The scanner lies on the main window for the program's whole run.
     Scanner() = std::make_unique<filetools::TTWAIN>(nullptr);
-    editors.AcquireScan = [](TForm* owner, TBitmap& page, std::string& fileName) {
+    editors.AcquireScan = [](TForm* owner, const std::string& shownFolder, TBitmap& page,
+                             std::string& fileName) {
+        // A scan lands where the user sees it: the shown folder, or the Pictures folder.
+        Scanner()->OnAskSaveFolder = [shownFolder](std::string& folder) {
+            folder = ScanSaveFolder(shownFolder);
+        };
         return Scanner()->Acquire(owner, page, fileName);
     };
     editors.SelectScanSource = [](TForm* owner) { return Scanner()->SelectSource(owner); };

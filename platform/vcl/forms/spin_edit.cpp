@@ -1,6 +1,7 @@
 // spin_edit.cpp — TSpinEdit over QSpinBox.
 #include "platform/vcl/forms/spin_edit.h"
 
+#include <QLineEdit>
 #include <QSpinBox>
 #include <climits>
 
@@ -15,6 +16,11 @@ TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner) {
     QObject::connect(spin_, &QSpinBox::valueChanged, this, [this](int) {
         if (OnChange) OnChange(this);
     });
+    if (auto* line = spin_->findChild<QLineEdit*>()) {
+        QObject::connect(line, &QLineEdit::textEdited, this, [this](const QString&) {
+            if (OnTextEdited) OnTextEdited(this);
+        });
+    }
 }
 
 int TSpinEdit::Value() const {
@@ -51,8 +57,18 @@ bool TSpinEdit::ReadOnly() const {
 void TSpinEdit::SetReadOnly(bool v) {
     spin_->setReadOnly(v);
 }
+bool TSpinEdit::TypingAllowed() const {
+    const auto* line = spin_->findChild<QLineEdit*>();
+    return !line || !line->isReadOnly();
+}
+void TSpinEdit::SetTypingAllowed(bool v) {
+    if (auto* line = spin_->findChild<QLineEdit*>()) line->setReadOnly(!v);
+}
 std::string TSpinEdit::Caption() const {
-    return std::to_string(Value());
+    const QString text = spin_->cleanText().trimmed();
+    bool ok = false;
+    text.toInt(&ok);
+    return ok ? text.toStdString() : std::to_string(Value());
 }
 void TSpinEdit::SetCaption(const std::string& text) {
     bool ok = false;

@@ -20,12 +20,19 @@ public:
     int Increment() const;
     void SetIncrement(int v);
     bool ReadOnly() const;
+    // Read-only also stops the arrows, keys and wheel.
     void SetReadOnly(bool v);
+    // A number that is not typed into: arrows, Up/Down keys and the wheel still change it.
+    bool TypingAllowed() const;
+    void SetTypingAllowed(bool v);
+    // The text as shown or typed ("0001" while the user types it).
     std::string Caption() const override;
     void SetCaption(const std::string& text) override;
 
     // Fired whenever the value changes, by the user or by the program.
     TNotifyEvent OnChange;
+    // Fired for every edit the user types, also one that leaves the value as it was ("1" -> "01").
+    TNotifyEvent OnTextEdited;
 
     QSpinBox* QtSpin() const { return spin_; }
 
