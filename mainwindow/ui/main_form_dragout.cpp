@@ -614,7 +614,8 @@ std::string TFZarnell1::ConvertDroppedPicture(const std::string& path, const Dro
         int w = picture.Width(), h = picture.Height();
         // Maximum quality loads the picture whole before reducing it; the limits hold either way.
         FitDroppedPicture(picture.Width(), picture.Height(), settings.MaxWidth, settings.MaxHeight, w, h);
-        // The kept block goes into the smaller copy as it is (w x h from here on).
+        // The kept block goes with the smaller copy; the JPEG save fits its size, orientation and
+        // embedded thumbnail to the w x h picture written.
         TBitmap source;
         formats::DrawPictureTo24Bit(*picture.Graphic(), source);
         TBitmap made(w, h, pf24bit);

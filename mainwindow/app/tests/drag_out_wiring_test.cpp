@@ -91,7 +91,8 @@ TEST_F(DragOutWiring, TheSmallerCopyKeepsTheCameraInformationWhenAsked) {
     ASSERT_TRUE(image.save(QString::fromStdString(camera), nullptr, 90));
     const auto set = testing_support::RunTool(
         "exiftool", {"-q", "-overwrite_original", "-Make=TestMaker", "-Model=Model 7", "-ExposureTime=1/250",
-                     "-FNumber=5.6", "-DateTimeOriginal=2026:12:18 10:04:05", camera});
+                     "-FNumber=5.6", "-DateTimeOriginal=2026:12:18 10:04:05", "-ExifImageWidth=640",
+                     "-ExifImageHeight=480", camera});
     ASSERT_EQ(set.exitCode, 0) << set.err;
     const auto tags = [](const std::string& file) {
         return testing_support::RunTool("exiftool",
@@ -120,6 +121,12 @@ TEST_F(DragOutWiring, TheSmallerCopyKeepsTheCameraInformationWhenAsked) {
         EXPECT_EQ(made.width(), 320);
         EXPECT_EQ(made.height(), 240);
         EXPECT_EQ(tags(copy), c.keep ? before : std::string());
+        // A kept block tells the size of the smaller copy, not the photo's.
+        const std::string size =
+            testing_support::RunTool(
+                "exiftool", {"-s", "-s", "-s", "-EXIF:ExifImageWidth", "-EXIF:ExifImageHeight", copy})
+                .out;
+        EXPECT_EQ(size, c.keep ? "320\n240\n" : std::string());
     }
     form->DeleteDragTemps();
     UnwireBrowser(program);
