@@ -351,8 +351,8 @@ TEST(GifReader, PaletteColoursKeepAllEightBits) {
         for (const auto& tool : {std::string("giftopnm"), std::string(kImageMagick)}) {
             if (!ToolAvailable(tool)) continue;
             const std::string ppm = dir / (tool + "-" + name + ".ppm");
-            const auto r = tool == "giftopnm" ? RunTool(tool, {"-quiet", path})
-                                              : RunTool(tool, {path + "[0]", ppm});
+            const auto r =
+                tool == "giftopnm" ? RunTool(tool, {"-quiet", path}) : RunTool(tool, {path + "[0]", ppm});
             ASSERT_EQ(r.exitCode, 0) << tool << r.err;
             if (tool == "giftopnm") dir.Write(tool + "-" + name + ".ppm", r.out);
             Image ref;
