@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -366,12 +367,23 @@ void SetPixelFormatKeepSize(TBitmap& bitmap, TPixelFormat format) {
     bitmap.SetSize(w, h);
 }
 
-void DrawPictureTo24Bit(TGraphic& source, TBitmap& target) {
+void DrawPictureTo24Bit(TGraphic& source, TBitmap& target, int maxWidth, int maxHeight) {
     if (&source == &target) {
         target.SetPixelFormat(pf24bit);
         return;
     }
-    const int w = std::abs(source.Width()), h = std::abs(source.Height());
+    int w = std::abs(source.Width()), h = std::abs(source.Height());
+    if (IsMetafile(source) && (w > maxWidth || h > maxHeight) && maxWidth > 0 && maxHeight > 0) {
+        // Fitted into the box: the smaller of the two scales, each side at least one pixel.
+        const std::int64_t sw = w, sh = h;
+        if (sw * maxHeight >= sh * maxWidth) {
+            w = maxWidth;
+            h = static_cast<int>(std::max<std::int64_t>(1, (sh * maxWidth + sw / 2) / sw));
+        } else {
+            h = maxHeight;
+            w = static_cast<int>(std::max<std::int64_t>(1, (sw * maxHeight + sh / 2) / sh));
+        }
+    }
     target.SetSize(1, 1);
     target.SetPixelFormat(pf24bit);
     target.SetSize(w, h);
