@@ -4,11 +4,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/vcl/graphics/metafile.h"
 
 namespace formats {
 
@@ -373,16 +374,10 @@ void DrawPictureTo24Bit(TGraphic& source, TBitmap& target, int maxWidth, int max
         return;
     }
     int w = std::abs(source.Width()), h = std::abs(source.Height());
-    if (IsMetafile(source) && (w > maxWidth || h > maxHeight) && maxWidth > 0 && maxHeight > 0) {
-        // Fitted into the box: the smaller of the two scales, each side at least one pixel.
-        const std::int64_t sw = w, sh = h;
-        if (sw * maxHeight >= sh * maxWidth) {
-            w = maxWidth;
-            h = static_cast<int>(std::max<std::int64_t>(1, (sh * maxWidth + sw / 2) / sw));
-        } else {
-            h = maxHeight;
-            w = static_cast<int>(std::max<std::int64_t>(1, (sw * maxHeight + sh / 2) / sh));
-        }
+    if (const auto* metafile = dynamic_cast<const TMetafile*>(&source)) {
+        const TPoint fitted = metafile->FittedSize(maxWidth, maxHeight);
+        w = fitted.X;
+        h = fitted.Y;
     }
     target.SetSize(1, 1);
     target.SetPixelFormat(pf24bit);

@@ -76,7 +76,8 @@ void CopyPaletteToBitmap(TGraphic* graphic, TBitmap& bitmap);
 void PaletteToRGBTriples(const TPalette& palette, PaletteTable& triples, int count);
 // Sets the pixel format through a 0 x 0 bitmap and restores the size.
 void SetPixelFormatKeepSize(TBitmap& bitmap, TPixelFormat format);
-// The largest box a metafile is drawn into when no other is asked for (48 MB at 24 bits).
+// The largest box a metafile is drawn into when no other is asked for (as TMetafile's own
+// conversion to a bitmap: 48 MB at 24 bits).
 inline constexpr int kMetafileDrawBound = 4096;
 // Draws any picture into a 24-bit bitmap of its (absolute) size, with its palette copied; a
 // metafile is drawn on the light background red 208, green 192, blue 192, at its size or, when
