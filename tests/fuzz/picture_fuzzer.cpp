@@ -2,7 +2,7 @@
 // reader's extension and opened by the reader's own class (not by the loader's guess from the
 // first bytes, so each target stays on its reader). A picture that loads is drawn scaled into a
 // small bitmap, which plays a metafile's records and converts any other picture's pixels, and
-// then whole into a 24-bit bitmap as the viewer copies it.
+// then whole into a 24-bit bitmap as the viewer copies it, and into the bitmap of a picture.
 // Built once a reader, with TOLVARO_FUZZ_EXTENSION naming its extension.
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The whole picture as the viewer takes it: a 24-bit copy at its own size.
         TBitmap whole;
         formats::DrawPictureTo24Bit(*graphic, whole);
+    } catch (const std::exception&) {
+    }
+    try {
+        // And as the thumbnails take it: the picture's bitmap.
+        TPicture picture;
+        picture.TakeGraphic(std::move(graphic));
+        picture.Bitmap();
     } catch (const std::exception&) {
     }
     return 0;
