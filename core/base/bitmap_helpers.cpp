@@ -8,6 +8,8 @@
 #include <exception>
 #include <vector>
 
+#include "platform/vcl/graphics/metafile.h"
+
 namespace core {
 
 namespace {
@@ -163,8 +165,15 @@ bool GraphicToBitmap24(TGraphic* graphic, TBitmap& bitmap, bool onWhite) {
     try {
         // Full sizes: a picture wider or higher than 65,535 pixels keeps its size (bounded by
         // the bitmap's pixel limit) instead of wrapping to a small one.
-        const int width = graphic ? std::abs(graphic->Width()) : 0;
-        const int height = graphic ? std::abs(graphic->Height()) : 0;
+        int width = graphic ? std::abs(graphic->Width()) : 0;
+        int height = graphic ? std::abs(graphic->Height()) : 0;
+        // A metafile's frame is only a claim: it is drawn into a bounded box.
+        const auto* metafile = dynamic_cast<const TMetafile*>(graphic);
+        if (metafile) {
+            const TPoint fitted = metafile->FittedSize(kMetafileBitmapBound, kMetafileBitmapBound);
+            width = fitted.X;
+            height = fitted.Y;
+        }
         if (bitmap.Width() != width || bitmap.Height() != height || bitmap.PixelFormat() != pf24bit) {
             bitmap.SetWidth(0);
             bitmap.SetPixelFormat(pf24bit);
@@ -176,7 +185,10 @@ bool GraphicToBitmap24(TGraphic* graphic, TBitmap& bitmap, bool onWhite) {
                 std::memset(bitmap.ScanLine(y), 0xFF, static_cast<std::size_t>(width) * 3);
             bitmap.Changed();
         }
-        if (graphic && graphic != &bitmap && !graphic->Empty()) DrawCopy(bitmap.Canvas(), 0, 0, graphic);
+        if (metafile && !metafile->Empty())
+            bitmap.Canvas().StretchDraw(TRect(0, 0, width, height), graphic);
+        else if (graphic && graphic != &bitmap && !graphic->Empty())
+            DrawCopy(bitmap.Canvas(), 0, 0, graphic);
         return true;
     } catch (const std::exception&) {
         return false;
