@@ -30,13 +30,13 @@ function(tolvaro_library)
   tolvaro_set_tier(${L_NAME} ${L_TIER})
 endfunction()
 
-# tolvaro_tests(NAME <target> DIR <folder> [TIER <0-3>] [GUI] [TIMEOUT <seconds>] DEPS <targets...>)
+# tolvaro_tests(NAME <target> DIR <folder> [TIER <0-3>] [GUI] [SANITIZED] [TIMEOUT <seconds>] DEPS <targets...>)
 # One test binary from <folder>/*.cpp, with the shared test main and fixtures. The tier is the
 # tested library's: tiers 0 and 1 run under a QCoreApplication (GUI: a QGuiApplication, for the
 # plain libraries that draw text or ask for system colours) and must not link Qt Widgets; the
 # others run under a QApplication. Without TIER a test binary is tier 2.
 function(tolvaro_tests)
-  cmake_parse_arguments(T "GUI" "NAME;DIR;TIER;TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SANITIZED" "NAME;DIR;TIER;TIMEOUT" "DEPS" ${ARGN})
   if(NOT DEFINED T_TIER)
     set(T_TIER 2)
   endif()
@@ -59,10 +59,11 @@ function(tolvaro_tests)
   tolvaro_set_tier(${T_NAME} ${T_TIER})
   # The tests of the plain libraries that every file from outside goes through (platform, core,
   # formats, the browser's cache and items, the database engine) carry the label "sanitized": the
-  # sanitizer run builds and runs them alone.
+  # sanitizer run builds and runs them alone. SANITIZED adds a test binary of a window to that run
+  # (ones that once showed a memory fault only a sanitizer sees).
   set(_properties ENVIRONMENT "TOLVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${T_DIR})
-  if(T_TIER LESS 2 AND _rel MATCHES "^(platform|core|formats|browser|database)/")
+  if(T_SANITIZED OR (T_TIER LESS 2 AND _rel MATCHES "^(platform|core|formats|browser|database)/"))
     list(APPEND _properties LABELS sanitized)
     set_property(GLOBAL APPEND PROPERTY TOLVARO_SANITIZED_TESTS ${T_NAME})
   endif()

@@ -40,7 +40,12 @@ void CopyJpegExifTexts(const formats::TJPEGImage& jpeg, formats::TExifSummary& e
         &formats::TJPEGImage::ExifFlash,
     };
     formats::TExifTexts texts;
-    for (std::size_t i = 0; i < 9; ++i) (jpeg.*getters[i])(texts[i].first, texts[i].second);
+    for (std::size_t i = 0; i < 9; ++i) {
+        // Called through a copy: gcc 12's UBSan misreads a call straight through the array's
+        // element as a call through a mistyped pointer.
+        const Getter getter = getters[i];
+        (jpeg.*getter)(texts[i].first, texts[i].second);
+    }
     formats::MergeExifTexts(texts, exif);
 }
 

@@ -8,6 +8,8 @@
 #include <exception>
 #include <vector>
 
+#include "platform/vcl/graphics/metafile.h"
+
 namespace core {
 
 namespace {
@@ -44,18 +46,35 @@ void FillColor(TBitmap& bitmap, TColor color) {
     canvas.Brush().SetColor(old);
 }
 
+// The size a graphic is drawn whole at: its own, but a metafile's frame is only a claim and is
+// fitted into a bounded box.
+TPoint DrawnSize(const TGraphic* graphic) {
+    if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic))
+        return metafile->FittedSize(kMetafileBitmapBound, kMetafileBitmapBound);
+    return graphic ? TPoint(std::abs(graphic->Width()), std::abs(graphic->Height())) : TPoint(0, 0);
+}
+
+// Draws the graphic whole at the top left, at DrawnSize.
+void DrawWhole(TCanvas& canvas, TGraphic* graphic) {
+    if (dynamic_cast<const TMetafile*>(graphic)) {
+        const TPoint size = DrawnSize(graphic);
+        canvas.StretchDraw(TRect(0, 0, size.X, size.Y), graphic);
+    } else {
+        DrawCopy(canvas, 0, 0, graphic);
+    }
+}
+
 // The picture's graphic replaced by (or changed into) a bitmap of `format` that shows what
 // the graphic showed. `fresh` makes the bitmap start from nothing (height 0, 8-bit) first.
 void RebuildAsBitmap(TPicture& picture, TPixelFormat format, bool fresh) {
     TGraphic* graphic = picture.Graphic();
-    const int width = graphic ? std::abs(graphic->Width()) : 0;
-    const int height = graphic ? std::abs(graphic->Height()) : 0;
+    const TPoint size = DrawnSize(graphic);
     auto drawn =
-        std::make_unique<TBitmap>(width, height, pf24bit);  // raises EOutOfResources past the pixel limit
+        std::make_unique<TBitmap>(size.X, size.Y, pf24bit);  // raises EOutOfResources past the pixel limit
     TBitmap& temp = *drawn;
     // Transparent pixels end on white, as the thumbnail cells show them.
     if (graphic && graphic->Transparent() && !temp.Empty()) FillColor(temp, clWhite);
-    if (graphic && !graphic->Empty()) DrawCopy(temp.Canvas(), 0, 0, graphic);
+    if (graphic && !graphic->Empty()) DrawWhole(temp.Canvas(), graphic);
     if (format != pf24bit) temp.SetPixelFormat(format);
 
     TBitmap* bitmap = HeldBitmap(picture);
@@ -165,8 +184,8 @@ bool GraphicToBitmap24(TGraphic* graphic, TBitmap& bitmap, bool onWhite) {
     try {
         // Full sizes: a picture wider or higher than 65,535 pixels keeps its size (bounded by
         // the bitmap's pixel limit) instead of wrapping to a small one.
-        const int width = graphic ? std::abs(graphic->Width()) : 0;
-        const int height = graphic ? std::abs(graphic->Height()) : 0;
+        const TPoint size = DrawnSize(graphic);
+        const int width = size.X, height = size.Y;
         if (bitmap.Width() != width || bitmap.Height() != height || bitmap.PixelFormat() != pf24bit) {
             bitmap.SetWidth(0);
             bitmap.SetPixelFormat(pf24bit);
@@ -179,7 +198,7 @@ bool GraphicToBitmap24(TGraphic* graphic, TBitmap& bitmap, bool onWhite) {
                 std::memset(bitmap.ScanLine(y), 0xFF, static_cast<std::size_t>(width) * 3);
             bitmap.Changed();
         }
-        if (graphic && graphic != &bitmap && !graphic->Empty()) DrawCopy(bitmap.Canvas(), 0, 0, graphic);
+        if (graphic && graphic != &bitmap && !graphic->Empty()) DrawWhole(bitmap.Canvas(), graphic);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -41,11 +41,13 @@ const char* const kFixedPitchFont = "Courier New";
 TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
     SetName("PResults");
     SetBounds(0, 0, 780, 420);
+    // The pane owns its controls: they go after its destructor has let go of their handlers,
+    // whatever else the form that holds the pane frees first.
 
-    PLists = NewControl<TPanel>(AOwner, this, "PLists", 0, 0, 600, 334);
+    PLists = NewControl<TPanel>(this, this, "PLists", 0, 0, 600, 334);
     PLists->SetBevelOuter(bvNone);
     PLists->SetShowCaption(false);
-    ListView1 = NewControl<TListView>(AOwner, PLists, "ListView1", 0, 0, 600, 226);
+    ListView1 = NewControl<TListView>(this, PLists, "ListView1", 0, 0, 600, 226);
     ListView1->SetViewStyle(vsReport);
     ListView1->SetMultiSelect(true);
     ListView1->SetHideSelection(false);
@@ -87,9 +89,9 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
         key = 0;
     };
 
-    CoolListView1 = NewControl<browser::TCoolListView>(AOwner, PLists, "CoolListView1", 0, 228, 600, 106);
+    CoolListView1 = NewControl<browser::TCoolListView>(this, PLists, "CoolListView1", 0, 228, 600, 106);
     CoolListView1->SetAlign(alBottom);
-    Splitter2 = NewControl<controls::TMySplitter>(AOwner, PLists, "Splitter2", 0, 222, 600, 6);
+    Splitter2 = NewControl<controls::TMySplitter>(this, PLists, "Splitter2", 0, 222, 600, 6);
     Splitter2->SetAlign(alBottom);
     Splitter2->SetHeight(6);
     Splitter2->SetResizeStyle(controls::rsUpdate);
@@ -114,13 +116,13 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
     CoolListView1->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int, int) {
         if (button == mbLeft && Slots.PrepareThumbnailDragOut) Slots.PrepareThumbnailDragOut(CoolListView1);
     };
-    LStatus = NewControl<TLabel>(AOwner, this, "LStatus", 0, 336, 600, 16);
-    PreviewImage = NewControl<TImage>(AOwner, this, "PreviewImage", 610, 0, 170, 170);
+    LStatus = NewControl<TLabel>(this, this, "LStatus", 0, 336, 600, 16);
+    PreviewImage = NewControl<TImage>(this, this, "PreviewImage", 610, 0, 170, 170);
     PreviewImage->SetCenter(true);
     PreviewImage->OnDblClick = [this](TObject*) { OpenLargePreview(currentFile_); };
-    LResolution = NewControl<TLabel>(AOwner, this, "LResolution", 610, 180, 170, 16);
-    LDate = NewControl<TLabel>(AOwner, this, "LDate", 610, 198, 170, 16);
-    LSize = NewControl<TLabel>(AOwner, this, "LSize", 610, 216, 170, 16);
+    LResolution = NewControl<TLabel>(this, this, "LResolution", 610, 180, 170, 16);
+    LDate = NewControl<TLabel>(this, this, "LDate", 610, 198, 170, 16);
+    LSize = NewControl<TLabel>(this, this, "LSize", 610, 216, 170, 16);
 
     const struct {
         controls::TxpButton** button;
@@ -141,7 +143,7 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
         {&SBLoad, "SBLoad", "&Load List", 400, 392, [this] { SBLoadClick(); }},
     };
     for (const auto& b : kButtons) {
-        *b.button = NewControl<controls::TxpButton>(AOwner, this, b.name, b.left, b.top,
+        *b.button = NewControl<controls::TxpButton>(this, this, b.name, b.left, b.top,
                                                     b.name == std::string("SBCut") ? 196 : 96, 28);
         (*b.button)->SetCaption(b.caption);
         (*b.button)->OnClick = [click = b.click](TObject*) { click(); };

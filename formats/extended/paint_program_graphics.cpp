@@ -114,8 +114,11 @@ void TPSDGraphic::LoadFromStream(TStream& Stream) {
         // (row buffers as wide as the width claims, or a loop over as many rows as the height does).
         if (width == 0 || height == 0) RaiseInvalidGraphic(extended_text::kInvalidFormat, {kPSDName});
         const ColorScheme scheme = p.Scheme;
-        if (scheme != ColorScheme::Unknown &&
-            !(bits == 8 || bits == 16 || (bits == 1 && scheme == ColorScheme::Gray)))
+        // A colour mode without a conversion has no pixels to show: refused before a bitmap of
+        // the claimed size is made.
+        if (scheme == ColorScheme::Unknown)
+            RaiseInvalidGraphic(extended_text::kNotSupported, {extended_text::kSampleLayout, kPSDName});
+        if (!(bits == 8 || bits == 16 || (bits == 1 && scheme == ColorScheme::Gray)))
             RaiseInvalidGraphic(extended_text::kNotSupported, {extended_text::kSampleLayout, kPSDName});
         std::uint32_t planes = 1;
         if (scheme == ColorScheme::RGB || scheme == ColorScheme::CIELab) planes = 3;
@@ -127,25 +130,21 @@ void TPSDGraphic::LoadFromStream(TStream& Stream) {
         if (scheme == ColorScheme::CIELab) flags |= LightnessByteRange | ChromaOffset128;
         cm.SetSourceFlags(flags);
         cm.SetTargetFlags(0);
-        if (scheme != ColorScheme::Unknown) {
-            cm.SetSourceSampleBits(static_cast<std::uint8_t>(bits));
-            cm.SetTargetSampleBits(bits == 16 ? 8 : static_cast<std::uint8_t>(bits));
-            cm.SetSourceSampleCount(static_cast<std::uint8_t>(planes));
-            cm.SetSourceScheme(scheme);
-            ColorScheme target = scheme;
-            std::uint8_t targetCount = static_cast<std::uint8_t>(planes);
-            if (scheme == ColorScheme::RGB || scheme == ColorScheme::CIELab || scheme == ColorScheme::CMYK) {
-                target = ColorScheme::BGR;
-                targetCount = 3;
-            } else if (scheme == ColorScheme::RGBA) {
-                target = ColorScheme::BGRA;
-            }
-            cm.SetTargetScheme(target);
-            cm.SetTargetSampleCount(targetCount);
-            SetPixelFormat(cm.PixelFormatOf(1));
-        } else {
-            SetPixelFormat(pf24bit);
+        cm.SetSourceSampleBits(static_cast<std::uint8_t>(bits));
+        cm.SetTargetSampleBits(bits == 16 ? 8 : static_cast<std::uint8_t>(bits));
+        cm.SetSourceSampleCount(static_cast<std::uint8_t>(planes));
+        cm.SetSourceScheme(scheme);
+        ColorScheme target = scheme;
+        std::uint8_t targetCount = static_cast<std::uint8_t>(planes);
+        if (scheme == ColorScheme::RGB || scheme == ColorScheme::CIELab || scheme == ColorScheme::CMYK) {
+            target = ColorScheme::BGR;
+            targetCount = 3;
+        } else if (scheme == ColorScheme::RGBA) {
+            target = ColorScheme::BGRA;
         }
+        cm.SetTargetScheme(target);
+        cm.SetTargetSampleCount(targetCount);
+        SetPixelFormat(cm.PixelFormatOf(1));
         if (scheme == ColorScheme::RGBA) SetAlphaFormat(afDefined);
 
         // Colour mode data: the palette of an indexed image (three planes of 256 bytes;
@@ -167,10 +166,6 @@ void TPSDGraphic::LoadFromStream(TStream& Stream) {
             Skip(Stream, BE32(four));
         }
         Skip(Stream, 2);
-        if (scheme == ColorScheme::Unknown) {
-            SetSize(p.Width, p.Height);  // modes without a conversion keep the blank rows
-            return;
-        }
 
         // Where each row of each needed plane starts in the file, and its packed size.
         const std::uint64_t rowBytes = (std::uint64_t(width) * bits + 7) / 8;

@@ -13,7 +13,7 @@ namespace {
 
 // The key colour of transparent screens in still and movie mode (red 64, green 128, blue 192).
 constexpr TColor kTransparentBrush = 0xC08040;
-constexpr RGBTriple kTransparentKey6{16, 32, 47};
+constexpr RGBTriple kTransparentKey{Scale6To8(16), Scale6To8(32), Scale6To8(47)};
 
 // More zero bytes than this in a row between blocks count as damage.
 constexpr int kMaxZeroBytes = 100;
@@ -170,10 +170,13 @@ bool TGifGraphics::ReadHeader() {
     palette_ = PaletteTable{};
     if (packed & 0x80) {
         ReadColourTable(bitsPerPixel_);
-    } else if (bitsPerPixel_ == 1) {
-        CopyAltPalette16(palette_);
     } else {
-        CopyStandardPalette16(palette_);
+        // The fixed tables are in the 6-bit scale.
+        if (bitsPerPixel_ == 1)
+            CopyAltPalette16(palette_);
+        else
+            CopyStandardPalette16(palette_);
+        ScalePalette6To8(palette_);
     }
     paletteChanged_ = true;
     backup_ = palette_;
@@ -190,9 +193,7 @@ void TGifGraphics::ReadColourTable(int bits) {
     const int count = 1 << bits;
     reader_->ReadBlock(table, static_cast<std::uint16_t>(count * 3));
     for (int i = 0; i < count; ++i) {
-        palette_[i] = {static_cast<std::uint8_t>(table[3 * i] >> 2),
-                       static_cast<std::uint8_t>(table[3 * i + 1] >> 2),
-                       static_cast<std::uint8_t>(table[3 * i + 2] >> 2)};
+        palette_[i] = {table[3 * i], table[3 * i + 1], table[3 * i + 2]};
     }
     paletteChanged_ = true;
 }
@@ -315,16 +316,16 @@ void TGifGraphics::Fill(TColor colour) {
 void TGifGraphics::SetTransparentKey() {
     if (!transparent_ || transparentIndex_ < 0) return;
     if (mode_ == kGifScan) {
-        palette_[transparentIndex_] = {Scale8To6(GetRValue(BackgroundColour)),
-                                       Scale8To6(GetGValue(BackgroundColour)),
-                                       Scale8To6(GetBValue(BackgroundColour))};
+        palette_[transparentIndex_] = {static_cast<std::uint8_t>(GetRValue(BackgroundColour)),
+                                       static_cast<std::uint8_t>(GetGValue(BackgroundColour)),
+                                       static_cast<std::uint8_t>(GetBValue(BackgroundColour))};
     } else {
-        palette_[transparentIndex_] = kTransparentKey6;
+        palette_[transparentIndex_] = kTransparentKey;
     }
 }
 
 void TGifGraphics::ApplyPaletteToBitmap() {
-    if (target_->PixelFormat() == pf8bit) SetBitmapPalette256(*target_, palette_);
+    if (target_->PixelFormat() == pf8bit) SetBitmapPalette8Bit(*target_, 256, palette_);
 }
 
 bool TGifGraphics::FileCanHoldPicture() {
@@ -368,7 +369,7 @@ bool TGifGraphics::SetupScreen() {
     }
     if (grew) {
         // The image reaches past the declared screen: fill with colour 0.
-        brush = RGB(Scale6To8(palette_[0].Red), Scale6To8(palette_[0].Green), Scale6To8(palette_[0].Blue));
+        brush = RGB(palette_[0].Red, palette_[0].Green, palette_[0].Blue);
     }
     TBitmap& b = *target_;
     b.SetSize(0, 0);
@@ -453,7 +454,7 @@ bool TGifGraphics::ProcessImage(bool& firstCall, bool& finished, std::uint16_t& 
         if (transparentIndex_ >= 0) {
             // The entry as the screen shows it (the key colour once the key was set).
             const RGBTriple c = palette_[transparentIndex_];
-            previous_.transparentColour8 = {Scale6To8(c.Red), Scale6To8(c.Green), Scale6To8(c.Blue)};
+            previous_.transparentColour8 = c;
         }
         previous_.left = left = imageLeft_;
         previous_.top = top = imageTop_;
@@ -496,9 +497,9 @@ void TGifGraphics::DecodeImage(int minCodeSize) {
     const bool eightBit = b.PixelFormat() == pf8bit;
     std::uint8_t lut[256][3];
     for (int i = 0; i < 256; ++i) {
-        lut[i][0] = Scale6To8(palette_[i].Blue);
-        lut[i][1] = Scale6To8(palette_[i].Green);
-        lut[i][2] = Scale6To8(palette_[i].Red);
+        lut[i][0] = palette_[i].Blue;
+        lut[i][1] = palette_[i].Green;
+        lut[i][2] = palette_[i].Red;
     }
 
     bool terminatorRead = false;

@@ -2,7 +2,7 @@
 // that composes the images of a file on a logical-screen bitmap, with the disposal of the
 // frame on show between two images, and the GIF87a writer of a single 8-bit image.
 //
-// Palettes are kept in the 6-bit scale of the raster routines. The reader touches the file
+// Palettes keep the file's 8-bit colours. The reader touches the file
 // only through a TFastFileIO; every screen and image size is checked against the bitmap
 // pixel cap before anything is allocated.
 #pragma once

@@ -342,6 +342,30 @@ void CopyColormap(const jpeg_decompress_struct& c, TPalette& palette) {
     }
 }
 
+// Below this much memory a short file is decoded as far as its data and the rest left grey.
+constexpr std::uint64_t kShortDataMemory = std::uint64_t(64) << 20;
+
+// False when decoding would take more than kShortDataMemory and the data is too short to hold
+// the picture's scans: every block of the first component costs at least one bit of Huffman
+// code in a complete file; an arithmetic-coded file must at least reach its end marker.
+bool DataCanFill(jpeg_decompress_struct& c, JDIMENSION width, JDIMENSION height, bool eightBit,
+                 const std::uint8_t* data, std::size_t size) {
+    const bool severalScans = jpeg_has_multiple_scans(&c);
+    std::uint64_t memory = std::uint64_t(width) * height * (eightBit ? 1 : 3);
+    std::uint64_t firstBlocks = 0;
+    for (int i = 0; i < c.num_components; ++i) {
+        const jpeg_component_info& comp = c.comp_info[i];
+        const std::uint64_t blocks = std::uint64_t(comp.width_in_blocks) * comp.height_in_blocks;
+        if (i == 0) firstBlocks = blocks;
+        // A file of several scans is gathered whole as coefficients first.
+        if (severalScans) memory += blocks * DCTSIZE2 * sizeof(JCOEF);
+    }
+    if (memory <= kShortDataMemory) return true;
+    if (!c.arith_code) return std::uint64_t(size) * 8 >= firstBlocks;
+    while (size > 0 && data[size - 1] == 0) --size;
+    return size >= 2 && data[size - 2] == 0xFF && data[size - 1] == 0xD9;
+}
+
 // `colormap` receives the quantised colours (read before jpeg_finish_decompress, which frees them).
 int RunDecompress(Decompressor* d, std::uint8_t* const* rows, JSAMPLE* cmykRow, TPalette* colormap) {
     if (setjmp(d->err.jump)) return d->err.aborted ? kAborted : kFailed;
@@ -539,6 +563,11 @@ void TJPEGImage::ReadStream(TStream& stream, std::int64_t size) {
         data->Height = static_cast<std::int32_t>(d->cinfo.image_height);
         data->Grayscale = d->cinfo.jpeg_color_space == JCS_GRAYSCALE;
         progressiveEncoding_ = jpeg_has_multiple_scans(&d->cinfo);
+        // A header whose picture the data cannot fill is refused here, before anyone sizes a
+        // bitmap by it.
+        if (!DataCanFill(d->cinfo, d->cinfo.image_width, d->cinfo.image_height, data->Grayscale,
+                         data->Data.data() + std::min(start, data->Data.size()), avail))
+            throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
     } else {
         ExifBlockFree(exif_);
         orientation_ = 0;
@@ -636,6 +665,9 @@ void TJPEGImage::Decode() {
         const bool eightBit = d->gray || (o.quantise && !d->cmyk);
         const std::uint64_t pixels = std::uint64_t(c.output_width) * c.output_height;
         if (pixels > kMaxBitmapPixels) throw EJPEG("JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
+        if (!DataCanFill(d->cinfo, c.output_width, c.output_height, eightBit, data.data() + start,
+                         data.size() - start))
+            throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(eightBit ? pf8bit : pf24bit);
         bitmap->SetSize(static_cast<int>(c.output_width), static_cast<int>(c.output_height));

@@ -24,11 +24,10 @@ void PutWord(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
 
-// A palette byte of the file into the 6-bit table (version 2 files keep tiny values
-// that stand for thirds of the scale).
+// A palette byte of the file (version 2 files keep tiny values that stand for thirds of
+// the scale).
 std::uint8_t PaletteByte(std::uint8_t b, std::uint16_t version) {
-    const int v = version == 2 && b < 4 ? b * 85 : b;
-    return static_cast<std::uint8_t>(v >> 2);
+    return static_cast<std::uint8_t>(version == 2 && b < 4 ? b * 85 : b);
 }
 
 void ReadPaletteBytes(const std::uint8_t* bytes, int count, std::uint16_t version, PaletteTable& table) {
@@ -172,10 +171,13 @@ bool TPCXGraphics::ReadPCX(const std::string& fileName, TBitmap& target) {
         if (std::uint64_t(lineBytes) * std::uint64_t(Height) > MaxUnpacked(dataBytes))
             return fail("PCX file is too short for its picture size.");
 
-        if (Version == 3) CopyStandardPalette16(Palette);
+        if (Version == 3) {
+            CopyStandardPalette16(Palette);
+            ScalePalette6To8(Palette);
+        }
         if (layout == Layout::Mono) {
             Palette[0] = {0, 0, 0};
-            Palette[1] = {63, 63, 63};
+            Palette[1] = {255, 255, 255};
         }
         bool paletteAfterData = false;
         if (layout == Layout::Indexed) {
@@ -267,7 +269,7 @@ bool TPCXGraphics::ReadPCX(const std::string& fileName, TBitmap& target) {
                 break;
             case Layout::Planar:
             case Layout::Nibbles:
-                SetBitmapPalette6Bit(target, 17, Palette);
+                SetBitmapPalette8Bit(target, 17, Palette);
                 break;
             case Layout::Indexed:
                 if (paletteAfterData) {
@@ -277,10 +279,12 @@ bool TPCXGraphics::ReadPCX(const std::string& fileName, TBitmap& target) {
                     // Without any palette the indexes are taken as grey levels.
                     if (complete)
                         ReadPaletteBytes(tail + 1, 256, Version, Palette);
-                    else
+                    else {
                         MakeGrayPalette6Bit(Palette);
+                        ScalePalette6To8(Palette);
+                    }
                 }
-                SetBitmapPalette256(target, Palette);
+                SetBitmapPalette8Bit(target, 256, Palette);
                 break;
             case Layout::TrueColour:
                 break;
@@ -312,7 +316,7 @@ void TPCXGraphics::WritePCX(const std::string& fileName, const TBitmap& bitmap, 
     if (source->Width() < 1 || source->Height() < 1 || source->Width() > 0xFFFF || source->Height() > 0xFFFF)
         throw EInvalidGraphic("Invalid PCX image size.");
 
-    PaletteTo6BitRGB(source->Palette(), Palette);
+    PaletteTo8BitRGB(source->Palette(), Palette);
     const int width = source->Width(), height = source->Height();
     BitsPerPixel = (kind <= kPcx16Colours) ? 1 : 8;
     Planes = static_cast<std::uint8_t>(kind == kPcx16Colours ? 4 : kind == kPcxTrueColour ? 3 : 1);
@@ -335,9 +339,9 @@ void TPCXGraphics::WritePCX(const std::string& fileName, const TBitmap& bitmap, 
     PutWord(out, unsigned(width));
     PutWord(out, unsigned(height));
     for (int i = 0; i < 16; ++i) {
-        out.push_back(Scale6To8(Palette[i].Red));
-        out.push_back(Scale6To8(Palette[i].Green));
-        out.push_back(Scale6To8(Palette[i].Blue));
+        out.push_back(Palette[i].Red);
+        out.push_back(Palette[i].Green);
+        out.push_back(Palette[i].Blue);
     }
     out.push_back(0);
     out.push_back(Planes);
@@ -369,8 +373,8 @@ void TPCXGraphics::WritePCX(const std::string& fileName, const TBitmap& bitmap, 
                 EncodePlane(converted.data(), w, out);
                 break;
             case kPcxTrueColour:
-                ConvertPixelRow(src, converted.data(), sourceBits, 24, static_cast<std::uint16_t>(w),
-                                Palette);
+                ConvertPixelRow8(src, converted.data(), sourceBits, 24, static_cast<std::uint16_t>(w),
+                                 Palette);
                 for (int c = 2; c >= 0; --c) {  // red, green, blue planes from blue, green, red pixels
                     for (std::size_t x = 0; x < w; ++x) plane[x] = converted[x * 3 + std::size_t(c)];
                     EncodePlane(plane.data(), w, out);
@@ -380,9 +384,9 @@ void TPCXGraphics::WritePCX(const std::string& fileName, const TBitmap& bitmap, 
     }
     out.push_back(kPaletteMarker);
     for (const RGBTriple& e : Palette) {
-        out.push_back(Scale6To8(e.Red));
-        out.push_back(Scale6To8(e.Green));
-        out.push_back(Scale6To8(e.Blue));
+        out.push_back(e.Red);
+        out.push_back(e.Green);
+        out.push_back(e.Blue);
     }
     WriteFileAtomically(fileName, out.data(), out.size());
 }

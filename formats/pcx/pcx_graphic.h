@@ -2,7 +2,7 @@
 // file into a bitmap and writes a bitmap as one of four kinds of file, and TPCXGraphic, the
 // picture class registered for ".pcx".
 //
-// The codec keeps its palette in the 6-bit scale (0..63) of the raster routines. Files are
+// The codec keeps its palette in the 8-bit scale of the file. Files are
 // read through TFastFileIO; every size in the header is checked against the pixel cap and
 // against what the file can hold before anything is allocated.
 #pragma once

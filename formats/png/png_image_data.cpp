@@ -363,7 +363,12 @@ public:
     // `prev` (null at the start of a pass). Fewer bytes (the rest zeroed) or none at the end
     // of the data.
     std::size_t Next(std::size_t n, std::uint8_t*& row, std::uint8_t*& prev) {
-        if (end_ - pos_ < n && !dry_) Refill();
+        if (end_ - pos_ < n) {
+            // The row must fit the buffer whole, zero-filled tail included, even once the
+            // data has run dry.
+            if (buffer_.size() - pos_ < n || !dry_) Compact();
+            if (!dry_) Refill();
+        }
         const std::size_t got = std::min(n, end_ - pos_);
         row = buffer_.data() + pos_;
         prev = hasPrev_ ? buffer_.data() + prevPos_ : nullptr;
@@ -377,13 +382,15 @@ public:
     void StartPass() { hasPrev_ = false; }
 
 private:
-    void Refill() {
-        // Keep the previous row and what there is of the current one at the front.
+    // Keeps the previous row and what there is of the current one at the front.
+    void Compact() {
         const std::size_t keep = hasPrev_ ? prevPos_ : pos_;
         std::memmove(buffer_.data(), buffer_.data() + keep, end_ - keep);
         end_ -= keep;
         pos_ -= keep;
         if (hasPrev_) prevPos_ -= keep;
+    }
+    void Refill() {
         const std::size_t space = buffer_.size() - end_;
         const std::size_t got = reader_.Read(buffer_.data() + end_, space);
         end_ += got;

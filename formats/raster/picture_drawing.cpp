@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/graphics/metafile.h"
+
 namespace formats {
 
 namespace {
@@ -366,12 +368,17 @@ void SetPixelFormatKeepSize(TBitmap& bitmap, TPixelFormat format) {
     bitmap.SetSize(w, h);
 }
 
-void DrawPictureTo24Bit(TGraphic& source, TBitmap& target) {
+void DrawPictureTo24Bit(TGraphic& source, TBitmap& target, int maxWidth, int maxHeight) {
     if (&source == &target) {
         target.SetPixelFormat(pf24bit);
         return;
     }
-    const int w = std::abs(source.Width()), h = std::abs(source.Height());
+    int w = std::abs(source.Width()), h = std::abs(source.Height());
+    if (const auto* metafile = dynamic_cast<const TMetafile*>(&source)) {
+        const TPoint fitted = metafile->FittedSize(maxWidth, maxHeight);
+        w = fitted.X;
+        h = fitted.Y;
+    }
     target.SetSize(1, 1);
     target.SetPixelFormat(pf24bit);
     target.SetSize(w, h);

@@ -85,6 +85,27 @@ void ConvertPixelRow(const std::uint8_t* source, std::uint8_t* dest, int sourceB
     }
 }
 
+void ConvertPixelRow8(const std::uint8_t* source, std::uint8_t* dest, int sourceBits, int destBits,
+                      std::uint16_t count, const PaletteTable& table8) {
+    if (destBits != 24 || (sourceBits != 4 && sourceBits != 8)) {
+        ConvertPixelRow(source, dest, sourceBits, destBits, count, table8);
+        return;
+    }
+    // The indexes first, then each spread to its colour from the last pixel back, so that no
+    // index is overwritten before it is read.
+    ConvertPixelRow(source, dest, sourceBits, 8, count, table8);
+    for (std::size_t i = count; i-- > 0;) {
+        const RGBTriple& e = table8[dest[i]];
+        dest[3 * i] = e.Blue;
+        dest[3 * i + 1] = e.Green;
+        dest[3 * i + 2] = e.Red;
+    }
+}
+
+void ScalePalette6To8(PaletteTable& table) {
+    for (RGBTriple& e : table) e = {Scale6To8(e.Red), Scale6To8(e.Green), Scale6To8(e.Blue)};
+}
+
 void MakeGrayPalette6Bit(PaletteTable& table) {
     for (int i = 0; i < 256; ++i) {
         const std::uint8_t v = Scale8To6(i);
@@ -149,6 +170,14 @@ void SetBitmapPalette8Bit(TBitmap& bitmap, std::uint16_t count, const PaletteTab
         palette[static_cast<std::size_t>(i)] = RGB(e.Red, e.Green, e.Blue);
     }
     bitmap.SetPalette(palette);
+}
+
+void PaletteTo8BitRGB(const TPalette& palette, PaletteTable& table8) {
+    for (std::size_t i = 0; i < 256; ++i) {
+        const TColor c = i < palette.size() ? palette[i] : 0;
+        table8[i] = {static_cast<std::uint8_t>(GetRValue(c)), static_cast<std::uint8_t>(GetGValue(c)),
+                     static_cast<std::uint8_t>(GetBValue(c))};
+    }
 }
 
 void PaletteTo6BitRGB(const TPalette& palette, PaletteTable& table6) {

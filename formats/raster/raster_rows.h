@@ -47,6 +47,12 @@ inline constexpr TColor kIconNearKeyColour = 0x248014;
 void ConvertPixelRow(const std::uint8_t* source, std::uint8_t* dest, int sourceBits, int destBits,
                      std::uint16_t count, const PaletteTable& palette);
 
+// The same with palette entries in the 8-bit scale.
+void ConvertPixelRow8(const std::uint8_t* source, std::uint8_t* dest, int sourceBits, int destBits,
+                      std::uint16_t count, const PaletteTable& table8);
+// Every entry of a 6-bit table into the 8-bit scale, in place.
+void ScalePalette6To8(PaletteTable& table);
+
 // Entry i := Scale8To6(i) in all three channels.
 void MakeGrayPalette6Bit(PaletteTable& table);
 // 8 red x 8 green x 4 blue levels, red slowest: entry r*32 + g*4 + b = (r*8+7, g*8+7, b*16+15).
@@ -68,6 +74,8 @@ void SetBitmapPalette6Bit(TBitmap& bitmap, std::uint16_t count, const PaletteTab
 void SetBitmapPalette8Bit(TBitmap& bitmap, std::uint16_t count, const PaletteTable& table8);
 // All 256 entries of `palette` (missing ones black), scaled 8-bit to 6-bit.
 void PaletteTo6BitRGB(const TPalette& palette, PaletteTable& table6);
+// The same without scaling.
+void PaletteTo8BitRGB(const TPalette& palette, PaletteTable& table8);
 // Drops the bitmap's own palette (a paletted bitmap falls back to its depth's default table).
 void ReleaseBitmapPalette(TBitmap& bitmap);
 

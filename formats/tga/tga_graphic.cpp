@@ -40,10 +40,6 @@ void ReadBytes(TFastFileIO& reader, std::uint8_t* out, std::size_t count) {
     }
 }
 
-std::uint8_t Scale5To6(int c) {
-    return static_cast<std::uint8_t>((c * 63 + 15) / 31);
-}
-
 std::uint8_t Scale5To8(int c) {
     return static_cast<std::uint8_t>(c * 255 / 31);
 }
@@ -135,10 +131,10 @@ void TTGAGraphics::ReadHeader(TFastFileIO& reader, bool& ok, std::string& errorT
         if (index > 255) continue;  // past the palette table: read and dropped
         RGBTriple& e = Palette[index];
         if (EntrySize == 24 || EntrySize == 32) {
-            e = {Scale8To6(scratch[2]), Scale8To6(scratch[1]), Scale8To6(scratch[0])};
+            e = {scratch[2], scratch[1], scratch[0]};
         } else if (EntrySize == 15 || EntrySize == 16) {
             const int v = Word(scratch);
-            e = {Scale5To6((v >> 10) & 31), Scale5To6((v >> 5) & 31), Scale5To6(v & 31)};
+            e = {Scale5To8((v >> 10) & 31), Scale5To8((v >> 5) & 31), Scale5To8(v & 31)};
         }
     }
 }
@@ -185,15 +181,19 @@ bool TTGAGraphics::ReadTGA(const std::string& fileName, TBitmap& target) {
                 return fail("TGA file is too short for its picture size.");
         }
 
-        if (depth == 8 && MapType == 0) MakeGrayPalette6Bit(Palette);
+        if (depth == 8 && MapType == 0) {
+            // Grey levels go through the 6-bit grey table.
+            MakeGrayPalette6Bit(Palette);
+            ScalePalette6To8(Palette);
+        }
         if (depth == 1 && MapType == 0) {
             Palette[0] = {0, 0, 0};
-            Palette[1] = {63, 63, 63};
+            Palette[1] = {255, 255, 255};
         }
         target.SetPixelFormat(depth == 1 ? pf1bit : depth == 8 ? pf8bit : pf24bit);
         target.SetSize(width, height);
         if (depth == 1) SetMonochromePalette(target);
-        if (depth == 8) SetBitmapPalette256(target, Palette);
+        if (depth == 8) SetBitmapPalette8Bit(target, 256, Palette);
 
         const bool topDown = (Descriptor & 0x20) != 0;
         const bool mirrored = (Descriptor & 0x10) != 0;
@@ -298,7 +298,7 @@ void TTGAGraphics::WriteTGA(const std::string& fileName, const TBitmap& bitmap, 
         throw EInvalidGraphic("A paletted picture is needed for a colour-mapped TGA file");
     if (source->Width() < 1 || source->Height() < 1 || source->Width() > 0xFFFF || source->Height() > 0xFFFF)
         throw EInvalidGraphic("Invalid TGA image size.");
-    PaletteTo6BitRGB(source->Palette(), Palette);
+    PaletteTo8BitRGB(source->Palette(), Palette);
     const int width = source->Width(), height = source->Height();
     const bool mapped = kind == kTgaColourMapped;
 
@@ -332,14 +332,14 @@ void TTGAGraphics::WriteTGA(const std::string& fileName, const TBitmap& bitmap, 
     out.insert(out.end(), kTgaImageId, kTgaImageId + kTgaImageIdSize);
     if (mapped)
         for (const RGBTriple& e : Palette) {
-            out.push_back(Scale6To8(e.Blue));
-            out.push_back(Scale6To8(e.Green));
-            out.push_back(Scale6To8(e.Red));
+            out.push_back(e.Blue);
+            out.push_back(e.Green);
+            out.push_back(e.Red);
         }
     std::vector<std::uint8_t> row(w * 3);
     for (int y = 0; y < height; ++y) {
-        ConvertPixelRow(source->ScanLine(y), row.data(), sourceBits, mapped ? 8 : 24,
-                        static_cast<std::uint16_t>(w), Palette);
+        ConvertPixelRow8(source->ScanLine(y), row.data(), sourceBits, mapped ? 8 : 24,
+                         static_cast<std::uint16_t>(w), Palette);
         out.insert(out.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(mapped ? w : w * 3));
     }
     WriteFileAtomically(fileName, out.data(), out.size());

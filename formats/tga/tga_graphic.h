@@ -4,7 +4,7 @@
 // uncompressed 8-bit colour-mapped or 24-bit files; and TTGAGraphic, the picture class
 // registered for ".tga" and ".targa".
 //
-// The codec keeps its palette in the 6-bit scale (0..63) of the raster routines. Every size
+// The codec keeps its palette in the 8-bit scale of the file's colour map. Every size
 // in the header is checked against the pixel cap and against what the file can hold before
 // anything is allocated.
 #pragma once

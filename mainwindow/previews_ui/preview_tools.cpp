@@ -1,5 +1,7 @@
 // preview_tools.cpp — the preview window's tool bar (the editing windows on its own picture, save,
 // print, properties, delete, help) and its pop-up menu.
+#include <cstring>
+
 #include <QAction>
 
 #include "controls/help/help_tips_window.h"
@@ -59,7 +61,8 @@ void TFZarnellImage::BuildToolBar() {
     };
     int left = 2;
     for (const ToolButton& b : kButtons) {
-        auto* button = NewControl<TSpeedButton>(this, Panel1, b.name, left, 2, b.caption[2] ? 38 : 26, 24);
+        auto* button =
+            NewControl<TSpeedButton>(this, Panel1, b.name, left, 2, std::strlen(b.caption) > 2 ? 38 : 26, 24);
         button->SetCaption(b.caption);
         button->SetHint(b.hint);
         button->SetShowHint(true);

@@ -104,8 +104,10 @@ void MakeImageOptions(ImageOptions& io) {
     burn::isoburn_igopt_set_relaxed(io.opts, isoburn_igopt_joliet_longer_paths |
                                                  isoburn_igopt_joliet_long_names |
                                                  isoburn_igopt_joliet_utf16 | isoburn_igopt_no_j_force_dots);
-    char utf8[] = "UTF-8";
-    burn::isoburn_igopt_set_out_charset(io.opts, utf8);
+    // The options keep the pointer until the image is written: the name must outlive this call.
+    // libisoburn only reads it.
+    static const char kOutCharset[] = "UTF-8";
+    burn::isoburn_igopt_set_out_charset(io.opts, const_cast<char*>(kOutCharset));
 }
 
 bool IsClosing(burn::burn_drive_status s) {

@@ -110,10 +110,9 @@ TEST(PsdReader, HandBuiltModes) {
     EXPECT_EQ(bitmap->PixelColor(0, 0), RGB(0, 0, 0));
     EXPECT_EQ(bitmap->PixelColor(1, 0), RGB(255, 255, 255));
     EXPECT_EQ(bitmap->PixelColor(9, 0), RGB(0, 0, 0));
-    // Modes without a conversion give a blank picture of the file's size.
-    auto unknown = LoadPsd(Psd(6, 3, std::vector<std::uint8_t>(6, 9)));
-    EXPECT_EQ(unknown->Width(), 2);
-    EXPECT_EQ(unknown->PixelColor(0, 0), RGB(0, 0, 0));
+    // Modes without a conversion are refused, whatever size they claim.
+    EXPECT_THROW(LoadPsd(Psd(6, 3, std::vector<std::uint8_t>(6, 9))), EInvalidGraphic);
+    EXPECT_THROW(LoadPsd(Psd(5, 3, {}, "8BPS", 7172718)), EInvalidGraphic);
 
     // A lower-case signature passes the quick test but not the header read.
     const std::vector<std::uint8_t> lower = Psd(3, 3, std::vector<std::uint8_t>(6, 0), "8bps");

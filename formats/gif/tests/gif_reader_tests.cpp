@@ -72,8 +72,8 @@ Played PlayFirstPass(const std::string& path, TBitmap& target, std::size_t maxFr
     return played;
 }
 
-// Our screen against ImageMagick's composition: same colours through the 6-bit palette where
-// the reference is opaque; black (the movie's cleared screen) where it is transparent.
+// Our screen against ImageMagick's composition: the same colours where the reference is
+// opaque; black (the movie's cleared screen) where it is transparent.
 void ExpectSameFrames(const std::vector<std::vector<Rgb>>& ours, const std::vector<Image>& reference,
                       const std::string& what) {
     ASSERT_EQ(ours.size(), reference.size()) << what;
@@ -82,10 +82,7 @@ void ExpectSameFrames(const std::vector<std::vector<Rgb>>& ours, const std::vect
         ASSERT_EQ(ours[f].size(), ref.pixels.size()) << what << " frame " << f;
         int wrong = 0;
         for (std::size_t i = 0; i < ref.pixels.size(); ++i) {
-            const Rgb expected = ref.alpha[i] == 0
-                                     ? Rgb{0, 0, 0}
-                                     : Rgb{Through6Bit(ref.pixels[i].r), Through6Bit(ref.pixels[i].g),
-                                           Through6Bit(ref.pixels[i].b)};
+            const Rgb expected = ref.alpha[i] == 0 ? Rgb{0, 0, 0} : ref.pixels[i];
             if (!(ours[f][i] == expected) && wrong++ < 3)
                 ADD_FAILURE() << what << " frame " << f << " pixel " << i % ref.width << "," << i / ref.width;
         }
@@ -315,6 +312,53 @@ TEST(GifReader, ScanStillAndDamage) {
         reader.DecodeStill(path, bitmap);
         ASSERT_EQ(bitmap.Width(), 6);
         EXPECT_EQ(bitmap.PixelIndex(5, 3), 3);
+    }
+}
+
+TEST(GifReader, PaletteColoursKeepAllEightBits) {
+    // Entries whose low two bits matter (1, 2, 3 and 44, 46, 47 differ from each other), in a
+    // global table and in a local one, against giftopnm and ImageMagick.
+    std::vector<Rgb> table;
+    for (int i = 0; i < 16; ++i) {
+        const auto v = static_cast<std::uint8_t>(i < 4 ? i : i < 8 ? 40 + i : 240 + i);
+        table.push_back({v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v ^ 0x5B)});
+    }
+    Frame f;
+    f.width = 16;
+    f.height = 3;
+    for (int i = 0; i < 48; ++i) f.indices.push_back(static_cast<std::uint8_t>((i * 5) % 16));
+    GifFile file;
+    file.width = 16;
+    file.height = 3;
+    file.globalTable = table;
+    file.frames = {f};
+    GifFile local = file;
+    local.globalTable = kFour;
+    local.frames[0].localTable = table;
+
+    TempDir dir;
+    for (const auto& [name, gif] : {std::pair{"global.gif", file}, std::pair{"local.gif", local}}) {
+        SCOPED_TRACE(name);
+        const std::string path = WriteGif(dir, name, gif);
+        std::vector<Rgb> expected;
+        for (std::uint8_t index : f.indices) expected.push_back(table[index]);
+
+        TGifGraphics reader;
+        TBitmap bitmap;
+        ASSERT_TRUE(reader.DecodeStill(path, bitmap));
+        EXPECT_EQ(PixelsOf(bitmap), expected);
+
+        for (const auto& tool : {std::string("giftopnm"), std::string(kImageMagick)}) {
+            if (!ToolAvailable(tool)) continue;
+            const std::string ppm = dir / (tool + "-" + name + ".ppm");
+            const auto r =
+                tool == "giftopnm" ? RunTool(tool, {"-quiet", path}) : RunTool(tool, {path + "[0]", ppm});
+            ASSERT_EQ(r.exitCode, 0) << tool << r.err;
+            if (tool == "giftopnm") dir.Write(tool + "-" + name + ".ppm", r.out);
+            Image ref;
+            ASSERT_TRUE(ReadNetpbm(ppm, ref)) << tool;
+            EXPECT_EQ(ref.pixels, PixelsOf(bitmap)) << tool;
+        }
     }
 }
 

@@ -77,9 +77,4 @@ void WritePpm(const std::string& path, int width, int height, const std::vector<
 // The frames of an animation composed by ImageMagick (empty when it is not there or failed).
 std::vector<Image> ReferenceFrames(const std::string& gifPath, const std::string& folder);
 
-// The colour the 6-bit palettes give an 8-bit value.
-inline std::uint8_t Through6Bit(std::uint8_t v) {
-    return static_cast<std::uint8_t>(((v >> 2) * 255 + 31) / 63);
-}
-
 }  // namespace giftest

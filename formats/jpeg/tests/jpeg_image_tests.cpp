@@ -341,6 +341,43 @@ TEST(JpegImage, CutAndDamagedFilesFailCleanly) {
     }
 }
 
+TEST(JpegImage, ShortDataClaimingAHugePictureIsRefusedAtLoad) {
+    // A small picture whose frame header is made to claim another size, baseline and progressive.
+    auto bitmap = std::make_unique<TBitmap>(16, 16, pf24bit);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) bitmap->SetPixelColor(x, y, RGB(x * 16, y * 16, 90));
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive);
+        TJPEGImage j;
+        j.SetProgressiveEncoding(progressive);
+        j.Assign(bitmap.get());
+        const auto good = Saved(j);
+        auto claiming = [&](int w, int h) {
+            std::vector<std::uint8_t> f = good;
+            for (std::size_t at = 2; at + 9 < f.size() && f[at] == 0xFF;) {
+                if (f[at + 1] == 0xC0 || f[at + 1] == 0xC2) {
+                    f[at + 5] = std::uint8_t(h >> 8), f[at + 6] = std::uint8_t(h);
+                    f[at + 7] = std::uint8_t(w >> 8), f[at + 8] = std::uint8_t(w);
+                    break;
+                }
+                at += 2 + ((f[at + 2] << 8) | f[at + 3]);
+            }
+            return f;
+        };
+        // 16384 x 16384 from a few hundred bytes: no bitmap of that size is ever asked for.
+        try {
+            LoadBytes(claiming(16384, 16384));
+            ADD_FAILURE() << "a picture its data cannot fill was read";
+        } catch (const EJPEG& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("JPEG error #", 0), 0u) << e.what();
+        }
+        // A modest claim still decodes as far as its data, the rest left grey.
+        auto modest = LoadBytes(claiming(640, 480));
+        EXPECT_EQ(modest->GetBitmap()->Width(), 640);
+        EXPECT_EQ(modest->GetBitmap()->Height(), 480);
+    }
+}
+
 TEST(JpegImage, ReportsStartAndEndOfDecoding) {
     auto bitmap = std::make_unique<TBitmap>(64, 64, pf24bit);
     TJPEGImage src;

@@ -45,12 +45,12 @@ TEST(PcxReader, MatchesImageMagickOnItsOwnFiles) {
         const char* name;
         std::vector<std::string> options;
         TPixelFormat format;
-        int tolerance;  // palettes pass through the 6-bit scale
+        int tolerance;
     };
     const Case cases[] = {
         {"true.pcx", {"-type", "truecolor"}, pf24bit, 0},
-        {"pal200.pcx", {"-colors", "200", "-type", "palette"}, pf8bit, 4},
-        {"pal2.pcx", {"+dither", "-colors", "2", "-type", "palette"}, pf8bit, 4},
+        {"pal200.pcx", {"-colors", "200", "-type", "palette"}, pf8bit, 0},
+        {"pal2.pcx", {"+dither", "-colors", "2", "-type", "palette"}, pf8bit, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +74,7 @@ TEST(PcxWriter, EveryKindRoundTripsAndImageMagickReadsIt) {
         int tolerance;
     };
     const Case cases[] = {
-        {pf1bit, pf1bit, 0},   {pf4bit, pf8bit, 4},   {pf8bit, pf8bit, 4},
+        {pf1bit, pf1bit, 0},   {pf4bit, pf8bit, 0},   {pf8bit, pf8bit, 0},
         {pf24bit, pf24bit, 0}, {pf32bit, pf24bit, 0},
     };
     for (const Case& c : cases) {
@@ -158,8 +158,8 @@ TEST(PcxReader, PaletteChoices) {
         for (int i = 0; i < 800; ++i) AppendBytes(d, {0x77});
         TBitmap b;
         ASSERT_TRUE(codec.ReadPCX(dir.Write("t.pcx", BytesToString(d)), b));
-        EXPECT_EQ(b.PixelColor(0, 0), RGB(255, 0, 0));
-        EXPECT_EQ(b.PixelColor(1, 0), RGB(0, 130, 0));
+        EXPECT_EQ(b.PixelColor(0, 0), RGB(252, 0, 0)) << "the palette's own bytes, all 8 bits";
+        EXPECT_EQ(b.PixelColor(1, 0), RGB(0, 128, 0));
     }
     {
         // Version 3 takes the standard 16 colours whatever the header says (2 planes of 1 bit).

@@ -63,7 +63,7 @@ TEST(TgaReader, MatchesImageMagickInEveryTypeDepthAndOrientation) {
         const char* name;
         std::vector<std::string> options;
         TPixelFormat format;
-        int tolerance;  // colour maps pass through the 6-bit scale; 5-bit channels are rounded alike
+        int tolerance;  // grey levels pass through the 6-bit scale; 5-bit channels are rounded alike
     };
     const Case cases[] = {
         {"raw24", {}, pf24bit, 0},
@@ -72,8 +72,8 @@ TEST(TgaReader, MatchesImageMagickInEveryTypeDepthAndOrientation) {
         {"rle32", {"-alpha", "on", "-compress", "RLE"}, pf24bit, 0},
         {"raw16", {"-depth", "5"}, pf24bit, 1},
         {"rle16", {"-depth", "5", "-compress", "RLE"}, pf24bit, 1},
-        {"mapped", {"-type", "palette"}, pf8bit, 4},
-        {"mappedrle", {"-type", "palette", "-compress", "RLE"}, pf8bit, 4},
+        {"mapped", {"-type", "palette"}, pf8bit, 0},
+        {"mappedrle", {"-type", "palette", "-compress", "RLE"}, pf8bit, 0},
         {"gray", {"-type", "grayscale"}, pf8bit, 4},
         {"grayrle", {"-type", "grayscale", "-compress", "RLE"}, pf8bit, 4},
         {"topleft", {"-orient", "TopLeft"}, pf24bit, 0},
@@ -147,7 +147,7 @@ TEST(TgaReader, PacketsAndPixelForms) {
         EXPECT_EQ(b->PixelColor(2, 1), RGB(7, 7, 7));
     }
     {
-        // 16-bit pixel $7C00 is pure red; a 16-bit map entry $7C00 is red 63 of the 6-bit scale.
+        // 16-bit pixel $7C00 is pure red; a 16-bit map entry $7C00 is red 255 as well.
         auto d = Header(2, 16, 2, 1, 0x20);
         AppendBytes(d, {0x00, 0x7C, 0xFF, 0x7F});
         const auto b = Decode(dir, d);
@@ -159,7 +159,7 @@ TEST(TgaReader, PacketsAndPixelForms) {
         TTGAGraphics codec;
         TBitmap mapped;
         ASSERT_TRUE(codec.ReadTGA(dir.Write("m.tga", BytesToString(m)), mapped));
-        EXPECT_EQ(codec.Palette[7], (RGBTriple{63, 0, 0}));
+        EXPECT_EQ(codec.Palette[7], (RGBTriple{255, 0, 0}));
         EXPECT_EQ(mapped.PixelColor(0, 0), RGB(255, 0, 0));
     }
     {
@@ -219,7 +219,7 @@ TEST(TgaWriter, BothKindsRoundTripAndImageMagickReadsThem) {
         int tolerance;
     };
     const Case cases[] = {
-        {pf1bit, pf8bit, 0},   {pf4bit, pf8bit, 4},   {pf8bit, pf8bit, 4},
+        {pf1bit, pf8bit, 0},   {pf4bit, pf8bit, 0},   {pf8bit, pf8bit, 0},
         {pf24bit, pf24bit, 0}, {pf32bit, pf24bit, 0},
     };
     for (const Case& c : cases) {

@@ -118,15 +118,16 @@ DibHeader ReadHeader(const std::uint8_t* data, std::size_t size) {
     return h;
 }
 
-// Runs of RLE8 / RLE4 data into a zeroed paletted bitmap. Rows count from the bottom;
-// runs past a row's end or past the last row are cut off, never written.
-void DecodeRle(const std::uint8_t* src, std::size_t size, bool rle4, TBitmap& bmp) {
-    const int w = bmp.Width(), h = bmp.Height();
+// Runs of RLE8 / RLE4 data into a zeroed paletted bitmap of w x h. Rows count from the bottom;
+// runs past a row's end or past the last row are cut off, never written. Without a bitmap the
+// runs are only walked: data that ends before the last row (without the end-of-bitmap code) is
+// refused the same, before a bitmap of the claimed size is made.
+void DecodeRle(const std::uint8_t* src, std::size_t size, bool rle4, int w, int h, TBitmap* bmp) {
     std::size_t pos = 0;
     int x = 0, y = 0;  // y = rows from the bottom
     auto put = [&](int value) {
-        if (x >= 0 && x < w && y >= 0 && y < h) {
-            std::uint8_t* row = bmp.ScanLine(h - 1 - y);
+        if (bmp && x >= 0 && x < w && y >= 0 && y < h) {
+            std::uint8_t* row = bmp->ScanLine(h - 1 - y);
             if (rle4) {
                 if (x & 1)
                     row[x >> 1] = static_cast<std::uint8_t>((row[x >> 1] & 0xF0) | (value & 0x0F));
@@ -139,12 +140,17 @@ void DecodeRle(const std::uint8_t* src, std::size_t size, bool rle4, TBitmap& bm
         ++x;
     };
     while (y < h) {
+        x = std::min(x, w);             // any column past the row's end is the same; kept from growing
         if (pos + 2 > size) Invalid();  // cut short before the end-of-bitmap code
         const unsigned count = src[pos], value = src[pos + 1];
         pos += 2;
         if (count > 0) {
             // An encoded run; the count is clipped to the row.
             const unsigned n = std::min<unsigned>(count, x < w ? static_cast<unsigned>(w - x) : 0);
+            if (!bmp) {
+                x += static_cast<int>(count);
+                continue;
+            }
             for (unsigned i = 0; i < n; ++i) put(rle4 ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
             x += static_cast<int>(count - n);
             continue;
@@ -163,11 +169,12 @@ void DecodeRle(const std::uint8_t* src, std::size_t size, bool rle4, TBitmap& bm
             const std::size_t bytes = rle4 ? (value + 1) / 2 : value;
             const std::size_t padded = (bytes + 1) & ~std::size_t(1);
             if (pos + bytes > size) Invalid();
-            for (unsigned i = 0; i < value; ++i) {
+            for (unsigned i = 0; i < value && bmp; ++i) {
                 if (x >= w) break;
                 const std::uint8_t b = src[pos + (rle4 ? i / 2 : i)];
                 put(rle4 ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
             }
+            if (!bmp && x < w) x = std::min(x + static_cast<int>(value), w);
             pos = std::min(size, pos + padded);
         }
     }
@@ -276,6 +283,8 @@ std::size_t DecodeDib(const std::uint8_t* data, std::size_t size, std::size_t bi
     const std::int64_t srcStride = BytesPerScanLine(w, static_cast<int>(bits));
     // Uncompressed pixels must all be there before anything is allocated for them.
     if (!rle && static_cast<std::uint64_t>(srcStride) * static_cast<std::uint64_t>(hh) > available) Invalid();
+    // So must runs that reach the last row or the end-of-bitmap code.
+    if (rle) DecodeRle(src, available, h.compression == BI_RLE4, w, hh, nullptr);
 
     // Rows copied as they are fill every byte of the bitmap, padding included (both strides
     // are those of the same depth), so only runs and converted channels need it cleared.
@@ -284,7 +293,7 @@ std::size_t DecodeDib(const std::uint8_t* data, std::size_t size, std::size_t bi
     if (bits <= 8) out.SetPalette(palette);
     std::size_t end = offset;
     if (rle) {
-        DecodeRle(src, available, h.compression == BI_RLE4, out);
+        DecodeRle(src, available, h.compression == BI_RLE4, w, hh, &out);
         end = size;
     } else {
         for (int row = 0; row < (w > 0 ? hh : 0); ++row) {

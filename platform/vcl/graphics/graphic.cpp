@@ -261,7 +261,10 @@ void TPicture::InstallGraphic(std::unique_ptr<TGraphic> value, bool notify) {
 TBitmap& TPicture::Bitmap() {
     if (auto* b = dynamic_cast<TBitmap*>(graphic_.get())) return *b;
     auto bitmap = std::make_unique<TBitmap>();
-    if (graphic_ && !graphic_->Empty()) {
+    if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic_.get());
+        metafile && !metafile->Empty()) {
+        metafile->AssignTo(*bitmap);  // into a bounded box, not at the size its frame claims
+    } else if (graphic_ && !graphic_->Empty()) {
         bitmap->SetSize(graphic_->Width(), graphic_->Height());
         std::fill(bitmap->Bits(),
                   bitmap->Bits() + static_cast<std::size_t>(bitmap->BytesPerLine()) * bitmap->Height(),

@@ -495,6 +495,35 @@ void TMetafile::SaveToStream(TStream& stream) {
     if (!data_.empty()) stream.WriteBuffer(data_.data(), static_cast<std::int32_t>(data_.size()));
 }
 
+TPoint TMetafile::FittedSize(int maxWidth, int maxHeight) const {
+    const std::int64_t w = std::abs(width_), h = std::abs(height_);
+    if ((w <= maxWidth && h <= maxHeight) || maxWidth <= 0 || maxHeight <= 0 || w == 0 || h == 0)
+        return TPoint(static_cast<int>(w), static_cast<int>(h));
+    // The smaller of the two scales, each side at least one pixel.
+    if (w * maxHeight >= h * maxWidth)
+        return TPoint(maxWidth, static_cast<int>(std::max<std::int64_t>(1, (h * maxWidth + w / 2) / w)));
+    return TPoint(static_cast<int>(std::max<std::int64_t>(1, (w * maxHeight + h / 2) / h)), maxHeight);
+}
+
+void TMetafile::AssignTo(TGraphic& dest) const {
+    auto* bitmap = dynamic_cast<TBitmap*>(&dest);
+    if (!bitmap) {
+        TGraphic::AssignTo(dest);
+        return;
+    }
+    const TPoint size = FittedSize(kMetafileBitmapBound, kMetafileBitmapBound);
+    bitmap->SetSize(0, 0);
+    bitmap->SetPalette({});
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->SetSize(size.X, size.Y);
+    if (size.X > 0 && size.Y > 0) {
+        TCanvas& c = bitmap->Canvas();
+        c.Brush().SetColor(clWhite);
+        c.FillRect(TRect(0, 0, size.X, size.Y));
+        c.StretchDraw(TRect(0, 0, size.X, size.Y), const_cast<TMetafile*>(this));
+    }
+}
+
 void TMetafile::Assign(const TGraphic* source) {
     if (const auto* m = dynamic_cast<const TMetafile*>(source)) {
         if (m == this) return;

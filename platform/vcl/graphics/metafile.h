@@ -15,6 +15,10 @@
 #include "platform/vcl/graphics/geometry.h"
 #include "platform/vcl/graphics/graphic.h"
 
+// The largest box a metafile is drawn into as a bitmap (48 MB at 24 bits): its frame is only a
+// claim of the file, not pixels it holds.
+inline constexpr int kMetafileBitmapBound = 4096;
+
 class TMetafile : public TGraphic {
 public:
     TOLVARO_GRAPHIC_CLASS(TMetafile)
@@ -30,6 +34,11 @@ public:
     void SaveToStream(TStream& stream) override;
 
     void Assign(const TGraphic* source) override;
+    // Into a bitmap: a 24-bit picture of the metafile's size on white, or, when that is larger
+    // than kMetafileBitmapBound in either direction, fitted into that box with its shape kept.
+    void AssignTo(TGraphic& dest) const override;
+    // The size drawn into a box of maxWidth x maxHeight: the picture's own, or fitted into it.
+    TPoint FittedSize(int maxWidth, int maxHeight) const;
 
     bool Empty() const override { return data_.empty(); }
     // The picture's size in pixels: the placeable header's box at its units per inch
