@@ -382,6 +382,16 @@ void CloseAllNoviceHints() {
         if (!w->Closing) w->Close();
 }
 
+bool CloseNewestShownNoviceHint() {
+    const std::vector<TFFormHint*> copy = Tables().windows;
+    for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
+        if ((*it)->Closing || !(*it)->isVisible()) continue;
+        (*it)->PressClose();
+        return true;
+    }
+    return false;
+}
+
 bool CloseNoviceHint(int HintNumber) {
     bool found = false;
     const std::vector<TFFormHint*> copy = Tables().windows;

@@ -94,6 +94,10 @@ std::string ComposeNoviceHintText(const std::string& text, bool rich, bool check
 
 void CloseAllNoviceHints();
 bool CloseNoviceHint(int HintNumber);
+// Closes the newest box on screen as its close box does; false when none is shown. A box takes
+// no focus (typing goes on where it was), so Esc pressed while one is up reaches the window the
+// user works in, whose message hook hands it here first.
+bool CloseNewestShownNoviceHint();
 TFFormHint* FindNoviceHint(int HintNumber);
 void ClearNoviceHintFlags(int HintNumber);
 void ResetNoviceHint(int HintNumber);

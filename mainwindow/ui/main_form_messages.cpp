@@ -13,6 +13,7 @@
 
 #include "browser/list/cool_list_view.h"
 #include "controls/hints/form_hint.h"
+#include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/splitter.h"
 #include "controls/xp/xp_status_bar.h"
@@ -140,6 +141,12 @@ void TFZarnell1::AppMessageHook(TMsg& m, bool& handled) {
         const int delta = static_cast<std::int16_t>(m.wParam >> 16);
         bar->setValue(bar->value() - delta * bar->singleStep() * QApplication::wheelScrollLines() / 120);
         handled = true;
+    }
+    // Esc while a novice hint is up closes the hint, in whichever of the program's windows the
+    // user pressed it, and does nothing else there.
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && controls::CloseNewestShownNoviceHint()) {
+        handled = true;
+        return;
     }
     // 3. The hand-over of a second copy.
     if (core::MsgVexorZarnell != 0 && m.message == core::MsgVexorZarnell) {

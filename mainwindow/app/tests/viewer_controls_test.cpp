@@ -1,5 +1,5 @@
 // viewer_controls_test.cpp — the viewer's everyday controls in the wired program, driven as the
-// window system drives them: the mouse wheel over the picture.
+// window system drives them: the mouse wheel over the picture, Esc over a novice hint.
 #include <gtest/gtest.h>
 
 #include <QtTest/qtestspontaneevent.h>
@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 
+#include "controls/hints/form_hint.h"
 #include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/cool_track_bar.h"
@@ -93,6 +95,24 @@ TEST_F(ViewerControls, TheWheelOverAZoomedPictureWithAScrollBarScrollsIt) {
     DeliverPostedMessages(form);
     EXPECT_GT(bar->value(), before);
     EXPECT_EQ(form->Viewer.CurrentFile, dir / "p0.png");
+}
+
+TEST_F(ViewerControls, EscWhileAHintIsUpClosesTheHintAndNothingElse) {
+    controls::TFFormHint* hint =
+        controls::ShowNoviceHintAtControl(1, 0, 96, nullptr, form->Image1, "A hint over the picture.");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint->isVisible(); }, 2000));
+    // The box takes no focus: the key goes to the main window, as the user's Esc does. An
+    // unexpected question (the close question of the main window's Esc) fails the test.
+    // Closed as with its X, the run's first hint offers "No Repeats"; that is the only question.
+    std::vector<std::string> asked;
+    responder.Answer("TMultiAskMenu", 2, [&](TForm& f) { asked.push_back(f.Caption()); });
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : form;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    Application->ProcessMessages();
+    EXPECT_EQ(controls::FindNoviceHint(96), nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"Ask about No-Repeats..."});
+    EXPECT_TRUE(form->Visible());
 }
 
 }  // namespace
