@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "core/base/program_globals.h"
 #include "core/base/single_instance.h"
 #include "core/base/start_values.h"
@@ -20,17 +21,17 @@
 #include "core/settings/first_run.h"
 #include "core/settings/settings_store.h"
 #include "core/ui/question_dialog.h"
-#include "browser/thumbs/thumbnail_front_end.h"
 #include "database/engine/shared_notes_database.h"
 #include "database/tools/notes_file_swap.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/windows/vcr_bar.h"
-#include "platform/vcl/forms/application.h"
+#include "monitor/monitor_protocol.h"
 #include "platform/os/mounts.h"
 #include "platform/os/named_mutex.h"
 #include "platform/os/processes.h"
 #include "platform/vcl/base/registry.h"
+#include "platform/vcl/forms/application.h"
 
 namespace app {
 
@@ -109,6 +110,12 @@ std::string PreferInstalledCopy(const std::string& programPath) {
     return ChooseInstalledCopy(facts);
 }
 
+void InitSharedStores() {
+    // The thumbnail cache, the favourites, the play lists and the recent lists lie at fixed
+    // places of the user's folders; only the notes database's base path is worked out here.
+    core::InitDatabasePath();
+}
+
 int RunViewer(TProgram& program, const StartPlan&) {
     mainwindow::MainFormStart start;
     // Relative folders and files of the command line are taken from the folder zarnell was
@@ -173,22 +180,30 @@ StartResult RunStart(TProgram& program, const StartServices& services) {
         if (exitRequested) return result;
     }
 
+    // Both run modes work on the same stores: the notes database's base path is set before the
+    // mode is chosen, so the monitor's own apply of the journal reaches the real records and not
+    // a database in its working folder.
+    InitSharedStores();
+
     if (plan.mode == RunMode::Monitor) {
         program.monitorMutex = std::make_unique<os::NamedMutex>(core::kMonitorMutexName);
         core::InstanceWindow monitor;
         // A second monitor ends silently.
         if (core::FindAndActivateInstance(core::kMonitorWindowClass, program.monitorMutex.get(), monitor,
                                           true)) {
+            // "/SHOW" asks the running monitor for its window.
+            if (core::ShowMonitorFlag) core::PostToInstance(monitor, monitor::kShowMonitorMessage, 0, 0);
             Release(program.monitorMutex);
             return result;
         }
-        if (!core::HasPendingShortCutUpdates()) core::ShowMonitorFlag = false;
+        // A monitor the viewer starts ("/MonitorManualLoad /Show") shows its window only when
+        // shortcuts wait to be repaired; "/SHOW" given by the user always shows it.
+        if (core::ManualLoadFlag && !core::HasPendingShortCutUpdates()) core::ShowMonitorFlag = false;
         result.exitCode = core::RunMonitorMode(core::ManualLoadFlag, core::ShowMonitorFlag);
         Release(program.monitorMutex);
         return result;
     }
 
-    core::InitDatabasePath();
     if (plan.mode == RunMode::Uninstall) {
         core::RunUninstall(core::kUninstallEntryName);
         return result;
