@@ -105,6 +105,12 @@ void TFZarnellMonitor::UpdateBadList() {
         list.Add(LBDrives->Items()[i]);
         hint += LBDrives->Items()[i] + " ";
     }
+    // Roots left out on purpose say why.
+    if (MonitorSlots.SkippedRoots)
+        for (const auto& [root, reason] : MonitorSlots.SkippedRoots()) {
+            list.Add(root + " (" + reason + ")");
+            hint += root + " ";
+        }
     if (list.Count() > 0) CBDrivesNotMonitored->SetItemIndex(0);
     CBDrivesNotMonitored->SetHint(hint);
 }
