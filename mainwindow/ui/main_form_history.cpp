@@ -188,7 +188,8 @@ void TFZarnell1::SaveRecentLists() {
 }
 
 void TFZarnell1::AddToRecentFolders(const std::string& folder, TMenuItem* menuItem) {
-    if (folder.empty()) return;
+    // A folder that went meanwhile (renamed or deleted outside) is no place to go back to.
+    if (folder.empty() || !core::DirectoryExists(folder)) return;
     core::FillRecentMenu(folder, menuItem);
     ShowUsedEntries(menuItem);
     FileHistory.Clear();
