@@ -22,13 +22,10 @@
 
 #include "core/base/shared_requests.h"
 #include "core/files/edit_kinds.h"
-#include "core/files/file_operation_hooks.h"
 #include "core/settings/settings_store.h"
 #include "database/engine/notes_database.h"
 #include "database/engine/notes_record.h"
 #include "database/engine/shared_notes_database.h"
-#include "mainwindow/app/program.h"
-#include "mainwindow/app/wiring/wiring.h"
 #include "monitor/monitor_protocol.h"
 #include "monitor/monitor_settings.h"
 #include "platform/os/file_queries.h"
@@ -78,18 +75,20 @@ protected:
         pattern.push_back('\0');
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         home = os::WithSlash(pattern.data());
-        WireProgram(program, WiringMode::Viewer);
+        // The database engine alone, at the path the program works out: the program's wiring is
+        // left to the tests that share one start of the main window.
         core::InitDatabasePath();
+        database::ApplyNotesDatabasePath();
     }
     void TearDown() override {
         database::CloseSharedNotesDatabase();
-        UnwireProgram(program);
         if (!second.empty()) ::umount2(second.c_str(), MNT_DETACH);
         std::error_code ec;
         fs::remove_all(home, ec);
     }
     void Record(const std::string& path, const std::string& notes) {
-        core::PhotoDatabaseHooks.OpenNotesDatabase();
+        database::TNotesDatabaseUse use;
+        database::OpenNotesDatabase(use);
         database::TNotesRecord record;
         std::string folder, errorText;
         std::uint16_t result = 0;
@@ -98,15 +97,18 @@ protected:
         database::WriteNotesRecord(database::SharedNotesDatabase(), record, folder, database::kNotesLive,
                                    false, 0, 0, result, errorText);
         EXPECT_EQ(result, 0) << errorText;
-        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
+        database::ReleaseNotesDatabase(use);
     }
     std::string Notes(const std::string& path) {
-        std::string category, keywords, notes;
-        bool lacks = false;
-        core::PhotoDatabaseHooks.OpenNotesDatabase();
-        const int found = core::PhotoDatabaseHooks.ReadNotesForFile(path, category, keywords, notes, lacks);
-        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
-        return found == 0 ? notes : "(none)";
+        database::TNotesDatabaseUse use;
+        database::OpenNotesDatabase(use);
+        database::TNotesRecord record;
+        std::string folder, errorText;
+        std::uint16_t result = 0;
+        database::MakeNotesKey(folder, record, path);
+        database::ReadNotesRecord(database::SharedNotesDatabase(), record, folder, errorText, result);
+        database::ReleaseNotesDatabase(use);
+        return result == 0 ? record.Notes() : "(none)";
     }
     // A photo with its notes record.
     std::string Photo(const std::string& path, const std::string& notes) {
@@ -167,7 +169,6 @@ protected:
         return env;
     }
 
-    TProgram program{{"zarnell"}};
     TModalResponder responder;
     std::string home, second;
 };
