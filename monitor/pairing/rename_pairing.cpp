@@ -221,6 +221,7 @@ void TRenamePairing::RenameFile(const std::string& oldPath, const std::string& n
                 break;
             }
         }
+    if (pairs_.empty()) firstPending_ = Now();
     pairs_.insert(pairs_.begin() + static_cast<std::ptrdiff_t>(at), {oldPath, newPath, WatchKind::File});
     lastEvent_ = Now();
 }
@@ -238,6 +239,7 @@ void TRenamePairing::RenameFolder(const std::string& oldPath, const std::string&
             at = i;
             break;
         }
+    if (pairs_.empty()) firstPending_ = Now();
     pairs_.insert(pairs_.begin() + static_cast<std::ptrdiff_t>(at), {from, to, WatchKind::Folder});
     lastEvent_ = Now();
 }
@@ -347,7 +349,9 @@ void TRenamePairing::CleanUp() {
 }
 
 bool TRenamePairing::FlushDue() const {
-    return !pairs_.empty() && Now() - lastEvent_ > kOneSecond;
+    // A steady stream of renames is written at least every few seconds, so a crash or a kill
+    // loses no more than that.
+    return !pairs_.empty() && (Now() - lastEvent_ > kOneSecond || Now() - firstPending_ > kLongestWait);
 }
 
 bool TRenamePairing::FlushData() {

@@ -95,6 +95,8 @@ public:
     static constexpr std::size_t kPendingCut = 500;   // … loses this many oldest entries
     static constexpr std::size_t kMemoCap = 2000;
     static constexpr std::size_t kMemoCut = 1000;
+    // Pairs never wait longer than this for their flush, however the renames keep coming.
+    static constexpr double kLongestWait = 4.0 / 86400.0;
 
     explicit TRenamePairing(PairingServices services);
 
@@ -120,7 +122,8 @@ public:
     // TimerShortenMemo: entries older than a day go; a list above 1,000 entries loses its 500
     // oldest; a memo above 2,000 lines loses its 1,000 oldest.
     void CleanUp();
-    // TimerSaveData's rule: pairs wait and more than a second passed since the last one.
+    // TimerSaveData's rule: pairs wait and more than a second passed since the last one (or
+    // the first of them waits for kLongestWait).
     bool FlushDue() const;
     // Writes every pair (FILE lines, FOLDER lines, in the order of the events) and broadcasts.
     // A write that fails keeps the pairs for the next flush and broadcasts nothing. True when
@@ -162,6 +165,7 @@ private:
     std::vector<RenamePair> pairs_;
     std::vector<std::string> memo_;
     double lastEvent_ = 0;
+    double firstPending_ = 0;  // when the oldest waiting pair was recorded
     std::string lastAdded_;
     mutable std::mutex knownMutex_;
     std::unordered_map<std::string, FileFacts> known_;

@@ -182,6 +182,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     bool firstShow_ = false;
     bool placeKnown_ = false;
+    // The history memo is shown again once per batch of changes, not once per line.
+    bool historyPending_ = false;
     int rememberedLeft_ = 0;
     int rememberedTop_ = 0;
 };

@@ -383,6 +383,21 @@ TEST_F(PairingTest, AFlushWritesThePairsInEventOrderThenBroadcasts) {
     EXPECT_EQ(broadcasts, 1);
 }
 
+// A burst that never pauses for a second is still written every few seconds.
+TEST_F(PairingTest, ASteadyStreamOfRenamesIsFlushedWithinTheLongestWait) {
+    pairing.RenameFile("/home/u/p/0.jpg", "/home/u/q/0.jpg");
+    int i = 1;
+    for (; !pairing.FlushDue() && i < 100; ++i) {
+        now += 0.5 / 86400;  // a rename every half second
+        pairing.RenameFile("/home/u/p/" + std::to_string(i) + ".jpg",
+                           "/home/u/q/" + std::to_string(i) + ".jpg");
+    }
+    EXPECT_LE(i, 10);  // five seconds at most (TimerSaveData looks every five)
+    EXPECT_GE(i, 8);
+    ASSERT_TRUE(pairing.FlushData());
+    EXPECT_FALSE(pairing.FlushDue());
+}
+
 TEST_F(PairingTest, AnUnwritableJournalKeepsThePairsAndBroadcastsNothing) {
     writable = false;
     pairing.RenameFile("/home/u/p/a.jpg", "/home/u/p/b.jpg");
