@@ -4,6 +4,7 @@
 // where the machine lets a test mount a second file system in a namespace of its own, moved to
 // it as mv does; then the monitor is stopped and the database read back.
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -194,8 +195,9 @@ TEST_F(MonitorRoad, EveryRecordFollowsItsPhotoAndNoneLandsOnAnotherPhoto) {
     monitor.setProcessEnvironment(MonitorEnvironment());
     monitor.start(QString::fromUtf8(ZARNELL_PROGRAM), {"/MONITORMANUALLOAD"});
     ASSERT_TRUE(WaitWatched(a, home + "Photos/a2.jpg")) << monitor.readAllStandardError().toStdString();
-    if (twoSystems)
+    if (twoSystems) {
         ASSERT_TRUE(WaitWatched(e, second + "e.jpg")) << monitor.readAllStandardError().toStdString();
+    }
 
     ASSERT_EQ(std::rename(a.c_str(), (home + "Photos/a2.jpg").c_str()), 0);
     ASSERT_EQ(std::rename(b.c_str(), (home + "Trip/b.jpg").c_str()), 0);
@@ -237,6 +239,63 @@ TEST_F(MonitorRoad, EveryRecordFollowsItsPhotoAndNoneLandsOnAnotherPhoto) {
     }
     EXPECT_EQ(os::FileSizeOf(JournalFolder() + "RenamedList.Txt"), 0);
     EXPECT_FALSE(os::FileExists(JournalFolder() + "RenamedList.Apply"));
+}
+
+// A burst of renames: every one is taken in order, and an end asked for during a burst comes soon.
+class MonitorBurst : public MonitorRoad {};
+
+TEST_F(MonitorBurst, AThousandRenamesAreAllTakenAndAnEndDuringABurstComesSoon) {
+    constexpr int kCount = 1000;
+    fs::create_directories(home + "Burst");
+    for (int i = 0; i < kCount; ++i) {
+        const std::string path = home + "Burst/" + std::to_string(i) + ".jpg";
+        if (i % 100 == 0)
+            Photo(path, "notes of " + std::to_string(i));
+        else
+            Write(path, "photo " + std::to_string(i));
+    }
+    database::CloseSharedNotesDatabase();
+
+    QProcess monitor;
+    monitor.setProcessEnvironment(MonitorEnvironment());
+    monitor.start(QString::fromUtf8(ZARNELL_PROGRAM), {"/MONITORMANUALLOAD"});
+    ASSERT_TRUE(WaitWatched(home + "Burst/0.jpg", home + "Burst/x.jpg"))
+        << monitor.readAllStandardError().toStdString();
+    for (int i = 0; i < kCount; ++i) {
+        const std::string from = home + "Burst/" + std::to_string(i) + ".jpg";
+        ASSERT_EQ(std::rename(from.c_str(), (home + "Burst/r" + std::to_string(i) + ".jpg").c_str()), 0);
+    }
+    // Past the longest wait of a steady stream, a drive query makes the monitor write what waits.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    ASSERT_TRUE(WaitApplied({})) << Journals() << monitor.readAllStandardError().toStdString();
+    ASSERT_TRUE(core::PostToInstance(MonitorWindow(), monitor::MonitorMessage(), monitor::kCommandQuit, 0));
+    ASSERT_TRUE(monitor.waitForFinished(20000));
+    for (int i = 0; i < kCount; i += 100) {
+        EXPECT_EQ(Notes(home + "Burst/r" + std::to_string(i) + ".jpg"), "notes of " + std::to_string(i)) << i;
+        EXPECT_EQ(Notes(home + "Burst/" + std::to_string(i) + ".jpg"), "(none)") << i;
+    }
+    database::CloseSharedNotesDatabase();
+
+    // Another burst, ended by SIGTERM halfway: the monitor ends soon and no record is doubled.
+    monitor.start(QString::fromUtf8(ZARNELL_PROGRAM), {"/MONITORMANUALLOAD"});
+    ASSERT_TRUE(WaitWatched(home + "Burst/r0.jpg", home + "Burst/x.jpg"))
+        << monitor.readAllStandardError().toStdString();
+    for (int i = 0; i < kCount; ++i) {
+        const std::string from = home + "Burst/r" + std::to_string(i) + ".jpg";
+        ASSERT_EQ(std::rename(from.c_str(), (home + "Burst/s" + std::to_string(i) + ".jpg").c_str()), 0);
+        if (i == kCount / 2) ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(monitor.waitForFinished(10000));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(monitor.exitCode(), 0) << monitor.readAllStandardError().toStdString();
+    for (int i = 0; i < kCount; i += 100) {
+        const bool atOld = Notes(home + "Burst/r" + std::to_string(i) + ".jpg") != "(none)";
+        const bool atNew = Notes(home + "Burst/s" + std::to_string(i) + ".jpg") != "(none)";
+        EXPECT_NE(atOld, atNew) << i;
+    }
 }
 
 // The same road with a second file system: the test runs itself again inside a user and mount
