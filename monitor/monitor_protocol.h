@@ -22,6 +22,9 @@ inline constexpr WPARAM kCommandAutoFix = 3;
 inline constexpr WPARAM kCommandMonitorOptions = 4;  // the main window's broadcast; no effect here
 inline constexpr WPARAM kCommandPing = core::kSharedPing;
 inline constexpr WPARAM kCommandDrives = core::kSharedRequest;
+// The monitor's private "show the window" message (WM_USER+5), which a second start with "/SHOW"
+// posts to the running monitor.
+inline constexpr UINT kShowMonitorMessage = 0x0400 + 5;
 
 // The registered number of "MonitorZarnell".
 UINT MonitorMessage();

@@ -135,6 +135,10 @@ bool MonitorRun::Start() {
 }
 
 void MonitorRun::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kShowMonitorMessage) {
+        if (MonitorSlots.ShowWindow) MonitorSlots.ShowWindow();
+        return;
+    }
     switch (DecodeMonitorCommand(msg, wParam, lParam, MonitorMessage(), core::IsBefore2000())) {
         case MonitorAction::Quit:
             RequestEnd();

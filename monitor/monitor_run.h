@@ -53,6 +53,9 @@ struct MonitorHooks {
     std::function<void(const std::string& root)> RemoveFromList;
     std::function<std::vector<std::string>()> MemoryList;
     std::function<void(WatchTimer timer, bool on)> EnableWatchTimer;
+    // Watchers: the roots that are not watched, each with its reason (under "Drives NOT
+    // Monitored").
+    std::function<std::vector<std::pair<std::string, std::string>>()> SkippedRoots;
     // The window TFZarnellMonitor: the drive list or the history changed (shown again).
     std::function<void()> DrivesChanged;
     std::function<void()> HistoryChanged;

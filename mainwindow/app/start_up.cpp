@@ -27,6 +27,7 @@
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/windows/vcr_bar.h"
+#include "monitor/monitor_protocol.h"
 #include "platform/os/mounts.h"
 #include "platform/os/named_mutex.h"
 #include "platform/os/processes.h"
@@ -110,6 +111,12 @@ std::string PreferInstalledCopy(const std::string& programPath) {
     return ChooseInstalledCopy(facts);
 }
 
+void InitSharedStores() {
+    // The thumbnail cache, the favourites, the play lists and the recent lists lie at fixed
+    // places of the user's folders; only the notes database's base path is worked out here.
+    core::InitDatabasePath();
+}
+
 int RunViewer(TProgram& program, const StartPlan&) {
     mainwindow::MainFormStart start;
     // Relative folders and files of the command line are taken from the folder zarnell was
@@ -180,22 +187,30 @@ StartResult RunStart(TProgram& program, const StartServices& services) {
         if (exitRequested) return result;
     }
 
+    // Both run modes work on the same stores: the notes database's base path is set before the
+    // mode is chosen, so the monitor's own apply of the journal reaches the real records and not
+    // a database in its working folder.
+    InitSharedStores();
+
     if (plan.mode == RunMode::Monitor) {
         program.monitorMutex = std::make_unique<os::NamedMutex>(core::kMonitorMutexName);
         core::InstanceWindow monitor;
         // A second monitor ends silently.
         if (core::FindAndActivateInstance(core::kMonitorWindowClass, program.monitorMutex.get(), monitor,
                                           true)) {
+            // "/SHOW" asks the running monitor for its window.
+            if (core::ShowMonitorFlag) core::PostToInstance(monitor, monitor::kShowMonitorMessage, 0, 0);
             Release(program.monitorMutex);
             return result;
         }
-        if (!core::HasPendingShortCutUpdates()) core::ShowMonitorFlag = false;
+        // A monitor the viewer starts ("/MonitorManualLoad /Show") shows its window only when
+        // shortcuts wait to be repaired; "/SHOW" given by the user always shows it.
+        if (core::ManualLoadFlag && !core::HasPendingShortCutUpdates()) core::ShowMonitorFlag = false;
         result.exitCode = core::RunMonitorMode(core::ManualLoadFlag, core::ShowMonitorFlag);
         Release(program.monitorMutex);
         return result;
     }
 
-    core::InitDatabasePath();
     if (plan.mode == RunMode::Uninstall) {
         core::RunUninstall(core::kUninstallEntryName);
         return result;

@@ -138,13 +138,22 @@ void TFZarnell1::MFavoritesOrganizeClick() {
 }
 
 void TFZarnell1::AskHomeFolder(bool onlySet) {
+    // A shown folder renamed or deleted outside the program is never offered as the home folder.
+    if (onlySet && !IsExistingFolder(Startup.CurrentFolder)) return;
     const HomeFolderQuestion q = AskHomeFolderTexts(onlySet);
     const int button = core::ShowMultiAsk(q.caption, q.shortText, q.longText, core::mtInformation,
                                           static_cast<int>(q.buttons.size()), q.buttons[0], q.buttons[1],
                                           q.buttons.size() > 2 ? q.buttons[2] : std::string());
     switch (HomeFolderAnswerOf(onlySet, button)) {
         case HomeFolderAnswer::Set:
-            core::WriteHomeFolder(Startup.CurrentFolder);
+            if (IsExistingFolder(Startup.CurrentFolder))
+                core::WriteHomeFolder(Startup.CurrentFolder);
+            else
+                core::AskMessageDlg(
+                    "The folder " + Startup.CurrentFolder +
+                        " no longer exists: it was renamed, moved or deleted. It was not made the "
+                        "HOME FOLDER.",
+                    core::mtWarning, core::mbOK);
             break;
         case HomeFolderAnswer::Load: {
             std::string home;

@@ -7,6 +7,7 @@
 
 #include "browser/list/cool_list_view.h"
 #include "controls/xp/xp_status_bar.h"
+#include "core/base/drive_guard.h"
 #include "core/base/path_helpers.h"
 #include "core/files/companions.h"
 #include "core/files/file_operation_hooks.h"
@@ -97,6 +98,27 @@ void TFZarnell1::SBDeleteClick() {
         } else {
             for (int i = 0; i < lines.Count(); ++i)
                 if (checked[static_cast<std::size_t>(i)]) files.push_back(Startup.CurrentFolder + lines[i]);
+        }
+        // Photos renamed, moved or deleted outside the program since the list was read.
+        std::vector<std::string> gone;
+        std::erase_if(files, [&gone](const std::string& f) {
+            if (core::FileExists(f)) return false;
+            gone.push_back(f);
+            return true;
+        });
+        if (!gone.empty()) {
+            std::string names;
+            for (std::size_t i = 0; i < gone.size() && i < 10; ++i) names += "\r   " + gone[i];
+            if (gone.size() > 10) names += "\r   ...";
+            core::AskMessageDlg(
+                std::string(gone.size() == 1 ? "This file no longer exists" : "These files no longer exist") +
+                    " (renamed, moved or deleted outside K7 - Tolvaro) and " +
+                    (gone.size() == 1 ? "was" : "were") + " not deleted:" + names,
+                core::mtWarning, core::mbOK);
+            if (files.empty()) {
+                ReloadAndReselect(std::max(itemIndex, 0), {});
+                return;
+            }
         }
         int firstIndex = -1;
         std::vector<std::string> deleted;

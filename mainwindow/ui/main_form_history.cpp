@@ -7,6 +7,8 @@
 // the user nothing, and an unused entry does nothing when clicked anyway.
 #include <QFileInfo>
 
+#include <vector>
+
 #include "core/base/drive_guard.h"
 #include "core/base/path_helpers.h"
 #include "core/settings/program_key.h"
@@ -183,12 +185,25 @@ void TFZarnell1::LoadRecentLists() {
 }
 
 void TFZarnell1::SaveRecentLists() {
+    // A folder renamed or deleted outside the program since it was listed is not kept.
+    for (TMenuItem* menu : {RecentFolders1, RecentHistory1}) {
+        if (!menu) continue;
+        std::vector<std::string> gone;
+        for (int i = 0; i < menu->Count(); ++i) {
+            const std::string folder = EntryCaption(menu->Items(i));
+            if (!folder.empty() && !IsUnusedEntry(folder) && !core::DirectoryExists(folder))
+                gone.push_back(folder);
+        }
+        for (const std::string& folder : gone) core::ClearMenuListEntry(folder, menu, true);
+        if (!gone.empty()) ShowUsedEntries(menu);
+    }
     core::SaveMenuListToRegistry("Recent", RecentFolders1);
     core::SaveMenuListToRegistry("RecentHistory", RecentHistory1);
 }
 
 void TFZarnell1::AddToRecentFolders(const std::string& folder, TMenuItem* menuItem) {
-    if (folder.empty()) return;
+    // A folder that went meanwhile (renamed or deleted outside) is no place to go back to.
+    if (folder.empty() || !core::DirectoryExists(folder)) return;
     core::FillRecentMenu(folder, menuItem);
     ShowUsedEntries(menuItem);
     FileHistory.Clear();

@@ -178,6 +178,33 @@ JournalStatus JournalFile::Read(std::vector<std::string>& lines, bool empty, boo
     return JournalStatus::Done;
 }
 
+JournalStatus JournalFile::DropLeading(const std::vector<std::string>& lines,
+                                       const std::function<bool()>& beforeDrop, bool dropCutTail) {
+    Lock lock(path_, lockWait_);
+    if (lock.Status() != JournalStatus::Done) return lock.Status();
+    std::string text;
+    if ((!lines.empty() || dropCutTail) && Size() > 0 &&
+        !os::ReadWholeFile(path_, text, static_cast<std::uint64_t>(kReadLimit)))
+        return JournalStatus::Failed;
+    std::size_t offset = 0;
+    for (const std::string& want : lines) {
+        const std::size_t end = text.find('\n', offset);
+        if (end == std::string::npos) return JournalStatus::Failed;
+        std::string line = text.substr(offset, end - offset);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line != want) return JournalStatus::Failed;
+        offset = end + 1;
+    }
+    if (beforeDrop && !beforeDrop()) return JournalStatus::Failed;
+    std::string rest = text.substr(offset);
+    // A line a crash cut short (every append ends its lines) is never finished.
+    const bool cutOnly = !rest.empty() && rest.find('\n') == std::string::npos;
+    if (dropCutTail && cutOnly) rest.clear();
+    if (offset == 0 && rest.size() == text.size()) return JournalStatus::Done;
+    if (!os::WriteFileAtomically(path_, rest, 0600)) return JournalStatus::Failed;
+    return JournalStatus::Done;
+}
+
 JournalStatus JournalFile::Rewrite(const std::vector<std::string>& lines) {
     Lock lock(path_, lockWait_);
     if (lock.Status() != JournalStatus::Done) return lock.Status();

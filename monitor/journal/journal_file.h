@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     // Every line (line ends removed; a last line without its line end is reported through
     // `cutLastLine` and left out). With `empty`, the file is emptied in the same lock.
     JournalStatus Read(std::vector<std::string>& lines, bool empty, bool* cutLastLine = nullptr);
+    // Removes `lines` from the head of the file, in one lock with `beforeDrop` (which runs first
+    // and can refuse by answering false). Failed when the file does not begin with exactly these
+    // lines or `beforeDrop` refused; the file is then unchanged. Whatever follows them (lines
+    // appended since) stays; a cut line right after them goes too with `dropCutTail`.
+    JournalStatus DropLeading(const std::vector<std::string>& lines,
+                              const std::function<bool()>& beforeDrop = {}, bool dropCutTail = false);
     // Replaces the whole file with these lines (atomically).
     JournalStatus Rewrite(const std::vector<std::string>& lines);
     // The byte size of the file, 0 when it is missing (no lock needed).

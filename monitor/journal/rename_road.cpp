@@ -12,6 +12,7 @@
 #include "core/desktop/shared_requests.h"
 #include "core/settings/program_key.h"
 #include "core/ui/question_dialog.h"
+#include "platform/os/file_queries.h"
 #include "platform/os/named_mutex.h"
 #include "platform/os/path_tools.h"
 #include "platform/vcl/forms/menus.h"
@@ -22,7 +23,18 @@ RenameRoadSlots RenameRoadHooks;
 
 namespace {
 
+// While one unit of the journal (a batch of FILE lines or one FOLDER line) is applied, every store
+// update is a numbered step; the steps before `skipBefore` were done by a run that was stopped.
+struct ApplyGate {
+    bool active = false;
+    int next = 0;
+    int skipBefore = 0;
+    std::function<void(int stepsDone)> done;
+};
+
 struct RoadState {
+    ApplyGate gate;
+    std::function<void(int)> stepHook;
     int reentry = 0;
     bool renamedThisRun = false;
     std::optional<std::int64_t> lastCheck;
@@ -65,6 +77,21 @@ void Step(const char* what, F&& f) {
         // Not a standard exception: logged without a reason.
         Log(std::string(what) + " failed");
     }
+}
+
+// One update of a store. Inside an apply of the journal it is counted, skipped when an earlier
+// run already did it, and its completion is recorded before the next one starts.
+template <class F>
+void StoreStep(const char* what, F&& f) {
+    ApplyGate& gate = State().gate;
+    if (!gate.active) {
+        Step(what, f);
+        return;
+    }
+    const int index = gate.next++;
+    if (index < gate.skipBefore) return;
+    Step(what, f);
+    if (gate.done) gate.done(index + 1);
 }
 
 bool ViewerExists() {
@@ -315,9 +342,138 @@ void CheckPendingRenames(bool force) {
     st.lastCheck = now;
 }
 
+namespace {
+
+// The lines of one unit of the journal as they were written, and what they say: a batch of file
+// items, or one folder change. Lines that do not parse travel with the unit they stand in.
+struct JournalUnit {
+    std::vector<std::string> raw;
+    Paths batch;
+    std::optional<JournalLine> folder;
+};
+
+std::vector<JournalUnit> UnitsOf(const std::vector<std::string>& lines, bool logSkipped) {
+    std::vector<JournalUnit> units;
+    JournalUnit current;
+    const auto close = [&] {
+        if (!current.raw.empty()) units.push_back(std::move(current));
+        current = {};
+    };
+    for (const auto& text : lines) {
+        const auto line = ParseJournalLine(text);
+        if (!line) {
+            if (logSkipped && !text.empty())
+                Log("A rename journal line that does not parse was skipped: " + text);
+            current.raw.push_back(text);
+            continue;
+        }
+        if (!line->folder) {
+            if (current.folder) close();
+            current.raw.push_back(text);
+            current.batch.push_back(line->item);
+            continue;
+        }
+        if (!current.batch.empty() || current.folder) close();
+        current.raw.push_back(text);
+        current.folder = line;
+        close();
+    }
+    close();
+    return units;
+}
+
+// The unit being applied, kept beside the journal until every store has it: "STEP:" and the
+// number of store updates done, then the unit's lines.
+std::string ApplyProgressPath() {
+    return os::WithSlash(Journals().Folder()) + kApplyProgressName;
+}
+
+bool WriteApplyProgress(int stepsDone, const std::vector<std::string>& raw) {
+    std::string text = "STEP:" + std::to_string(stepsDone) + "\r\n";
+    for (const auto& line : raw) text += line + "\r\n";
+    return os::WriteFileAtomically(ApplyProgressPath(), text, 0600);
+}
+
+bool ReadApplyProgress(int& stepsDone, std::vector<std::string>& raw) {
+    std::string text;
+    if (!os::ReadWholeFile(ApplyProgressPath(), text, std::uint64_t{512} << 20)) return false;
+    raw.clear();
+    std::size_t start = 0;
+    bool first = true;
+    stepsDone = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) break;  // a cut line: the write that made it never finished
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        start = end + 1;
+        if (first) {
+            first = false;
+            if (line.rfind("STEP:", 0) != 0) return false;
+            try {
+                stepsDone = std::stoi(line.substr(5));
+            } catch (...) {
+                // An unreadable count: the unit is applied from its first store again.
+                stepsDone = 0;
+            }
+            continue;
+        }
+        raw.push_back(std::move(line));
+    }
+    return !first;
+}
+
+void ApplyUnit(const JournalUnit& unit, int skipSteps) {
+    RoadState& st = State();
+    st.gate = {.active = true, .next = 0, .skipBefore = skipSteps, .done = [&unit](int stepsDone) {
+                   if (!WriteApplyProgress(stepsDone, unit.raw))
+                       Log("The progress of an apply could not be written");
+                   if (State().stepHook) State().stepHook(stepsDone);
+               }};
+    if (unit.folder) {
+        ApplyFolderRenameItem(unit.folder->first, unit.folder->second, unit.folder->kind);
+    } else if (!unit.batch.empty()) {
+        Paths batch = unit.batch;
+        // File items are applied sorted by kind (renames, copies, deletions), each kind in order.
+        std::stable_sort(batch.begin(), batch.end(), [](const std::string& a, const std::string& b) {
+            return ParseChangeItem(a)->kind < ParseChangeItem(b)->kind;
+        });
+        ApplyFileRenameItems(batch);
+    }
+    st.gate = {};
+    os::DeleteFile(ApplyProgressPath());
+}
+
+// A run stopped in the middle of a unit: its stores that had it keep it, the others get it now.
+void FinishInterruptedApply() {
+    int stepsDone = 0;
+    std::vector<std::string> raw;
+    if (!os::FileExists(ApplyProgressPath())) return;
+    if (!ReadApplyProgress(stepsDone, raw)) {
+        // Cut short while it was first written: the journal still holds the lines.
+        os::DeleteFile(ApplyProgressPath());
+        return;
+    }
+    // Stopped between keeping the unit here and taking it out of the journal: it is taken now.
+    Journals().Renames().DropLeading(raw);
+    for (const JournalUnit& unit : UnitsOf(raw, false)) ApplyUnit(unit, stepsDone);
+    os::DeleteFile(ApplyProgressPath());
+}
+
+}  // namespace
+
+void SetApplyStepHookForTesting(std::function<void(int stepsDone)> hook) {
+    State().stepHook = std::move(hook);
+}
+
+bool ApplyInterrupted() {
+    return os::FileExists(ApplyProgressPath());
+}
+
 void ApplyRenameJournal() {
     RenameJournals& journals = Journals();
-    if (journals.GetRenameJournalSize() == 0 && journals.Renames().Backlog().empty()) return;
+    if (journals.GetRenameJournalSize() == 0 && journals.Renames().Backlog().empty() && !ApplyInterrupted())
+        return;
     if (S().DatabaseWindowOpen && S().DatabaseWindowOpen()) {
         // The journal waits, unchanged, until that window closed.
         const bool told = S().DatabaseWindowsAlreadyTold && S().DatabaseWindowsAlreadyTold();
@@ -326,9 +482,10 @@ void ApplyRenameJournal() {
             Step("Deferring to the database window", [] { S().DeferRenameUpdates(); });
         return;
     }
+    FinishInterruptedApply();
     std::vector<std::string> lines;
     bool cut = false;
-    const JournalStatus status = journals.Renames().Read(lines, true, &cut);
+    const JournalStatus status = journals.Renames().Read(lines, false, &cut);
     if (status == JournalStatus::Busy) {
         Log("The rename journal is locked by another copy; it is applied at the next check");
         return;
@@ -338,30 +495,24 @@ void ApplyRenameJournal() {
         return;
     }
     if (cut) Log("A line cut short at the end of the rename journal was skipped");
-    Paths batch;
-    const auto applyBatch = [&batch] {
-        if (batch.empty()) return;
-        // File items are applied sorted by kind (renames, copies, deletions), each kind in order.
-        std::stable_sort(batch.begin(), batch.end(), [](const std::string& a, const std::string& b) {
-            return ParseChangeItem(a)->kind < ParseChangeItem(b)->kind;
-        });
-        ApplyFileRenameItems(batch);
-        batch.clear();
-    };
-    for (const auto& text : lines) {
-        const auto line = ParseJournalLine(text);
-        if (!line) {
-            if (!text.empty()) Log("A rename journal line that does not parse was skipped: " + text);
-            continue;
+    // Each unit leaves the journal only once it is kept beside it, and that copy goes only when
+    // every store has it: a stop at any point loses nothing, and the next apply goes on from the
+    // store that did not have it yet.
+    const std::vector<JournalUnit> units = UnitsOf(lines, true);
+    if (units.empty() && cut) journals.Renames().DropLeading({}, {}, true);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const JournalUnit& unit = units[i];
+        const JournalStatus taken = journals.Renames().DropLeading(
+            unit.raw, [&unit] { return WriteApplyProgress(0, unit.raw); }, cut && i + 1 == units.size());
+        if (taken != JournalStatus::Done) {
+            Log(taken == JournalStatus::Busy
+                    ? "The rename journal is locked by another copy; the rest is applied at the next check"
+                    : "The rename journal changed while it was applied; the rest is applied at the next "
+                      "check");
+            return;
         }
-        if (!line->folder) {
-            batch.push_back(line->item);
-            continue;
-        }
-        applyBatch();
-        ApplyFolderRenameItem(line->first, line->second, line->kind);
+        ApplyUnit(unit, 0);
     }
-    applyBatch();
 }
 
 void ApplyFileRenameItems(const Paths& items) {
@@ -375,11 +526,13 @@ void ApplyFileRenameItems(const Paths& items) {
     ++st.reentry;
 
     AutoLoad();
-    Step("The shortcut journal", [&] {
+    StoreStep("The shortcut journal", [&] {
         JournalWrite("The shortcut journal", Journals().AppendShortCutJournal(items, {}, {}, false));
     });
     BroadcastShortCuts();
-    if (S().ApplyRenamesToListViews) Step("The list views", [&] { S().ApplyRenamesToListViews(items); });
+    StoreStep("The list views", [&] {
+        if (S().ApplyRenamesToListViews) S().ApplyRenamesToListViews(items);
+    });
 
     Paths oldNames, newNames, deleted;
     for (const auto& item : items) {
@@ -393,22 +546,30 @@ void ApplyFileRenameItems(const Paths& items) {
             deleted.push_back(first);
         }
     }
-    if (S().ReplaceFileHistoryEntries)
-        Step("The file history", [&] { S().ReplaceFileHistoryEntries(oldNames, newNames); });
-    if (S().RemoveFileHistoryEntries)
-        Step("The file history", [&] { S().RemoveFileHistoryEntries(deleted); });
-    if (S().DeleteRecordsOfRemovedFiles)
-        Step("Deleting records", [&] { S().DeleteRecordsOfRemovedFiles(deleted, progress); });
-    if (S().RenameRecordsOfMovedFiles)
-        Step("Renaming records", [&] { S().RenameRecordsOfMovedFiles(items, progress); });
-    if (S().CopyRecordsOfCopiedFiles)
-        Step("Copying records", [&] { S().CopyRecordsOfCopiedFiles(items, progress); });
-    if (S().RenameCachedThumbnails)
-        Step("The thumbnail cache", [&] { S().RenameCachedThumbnails(oldNames, newNames, progress); });
-    if (S().RenameDecodedFiles)
-        Step("The picture cache", [&] { S().RenameDecodedFiles(oldNames, newNames); });
-    if (S().RenameFilesInPlayLists)
-        Step("The play lists", [&] { S().RenameFilesInPlayLists(viewer, items); });
+    StoreStep("The file history", [&] {
+        if (S().ReplaceFileHistoryEntries) S().ReplaceFileHistoryEntries(oldNames, newNames);
+    });
+    StoreStep("The file history", [&] {
+        if (S().RemoveFileHistoryEntries) S().RemoveFileHistoryEntries(deleted);
+    });
+    StoreStep("Deleting records", [&] {
+        if (S().DeleteRecordsOfRemovedFiles) S().DeleteRecordsOfRemovedFiles(deleted, progress);
+    });
+    StoreStep("Renaming records", [&] {
+        if (S().RenameRecordsOfMovedFiles) S().RenameRecordsOfMovedFiles(items, progress);
+    });
+    StoreStep("Copying records", [&] {
+        if (S().CopyRecordsOfCopiedFiles) S().CopyRecordsOfCopiedFiles(items, progress);
+    });
+    StoreStep("The thumbnail cache", [&] {
+        if (S().RenameCachedThumbnails) S().RenameCachedThumbnails(oldNames, newNames, progress);
+    });
+    StoreStep("The picture cache", [&] {
+        if (S().RenameDecodedFiles) S().RenameDecodedFiles(oldNames, newNames);
+    });
+    StoreStep("The play lists", [&] {
+        if (S().RenameFilesInPlayLists) S().RenameFilesInPlayLists(viewer, items);
+    });
 
     LowerRenameReentry();
     if (S().ReleaseNotesDatabase) Step("Releasing the notes database", [] { S().ReleaseNotesDatabase(); });
@@ -425,34 +586,47 @@ void ApplyFolderRenameItem(const std::string& oldName, const std::string& newNam
     Progress(-2);
     Progress(0);
     AutoLoad();
-    Step("The shortcut journal", [&] {
+    StoreStep("The shortcut journal", [&] {
         JournalWrite("The shortcut journal",
                      Journals().AppendShortCutJournal({}, oldName, newName, kind == 0));
     });
     BroadcastShortCuts();
     if (kind == 1) {
-        if (S().CopyFolderRecords)
-            Step("Copying folder records", [&] { S().CopyFolderRecords(from, to, progress); });
+        StoreStep("Copying folder records", [&] {
+            if (S().CopyFolderRecords) S().CopyFolderRecords(from, to, progress);
+        });
     } else if (kind == 2) {
-        if (S().RemoveFolderHistoryEntry)
-            Step("The folder history", [&] { S().RemoveFolderHistoryEntry(oldName); });
-        if (S().DeleteFolderRecords)
-            Step("Deleting folder records", [&] { S().DeleteFolderRecords(from, progress); });
+        StoreStep("The folder history", [&] {
+            if (S().RemoveFolderHistoryEntry) S().RemoveFolderHistoryEntry(oldName);
+        });
+        StoreStep("Deleting folder records", [&] {
+            if (S().DeleteFolderRecords) S().DeleteFolderRecords(from, progress);
+        });
     } else if (kind == 0) {
-        if (S().RenameFolderInListViews)
-            Step("The list views", [&] { S().RenameFolderInListViews(from, to); });
-        if (S().ReplaceFolderHistoryEntry)
-            Step("The folder history", [&] { S().ReplaceFolderHistoryEntry(oldName, newName); });
-        if (S().UpdateFavoritesAfterFolderRename)
-            Step("The favourites", [&] { S().UpdateFavoritesAfterFolderRename(oldName, newName, progress); });
-        Step("The recent folders", [&] { UpdateRecentFolderLists(oldName, newName); });
-        if (S().MoveFolderRecords)
-            Step("Moving folder records", [&] { S().MoveFolderRecords(from, to, progress); });
-        if (S().RenameThumbnailFolder)
-            Step("The thumbnail cache", [&] { S().RenameThumbnailFolder(from, to, progress); });
-        if (viewer && S().RenameDecodedFolder)
-            Step("The picture cache", [&] { S().RenameDecodedFolder(from, to); });
-        Step("The home folder", [&] { FollowHomeFolder(oldName, newName); });
+        StoreStep("The list views", [&] {
+            if (S().RenameFolderInListViews) S().RenameFolderInListViews(from, to);
+        });
+        StoreStep("The folder history", [&] {
+            if (S().ReplaceFolderHistoryEntry) S().ReplaceFolderHistoryEntry(oldName, newName);
+        });
+        StoreStep("The favourites", [&] {
+            if (S().UpdateFavoritesAfterFolderRename)
+                S().UpdateFavoritesAfterFolderRename(oldName, newName, progress);
+        });
+        StoreStep("The recent folders", [&] { UpdateRecentFolderLists(oldName, newName); });
+        StoreStep("Moving folder records", [&] {
+            if (S().MoveFolderRecords) S().MoveFolderRecords(from, to, progress);
+        });
+        StoreStep("The thumbnail cache", [&] {
+            if (S().RenameThumbnailFolder) S().RenameThumbnailFolder(from, to, progress);
+        });
+        StoreStep("The picture cache", [&] {
+            if (viewer && S().RenameDecodedFolder) S().RenameDecodedFolder(from, to);
+        });
+        StoreStep("The home folder", [&] { FollowHomeFolder(oldName, newName); });
+        // What the viewer shows is no store: it follows each time.
+        if (viewer && S().FollowShownFolder)
+            Step("The shown folder", [&] { S().FollowShownFolder(oldName, newName); });
     }
     Progress(-3);
     Progress(-1);
@@ -484,7 +658,7 @@ bool UpdateQX() {
     os::NamedMutex mutex(core::kViewerMutexName);
     const bool taken = mutex.TryLock();
     if (S().SetInstanceMutex) S().SetInstanceMutex(&mutex);
-    if (taken && GetRenameJournalSize() > 0) {
+    if (taken && (GetRenameJournalSize() > 0 || ApplyInterrupted())) {
         if (S().OpenThumbnailCache) Step("Opening the thumbnail cache", [] { S().OpenThumbnailCache(); });
         CheckPendingRenames(true);
         if (S().CloseThumbnailCache) Step("Closing the thumbnail cache", [] { S().CloseThumbnailCache(); });

@@ -40,6 +40,9 @@ struct RenameRoadSlots {
     std::function<void(bool busy)> SetBusyCursor;
     // The viewer's menus RecentFolders1 and RecentHistory1 (only while the viewer exists).
     std::function<std::vector<TMenuItem*>()> ViewerRecentMenus;
+    // A folder was renamed or moved: the viewer showing it (or a folder below it) opens it at its
+    // new place.
+    std::function<void(const std::string& from, const std::string& to)> FollowShownFolder;
     // ---- The monitor ----
     // The drive query for these rename items, or for the one change first → second; it also
     // makes the monitor write its own pending renames first. Empty: nothing is watched.
@@ -120,8 +123,18 @@ void NotifyRenamedItemList(const Paths& items);
 // Applies the rename journal (at most once in 10 s unless forced); nothing in an additional copy
 // or while the journal code runs.
 void CheckPendingRenames(bool force);
-// Reads and empties the journal, applying its lines in order (consecutive FILE lines as one batch).
+// Applies the journal's lines in order (consecutive FILE lines as one batch, each FOLDER line
+// alone). A unit leaves the journal only when it is kept in kApplyProgressName beside it, with
+// the number of store updates done; that file goes when every store has the unit, and an apply
+// stopped in between (a crash, SIGKILL) is finished by the next one from the first store that
+// did not have it. A unit thus reaches each store once.
 void ApplyRenameJournal();
+inline constexpr const char* kApplyProgressName = "RenamedList.Apply";
+// Whether a stopped apply waits to be finished.
+bool ApplyInterrupted();
+// Called after each store update of an apply, once its progress is recorded (tests stop the
+// process there).
+void SetApplyStepHookForTesting(std::function<void(int stepsDone)> hook);
 void ApplyFileRenameItems(const Paths& items);
 void ApplyFolderRenameItem(const std::string& oldName, const std::string& newName, int kind);
 // The recent-folder captions (the viewer's menus, else the registry lists) below `oldName`

@@ -3,6 +3,9 @@
 
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 #include "monitor/monitor_run.h"
 #include "platform/os/path_tools.h"
 
@@ -50,12 +53,23 @@ TMonitorWatching::~TMonitorWatching() {
     MonitorSlots.AddToList = nullptr;
     MonitorSlots.RemoveFromList = nullptr;
     MonitorSlots.MemoryList = nullptr;
+    MonitorSlots.SkippedRoots = nullptr;
     MonitorSlots.EnableWatchTimer = nullptr;
 }
 
 void TMonitorWatching::Start() {
     mounts_.Start();
     drives_.Init(mounts_.Roots());
+    // The facts of what the trees hold now are read beside the event loop; the facts of what
+    // changes from now on come with the changes.
+    scan_ = std::jthread([this, roots = drives_.WatchedRoots(),
+                          isWatched = s_.pairing.isWatchedFile](std::stop_token stop) {
+        for (const std::string& root : roots) {
+            if (stop.stop_requested()) return;
+            pairing_.Remember(ScanFileFacts(root, isWatched, {}, [&stop] { return stop.stop_requested(); }));
+        }
+        scanned_ = true;
+    });
     saveData_ = std::make_unique<QTimer>();
     QObject::connect(saveData_.get(), &QTimer::timeout, [this] { SaveDataTick(); });
     if (saveDataOn_) saveData_->start(s_.saveDataMs);
@@ -66,6 +80,9 @@ void TMonitorWatching::Start() {
     MonitorSlots.FlushData = [this] { pairing_.FlushData(); };
     MonitorSlots.WatchedRoots = [this] { return drives_.WatchedRoots(); };
     MonitorSlots.ProcessImportantRenameMessages = [this] {
+        // A drive query answers with what the monitor knows of the trees: a move made right after
+        // it is told from a deletion. A long first scan holds the answer back only briefly.
+        for (int i = 0; i < 100 && !scanned_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         drives_.DispatchQueued();
         if (s_.processQueued) s_.processQueued();
     };
@@ -89,6 +106,12 @@ void TMonitorWatching::Start() {
         if (!root.empty()) drives_.RemoveFromList({os::WithSlash(root)});
     };
     MonitorSlots.MemoryList = [this] { return pairing_.MemoryList(); };
+    MonitorSlots.SkippedRoots = [this] {
+        std::vector<std::pair<std::string, std::string>> list;
+        if (s_.readSkippedRoots)
+            for (const SkippedRoot& r : s_.readSkippedRoots()) list.emplace_back(r.root, r.reason);
+        return list;
+    };
     MonitorSlots.EnableWatchTimer = [this](WatchTimer timer, bool on) { EnableTimer(timer, on); };
 }
 

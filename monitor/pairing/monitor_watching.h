@@ -4,9 +4,11 @@
 // fills while it lives (FlushData, WatchedRoots, ProcessImportantRenameMessages).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "monitor/monitor_run.h"
@@ -23,6 +25,8 @@ struct WatchingServices {
     DriveWatcherServices drives;
     // The roots of the current mount table (WatchRoots over the drive list).
     std::function<std::vector<std::string>()> readRoots;
+    // The roots of the mount table that are left out, with their reasons.
+    std::function<std::vector<SkippedRoot>()> readSkippedRoots;
     // Hands the change records the watcher threads queued already to the pairing (before a
     // drive reply). Empty: nothing is queued anywhere.
     std::function<void()> processQueued;
@@ -61,6 +65,10 @@ private:
     std::unique_ptr<QTimer> shortenMemo_;
     bool saveDataOn_ = true;
     bool shortenMemoOn_ = true;
+    // Reads what the watched trees hold at the start, so that a removal can be told from a move
+    // to another file system (last: it stops before the pairing it fills goes).
+    std::atomic<bool> scanned_{false};
+    std::jthread scan_;
 };
 
 }  // namespace monitor

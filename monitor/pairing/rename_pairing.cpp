@@ -1,8 +1,12 @@
 // rename_pairing.cpp — recording renames, pairing removals with additions, clean-up and flush.
 #include "monitor/pairing/rename_pairing.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/base/change_entries.h"
 #include "monitor/journal/rename_journal.h"
@@ -32,6 +36,66 @@ void Shorten(std::vector<PendingChange>& list, double now) {
 }
 
 }  // namespace
+
+std::optional<FileFacts> ReadFileFacts(const std::string& path, WatchKind kind) {
+    namespace fs = std::filesystem;
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
+    if (kind == WatchKind::File) {
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return std::nullopt;
+        return FileFacts{.size = static_cast<std::int64_t>(st.st_size),
+                         .mtime = static_cast<std::int64_t>(st.st_mtime)};
+    }
+    if (!S_ISDIR(st.st_mode)) return std::nullopt;
+    FileFacts facts;
+    std::error_code ec;
+    for (fs::directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        const bool folder = it->is_directory(e2) && !it->is_symlink(e2);
+        const auto size = folder ? std::int64_t{-1} : static_cast<std::int64_t>(it->file_size(e2));
+        facts.entries.emplace_back(it->path().filename().string(), e2 ? std::int64_t{-2} : size);
+    }
+    if (facts.entries.empty()) return std::nullopt;
+    std::sort(facts.entries.begin(), facts.entries.end());
+    if (facts.entries.size() > kFolderFactEntries) facts.entries.resize(kFolderFactEntries);
+    return facts;
+}
+
+std::vector<std::pair<std::string, FileFacts>> ScanFileFacts(
+    const std::string& root, const std::function<bool(const std::string&)>& isWatchedFile,
+    const std::function<bool(const std::string&)>& isExcluded, const std::function<bool()>& stop) {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, FileFacts>> out;
+    struct stat rootStat {};
+    if (::stat(root.c_str(), &rootStat) != 0) return out;
+    std::vector<std::string> folders{os::WithSlash(root)};
+    while (!folders.empty()) {
+        if (stop && stop()) break;
+        const std::string folder = folders.back();
+        folders.pop_back();
+        if (isExcluded && isExcluded(folder)) continue;
+        if (auto facts = ReadFileFacts(folder, WatchKind::Folder))
+            out.emplace_back(folder, std::move(*facts));
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            const std::string path = it->path().string();
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode)) {
+                // The tree of one file system, as the watch of the root is.
+                if (st.st_dev == rootStat.st_dev) folders.push_back(os::WithSlash(path));
+            } else if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && isWatchedFile && isWatchedFile(path)) {
+                out.emplace_back(path, FileFacts{.size = static_cast<std::int64_t>(st.st_size),
+                                                 .mtime = static_cast<std::int64_t>(st.st_mtime)});
+            }
+        }
+    }
+    return out;
+}
 
 std::string ClockText(double dateTime) {
     const double fraction = dateTime - std::floor(dateTime);
@@ -82,23 +146,114 @@ bool TRenamePairing::IsValidFolderToAdd(const std::string& oldPath, const std::s
     return !s_.isFolderExcluded(os::WithSlash(oldPath)) && !s_.isFolderExcluded(os::WithSlash(newPath));
 }
 
+void TRenamePairing::Remember(const std::vector<std::pair<std::string, FileFacts>>& facts) {
+    std::lock_guard lock(knownMutex_);
+    for (const auto& [path, f] : facts) known_.insert_or_assign(path, f);
+}
+
+std::optional<FileFacts> TRenamePairing::Remembered(const std::string& path, WatchKind kind) const {
+    const std::string key = kind == WatchKind::Folder ? os::WithSlash(path) : path;
+    std::lock_guard lock(knownMutex_);
+    const auto it = known_.find(key);
+    if (it == known_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<FileFacts> TRenamePairing::FactsNow(const std::string& path, WatchKind kind) const {
+    return s_.factsOf ? s_.factsOf(path, kind) : ReadFileFacts(path, kind);
+}
+
+void TRenamePairing::Learn(const std::string& path, WatchKind kind) {
+    const std::string key = kind == WatchKind::Folder ? os::WithSlash(path) : path;
+    auto facts = FactsNow(path, kind);
+    std::lock_guard lock(knownMutex_);
+    if (facts)
+        known_.insert_or_assign(key, std::move(*facts));
+    else
+        known_.erase(key);
+}
+
+void TRenamePairing::Forget(const std::string& path, WatchKind kind) {
+    std::lock_guard lock(knownMutex_);
+    if (kind == WatchKind::File) {
+        known_.erase(path);
+        return;
+    }
+    const std::string prefix = os::WithSlash(path);
+    std::erase_if(known_, [&prefix](const auto& entry) { return entry.first.rfind(prefix, 0) == 0; });
+}
+
+void TRenamePairing::LearnRename(const std::string& oldPath, const std::string& newPath, WatchKind kind) {
+    if (kind == WatchKind::File) {
+        Forget(oldPath, kind);
+        Learn(newPath, kind);
+        return;
+    }
+    // Everything below the folder moves with it.
+    const std::string from = os::WithSlash(oldPath), to = os::WithSlash(newPath);
+    std::lock_guard lock(knownMutex_);
+    std::vector<std::pair<std::string, FileFacts>> moved;
+    for (auto it = known_.begin(); it != known_.end();) {
+        if (it->first.rfind(from, 0) == 0) {
+            moved.emplace_back(to + it->first.substr(from.size()), std::move(it->second));
+            it = known_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [path, facts] : moved) known_.insert_or_assign(std::move(path), std::move(facts));
+}
+
 void TRenamePairing::RenameFile(const std::string& oldPath, const std::string& newPath) {
+    LearnRename(oldPath, newPath, WatchKind::File);
     if (!IsValidFileToAdd(oldPath, newPath)) return;
     AddMemo("RENAMED: " + oldPath + " TO: " + newPath);
-    pairs_.push_back({oldPath, newPath, WatchKind::File});
+    // The file and folder watchers report apart, so a folder's rename can come first although the
+    // file was moved into it before: the file's new path is then gone and lies, renamed, below
+    // the folder's new path. The file's move goes before the folder's, as it happened.
+    std::size_t at = pairs_.size();
+    if (!PathExists(newPath))
+        for (std::size_t i = 0; i < pairs_.size(); ++i) {
+            const RenamePair& f = pairs_[i];
+            if (f.kind == WatchKind::Folder && newPath.rfind(f.oldPath, 0) == 0 &&
+                PathExists(f.newPath + newPath.substr(f.oldPath.size()))) {
+                at = i;
+                break;
+            }
+        }
+    if (pairs_.empty()) firstPending_ = Now();
+    pairs_.insert(pairs_.begin() + static_cast<std::ptrdiff_t>(at), {oldPath, newPath, WatchKind::File});
     lastEvent_ = Now();
 }
 
 void TRenamePairing::RenameFolder(const std::string& oldPath, const std::string& newPath) {
+    LearnRename(oldPath, newPath, WatchKind::Folder);
     if (!IsValidFolderToAdd(oldPath, newPath)) return;
     const std::string from = os::WithSlash(oldPath), to = os::WithSlash(newPath);
     AddMemo("RENAMED: " + from + " TO: " + to);
-    pairs_.push_back({from, to, WatchKind::Folder});
+    // A file moved out of the folder after its rename, reported first: the folder's rename goes
+    // before it.
+    std::size_t at = pairs_.size();
+    for (std::size_t i = 0; i < pairs_.size(); ++i)
+        if (pairs_[i].kind == WatchKind::File && pairs_[i].oldPath.rfind(to, 0) == 0) {
+            at = i;
+            break;
+        }
+    if (pairs_.empty()) firstPending_ = Now();
+    pairs_.insert(pairs_.begin() + static_cast<std::ptrdiff_t>(at), {from, to, WatchKind::Folder});
     lastEvent_ = Now();
 }
 
+bool TRenamePairing::PathExists(const std::string& path) const {
+    if (s_.exists) return s_.exists(path);
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 TRenamePairing::Pairing TRenamePairing::Match(std::vector<PendingChange>& list, const std::string& path,
-                                              WatchKind kind, std::uint64_t device, std::string& partner) {
+                                              WatchKind kind, std::uint64_t device,
+                                              const std::optional<FileFacts>& facts, bool listIsAdditions,
+                                              std::string& partner) {
     const std::string name = NameOf(path);
     const double now = Now();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
@@ -107,8 +262,14 @@ TRenamePairing::Pairing TRenamePairing::Match(std::vector<PendingChange>& list, 
             list.erase(std::next(it).base());
             return Pairing::Cancelled;
         }
-        const bool otherFileSystem = it->device == 0 || device == 0 || it->device != device;
-        if (!otherFileSystem || now - it->time > kOneDay) continue;
+        const bool unknownSystem = it->device == 0 || device == 0;
+        if ((!unknownSystem && it->device == device) || now - it->time > kOneDay) continue;
+        if (!unknownSystem) {
+            // An addition is compared as it is now: a copy that was still being written when
+            // it was seen has its final size and time once the source is removed.
+            const std::optional<FileFacts> other = listIsAdditions ? FactsNow(it->path, kind) : it->facts;
+            if (!facts || !other || *facts != *other) continue;
+        }
         partner = it->path;
         list.erase(std::next(it).base());
         return Pairing::Paired;
@@ -119,45 +280,62 @@ TRenamePairing::Pairing TRenamePairing::Match(std::vector<PendingChange>& list, 
 void TRenamePairing::RemovedFile(const std::string& path, std::uint64_t device) {
     if (!s_.isWatchedFile || !s_.isWatchedFile(path)) return;
     lastAdded_.clear();
+    const std::optional<FileFacts> was = Remembered(path, WatchKind::File);
+    Forget(path, WatchKind::File);
     std::string added;
-    if (Match(additions_, path, WatchKind::File, device, added) == Pairing::Paired) {
+    if (Match(additions_, path, WatchKind::File, device, was, true, added) == Pairing::Paired) {
         RenameFile(path, added);
         return;
     }
-    removals_.push_back({path, Now(), device, WatchKind::File});
+    removals_.push_back({path, Now(), device, WatchKind::File, was});
 }
 
 void TRenamePairing::AddedFile(const std::string& path, bool actionModified, std::uint64_t device) {
-    // The modification that follows an addition.
-    if (actionModified && path == lastAdded_) return;
     if (!s_.isWatchedFile || !s_.isWatchedFile(path)) return;
-    if (os::EndsWithNoCase(path, ".lnk") && s_.shortcutAdded) s_.shortcutAdded(path);
+    if (actionModified && path == lastAdded_) {
+        // The modification that follows an addition: the file is offered again with what it
+        // holds now, in place of the addition seen while it was being written.
+        Learn(path, WatchKind::File);
+        std::erase_if(additions_, [&path](const PendingChange& c) {
+            return c.kind == WatchKind::File && c.path == path;
+        });
+    } else if (os::EndsWithNoCase(path, ".lnk") && s_.shortcutAdded) {
+        s_.shortcutAdded(path);
+    }
+    Learn(path, WatchKind::File);
+    const std::optional<FileFacts> is = Remembered(path, WatchKind::File);
     std::string removed;
-    if (Match(removals_, path, WatchKind::File, device, removed) == Pairing::Paired) {
+    if (Match(removals_, path, WatchKind::File, device, is, false, removed) == Pairing::Paired) {
         RenameFile(removed, path);
         return;
     }
     lastAdded_ = path;
-    additions_.push_back({path, Now(), device, WatchKind::File});
+    std::erase_if(additions_,
+                  [&path](const PendingChange& c) { return c.kind == WatchKind::File && c.path == path; });
+    additions_.push_back({path, Now(), device, WatchKind::File, is});
 }
 
 void TRenamePairing::RemovedFolder(const std::string& path, std::uint64_t device) {
     lastAdded_.clear();
+    const std::optional<FileFacts> was = Remembered(path, WatchKind::Folder);
+    Forget(path, WatchKind::Folder);
     std::string added;
-    if (Match(additions_, path, WatchKind::Folder, device, added) == Pairing::Paired) {
+    if (Match(additions_, path, WatchKind::Folder, device, was, true, added) == Pairing::Paired) {
         RenameFolder(path, added);
         return;
     }
-    removals_.push_back({path, Now(), device, WatchKind::Folder});
+    removals_.push_back({path, Now(), device, WatchKind::Folder, was});
 }
 
 void TRenamePairing::AddedFolder(const std::string& path, std::uint64_t device) {
+    Learn(path, WatchKind::Folder);
+    const std::optional<FileFacts> is = Remembered(path, WatchKind::Folder);
     std::string removed;
-    if (Match(removals_, path, WatchKind::Folder, device, removed) == Pairing::Paired) {
+    if (Match(removals_, path, WatchKind::Folder, device, is, false, removed) == Pairing::Paired) {
         RenameFolder(removed, path);
         return;
     }
-    additions_.push_back({path, Now(), device, WatchKind::Folder});
+    additions_.push_back({path, Now(), device, WatchKind::Folder, is});
 }
 
 void TRenamePairing::CleanUp() {
@@ -171,7 +349,9 @@ void TRenamePairing::CleanUp() {
 }
 
 bool TRenamePairing::FlushDue() const {
-    return !pairs_.empty() && Now() - lastEvent_ > kOneSecond;
+    // A steady stream of renames is written at least every few seconds, so a crash or a kill
+    // loses no more than that.
+    return !pairs_.empty() && (Now() - lastEvent_ > kOneSecond || Now() - firstPending_ > kLongestWait);
 }
 
 bool TRenamePairing::FlushData() {

@@ -7,14 +7,22 @@
 // Paths keep their spelling and compare exactly. A move within one file system always arrives
 // as one rename (the kernel pairs it), so a removal and an addition are paired by name only when
 // they lie on different file systems; otherwise deleting IMG_0001.JPG and later saving another
-// IMG_0001.JPG elsewhere would re-key the first photo's notes to the second.
+// IMG_0001.JPG elsewhere would re-key the first photo's notes to the second. Across file systems
+// the name is not enough either (camera names repeat on every card): the two halves pair only
+// when what the removed file was (its size and modification time; a folder's first entries)
+// equals what the added one is. What a removed path was is known from the facts remembered
+// for it before it went (a scan of the watched trees, and every addition and rename since).
 //
 // Times are TDateTime values (days) from the injected clock.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace monitor {
@@ -22,12 +30,33 @@ namespace monitor {
 // Which watcher reported: the file watcher or the folder watcher of a root.
 enum class WatchKind { File, Folder };
 
+// What a removal and an addition on two file systems must share to be one move: a file's size
+// and modification time (whole seconds); a folder's first entries in name order (names and sizes,
+// a sub-folder with size -1). A folder with no entries has nothing to compare.
+struct FileFacts {
+    std::int64_t size = 0;
+    std::int64_t mtime = 0;
+    std::vector<std::pair<std::string, std::int64_t>> entries;
+    bool operator==(const FileFacts&) const = default;
+};
+inline constexpr std::size_t kFolderFactEntries = 8;
+// The facts of a file or folder as it is now; nothing when it is not there (or, for a folder,
+// holds nothing).
+std::optional<FileFacts> ReadFileFacts(const std::string& path, WatchKind kind);
+// Every watched file (`isWatchedFile`) and folder below `root` on its file system, with its
+// facts, leaving out the folders `isExcluded` names (ending in "/"); stops when `stop` answers
+// true. Folder paths end in "/".
+std::vector<std::pair<std::string, FileFacts>> ScanFileFacts(
+    const std::string& root, const std::function<bool(const std::string&)>& isWatchedFile,
+    const std::function<bool(const std::string&)>& isExcluded, const std::function<bool()>& stop);
+
 // One removal or addition that waits for its other half.
 struct PendingChange {
     std::string path;
     double time = 0;           // when it was seen
     std::uint64_t device = 0;  // the file system it lies on (0: unknown, pairs with any)
     WatchKind kind = WatchKind::File;
+    std::optional<FileFacts> facts;  // what it was (a removal) or is (an addition)
 };
 
 // One recorded rename or move; folder paths end in "/".
@@ -50,6 +79,10 @@ struct PairingServices {
     std::function<bool(const std::vector<std::string>& lines)> writeJournal;
     // "QXBroadCastRename" to every copy.
     std::function<void()> broadcast;
+    // The facts of a path as it is now. Empty: ReadFileFacts.
+    std::function<std::optional<FileFacts>(const std::string& path, WatchKind kind)> factsOf;
+    // Whether a path is there now. Empty: lstat.
+    std::function<bool(const std::string& path)> exists;
     // The memo changed (the window shows it).
     std::function<void()> memoChanged;
 };
@@ -62,6 +95,8 @@ public:
     static constexpr std::size_t kPendingCut = 500;   // … loses this many oldest entries
     static constexpr std::size_t kMemoCap = 2000;
     static constexpr std::size_t kMemoCut = 1000;
+    // Pairs never wait longer than this for their flush, however the renames keep coming.
+    static constexpr double kLongestWait = 4.0 / 86400.0;
 
     explicit TRenamePairing(PairingServices services);
 
@@ -75,6 +110,11 @@ public:
     // The notify log: "[hh:nn:ss] action:\tpath".
     void Notify(const std::string& actionName, const std::string& path);
 
+    // Facts of paths as they are before anything happens to them (the scan of a watched tree;
+    // may be called from another thread). Folder paths end in "/".
+    void Remember(const std::vector<std::pair<std::string, FileFacts>>& facts);
+    std::optional<FileFacts> Remembered(const std::string& path, WatchKind kind) const;
+
     // The rename filters.
     bool IsValidFileToAdd(const std::string& oldPath, const std::string& newPath) const;
     bool IsValidFolderToAdd(const std::string& oldPath, const std::string& newPath) const;
@@ -82,7 +122,8 @@ public:
     // TimerShortenMemo: entries older than a day go; a list above 1,000 entries loses its 500
     // oldest; a memo above 2,000 lines loses its 1,000 oldest.
     void CleanUp();
-    // TimerSaveData's rule: pairs wait and more than a second passed since the last one.
+    // TimerSaveData's rule: pairs wait and more than a second passed since the last one (or
+    // the first of them waits for kLongestWait).
     bool FlushDue() const;
     // Writes every pair (FILE lines, FOLDER lines, in the order of the events) and broadcasts.
     // A write that fails keeps the pairs for the next flush and broadcasts nothing. True when
@@ -106,7 +147,15 @@ private:
     // Looks for the other half among `list`, newest first: the same path cancels it, a
     // different path on another file system pairs with it.
     Pairing Match(std::vector<PendingChange>& list, const std::string& path, WatchKind kind,
-                  std::uint64_t device, std::string& partner);
+                  std::uint64_t device, const std::optional<FileFacts>& facts, bool listIsAdditions,
+                  std::string& partner);
+    std::optional<FileFacts> FactsNow(const std::string& path, WatchKind kind) const;
+    bool PathExists(const std::string& path) const;
+    // The remembered facts follow what happened: an addition or a rename's new path is read
+    // afresh, a removal's and a rename's old path are forgotten (a folder with all below it).
+    void Learn(const std::string& path, WatchKind kind);
+    void Forget(const std::string& path, WatchKind kind);
+    void LearnRename(const std::string& oldPath, const std::string& newPath, WatchKind kind);
     void AddMemo(const std::string& line);
     double Now() const;
 
@@ -116,7 +165,10 @@ private:
     std::vector<RenamePair> pairs_;
     std::vector<std::string> memo_;
     double lastEvent_ = 0;
+    double firstPending_ = 0;  // when the oldest waiting pair was recorded
     std::string lastAdded_;
+    mutable std::mutex knownMutex_;
+    std::unordered_map<std::string, FileFacts> known_;
 };
 
 // "hh:nn:ss" of a TDateTime.

@@ -11,18 +11,46 @@
 
 namespace monitor {
 
-std::vector<std::string> WatchRoots(const std::vector<os::Drive>& drives, const RootFacts& facts) {
-    std::vector<std::string> roots;
+std::vector<std::string> WatchRoots(const std::vector<os::Drive>& drives, const RootFacts& facts,
+                                    std::vector<SkippedRoot>* skipped) {
+    struct Candidate {
+        std::string root;
+        std::uint64_t device = 0;
+        bool excluded = false;
+        bool holdsHome = false;
+    };
+    const std::string home = os::WithSlash(facts.home);
+    std::vector<Candidate> candidates;
     for (const os::Drive& d : drives) {
         if (d.root.empty()) continue;  // a device without a medium
         if (d.kind != os::DriveKind::Removable && d.kind != os::DriveKind::Fixed &&
             d.kind != os::DriveKind::Remote)
             continue;
         if (facts.ready && !facts.ready(d)) continue;
-        const std::string root = d.root == "/" ? os::WithSlash(facts.home) : os::WithSlash(d.root);
+        const std::string root = d.root == "/" ? home : os::WithSlash(d.root);
         if (root.empty() || root == "/") continue;
         if (facts.writable && !facts.writable(root)) continue;
-        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+        if (std::any_of(candidates.begin(), candidates.end(),
+                        [&](const Candidate& c) { return c.root == root; }))
+            continue;
+        Candidate c{root, facts.deviceOf ? facts.deviceOf(root) : 0, facts.excluded && facts.excluded(root),
+                    home.size() > 1 && home.compare(0, root.size(), root) == 0};
+        if (c.excluded && skipped)
+            skipped->push_back({root, "lies in a temporary folder, whose changes are never taken"});
+        candidates.push_back(std::move(c));
+    }
+    // One root per file system: the one that holds the home folder, else the first one.
+    std::vector<std::string> roots;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        if (c.excluded) continue;
+        bool other = false;
+        for (std::size_t j = 0; j < candidates.size() && !other; ++j) {
+            const Candidate& o = candidates[j];
+            if (j == i || o.excluded || c.device == 0 || o.device != c.device) continue;
+            other = (o.holdsHome && !c.holdsHome) || (o.holdsHome == c.holdsHome && j < i);
+        }
+        if (!other) roots.push_back(c.root);
     }
     return roots;
 }

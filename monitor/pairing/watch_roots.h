@@ -8,6 +8,7 @@
 // worked out again and compared with the ones before.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +27,26 @@ struct RootFacts {
     // this user can write its root. Empty: every drive counts.
     std::function<bool(const os::Drive&)> ready;
     std::function<bool(const std::string& root)> writable;
+    // The file system a root lies on (st_dev; 0 unknown). Empty: every root is its own.
+    std::function<std::uint64_t(const std::string& root)> deviceOf;
+    // Whether a root lies in a folder whose changes are never taken (the temporary folders).
+    // Empty: none.
+    std::function<bool(const std::string& root)> excluded;
 };
 
-// The watched roots of these drives, in their order, each once.
-std::vector<std::string> WatchRoots(const std::vector<os::Drive>& drives, const RootFacts& facts);
+// A root that is not watched, and why (shown under "Drives NOT Monitored").
+struct SkippedRoot {
+    std::string root;
+    std::string reason;
+    bool operator==(const SkippedRoot&) const = default;
+};
+
+// The watched roots of these drives, in their order, each once. A file system mounted at several
+// points (a bind mount) is watched once, under the root that holds the home folder, else the
+// first that is not excluded; an excluded root (a home folder in a temporary folder) is not
+// watched and is reported in `skipped` with its reason.
+std::vector<std::string> WatchRoots(const std::vector<os::Drive>& drives, const RootFacts& facts,
+                                    std::vector<SkippedRoot>* skipped = nullptr);
 
 // The roots that came (in `after` but not `before`) and went (the other way round).
 struct RootChanges {

@@ -39,6 +39,8 @@ QIcon MakeTrayPicture(QColor colour, bool opaque) {
     return QIcon(pixmap);
 }
 
+constexpr int kHistoryDelayMs = 200;
+
 }  // namespace
 
 TFZarnellMonitor::TFZarnellMonitor(TComponent* owner, MonitorRun& run)
@@ -75,7 +77,15 @@ TFZarnellMonitor::TFZarnellMonitor(TComponent* owner, MonitorRun& run)
         if (Visible()) core::RestoreOrActivateWindow(this);
     };
     MonitorSlots.DrivesChanged = [this] { ShowDrives(); };
-    MonitorSlots.HistoryChanged = [this] { ShowHistory(); };
+    MonitorSlots.HistoryChanged = [this] {
+        // A burst of renames changes the history thousands of times a second.
+        if (historyPending_) return;
+        historyPending_ = true;
+        QTimer::singleShot(kHistoryDelayMs, this, [this] {
+            historyPending_ = false;
+            ShowHistory();
+        });
+    };
     ShowDrives();
     ShowHistory();
 }
@@ -105,6 +115,12 @@ void TFZarnellMonitor::UpdateBadList() {
         list.Add(LBDrives->Items()[i]);
         hint += LBDrives->Items()[i] + " ";
     }
+    // Roots left out on purpose say why.
+    if (MonitorSlots.SkippedRoots)
+        for (const auto& [root, reason] : MonitorSlots.SkippedRoots()) {
+            list.Add(root + " (" + reason + ")");
+            hint += root + " ";
+        }
     if (list.Count() > 0) CBDrivesNotMonitored->SetItemIndex(0);
     CBDrivesNotMonitored->SetHint(hint);
 }

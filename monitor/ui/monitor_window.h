@@ -48,7 +48,7 @@ inline constexpr UINT WM_ICONTRAY = WM_USER + 1;       // tray callback, lParam 
 inline constexpr UINT WM_SHOW2 = WM_USER + 2;          // first-show layout
 inline constexpr UINT WM_MONITORSC = WM_USER + 3;      // the start-up check
 inline constexpr UINT WM_READSHORTCUTS = WM_USER + 4;  // the shortcut scan (the shortcut store's)
-inline constexpr UINT WM_SHOWMONITOR = WM_USER + 5;    // show the window (as mnuShow)
+inline constexpr UINT WM_SHOWMONITOR = WM_USER + 5;  // kShowMonitorMessage    // show the window (as mnuShow)
 inline constexpr LPARAM kTrayLeftDown = 513;
 inline constexpr LPARAM kTrayDoubleClick = 515;
 inline constexpr LPARAM kTrayRightDown = 516;
@@ -182,6 +182,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     bool firstShow_ = false;
     bool placeKnown_ = false;
+    // The history memo is shown again once per batch of changes, not once per line.
+    bool historyPending_ = false;
     int rememberedLeft_ = 0;
     int rememberedTop_ = 0;
 };

@@ -70,7 +70,8 @@ void WireMonitor(TProgram& program) {
           "MonitorSlots.WatchedRoots", "MonitorSlots.DriveList", "MonitorSlots.ToggleDrive",
           "MonitorSlots.StartAllDrives", "MonitorSlots.StopAllDrives", "MonitorSlots.HistoryLines",
           "MonitorSlots.ClearHistory", "MonitorSlots.RaiseWatcherChange", "MonitorSlots.AddToList",
-          "MonitorSlots.RemoveFromList", "MonitorSlots.MemoryList", "MonitorSlots.EnableWatchTimer"})
+          "MonitorSlots.RemoveFromList", "MonitorSlots.MemoryList", "MonitorSlots.EnableWatchTimer",
+          "MonitorSlots.SkippedRoots"})
         NoteEmptySlot(slot, kWatchers);
     constexpr const char* kShortcuts =
         "filled by the monitor window's shortcut keeping (TFZarnellMonitorWithShortcuts) while monitor mode "

@@ -49,12 +49,20 @@ monitor::WatchingServices MonitorWatchingServices() {
         struct stat st {};
         return ::stat(root.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
     };
-    w.readRoots = [] {
+    auto rootFacts = [exclusions, deviceOf = w.drives.deviceOf] {
         monitor::RootFacts facts;
         facts.home = os::HomeFolder();
         facts.ready = [](const os::Drive& d) { return !core::IsDriveNotReady(d.root); };
         facts.writable = [](const std::string& root) { return ::access(root.c_str(), W_OK) == 0; };
-        return monitor::WatchRoots(os::ListDrives(), facts);
+        facts.deviceOf = deviceOf;
+        facts.excluded = [exclusions](const std::string& root) { return exclusions->Excluded(root); };
+        return facts;
+    };
+    w.readRoots = [rootFacts] { return monitor::WatchRoots(os::ListDrives(), rootFacts()); };
+    w.readSkippedRoots = [rootFacts] {
+        std::vector<monitor::SkippedRoot> skipped;
+        monitor::WatchRoots(os::ListDrives(), rootFacts(), &skipped);
+        return skipped;
     };
     return w;
 }

@@ -69,6 +69,10 @@ void WireRenameRoad(TProgram& program) {
         return menus;
     };
 
+    r.FollowShownFolder = [](const std::string& from, const std::string& to) {
+        if (mainwindow::FZarnell1) mainwindow::FZarnell1->FollowFolderRename(from, to);
+    };
+
     r.AskMonitorWatchesDrives = [](const journal::Paths& items, const std::string& a, const std::string& b) {
         return monitor::AskMonitorWatchesDrives(items, a, b);
     };

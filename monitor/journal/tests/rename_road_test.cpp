@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,7 +24,9 @@
 #include "database/engine/database_windows.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/journal/tests/appender_process.h"
+#include "platform/os/file_queries.h"
 #include "platform/os/named_mutex.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "tests/harness/fixtures.h"
@@ -555,6 +558,169 @@ TEST_F(RenameRoadTest, AFailingStoreDoesNotKeepTheOthersOutOfStep) {
     EXPECT_EQ(RenameReentryCount(), 0);
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("disk error"), std::string::npos);
+}
+
+// Stores that live in files, as the real ones do, so that what a killed process gave them is
+// still there for the next one: each is a map of path to record, and every update it takes is
+// logged with its store's name.
+class FileStores {
+public:
+    explicit FileStores(std::string folder) : folder_(std::move(folder)) {}
+    void Put(const std::string& store, const std::map<std::string, std::string>& records) const {
+        std::string text;
+        for (const auto& [k, v] : records) text += k + "\t" + v + "\n";
+        os::WriteFileAtomically(folder_ + store, text, 0600);
+    }
+    std::map<std::string, std::string> Get(const std::string& store) const {
+        std::map<std::string, std::string> records;
+        std::string text;
+        os::ReadWholeFile(folder_ + store, text);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            const std::string line = text.substr(start, end - start);
+            records[line.substr(0, line.find('\t'))] = line.substr(line.find('\t') + 1);
+            start = end + 1;
+        }
+        return records;
+    }
+    void RenameFiles(const std::string& store, const Paths& from, const Paths& to) const {
+        auto records = Get(store);
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            const auto it = records.find(from[i]);
+            if (it == records.end()) continue;  // gone already: nothing is made up at the new path
+            records[to[i]] = it->second;
+            records.erase(from[i]);
+        }
+        Commit(store, records);
+    }
+    void RenameFolder(const std::string& store, const std::string& from, const std::string& to) const {
+        auto records = Get(store);
+        std::map<std::string, std::string> out;
+        for (const auto& [k, v] : records) out[k.rfind(from, 0) == 0 ? to + k.substr(from.size()) : k] = v;
+        Commit(store, out);
+    }
+    std::vector<std::string> Updates() const {
+        std::string text;
+        os::ReadWholeFile(folder_ + "updates", text);
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+private:
+    void Commit(const std::string& store, const std::map<std::string, std::string>& records) const {
+        Put(store, records);
+        std::string log;
+        os::ReadWholeFile(folder_ + "updates", log);
+        os::WriteFileAtomically(folder_ + "updates", log + store + "\n", 0600);
+    }
+    std::string folder_;
+};
+
+// The kill table: an apply is killed (SIGKILL) after each of its store updates in turn, and the
+// next apply finishes it. Every store ends with every record at its new path, each store took
+// each unit once, and the journals hold nothing twice.
+TEST_F(RenameRoadTest, AnApplyKilledAfterAnyStoreUpdateIsFinishedByTheNextOneWithNothingLostOrDoubled) {
+    const std::string journal =
+        "FILE:*R*/p/a.jpg*/p/sub/a.jpg\r\n"
+        "FILE:*R*/p/b.jpg*/p/a.jpg\r\n"
+        "FOLDER:*R*/p/trip/*/p/trip 2008/\r\n";
+    const std::map<std::string, std::string> before = {
+        {"/p/a.jpg", "notes of a"}, {"/p/b.jpg", "notes of b"}, {"/p/trip/c.jpg", "notes of c"}};
+    const std::map<std::string, std::string> after = {
+        {"/p/sub/a.jpg", "notes of a"}, {"/p/a.jpg", "notes of b"}, {"/p/trip 2008/c.jpg", "notes of c"}};
+    const std::vector<std::string> storeNames = {"records", "thumbnails", "history"};
+    const auto wire = [this](const FileStores& stores) {
+        auto& r = RenameRoadHooks;
+        r.RenameRecordsOfMovedFiles = [&stores](const Paths& items, const RenameProgress&) {
+            Paths from, to;
+            for (const auto& item : items) {
+                const auto line = ParseChangeItem(item);
+                from.push_back(line->first);
+                to.push_back(line->second);
+            }
+            stores.RenameFiles("records", from, to);
+        };
+        r.RenameCachedThumbnails = [&stores](const Paths& a, const Paths& b, const RenameProgress&) {
+            stores.RenameFiles("thumbnails", a, b);
+        };
+        r.ReplaceFileHistoryEntries = [&stores](const Paths& a, const Paths& b) {
+            stores.RenameFiles("history", a, b);
+        };
+        r.MoveFolderRecords = [&stores](const std::string& a, const std::string& b, const RenameProgress&) {
+            stores.RenameFolder("records", a, b);
+        };
+        r.RenameThumbnailFolder = [&stores](const std::string& a, const std::string& b,
+                                            const RenameProgress&) {
+            stores.RenameFolder("thumbnails", a, b);
+        };
+        r.ReplaceFolderHistoryEntry = [&stores](const std::string& a, const std::string& b) {
+            stores.RenameFolder("history", os::WithSlash(a), os::WithSlash(b));
+        };
+    };
+    // How many store updates one whole apply makes.
+    int total = 0;
+    {
+        const FileStores stores(dir.MakeDir("count") + "/");
+        wire(stores);
+        WriteJournal(journal);
+        SetApplyStepHookForTesting([&total](int) { ++total; });
+        ApplyRenameJournal();
+        SetApplyStepHookForTesting({});
+    }
+    ASSERT_GT(total, 10);
+    for (int killAt = 1; killAt <= total; ++killAt) {
+        SCOPED_TRACE("killed after store update " + std::to_string(killAt));
+        const FileStores stores(dir.MakeDir("run" + std::to_string(killAt)) + "/");
+        for (const auto& name : storeNames) stores.Put(name, before);
+        wire(stores);
+        os::DeleteFile(dir / kShortCutJournalName);
+        WriteJournal(journal);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int done = 0;
+            SetApplyStepHookForTesting([&done, killAt](int) {
+                if (++done == killAt) ::raise(SIGKILL);
+            });
+            ApplyRenameJournal();
+            ::_exit(3);  // not reached: the kill comes first
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ApplyRenameJournal();  // the next start
+        for (const auto& name : storeNames) EXPECT_EQ(stores.Get(name), after) << name;
+        // Each store took the file batch once and the folder once.
+        const auto updates = stores.Updates();
+        for (const auto& name : storeNames)
+            EXPECT_EQ(std::count(updates.begin(), updates.end(), name), 2) << name;
+        EXPECT_EQ(JournalText(), "");
+        EXPECT_FALSE(ApplyInterrupted());
+        std::vector<std::string> stamped;
+        Journals().ReadShortCutJournal(false, stamped);
+        EXPECT_EQ(stamped.size(), 3u);
+    }
+}
+
+// A stop between keeping a unit beside the journal and taking it out of it: the unit is taken
+// out then and applied once.
+TEST_F(RenameRoadTest, AUnitKeptBesideTheJournalButStillInItIsAppliedOnce) {
+    const std::string line = "FILE:*R*/p/a.jpg*/p/b.jpg";
+    WriteJournal(line + "\r\nFILE:*R*/p/c.jpg*/p/d.jpg\r\nFOLDER:*R*/p/x/*/p/y/\r\n");
+    dir.Write(kApplyProgressName, "STEP:0\r\n" + line + "\r\nFILE:*R*/p/c.jpg*/p/d.jpg\r\n");
+    ASSERT_TRUE(ApplyInterrupted());
+    CheckPendingRenames(true);
+    EXPECT_EQ(Only({"RenameRecords", "MoveFolderRecords"}),
+              (std::vector<std::string>{"RenameRecords:*R*/p/a.jpg*/p/b.jpg,*R*/p/c.jpg*/p/d.jpg",
+                                        "MoveFolderRecords:/p/x/>/p/y/"}));
+    EXPECT_EQ(JournalText(), "");
+    EXPECT_FALSE(ApplyInterrupted());
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ protected:
         PairingServices s;
         s.now = [] { return 46000.5; };
         s.isWatchedFile = [](const std::string& p) { return os::EndsWithNoCase(p, ".jpg"); };
+        // Every photo here is the same file wherever it lies (a move keeps size and time).
+        s.factsOf = [](const std::string&, WatchKind) {
+            return std::optional<FileFacts>(FileFacts{.size = 7});
+        };
         return s;
     }
     DriveWatcherServices Services() {
@@ -97,6 +101,7 @@ TEST_F(DriveWatchersTest, EveryRootGetsTwoWatchersAndOneThatFailsStaysUnchecked)
 
 TEST_F(DriveWatchersTest, EventsReachThePairingWithTheirRootsFileSystem) {
     watchers.Init({"/home/u/", "/media/u/CARD/"});
+    pairing.Remember({{"/media/u/CARD/DCIM/IMG_1.jpg", FileFacts{.size = 7}}});  // the start's scan saw it
     W("/media/u/CARD/", WatchKind::File)->events.removed("/media/u/CARD/DCIM/IMG_1.jpg");
     W("/home/u/", WatchKind::File)->events.added("/home/u/p/IMG_1.jpg", false);
     W("/home/u/", WatchKind::File)->events.renamed("/home/u/p/a.jpg", "/home/u/p/b.jpg");

@@ -48,8 +48,16 @@ void Move(const std::string& from, const std::string& to) {
     fs::create_directories(fs::path(to).parent_path());
     std::error_code ec;
     fs::rename(from, to, ec);
-    if (ec) {  // another file system: copy, then delete, as a file manager does
+    if (ec) {  // another file system: copy with the times kept, then delete, as mv does
         fs::copy(from, to, fs::copy_options::recursive);
+        if (fs::is_regular_file(from)) {
+            fs::last_write_time(to, fs::last_write_time(from));
+        } else {
+            for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
+                 ++it)
+                if (it->is_regular_file())
+                    fs::last_write_time(fs::path(to) / fs::relative(it->path(), from), it->last_write_time());
+        }
         fs::remove_all(from);
     }
 }
@@ -89,6 +97,8 @@ protected:
     }
     void Watch(const std::vector<std::string>& roots) {
         drives->Init(roots);
+        // What the trees hold, as the monitor's start reads it.
+        for (const auto& root : roots) pairing->Remember(ScanFileFacts(root, IsWatchedFileName, {}, {}));
         ASSERT_EQ(drives->WatchedRoots().size(), roots.size());
         ASSERT_TRUE(drives->WaitUntilWatching(5000));
     }
@@ -216,6 +226,23 @@ TEST_F(RealMoves, APictureMovedBetweenFileSystemsIsPairedWhicheverEventComesFirs
                                        {other + "card/b.jpg", home + "p/b.jpg", WatchKind::File}}));
     // (A write that reaches the copy after the pairing is offered again as an addition.)
     EXPECT_TRUE(pairing->Removals().empty());
+}
+
+TEST_F(RealMoves, AnotherPhotoOfTheSameNameOnAnotherFileSystemIsNoMove) {
+    const std::string shm = "/dev/shm";
+    if (!fs::is_directory(shm) || DeviceOf(shm) == DeviceOf(home))
+        GTEST_SKIP()
+            << "the temporary folder and /dev/shm are one file system here (or there is no /dev/shm)";
+    char pattern[] = "/dev/shm/tolvaro-moves-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    other = os::WithSlash(pattern);
+    Write(home + "p/IMG_0001.JPG", "a deleted photo");
+    Watch({home, other});
+    fs::remove(home + "p/IMG_0001.JPG");
+    Write(other + "card/DCIM/IMG_0001.JPG", "a new photo from the card");
+    ASSERT_TRUE(Until([&] { return !pairing->Removals().empty() && !pairing->Additions().empty(); }));
+    Settle();
+    EXPECT_TRUE(pairing->Pairs().empty());
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // with an injected clock.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <set>
+
 #include "core/base/change_entries.h"
 #include "monitor/pairing/rename_pairing.h"
 #include "platform/os/path_tools.h"
@@ -31,7 +35,22 @@ protected:
             return true;
         };
         s.broadcast = [this] { ++broadcasts; };
+        s.factsOf = [this](const std::string& path, WatchKind) { return FactsOf(path); };
         return s;
+    }
+    // What a path holds: set by a case, else the same for every path of one name (a file moved
+    // unchanged).
+    std::optional<FileFacts> FactsOf(const std::string& path) const {
+        const auto it = facts.find(path);
+        if (it != facts.end()) return it->second;
+        std::string name = path;
+        while (name.size() > 1 && name.back() == '/') name.pop_back();
+        name = os::NameOf(name);
+        return FileFacts{.size = static_cast<std::int64_t>(name.size()), .mtime = 1700000000};
+    }
+    // The scan of the watched trees saw this path before it went.
+    void Seen(TRenamePairing& p, const std::string& path, bool folder = false) {
+        p.Remember({{folder ? os::WithSlash(path) : path, *FactsOf(path)}});
     }
     std::vector<RenamePair> Pairs() const { return pairing.Pairs(); }
     static RenamePair File(const std::string& a, const std::string& b) { return {a, b, WatchKind::File}; }
@@ -45,6 +64,7 @@ protected:
     bool writable = true;
     int broadcasts = 0;
     std::vector<std::string> written, shortcuts;
+    std::map<std::string, std::optional<FileFacts>> facts;
     TRenamePairing pairing;
 };
 
@@ -170,12 +190,14 @@ TEST_F(PairingTest, RemovalsAndAdditionsPairOnlyAcrossFileSystems) {
             now += 0.0001;
             switch (e.what) {
                 case 'r':
+                    Seen(p, e.path);
                     p.RemovedFile(e.path, e.device);
                     break;
                 case 'a':
                     p.AddedFile(e.path, false, e.device);
                     break;
                 case 'R':
+                    Seen(p, e.path, true);
                     p.RemovedFolder(e.path, e.device);
                     break;
                 case 'A':
@@ -189,11 +211,114 @@ TEST_F(PairingTest, RemovalsAndAdditionsPairOnlyAcrossFileSystems) {
     }
 }
 
+// Camera names repeat on every card: across file systems only the same file (size and time; a
+// folder's first entries) is a move, anything else a deletion and a new file.
+TEST_F(PairingTest, AcrossFileSystemsOnlyTheSameFilePairs) {
+    const FileFacts photo{.size = 2048, .mtime = 1700000000};
+    const FileFacts trip{.entries = {{"IMG_1.JPG", 2048}, {"IMG_2.JPG", 4096}}};
+    struct Case {
+        const char* name;
+        bool folder;
+        std::optional<FileFacts> was;  // what the scan saw at the removed path (nothing: never seen)
+        std::optional<FileFacts> is;   // what the added path holds
+        bool additionFirst;
+        bool paired;
+    };
+    FileFacts bigger = photo, later = photo, otherEntries = trip;
+    bigger.size += 1;
+    later.mtime += 1;
+    otherEntries.entries[1].second = 4095;
+    const Case cases[] = {
+        {"equal size and time, removal first", false, photo, photo, false, true},
+        {"equal size and time, addition first", false, photo, photo, true, true},
+        {"another size", false, photo, bigger, false, false},
+        {"another time", false, photo, later, true, false},
+        {"a removed file never seen", false, std::nullopt, photo, false, false},
+        {"an added file already gone", false, photo, std::nullopt, true, false},
+        {"a folder with the same first entries", true, trip, trip, true, true},
+        {"a folder with other entries", true, trip, otherEntries, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string from = c.folder ? "/media/card/DCIM" : "/media/card/DCIM/IMG_1.JPG";
+        const std::string to = c.folder ? "/home/u/p/DCIM" : "/home/u/p/IMG_1.JPG";
+        facts = {{to, c.is}};
+        TRenamePairing p(Services());
+        if (c.was) p.Remember({{c.folder ? from + "/" : from, *c.was}});
+        const auto removed = [&] { c.folder ? p.RemovedFolder(from, kCard) : p.RemovedFile(from, kCard); };
+        const auto added = [&] { c.folder ? p.AddedFolder(to, kHome) : p.AddedFile(to, false, kHome); };
+        if (c.additionFirst) {
+            added();
+            removed();
+        } else {
+            removed();
+            added();
+        }
+        const std::vector<RenamePair> pairs =
+            c.paired ? std::vector<RenamePair>{c.folder ? RenamePair{from + "/", to + "/", WatchKind::Folder}
+                                                        : File(from, to)}
+                     : std::vector<RenamePair>{};
+        EXPECT_EQ(p.Pairs(), pairs);
+        EXPECT_EQ(p.Removals().size() + p.Additions().size(), c.paired ? 0u : 2u);
+    }
+}
+
+// A copy to another file system is seen while it is written; its final size counts.
+TEST_F(PairingTest, AnAdditionIsComparedAsItIsWhenTheRemovalComes) {
+    const FileFacts photo{.size = 2048, .mtime = 1700000000};
+    facts = {{"/home/u/p/IMG_1.JPG", FileFacts{.size = 0, .mtime = 1800000000}}};
+    pairing.Remember({{"/media/card/IMG_1.JPG", photo}});
+    pairing.AddedFile("/home/u/p/IMG_1.JPG", false, kHome);
+    facts = {{"/home/u/p/IMG_1.JPG", photo}};  // the copy is done and its time set
+    pairing.RemovedFile("/media/card/IMG_1.JPG", kCard);
+    EXPECT_EQ(pairing.Pairs(),
+              (std::vector<RenamePair>{File("/media/card/IMG_1.JPG", "/home/u/p/IMG_1.JPG")}));
+}
+
+// The file and folder watchers report apart: a move into a folder and the folder's later rename
+// (or a folder's rename and a later move out of it) reach the journal in the order they happened.
+TEST_F(PairingTest, AFileMoveAndAFolderRenameReportedOutOfOrderAreJournalledInTheirOrder) {
+    std::set<std::string> there;
+    PairingServices s = Services();
+    s.exists = [&there](const std::string& p) { return there.count(p) > 0; };
+    {
+        // b.jpg moved into Trip, then Trip renamed; the folder watcher's report came first.
+        TRenamePairing p(s);
+        there = {"/home/u/Trip 2008/b.jpg"};
+        p.RenameFolder("/home/u/Trip", "/home/u/Trip 2008");
+        p.RenameFile("/home/u/p/b.jpg", "/home/u/Trip/b.jpg");
+        EXPECT_EQ(p.Pairs(),
+                  (std::vector<RenamePair>{File("/home/u/p/b.jpg", "/home/u/Trip/b.jpg"),
+                                           {"/home/u/Trip/", "/home/u/Trip 2008/", WatchKind::Folder}}));
+    }
+    {
+        // Trip renamed, then c.jpg moved out of it; the file watcher's report came first.
+        TRenamePairing p(s);
+        there = {"/home/u/p/c.jpg"};
+        p.RenameFile("/home/u/Trip 2008/c.jpg", "/home/u/p/c.jpg");
+        p.RenameFolder("/home/u/Trip", "/home/u/Trip 2008");
+        EXPECT_EQ(p.Pairs(),
+                  (std::vector<RenamePair>{{"/home/u/Trip/", "/home/u/Trip 2008/", WatchKind::Folder},
+                                           File("/home/u/Trip 2008/c.jpg", "/home/u/p/c.jpg")}));
+    }
+    {
+        // In their order already: nothing moves.
+        TRenamePairing p(s);
+        there = {"/home/u/Trip 2008/b.jpg"};
+        p.RenameFile("/home/u/p/b.jpg", "/home/u/Trip/b.jpg");
+        p.RenameFolder("/home/u/Trip", "/home/u/Trip 2008");
+        EXPECT_EQ(p.Pairs(),
+                  (std::vector<RenamePair>{File("/home/u/p/b.jpg", "/home/u/Trip/b.jpg"),
+                                           {"/home/u/Trip/", "/home/u/Trip 2008/", WatchKind::Folder}}));
+    }
+}
+
 TEST_F(PairingTest, TheModificationAfterAnAdditionIsIgnoredAndShortcutsAreRead) {
     pairing.AddedFile("/home/u/p/a.jpg", false, kHome);
     pairing.AddedFile("/home/u/p/a.jpg", true, kHome);  // its modification
     EXPECT_EQ(PathsOf(pairing.Additions()), (std::vector<std::string>{"/home/u/p/a.jpg"}));
     // A removal clears the last addition: a modification after it is offered again.
+    Seen(pairing, "/media/card/b.jpg");
     pairing.RemovedFile("/media/card/b.jpg", kCard);
     EXPECT_EQ(pairing.LastAddedPath(), "");
     pairing.AddedFile("/home/u/p/b.jpg", false, kHome);  // pairs with the card's removal
@@ -256,6 +381,21 @@ TEST_F(PairingTest, AFlushWritesThePairsInEventOrderThenBroadcasts) {
     EXPECT_TRUE(pairing.Pairs().empty());
     EXPECT_FALSE(pairing.FlushData());  // nothing waits: nothing is written or broadcast
     EXPECT_EQ(broadcasts, 1);
+}
+
+// A burst that never pauses for a second is still written every few seconds.
+TEST_F(PairingTest, ASteadyStreamOfRenamesIsFlushedWithinTheLongestWait) {
+    pairing.RenameFile("/home/u/p/0.jpg", "/home/u/q/0.jpg");
+    int i = 1;
+    for (; !pairing.FlushDue() && i < 100; ++i) {
+        now += 0.5 / 86400;  // a rename every half second
+        pairing.RenameFile("/home/u/p/" + std::to_string(i) + ".jpg",
+                           "/home/u/q/" + std::to_string(i) + ".jpg");
+    }
+    EXPECT_LE(i, 10);  // five seconds at most (TimerSaveData looks every five)
+    EXPECT_GE(i, 8);
+    ASSERT_TRUE(pairing.FlushData());
+    EXPECT_FALSE(pairing.FlushDue());
 }
 
 TEST_F(PairingTest, AnUnwritableJournalKeepsThePairsAndBroadcastsNothing) {

@@ -32,6 +32,62 @@ TEST(WatchRoots, HomeStandsForTheRootFileSystemAndOnlyReadyWritableDrivesOfTheRi
               (std::vector<std::string>{"/home/u/", "/media/u/CARD/", "/mnt/nas/"}));
 }
 
+// One disk reached at several mount points is watched once, where the user's folders are; a home
+// in a temporary folder is not watched and says why.
+TEST(WatchRoots, AFileSystemAtSeveralMountPointsIsWatchedOnceWhereTheHomeIs) {
+    using K = os::DriveKind;
+    struct Case {
+        const char* name;
+        std::vector<os::Drive> drives;
+        std::string home;
+        std::vector<std::string> roots;
+        std::vector<SkippedRoot> skipped;
+    };
+    const std::string reason = "lies in a temporary folder, whose changes are never taken";
+    const std::vector<Case> cases = {
+        {"a bind mount of a folder of the home",
+         {D("/", K::Fixed), D("/mnt/photos/", K::Fixed)},
+         "/home/u",
+         {"/home/u/"},
+         {}},
+        {"the bind mount listed first",
+         {D("/mnt/photos/", K::Fixed), D("/", K::Fixed)},
+         "/home/u",
+         {"/home/u/"},
+         {}},
+        {"a card mounted twice: its first mount point",
+         {D("/", K::Fixed), D("/media/u/CARD/", K::Removable), D("/mnt/card/", K::Removable)},
+         "/home/u",
+         {"/home/u/", "/media/u/CARD/"},
+         {}},
+        {"a home in a temporary folder",
+         {D("/", K::Fixed), D("/media/u/CARD/", K::Removable)},
+         "/tmp/u",
+         {"/media/u/CARD/"},
+         {{"/tmp/u/", reason}}},
+        {"a temporary mount point of the card's disk",
+         {D("/tmp/card/", K::Removable), D("/media/u/CARD/", K::Removable)},
+         "/home/u",
+         {"/media/u/CARD/"},
+         {{"/tmp/card/", reason}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootFacts facts;
+        facts.home = c.home;
+        facts.deviceOf = [](const std::string& root) -> std::uint64_t {
+            if (root.rfind("/media/", 0) == 0 || root.rfind("/mnt/card/", 0) == 0 ||
+                root.rfind("/tmp/card/", 0) == 0)
+                return 2;
+            return 1;  // the root file system, its bind mounts and a home on it
+        };
+        facts.excluded = [](const std::string& root) { return root.rfind("/tmp/", 0) == 0; };
+        std::vector<SkippedRoot> skipped;
+        EXPECT_EQ(WatchRoots(c.drives, facts, &skipped), c.roots);
+        EXPECT_EQ(skipped, c.skipped);
+    }
+}
+
 TEST(WatchRoots, MountsThatComeAndGoAreReported) {
     std::vector<std::vector<std::string>> tables = {
         {"/home/u/"},

@@ -2,6 +2,11 @@
 // the tray icon as the model says, and the tray menu reaching the monitor's run.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
+
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <memory>
@@ -91,6 +96,13 @@ TEST_F(MonitorWindowTest, TheDriveListAndTheHistoryShowWhatTheWatchersHave) {
     EXPECT_EQ(window_->CBDrivesNotMonitored->Items().Count(), 2);
     EXPECT_EQ(window_->CBDrivesNotMonitored->ItemIndex(), 0);
     EXPECT_EQ(window_->CBDrivesNotMonitored->Hint(), "Drives NOT Monitored:/media/u/CARD/ /mnt/nas/ ");
+    // The history is shown again once per batch of changes.
+    QElapsedTimer clock;
+    clock.start();
+    while (window_->MXPMemo->Lines().Count() == 0 && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(window_->MXPMemo->Lines().Count(), 1);
     EXPECT_EQ(window_->MXPMemo->Lines()[0], history[0]);
 

@@ -2,55 +2,86 @@
 #include "platform/vcl/forms/stdctrls.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/vcl/forms/std_controls_shared.h"
 
 using namespace stdctrls_detail;
 
+// The lines live in the text document itself, one block each, so adding, changing or removing
+// a line touches that line only: a memo that gets a line per event (a history, a log) costs time
+// in proportion to what is added, not to what it already holds. The text is the lines joined by
+// line breaks, with one more line break when the last line is empty (an empty memo has no line).
 class TMemo::MemoLines : public TStrings {
 public:
     explicit MemoLines(TMemo& memo) : memo_(memo) {}
-    int Count() const override { return static_cast<int>(Read().size()); }
+    int Count() const override {
+        const QTextDocument* doc = Doc();
+        int n = doc->blockCount();
+        if (doc->lastBlock().text().isEmpty()) --n;
+        return n;
+    }
     std::string Get(int index) const override {
-        const auto lines = Read();
-        CheckIndex(index, static_cast<int>(lines.size()));
-        return S(lines[index]);
+        CheckIndex(index, Count());
+        return S(Doc()->findBlockByNumber(index).text());
     }
     void Insert(int index, const std::string& s) override {
-        auto lines = Read();
-        CheckIndex(index, static_cast<int>(lines.size()) + 1);
-        lines.insert(index, Q(s));
-        Write(lines);
+        const int count = Count();
+        CheckIndex(index, count + 1);
+        QTextCursor c(Doc());
+        if (index < count) {
+            c.setPosition(Doc()->findBlockByNumber(index).position());
+            c.insertText(Q(s) + '\n');
+            return;
+        }
+        c.movePosition(QTextCursor::End);
+        QString text;
+        if (count > 0 && !Doc()->findBlockByNumber(count - 1).text().isEmpty()) text += '\n';
+        text += Q(s);
+        if (s.empty()) text += '\n';
+        c.insertText(text);
     }
     void Delete(int index) override {
-        auto lines = Read();
-        CheckIndex(index, static_cast<int>(lines.size()));
-        lines.removeAt(index);
-        Write(lines);
+        const int count = Count();
+        CheckIndex(index, count);
+        if (count == 1) {
+            Clear();
+            return;
+        }
+        QTextCursor c(Doc());
+        if (index < count - 1) {
+            c.setPosition(Doc()->findBlockByNumber(index).position());
+            c.setPosition(Doc()->findBlockByNumber(index + 1).position(), QTextCursor::KeepAnchor);
+        } else {
+            // The last line goes with the line break before it; an empty line left last keeps its own.
+            const QTextBlock before = Doc()->findBlockByNumber(index - 1);
+            c.setPosition(before.position() + before.length() - 1 + (before.text().isEmpty() ? 1 : 0));
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        c.removeSelectedText();
     }
     void Put(int index, const std::string& s) override {
-        auto lines = Read();
-        CheckIndex(index, static_cast<int>(lines.size()));
-        lines[index] = Q(s);
-        Write(lines);
+        const int count = Count();
+        CheckIndex(index, count);
+        if (index == count - 1) {
+            // The last line decides the final line break.
+            Delete(index);
+            Insert(index, s);
+            return;
+        }
+        const QTextBlock block = Doc()->findBlockByNumber(index);
+        QTextCursor c(Doc());
+        c.setPosition(block.position());
+        c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        c.insertText(Q(s));
     }
     void Clear() override { memo_.edit_->setPlainText(QString()); }
 
 private:
-    // The memo's lines; an empty memo has none, a final line break starts no line.
-    QStringList Read() const {
-        QString text = memo_.edit_->toPlainText();
-        if (text.isEmpty()) return {};
-        if (text.endsWith('\n')) text.chop(1);
-        return text.split('\n');
-    }
-    // An empty last line is kept by a line break after it, which Read takes off again.
-    void Write(const QStringList& lines) {
-        QString text = lines.join('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty()) text += '\n';
-        memo_.edit_->setPlainText(text);
-    }
+    QTextDocument* Doc() const { return memo_.edit_->document(); }
     TMemo& memo_;
 };
 

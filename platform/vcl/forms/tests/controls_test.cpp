@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/qtestspontaneevent.h>
+
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -164,6 +167,58 @@ TEST(Memo, EmptyLinesAddedOneByOneAreKept) {
     EXPECT_EQ(memo->Lines().ToVector(), lines);
     memo->Lines().Put(4, "end");
     EXPECT_EQ(memo->Lines().ToVector(), (std::vector<std::string>{"Summer", "", "at the lake", "", "end"}));
+}
+
+// A memo that gets a line per event (the monitor's history) must not rewrite what it holds: the
+// text the document touches while 10,000 lines are added, and then the top ones dropped, is the
+// text of those lines, not the square of the memo.
+TEST(Memo, AddingAndDroppingLinesTouchesOnlyThoseLines) {
+    TForm form(nullptr);
+    auto* memo = NewControl<TMemo>(&form, &form, "M", 0, 0, 200, 100);
+    long long touched = 0;
+    QObject::connect(memo->QtEdit()->document(), &QTextDocument::contentsChange,
+                     [&touched](int, int removed, int added) { touched += removed + added; });
+    constexpr int kLines = 10000;
+    long long written = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string line =
+            "RENAMED: /home/u/p/" + std::to_string(i) + ".jpg TO: /home/u/q/" + std::to_string(i) + ".jpg";
+        written += static_cast<long long>(line.size()) + 1;
+        memo->Lines().Add(line);
+    }
+    EXPECT_EQ(memo->Lines().Count(), kLines);
+    EXPECT_LE(touched, 2 * written);
+    const long long beforeDrop = touched;
+    for (int i = 0; i < 1000; ++i) memo->Lines().Delete(0);
+    EXPECT_EQ(memo->Lines().Count(), kLines - 1000);
+    EXPECT_EQ(memo->Lines()[0], "RENAMED: /home/u/p/1000.jpg TO: /home/u/q/1000.jpg");
+    EXPECT_LE(touched - beforeDrop, written / 5);
+}
+
+// Every change keeps the lines as the text says them, the empty ones and the last one too.
+TEST(Memo, LineChangesKeepTheLinesAndTheirText) {
+    TForm form(nullptr);
+    auto* memo = NewControl<TMemo>(&form, &form, "M", 0, 0, 200, 100);
+    TStrings& lines = memo->Lines();
+    for (const char* l : {"a", "", "b", ""}) lines.Add(l);
+    EXPECT_EQ(lines.ToVector(), (std::vector<std::string>{"a", "", "b", ""}));
+    lines.Insert(1, "x");
+    lines.Delete(4);
+    EXPECT_EQ(lines.ToVector(), (std::vector<std::string>{"a", "x", "", "b"}));
+    lines.Put(3, "");
+    EXPECT_EQ(lines.ToVector(), (std::vector<std::string>{"a", "x", "", ""}));
+    lines.Delete(3);
+    lines.Delete(0);
+    EXPECT_EQ(lines.ToVector(), (std::vector<std::string>{"x", ""}));
+    EXPECT_EQ(memo->Text(), "x\r\n\r\n");
+    lines.Put(0, "y");
+    lines.Insert(2, "z");
+    EXPECT_EQ(lines.ToVector(), (std::vector<std::string>{"y", "", "z"}));
+    lines.Delete(0);
+    lines.Delete(0);
+    lines.Delete(0);
+    EXPECT_EQ(lines.Count(), 0);
+    EXPECT_EQ(memo->Text(), "");
 }
 
 TEST(Edit, TextSelectionAndLimits) {
