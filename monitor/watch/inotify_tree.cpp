@@ -151,7 +151,11 @@ WatchFault InotifyTree::WatchFolder(const std::string& relative, bool reportCont
             byPath_[folder] = wd;
         }
         DIR* dir = ::opendir(full.c_str());
-        if (!dir) continue;
+        if (!dir) {
+            if (reportContents && !folder.empty()) unlisted_.insert(wd);
+            continue;
+        }
+        unlisted_.erase(wd);
         std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
         while (const dirent* e = ::readdir(dir)) {
             if (IsDotName(e->d_name)) continue;
@@ -173,6 +177,7 @@ void InotifyTree::Forget(int wd) {
     const auto p = byPath_.find(it->second);
     if (p != byPath_.end() && p->second == wd) byPath_.erase(p);
     listed_.erase(wd);
+    unlisted_.erase(wd);
     paths_.erase(it);
 }
 
@@ -202,6 +207,44 @@ void InotifyTree::MoveWatches(const std::string& fromFolder, const std::string& 
     }
     for (auto& m : mountPoints_)
         if (m.starts_with(fromFolder)) m = toFolder + m.substr(fromFolder.size());
+}
+
+bool InotifyTree::ListedAtOrBelow(const std::string& relativeFolder) const {
+    const auto below = [&](int wd) {
+        const auto p = paths_.find(wd);
+        return p != paths_.end() && p->second.starts_with(relativeFolder);
+    };
+    for (const auto& entry : listed_)
+        if (below(entry.first)) return true;
+    return std::any_of(unlisted_.begin(), unlisted_.end(), below);
+}
+
+WatchFault InotifyTree::WatchUnwatchedBelow(const std::string& relativeFolder, std::vector<DirChange>& out) {
+    std::vector<std::string> todo{relativeFolder};
+    while (!todo.empty()) {
+        const std::string folder = std::move(todo.back());
+        todo.pop_back();
+        if (const auto w = byPath_.find(folder); w != byPath_.end() && unlisted_.count(w->second)) {
+            if (WatchFault fault = WatchFolder(folder, true, &out, {})) return fault;
+            continue;
+        }
+        const std::string full = settings_.root + folder;
+        DIR* dir = ::opendir(full.c_str());
+        if (!dir) continue;
+        std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+        std::vector<std::string> unwatched;
+        while (const dirent* e = ::readdir(dir)) {
+            if (IsDotName(e->d_name) || !IsFolderEntry(full, e)) continue;
+            const std::string sub = folder + e->d_name + "/";
+            if (!Watchable(sub)) continue;
+            (byPath_.count(sub) ? todo : unwatched).push_back(sub);
+        }
+        closer.reset();
+        // Its own creation was told already (by its parent's event or listing).
+        for (const std::string& sub : unwatched)
+            if (WatchFault fault = WatchFolder(sub, true, &out, {})) return fault;
+    }
+    return {};
 }
 
 void InotifyTree::FlushHeldMove(std::vector<DirChange>& out) {
@@ -270,10 +313,15 @@ WatchFault InotifyTree::TakeOne(int wd, std::uint32_t mask, std::uint32_t cookie
             if (!isDir) return {};
             const std::string oldFolder = from.name + "/", newFolder = path + "/";
             if (byPath_.count(oldFolder)) {
-                if (Watchable(newFolder))
-                    MoveWatches(oldFolder, newFolder);
-                else
+                if (!Watchable(newFolder)) {
                     UnwatchBelow(oldFolder);
+                    return {};
+                }
+                const bool young = ListedAtOrBelow(oldFolder);
+                MoveWatches(oldFolder, newFolder);
+                // A folder made just now can be renamed before each new folder inside it got
+                // its watch (the watch is asked for by the old path): those are watched now.
+                if (young && settings_.subTree) return WatchUnwatchedBelow(newFolder, out);
                 return {};
             }
             // A folder of the tree without a watch was renamed before its creation was read (its

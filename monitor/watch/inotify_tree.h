@@ -138,6 +138,13 @@ private:
     void Forget(int wd);
     void UnwatchBelow(const std::string& relativeFolder);
     void MoveWatches(const std::string& fromFolder, const std::string& toFolder);
+    // True when a folder at or below `relativeFolder` was listed as new and its creations may
+    // still be on their way (the queue has not been empty since), or could not be listed.
+    bool ListedAtOrBelow(const std::string& relativeFolder) const;
+    // Watches the folders at or below `relativeFolder` that have no watch yet (their watch came
+    // too late: the folder had been renamed away) or were never listed, and reports what each
+    // of them holds.
+    WatchFault WatchUnwatchedBelow(const std::string& relativeFolder, std::vector<DirChange>& out);
     bool Watchable(const std::string& relativeFolder) const;
     bool Wants(bool isDir) const;
     void Emit(std::vector<DirChange>& out, int action, const std::string& name) const;
@@ -158,6 +165,9 @@ private:
     // Names a new folder's listing reported, so the creation events still queued for them are
     // not reported twice; emptied whenever the queue has been read empty.
     std::unordered_map<int, std::unordered_set<std::string>> listed_;
+    // Folders that got their watch but could not be listed (renamed away in between): what
+    // they hold is told once their new path is known.
+    std::unordered_set<int> unlisted_;
     std::optional<HeldMove> held_;
     std::vector<std::uint8_t> buffer_;
     std::function<bool()> stop_;

@@ -232,9 +232,12 @@ TEST_F(DirWatchRun, FolderRenamedBeforeItsCreationWasReadStillReportsWhatItHolds
     w.DispatchQueuedChanges();  // what the worker found with the rename was queued with it
     const bool toldAsMove = std::find(r.log.begin(), r.log.end(),
                                       "ren " + root + "a/q.jpg > " + root + "b/c/q.jpg") != r.log.end();
+    // The addition is told at the new place, or at the old one before the folder's rename that
+    // carries it there.
+    const auto at = [&](const std::string& line) { return std::find(r.log.begin(), r.log.end(), line); };
     const bool toldAsRemovalAndAddition =
-        std::find(r.log.begin(), r.log.end(), "del " + root + "a/q.jpg") != r.log.end() &&
-        std::find(r.log.begin(), r.log.end(), "add " + last) != r.log.end();
+        at("del " + root + "a/q.jpg") != r.log.end() &&
+        (at("add " + last) != r.log.end() || at("add " + root + "b/c/q.jpg") < at(folderRename));
     EXPECT_TRUE(toldAsMove || toldAsRemovalAndAddition) << ::testing::PrintToString(r.log);
 }
 
