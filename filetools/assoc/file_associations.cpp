@@ -2,12 +2,14 @@
 #include "filetools/assoc/file_associations.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMimeDatabase>
 #include <QString>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -164,7 +166,28 @@ std::string InstalledEntryOf(const TXdgPlaces& places, const std::string& execut
     if (ec) return {};
     const fs::path b = fs::canonical(found, ec);
     if (ec || a != b) return {};
-    return found;
+    // The entry starts the program its Exec names, found on the PATH: it must be this one.
+    std::string text;
+    if (!os::ReadWholeFile(found, text, 1u << 20)) return {};
+    const auto entry = os::ParseDesktopEntry(text);
+    if (!entry || entry->program.empty()) return {};
+    const fs::path self = fs::canonical(executable, ec);
+    if (ec) return {};
+    if (entry->program.find('/') != std::string::npos)
+        return fs::canonical(entry->program, ec) == self ? found : "";
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (true) {
+        const auto colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        if (!folder.empty()) {
+            const fs::path candidate = fs::path(folder) / entry->program;
+            if (::access(candidate.c_str(), X_OK) == 0)
+                return fs::canonical(candidate, ec) == self ? found : "";
+        }
+        if (colon == std::string_view::npos) return {};
+        rest.remove_prefix(colon + 1);
+    }
 }
 
 TAssocFailureMessage AssociationFailureMessage(const TAssocFailure& failure) {

@@ -50,7 +50,8 @@ std::string ProgramDesktopEntryText(const std::string& executable, const std::ve
 std::string InstalledDesktopEntryText(const std::string& icon, const std::vector<std::string>& mimeTypes);
 // The installed entry's file when `executable` was installed with it (the entry lies in
 // <executable's folder>/../share/applications/ and the desktop finds it in its applications
-// folders); empty for a program run from its build folder or another copy.
+// folders, and the program its Exec names on the PATH is `executable`); empty for a program
+// run from its build folder or another copy.
 std::string InstalledEntryOf(const TXdgPlaces& places, const std::string& executable);
 
 struct TAssocEntry {

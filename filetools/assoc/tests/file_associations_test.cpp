@@ -373,6 +373,10 @@ TEST_F(Associations, AnInstalledProgramNamesTheInstalledEntryAndWritesNoneOfItsO
         "config/mimeapps.list",
         "[Default Applications]\nimage/jpeg=fakeviewer.desktop;\nimage/png=Tolvaro69.Class.desktop;\n");
 
+    // Its Exec names "zarnell": the installed entry is used only where the PATH finds this one.
+    EXPECT_FALSE(TFileAssociations({TXdgPlaces::FromEnvironment(), installed, 5}).UsesInstalledEntry());
+    const char* oldPath = std::getenv("PATH");
+    xdg.Set("PATH", xdg.dir / "inst/bin" + ":" + (oldPath ? oldPath : "/usr/bin:/bin"));
     EXPECT_FALSE(TFileAssociations({TXdgPlaces::FromEnvironment(), program, 5}).UsesInstalledEntry());
     TFileAssociations m({TXdgPlaces::FromEnvironment(), installed, 5});
     ASSERT_TRUE(m.UsesInstalledEntry());
