@@ -145,9 +145,15 @@ void ReportHelperError(int errorCode, const std::string& errorText, const std::s
 
 void PutInStartUp(TForm* form, bool& quitRequested) {
     quitRequested = false;
-    if (GetMonitorAL() == core::kMonitorStateOff || !core::IsWin2000OrLater() ||
-        MonitorStartupEntryExists() || StartFolderOnCD())
+    if (GetMonitorAL() == core::kMonitorStateOff || !core::IsWin2000OrLater() || StartFolderOnCD()) return;
+    if (MonitorStartupEntryExists()) {
+        // An entry that another copy of the program made (the build's, before the program was
+        // installed, or the other way round) is pointed at the copy that runs; its arguments stay.
+        const auto entry = os::ReadShortcut(MonitorStartupShortcut());
+        if (entry && entry->target != ProgramPath())
+            os::RetargetShortcut(MonitorStartupShortcut(), ProgramPath());
         return;
+    }
     if (core::IsVistaOrLater()) {
         for (;;) {
             const int b = core::ShowMultiAsk(

@@ -19,8 +19,9 @@ struct ProgramVersion {
 // "major.minor.release.build" (blanks and a final line break around it allowed); each part
 // 0 .. 99999. False for anything else.
 bool ParseVersionText(std::string_view text, ProgramVersion& version);
-// The version of the program file `programPath`: the "VERSION" file beside it. False when it is
-// missing, unreadable or malformed.
+// The version of the program file `programPath`: the "VERSION" file beside it (the build), else
+// the one in ../share/k7tolvaro/ beside it (an installed program). False when it is missing,
+// unreadable or malformed.
 bool ReadProgramVersion(const std::string& programPath, ProgramVersion& version);
 
 }  // namespace core

@@ -253,7 +253,11 @@ bool RunUninstall(const std::string& entryName) {
             RunProgramAndWait("Uninstall", command->program, command->arguments, errorCode, errorText, false);
     }
     if (exitCode != 0) return true;
-    if (os::FileExists(ExeFolder + "Tolvaro.rtf")) return true;  // the product is still installed
+    // The product is still installed: its help file is beside the program, or in the data
+    // folder ../share/k7tolvaro/ beside it (the build's and the installed layout).
+    if (os::FileExists(ExeFolder + "Tolvaro.rtf") ||
+        os::FileExists(ExeFolder + "../share/k7tolvaro/Tolvaro.rtf"))
+        return true;
 
     const UninstallServices& s = Services();
     if (s.removeFileAssociations) s.removeFileAssociations();

@@ -2,12 +2,14 @@
 #include "filetools/assoc/file_associations.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMimeDatabase>
 #include <QString>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -87,6 +89,11 @@ std::vector<std::string> Without(std::vector<std::string> ids, const std::string
     return ids;
 }
 
+// Without either of our entries.
+std::vector<std::string> WithoutOurs(std::vector<std::string> ids, const std::string& id) {
+    return Without(Without(std::move(ids), id), kAssocDesktopId);
+}
+
 }  // namespace
 
 std::string MergedTypeName(std::string_view extension) {
@@ -135,6 +142,54 @@ std::string ProgramDesktopEntryText(const std::string& executable,
     return text;
 }
 
+std::string InstalledDesktopEntryText(const std::string& icon, const std::vector<std::string>& mimeTypes) {
+    std::string text = "[Desktop Entry]\nType=Application\n";
+    text += "Name=" + os::EscapeDesktopValue(kAssocDisplayName) + "\n";
+    text += "GenericName=Photo Viewer\n";
+    text += "Comment=View, edit and organise photos, other images and movie clips\n";
+    text += "Icon=" + os::EscapeDesktopValue(icon) + "\n";
+    text += "TryExec=zarnell\nExec=zarnell %F\n";
+    text += "Terminal=false\nCategories=Graphics;Viewer;Photography;\n";
+    text += "Keywords=photo;picture;image;viewer;slide show;\n";
+    if (!mimeTypes.empty()) text += "MimeType=" + JoinDesktopIdList(mimeTypes) + "\n";
+    return text;
+}
+
+std::string InstalledEntryOf(const TXdgPlaces& places, const std::string& executable) {
+    const std::string found = FindDesktopEntryFile(places, kInstalledDesktopId);
+    if (found.empty() || executable.empty()) return {};
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path beside =
+        fs::path(executable).parent_path() / ".." / "share" / "applications" / kInstalledDesktopId;
+    const fs::path a = fs::canonical(beside, ec);
+    if (ec) return {};
+    const fs::path b = fs::canonical(found, ec);
+    if (ec || a != b) return {};
+    // The entry starts the program its Exec names, found on the PATH: it must be this one.
+    std::string text;
+    if (!os::ReadWholeFile(found, text, 1u << 20)) return {};
+    const auto entry = os::ParseDesktopEntry(text);
+    if (!entry || entry->program.empty()) return {};
+    const fs::path self = fs::canonical(executable, ec);
+    if (ec) return {};
+    if (entry->program.find('/') != std::string::npos)
+        return fs::canonical(entry->program, ec) == self ? found : "";
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (true) {
+        const auto colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        if (!folder.empty()) {
+            const fs::path candidate = fs::path(folder) / entry->program;
+            if (::access(candidate.c_str(), X_OK) == 0)
+                return fs::canonical(candidate, ec) == self ? found : "";
+        }
+        if (colon == std::string_view::npos) return {};
+        rest.remove_prefix(colon + 1);
+    }
+}
+
 TAssocFailureMessage AssociationFailureMessage(const TAssocFailure& failure) {
     TAssocFailureMessage m;
     m.caption = "File associations not changed...";
@@ -145,7 +200,13 @@ TAssocFailureMessage AssociationFailureMessage(const TAssocFailure& failure) {
     return m;
 }
 
-TFileAssociations::TFileAssociations(Setup setup) : setup_(std::move(setup)) {}
+TFileAssociations::TFileAssociations(Setup setup)
+    : setup_(std::move(setup)), installedEntry_(InstalledEntryOf(setup_.places, setup_.executable)) {}
+
+bool TFileAssociations::IsOurId(const std::string& id) const {
+    // An installed program takes over the defaults its user's own entry held before.
+    return id == EntryId() || (UsesInstalledEntry() && id == kAssocDesktopId);
+}
 
 void TFileAssociations::FillTypeList(std::string_view supportedMask) {
     Entries.clear();
@@ -167,7 +228,7 @@ void TFileAssociations::FillTypeList(std::string_view supportedMask) {
 }
 
 bool TFileAssociations::IsOurs(const std::string& mimeType) const {
-    return !mimeType.empty() && DefaultApplicationOf(setup_.places, mimeType) == kAssocDesktopId;
+    return !mimeType.empty() && IsOurId(DefaultApplicationOf(setup_.places, mimeType));
 }
 
 void TFileAssociations::ReadAssociations() {
@@ -209,30 +270,37 @@ TAssocFailure TFileAssociations::ApplyAssociations() {
             if (s.mimeType == e.mimeType) sameType.push_back(&s);
         const std::optional<std::string> value = list.Get(kDefaultApplicationsGroup, e.mimeType);
         std::vector<std::string> ids = value ? SplitDesktopIdList(*value) : std::vector<std::string>{};
-        const bool oursFirst = !ids.empty() && ids.front() == kAssocDesktopId;
+        const std::string ourId = EntryId();
+        const bool oursFirst = !ids.empty() && IsOurId(ids.front());
         if (e.checked) {
             ours.push_back(e.mimeType);
-            if (oursFirst) continue;
-            for (const TAssocEntry* s : sameType)
-                if (s->checked) saves.emplace_back(s->extension, value.value_or(std::string()));
+            if (oursFirst && ids.front() == ourId) continue;
+            if (!oursFirst)
+                for (const TAssocEntry* s : sameType)
+                    if (s->checked) saves.emplace_back(s->extension, value.value_or(std::string()));
             // The old defaults stay behind ours: should our entry go, they are in force again.
-            ids = Without(std::move(ids), kAssocDesktopId);
-            ids.insert(ids.begin(), kAssocDesktopId);
+            ids = WithoutOurs(std::move(ids), ourId);
+            ids.insert(ids.begin(), ourId);
             list.Set(kDefaultApplicationsGroup, e.mimeType, JoinDesktopIdList(ids));
         } else if (!IsVistaClass() && oursFirst) {
             std::vector<std::string> saved;
             for (const TAssocEntry* s : sameType) {
-                saved = Without(SplitDesktopIdList(ReadSavedDefault(s->extension)), kAssocDesktopId);
+                saved = WithoutOurs(SplitDesktopIdList(ReadSavedDefault(s->extension)), ourId);
                 if (!saved.empty()) break;
             }
             for (const TAssocEntry* s : sameType) saves.emplace_back(s->extension, std::string());
-            if (saved.empty()) saved = Without(std::move(ids), kAssocDesktopId);
+            if (saved.empty()) saved = WithoutOurs(std::move(ids), ourId);
             if (saved.empty())
                 list.Remove(kDefaultApplicationsGroup, e.mimeType);
             else
                 list.Set(kDefaultApplicationsGroup, e.mimeType, JoinDesktopIdList(saved));
         } else if (oursFirst) {
             ours.push_back(e.mimeType);  // the Vista class leaves unticked types as they are
+            if (ids.front() != ourId) {
+                ids = WithoutOurs(std::move(ids), ourId);
+                ids.insert(ids.begin(), ourId);
+                list.Set(kDefaultApplicationsGroup, e.mimeType, JoinDesktopIdList(ids));
+            }
         }
     }
 
@@ -240,6 +308,13 @@ TAssocFailure TFileAssociations::ApplyAssociations() {
     // (mimeinfo.cache) offer an entry for every type it names, also where no list chose it.
     std::string oldEntry;
     const bool hadEntry = os::ReadWholeFile(ProgramEntryPath(), oldEntry, 1u << 20);
+    if (UsesInstalledEntry()) {
+        // The installed entry names every type already; our own would only shadow it.
+        if (list.Changed() && !ReplaceUserFile(listPath, list.Text(), failure)) return failure;
+        if (hadEntry) RemoveProgramEntry();
+        for (const auto& [extension, value] : saves) WriteSavedDefault(extension, value);
+        return failure;
+    }
     if ((!ours.empty() || hadEntry) && !WriteProgramEntry(ours, failure)) {
         // A default may only name an entry that is there.
         if (!ours.empty() && !DesktopEntryInstalled(setup_.places, kAssocDesktopId)) return failure;

@@ -4,7 +4,8 @@
 // A type here is an extension of the supported-files mask; what the desktop associates is its
 // MIME type (shared-mime-info), so ".JPG", ".JPE", ".JPEG" and ".JFIF" are one type. The program
 // is the desktop entry "Tolvaro69.Class.desktop" in the user's applications folder, naming only
-// the types it is the default of (the desktop offers an entry for every type it names); the defaults
+// the types it is the default of (the desktop offers an entry for every type it names), or, for
+// an installed program, the entry installed with it, which the user's never shadows; the defaults
 // are the [Default Applications] lines of the user's mimeapps.list. A default that is not ours is
 // kept in the registry store (…\Tolvaro1.0\OldExt\OLD_ + extension) before ours replaces it, and
 // comes back when the type is given back.
@@ -26,6 +27,10 @@ inline constexpr const char* kAssocDesktopId = "Tolvaro69.Class.desktop";
 inline constexpr const char* kAssocDisplayName = "K7 - Tolvaro";
 inline constexpr const char* kSavedValuesKey = "\\Software\\Brontel\\Tolvaro1.0\\OldExt\\";
 inline constexpr std::size_t kTypeNamesRoom = 201;
+// The desktop entry installed with the program (PREFIX/share/applications/), named after the
+// program's application id, as are its icons and its AppStream metainfo.
+inline constexpr const char* kInstalledAppId = "com.brontel.K7Tolvaro";
+inline constexpr const char* kInstalledDesktopId = "com.brontel.K7Tolvaro.desktop";
 
 // The upper-cased extension with the merges of related extensions (".JPEG" -> ".JPG" …). Only
 // upper-case text merges.
@@ -40,6 +45,14 @@ std::string SavedValuesKeyOf(std::string_view extension);
 // Our desktop entry: Name "K7 - Tolvaro", Exec the executable (quoted where needed) and %f,
 // MimeType the types given.
 std::string ProgramDesktopEntryText(const std::string& executable, const std::vector<std::string>& mimeTypes);
+// The installed entry: Exec "zarnell %F" (found on the PATH), the icon of the theme, every type
+// the program opens.
+std::string InstalledDesktopEntryText(const std::string& icon, const std::vector<std::string>& mimeTypes);
+// The installed entry's file when `executable` was installed with it (the entry lies in
+// <executable's folder>/../share/applications/ and the desktop finds it in its applications
+// folders, and the program its Exec names on the PATH is `executable`); empty for a program
+// run from its build folder or another copy.
+std::string InstalledEntryOf(const TXdgPlaces& places, const std::string& executable);
 
 struct TAssocEntry {
     std::string extension;  // ".JPG"
@@ -85,6 +98,10 @@ public:
     bool RemoveProgramEntry() const;
 
     bool IsVistaClass() const { return setup_.versionClass == 7; }
+    // The desktop entry the defaults name: the installed one when the running program came with
+    // it (the user's own entry is then never written), else the user's own.
+    bool UsesInstalledEntry() const { return !installedEntry_.empty(); }
+    std::string EntryId() const { return UsesInstalledEntry() ? kInstalledDesktopId : kAssocDesktopId; }
     bool IsOurs(const std::string& mimeType) const;
     std::string ProgramEntryPath() const { return setup_.places.UserApplications() + kAssocDesktopId; }
     const TXdgPlaces& Places() const { return setup_.places; }
@@ -97,7 +114,10 @@ public:
 private:
     bool WriteProgramEntry(const std::vector<std::string>& mimeTypes, TAssocFailure& failure) const;
 
+    bool IsOurId(const std::string& id) const;
+
     Setup setup_;
+    std::string installedEntry_;
 };
 
 }  // namespace filetools

@@ -83,6 +83,7 @@ bool LoadRawLibrary() {
     std::string folder = os::ProgramFolder();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     if (!folder.empty() && LoadRawLibraryFrom(folder + kRawLibraryName)) return true;
+    if (!folder.empty() && LoadRawLibraryFrom(folder + "../lib/k7tolvaro/" + kRawLibraryName)) return true;
     // A bare name makes dlopen search the library path (LD_LIBRARY_PATH, the system's folders).
     return LoadRawLibraryFrom(kRawLibraryName);
 }

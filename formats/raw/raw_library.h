@@ -31,8 +31,8 @@ inline constexpr std::uint32_t kRawFileHandleTag = 0x544F4C56;
 // The result of the wrappers when the library is not loaded.
 inline constexpr std::int32_t kRawLibraryMissing = -2;
 
-// Loads the library at start: from the program's own folder first, then by the system's
-// library path. False when it is not there (RAW files then fall back as the picture
+// Loads the library at start: from the program's own folder first (the build), then from
+// ../lib/k7tolvaro/ beside it (an installed program), then by the system's library path. False when it is not there (RAW files then fall back as the picture
 // loader does when the RAW class refuses a file).
 bool LoadRawLibrary();
 // Loads the library from this file instead (an empty path only unloads); false when it

@@ -53,8 +53,11 @@ std::string CdDiscPath(const std::string& file, const std::string& base, bool we
 }
 
 std::vector<std::string> CdProgramFiles(const std::string& programFolder, const std::string& helpFile) {
-    return {programFolder + kCdProgramName, programFolder + "libTolvaro.so", helpFile,
-            programFolder + "fendrow"};
+    // The RAW library is beside the program in the build, in ../lib/k7tolvaro/ once installed.
+    std::string rawLibrary = programFolder + "libTolvaro.so";
+    if (!os::FileExists(rawLibrary) && os::FileExists(programFolder + "../lib/k7tolvaro/libTolvaro.so"))
+        rawLibrary = programFolder + "../lib/k7tolvaro/libTolvaro.so";
+    return {programFolder + kCdProgramName, rawLibrary, helpFile, programFolder + "fendrow"};
 }
 
 std::int64_t CdFilesKB(const std::vector<std::string>& files) {

@@ -103,6 +103,15 @@ TEST_F(MonitorSettingsTest, TheEntryIsMadeOnceRunsTheMonitorAndIsRemovedWithABro
     ASSERT_EQ(::stat(MonitorStartupEntryFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mtime, 1000000000);
 
+    // Made by another copy of the program (its build folder's): pointed at this one, as it was.
+    ASSERT_TRUE(os::CreateShortcut("/work/k7/build/mainwindow/zarnell", {"/Monitor"},
+                                   MonitorStartupShortcut(), kStartupDescription));
+    PutInStartUp(nullptr, quit);
+    const auto moved = os::ReadShortcut(MonitorStartupShortcut());
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->target, "/opt/k7/bin/zarnell");
+    EXPECT_EQ(moved->arguments, (std::vector<std::string>{"/Monitor"}));
+
     // Auto-loading off removes it and tells every monitor to quit.
     SetMonitorAL(core::kMonitorStateOff, nullptr);
     EXPECT_FALSE(MonitorStartupEntryExists());

@@ -356,3 +356,53 @@ TEST(ProgramPath, RecordedOnlyFromFixedOrNetworkDrives) {
     EXPECT_FALSE(SetProgramExePath("/media/cd/zarnell", os::DriveKind::CDRom));
     EXPECT_EQ(GetProgramExePath(), "/opt/tolvaro/zarnell");
 }
+
+// An installed program names the entry installed with it, takes over the types its user's own
+// entry held (from a run out of the build folder) and leaves no entry of its own to shadow it;
+// the build's copy beside it keeps its own entry.
+TEST_F(Associations, AnInstalledProgramNamesTheInstalledEntryAndWritesNoneOfItsOwn) {
+    xdg.Set("XDG_DATA_DIRS", xdg.dir / "inst/share" + ":/usr/share");
+    xdg.dir.Write(std::string("inst/share/applications/") + kInstalledDesktopId,
+                  InstalledDesktopEntryText(kInstalledAppId, {"image/jpeg", "image/png", "image/bmp"}));
+    xdg.dir.MakeDir("inst/bin");
+    const std::string installed = xdg.dir / "inst/bin/zarnell";
+    ASSERT_EQ(::symlink("/bin/true", installed.c_str()), 0);
+    xdg.dir.Write("data/applications/Tolvaro69.Class.desktop",
+                  ProgramDesktopEntryText(program, {"image/png"}));
+    xdg.dir.Write(
+        "config/mimeapps.list",
+        "[Default Applications]\nimage/jpeg=fakeviewer.desktop;\nimage/png=Tolvaro69.Class.desktop;\n");
+
+    // Its Exec names "zarnell": the installed entry is used only where the PATH finds this one.
+    EXPECT_FALSE(TFileAssociations({TXdgPlaces::FromEnvironment(), installed, 5}).UsesInstalledEntry());
+    const char* oldPath = std::getenv("PATH");
+    xdg.Set("PATH", xdg.dir / "inst/bin" + ":" + (oldPath ? oldPath : "/usr/bin:/bin"));
+    EXPECT_FALSE(TFileAssociations({TXdgPlaces::FromEnvironment(), program, 5}).UsesInstalledEntry());
+    TFileAssociations m({TXdgPlaces::FromEnvironment(), installed, 5});
+    ASSERT_TRUE(m.UsesInstalledEntry());
+    EXPECT_EQ(m.EntryId(), kInstalledDesktopId);
+    m.FillTypeList(kMask);
+    m.ReadAssociations();
+    EXPECT_TRUE(Checked(m, ".PNG"));  // the build copy's default is ours
+    EXPECT_FALSE(Checked(m, ".JPG"));
+    Tick(m, "image/jpeg", true);
+    const TAssocFailure f = m.ApplyAssociations();
+    EXPECT_FALSE(f.failed) << f.file << ": " << f.reason;
+
+    const TXdgPlaces places = TXdgPlaces::FromEnvironment();
+    EXPECT_EQ(DefaultApplicationOf(places, "image/jpeg"), kInstalledDesktopId);
+    EXPECT_EQ(DefaultApplicationOf(places, "image/png"), kInstalledDesktopId);
+    EXPECT_EQ(DefaultApplicationOf(places, "image/bmp"), "");  // unticked: not named
+    EXPECT_EQ(Saved(".JPG"), "fakeviewer.desktop;");
+    EXPECT_FALSE(DesktopEntryInstalled(places, kAssocDesktopId));
+    const std::string text = ReadText(list);
+    EXPECT_EQ(text.find("Tolvaro69.Class.desktop"), std::string::npos) << text;
+
+    TFileAssociations back({places, installed, 5});
+    back.FillTypeList(kMask);
+    back.ReadAssociations();
+    Tick(back, "image/jpeg", false);
+    EXPECT_FALSE(back.ApplyAssociations().failed);
+    EXPECT_EQ(DefaultApplicationOf(places, "image/jpeg"), "fakeviewer.desktop");
+    EXPECT_EQ(DefaultApplicationOf(places, "image/png"), kInstalledDesktopId);
+}
