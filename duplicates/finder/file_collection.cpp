@@ -233,7 +233,7 @@ bool IsExcludedFileType(const std::string& path) {
 }
 
 bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& exclusions,
-                           const TStrings& inclusions, const TFinderProgress& progress) {
+                           const TStrings& inclusions, const TFinderProgress& progress, int* excludedCount) {
     TStatusThrottle throttle(progress);
     TFolderExclusionTest exclusion(exclusions, inclusions);
     // Each pass marks from the last file to the first, then closes the gaps in one go.
@@ -258,9 +258,11 @@ bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& excl
         files.resize(out);
         return true;
     };
+    const std::size_t before = files.size();
     if (!pass("Determining what folders to EXCLUDE...(",
               [&](const TSearchFile& f) { return exclusion.Excluded(FolderOf(f.Path)); }))
         return false;
+    if (excludedCount) *excludedCount += static_cast<int>(before - files.size());
     return pass("Determining what file types to EXCLUDE...(",
                 [](const TSearchFile& f) { return IsExcludedFileType(f.Path); });
 }
@@ -412,7 +414,8 @@ TCollectResult CollectSearchFiles(const TCollectRequest& request, const TFinderP
         }
     }
     if (completed && request.Exclusions && request.Inclusions)
-        completed = ApplySearchExclusions(result.Files, *request.Exclusions, *request.Inclusions, progress);
+        completed = ApplySearchExclusions(result.Files, *request.Exclusions, *request.Inclusions, progress,
+                                          &result.ExcludedCount);
     std::vector<std::string> taggedFolders;
     if (completed && o.CompareTagged) taggedFolders = MergeTaggedFiles(result.Files, request.Tagged);
     if (completed) completed = RemoveMirroredFolders(result.Files, taggedFolders, result.Mirrored, progress);
