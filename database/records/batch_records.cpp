@@ -249,6 +249,9 @@ void CopyRecordsOfCopiedFiles(const std::vector<std::string>& list, const NotesP
                         [](const std::string& first, const std::string& second) {
                             std::uint16_t result = kNotesFailed;
                             std::string errorText;
+                            // A copy onto a name replaced the photo that had it, as a move does.
+                            if (first != second)
+                                DeleteNotesRecordOfFile(SharedNotesDatabase(), second, result, errorText);
                             CopyNotesRecord(SharedNotesDatabase(), first, second, errorText, result);
                         });
 }
@@ -259,6 +262,9 @@ void RenameRecordsOfMovedFiles(const std::vector<std::string>& list, const Notes
         list, 0, kDatabaseCaption, progress, owner, [](const std::string& first, const std::string& second) {
             std::uint16_t result = kNotesFailed;
             std::string errorText, direction;
+            // A file renamed or moved onto a name replaced the photo that had it: that photo's record
+            // goes as a deleted one's does, so that it never describes the photo that took its name.
+            if (first != second) DeleteNotesRecordOfFile(SharedNotesDatabase(), second, result, errorText);
             RenameNotesRecord(SharedNotesDatabase(), first, second, errorText, result, direction);
         });
 }

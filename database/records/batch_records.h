@@ -47,6 +47,7 @@ void MoveFolderTreeRecords(const std::string& sourceFolder, const std::string& t
 void DeleteRecordsOfRemovedFiles(const std::vector<std::string>& list, const NotesProgressFn& progress,
                                  void* owner);
 // `list` holds change entries (ParseChangeEntry); the copy entries ("*C*") are applied in order.
+// A record under a copy's or a move's target name belonged to the photo it replaced and is deleted.
 void CopyRecordsOfCopiedFiles(const std::vector<std::string>& list, const NotesProgressFn& progress,
                               void* owner);
 // `list` holds change entries; the rename and move entries ("*R*") are applied in order.

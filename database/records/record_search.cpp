@@ -20,9 +20,9 @@ bool StrictInteger(std::string_view text, std::int64_t& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// One upper-case word against one field's text.
+// One word in caseless form (CaselessSearchText) against one field's text.
 bool WordPassesField(const std::string& word, const std::string& fieldText) {
-    const std::string field = os::AsciiUpper(fieldText);
+    const std::string field = CaselessSearchText(fieldText);
     if (const auto dots = word.find(".."); dots != std::string::npos) {
         // Ordinal comparison of prefixes (std::string compares bytes as unsigned).
         const std::string low = word.substr(0, dots), high = word.substr(dots + 2);
@@ -56,7 +56,7 @@ std::array<std::string, kSearchFieldCount> SearchFieldTexts(const TNotesRecord& 
 
 bool MatchFieldWords(int wordMode, const TNotesRecord& record, const std::string& fieldText,
                      const std::string& searchText) {
-    std::string text = core::TrimSpaces(searchText);
+    std::string text = CaselessSearchText(core::TrimSpaces(searchText));
     if (text.empty()) return wordMode == kAllWordsMustMatch;
     const bool allFields = text.front() == '@';
     if (allFields) text.erase(0, 1);
@@ -98,7 +98,7 @@ bool MatchNotesRecord(const TNotesSearchRequest& request, const TNotesRecord& re
             std::array<std::string, kSearchFieldCount> texts;
             bool anyText = false;
             for (std::size_t i = 0; i < texts.size(); ++i) {
-                texts[i] = os::AsciiUpper(request.Texts[i]);
+                texts[i] = CaselessSearchText(request.Texts[i]);
                 if (!core::TrimSpaces(texts[i]).empty()) anyText = true;
             }
             if (!anyText) return false;

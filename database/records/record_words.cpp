@@ -1,7 +1,10 @@
 // record_words.cpp — the shared word split.
 #include "database/records/record_words.h"
 
+#include <QString>
+
 #include "core/base/text_helpers.h"
+#include "platform/os/path_tools.h"
 
 namespace database {
 
@@ -14,6 +17,20 @@ std::vector<std::string> SplitRecordWords(std::string text) {
         if (!more) break;
     }
     return words;
+}
+
+std::string CaselessSearchText(std::string_view text) {
+    bool ascii = true;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return os::AsciiUpper(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .toCaseFolded()
+        .toUpper()
+        .toStdString();
 }
 
 }  // namespace database

@@ -97,45 +97,35 @@ std::string BuildNotesCsvLine(const TNotesRecord& r, bool keepLineBreaks) {
 CsvRecordOutcome ReadCsvRecordChecked(formats::TFastFile& file, std::string& line) {
     line.clear();
     const std::int64_t size = file.GetSize();
-    int depth = 0;
-    int state = 0;  // 0 plain, 1 after CR, 2 end of record, 3 inside quotes
+    bool quoted = false;
     bool any = false;
     bool tooLong = false;
-    bool endedByCrLf = false;
-    while (state != 2) {
+    // A record ends at LF, CR LF or a lone CR outside quotes; quoted fields keep any of them.
+    while (true) {
         std::uint8_t byte = 0;
         if (file.Read(&byte, 1) != 1) break;
         if (byte == 0x1A && file.GetPosition() >= size) {
-            // Ctrl-Z as the last byte of the file: CR LF, unless it is all the record holds.
+            // Ctrl-Z as the last byte of the file ends it, unless it is all the record holds.
             if (!any) return CsvRecordOutcome::End;
             break;
         }
         any = true;
-        if (byte == '"') {
-            if (state == 3) {
-                --depth;
-            } else {
-                state = 3;
-                ++depth;
+        if (byte == '"') quoted = !quoted;
+        if (!quoted && (byte == '\n' || byte == '\r')) {
+            if (byte == '\r') {
+                std::uint8_t next = 0;
+                const std::int64_t at = file.GetPosition();
+                if (file.Read(&next, 1) == 1 && next != '\n') file.SeekTo(at);
             }
-        }
-        if (depth == 0) {
-            if (byte == '\n' && state == 1)
-                state = 2;
-            else if (byte == '\r')
-                state = 1;
-            else
-                state = 0;
+            break;
         }
         if (line.size() < kNotesCsvRecordLimit)
             line += static_cast<char>(byte);
         else
             tooLong = true;  // read on to the record's end, keeping only its start
-        if (state == 2) endedByCrLf = true;
     }
     if (!any) return CsvRecordOutcome::End;
     if (tooLong) return CsvRecordOutcome::TooLong;
-    if (endedByCrLf && line.size() >= 2) line.resize(line.size() - 2);
     return CsvRecordOutcome::Record;
 }
 

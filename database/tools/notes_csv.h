@@ -36,7 +36,7 @@ std::string BuildNotesCsvLine(const TNotesRecord& record, bool keepLineBreaks);
 std::string EncodeNotesCsvText(bool keepLineBreaks, std::string_view text);
 
 enum class CsvRecordOutcome {
-    Record,   // `line` holds the record without its CR LF
+    Record,   // `line` holds the record without its line end (LF, CR LF or CR)
     End,      // nothing was left to read (or a Ctrl-Z stood alone at the end)
     TooLong,  // the record ran past the limit: it was read to its end and dropped; `line` holds its start
 };

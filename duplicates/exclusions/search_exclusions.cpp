@@ -94,7 +94,9 @@ void AddDefaultSearchExclusions(TStrings& list) {
 }
 
 void LoadSearchExclusions(TStrings& exclusions, TStrings& inclusions) {
-    AddDefaultSearchExclusions(exclusions);
+    // The defaults stand in for a list the user has not saved yet; a saved list is taken as saved,
+    // also when the user deleted defaults from it.
+    if (!TRegistry().KeyExists(kExclusionListKey)) AddDefaultSearchExclusions(exclusions);
     LoadList(kExclusionListKey, exclusions);
     LoadList(kInclusionListKey, inclusions);
 }

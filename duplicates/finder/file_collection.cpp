@@ -18,6 +18,7 @@
 #include "core/base/windows_version.h"
 #include "core/files/folder_lists.h"
 #include "core/files/folder_scan.h"
+#include "core/services/file_kinds.h"
 #include "duplicates/exclusions/search_exclusions.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/base/sysutils.h"
@@ -135,6 +136,8 @@ private:
         if (exclusion_ && exclusion_->Excluded(folder)) {
             // A folder on the way to an included one is still entered.
             skip = !LeadsToInclusion(folder + name + "/");
+            // The pictures the search does not see are counted, for the result to say so.
+            if (skip && core::HasSupportedImageExtension(name)) ++excludedFiles_;
         } else if (sameFileSystem && !mountPoints_.empty() && mountPoints_.count(folder + name)) {
             skip = true;
         }
@@ -162,6 +165,11 @@ private:
     std::optional<TFolderExclusionTest> exclusion_;
     std::int64_t calls_ = 0;
     bool aborted_ = false;
+    int excludedFiles_ = 0;
+
+public:
+    // The pictures left unlisted because their folder is excluded.
+    int ExcludedFiles() const { return excludedFiles_; }
 };
 
 }  // namespace
@@ -233,7 +241,7 @@ bool IsExcludedFileType(const std::string& path) {
 }
 
 bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& exclusions,
-                           const TStrings& inclusions, const TFinderProgress& progress) {
+                           const TStrings& inclusions, const TFinderProgress& progress, int* excludedCount) {
     TStatusThrottle throttle(progress);
     TFolderExclusionTest exclusion(exclusions, inclusions);
     // Each pass marks from the last file to the first, then closes the gaps in one go.
@@ -258,9 +266,11 @@ bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& excl
         files.resize(out);
         return true;
     };
+    const std::size_t before = files.size();
     if (!pass("Determining what folders to EXCLUDE...(",
               [&](const TSearchFile& f) { return exclusion.Excluded(FolderOf(f.Path)); }))
         return false;
+    if (excludedCount) *excludedCount += static_cast<int>(before - files.size());
     return pass("Determining what file types to EXCLUDE...(",
                 [](const TSearchFile& f) { return IsExcludedFileType(f.Path); });
 }
@@ -411,8 +421,10 @@ TCollectResult CollectSearchFiles(const TCollectRequest& request, const TFinderP
             break;
         }
     }
+    result.ExcludedCount = scan.ExcludedFiles();
     if (completed && request.Exclusions && request.Inclusions)
-        completed = ApplySearchExclusions(result.Files, *request.Exclusions, *request.Inclusions, progress);
+        completed = ApplySearchExclusions(result.Files, *request.Exclusions, *request.Inclusions, progress,
+                                          &result.ExcludedCount);
     std::vector<std::string> taggedFolders;
     if (completed && o.CompareTagged) taggedFolders = MergeTaggedFiles(result.Files, request.Tagged);
     if (completed) completed = RemoveMirroredFolders(result.Files, taggedFolders, result.Mirrored, progress);

@@ -62,6 +62,7 @@ struct TCollectResult {
     std::vector<TSearchFile> Files;
     std::vector<TMirroredFolder> Mirrored;
     bool CustomFolderMissing = false;  // the "Custom Folder" button should get the focus
+    int ExcludedCount = 0;             // files left out because they lie below an excluded folder
 };
 
 TCollectResult CollectSearchFiles(const TCollectRequest& request, const TFinderProgress& progress,
@@ -69,8 +70,10 @@ TCollectResult CollectSearchFiles(const TCollectRequest& request, const TFinderP
 
 // Removes, from the last file to the first, the files of excluded folders, then the files of the
 // three excluded types. False when the cancel flag ended it.
+// `excludedCount`, when given, receives the number of files left out for their folder.
 bool ApplySearchExclusions(std::vector<TSearchFile>& files, const TStrings& exclusions,
-                           const TStrings& inclusions, const TFinderProgress& progress);
+                           const TStrings& inclusions, const TFinderProgress& progress,
+                           int* excludedCount = nullptr);
 
 // Marks the listed files that are tagged, appends the tagged files not listed; the folders of the
 // appended ones are returned.

@@ -169,6 +169,9 @@ void TRun::Search() {
 }
 
 void TRun::WriteTail() {
+    const std::string notCompared = NotComparedText(collected_.ExcludedCount + fingerprint_.ExcludedCount,
+                                                    fingerprint_.NoExifCount, fingerprint_.SmallCount);
+    if (!notCompared.empty() && !result_.Cancelled) Line("*** " + notCompared);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const TMirroredFolder& m : collected_.Mirrored) pairs.emplace_back(m.Ignored, m.Kept);
     WriteMirroredFoldersReport(report_, pairs);
@@ -180,6 +183,16 @@ void TRun::WriteTail() {
 
 void TRun::ShowCounts() {
     if (result_.Cancelled) return;
+    const std::string notCompared = NotComparedText(collected_.ExcludedCount + fingerprint_.ExcludedCount,
+                                                    fingerprint_.NoExifCount, fingerprint_.SmallCount);
+    if (result_.Count <= 0 && !notCompared.empty()) {
+        // Files the options or the exclusions left out are said, not passed off as "no duplicates".
+        Message("No duplicates were found among the files that were compared.\r\r" + notCompared +
+                    "\r\rYou may want to change these search options or the exclusion list and then retry.",
+                kSearchBoxInformation);
+        return;
+    }
+    const std::string notComparedNote = notCompared.empty() ? std::string() : "\r\r" + notCompared;
     if (result_.Count <= 0) {
         Message(
             "Your search options resulted in no duplicates found. You may want to change some options and "
@@ -189,7 +202,8 @@ void TRun::ShowCounts() {
         return;
     }
     if (options_.How != TSearchHow::ExactCopies) {
-        Message("There are " + core::IntToText(result_.Count) + " duplicates found.", kSearchBoxInformation);
+        Message("There are " + core::IntToText(result_.Count) + " duplicates found." + notComparedNote,
+                kSearchBoxInformation);
         return;
     }
     const int answer = ports_.Prompts.Ask(
@@ -200,7 +214,8 @@ void TRun::ShowCounts() {
             "clean "
             "up all of these duplicates sets. When doing the clean up, each duplicate set has one file KEPT "
             "and "
-            "the rest of the files in the set are removed.",
+            "the rest of the files in the set are removed." +
+            notComparedNote,
         "HINT: The files that are removed are replaced with ShortCuts that point to the KEPT file in each "
         "duplicate set.",
         kSearchBoxConfirmation,
@@ -208,6 +223,26 @@ void TRun::ShowCounts() {
          "&Manual Clean-Up|You decide which files if any get deleted"});
     cleanupChosen_ = answer == 1;
 }
+
+}  // namespace
+
+std::string NotComparedText(int excluded, int noExif, int small) {
+    const int total = excluded + noExif + small;
+    if (total <= 0) return {};
+    std::vector<std::string> reasons;
+    auto reason = [&](int count, const std::string& one, const std::string& many) {
+        if (count > 0) reasons.push_back(core::IntToText(count) + " " + (count == 1 ? one : many));
+    };
+    reason(noExif, "has no EXIF information", "have no EXIF information");
+    reason(small, "is smaller than 640×480", "are smaller than 640×480");
+    reason(excluded, "lies below an excluded folder", "lie below an excluded folder");
+    std::string text =
+        core::IntToText(total) + (total == 1 ? " file was" : " files were") + " not compared: ";
+    for (std::size_t i = 0; i < reasons.size(); ++i) text += (i == 0 ? "" : ", ") + reasons[i];
+    return text + ".";
+}
+
+namespace {
 
 TSearchRunResult TRun::Run() {
     if (options_.How == TSearchHow::DateSize)

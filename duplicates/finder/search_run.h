@@ -67,6 +67,10 @@ struct TSearchRunResult {
     bool CleanedUp = false;  // the clean-up removed files: the window closes
 };
 
+// What a search left out, as its result says it: "N files were not compared: …" with the number
+// per reason (no EXIF block, smaller than 640x480, below an excluded folder); empty when none.
+std::string NotComparedText(int excluded, int noExif, int small);
+
 // The run over `options` (the appearance check may choose "Close Match" in them).
 TSearchRunResult RunDuplicateSearch(const TSearchRunRequest& request, TSearchOptions& options,
                                     TSearchRunPorts& ports);

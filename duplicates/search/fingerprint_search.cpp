@@ -308,6 +308,7 @@ bool TSearchRun::MarkExcludedFolders() {
         s.Tagged = options_.CompareTagged && files_[i].Tagged;
         s.TakesPart = !options_.UseExclusions || s.Tagged ||
                       !IsFolderIncluded(files_[i].Path, exclusions_, inclusions_, firstCache, secondCache);
+        if (!s.TakesPart) ++result_.ExcludedCount;
         if (ProgressDue())
             Status("Determining what folders to EXCLUDE...(" + core::IntToText(count - i) + ")");
         if (Cancelled()) return false;
@@ -353,10 +354,14 @@ bool TSearchRun::FingerprintPass() {
                 }
                 if (made.Made && made.Width > kSmallPictureSide && made.Height > kSmallPictureSide) {
                     bool wanted = true;
-                    if (exact_ && options_.ExifOnly) wanted = core::FileHasExifBlock(file);
+                    if (exact_ && options_.ExifOnly) {
+                        wanted = core::FileHasExifBlock(file);
+                        if (!wanted) ++result_.NoExifCount;
+                    }
                     if (exact_ && options_.LargeOnly && wanted) {
                         wanted = made.Width > made.Height ? made.Width >= 640 && made.Height >= 480
                                                           : made.Width >= 480 && made.Height >= 640;
+                        if (!wanted) ++result_.SmallCount;
                     }
                     if (wanted) {
                         s.HasBlock = true;

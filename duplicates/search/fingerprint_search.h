@@ -103,6 +103,10 @@ struct TDuplicateSearchResult {
     int FailedCount = 0;                // could not be loaded
     std::int64_t PixelLimit = kInitialPixelLimit;
     int TooLargeCount = 0;
+    // Files that took no part, by reason: below an excluded folder, no EXIF block (exact search with
+    // "JPG Images containing EXIF Information"), smaller than 640x480 (exact search with "Only
+    // search images larger than 640x480").
+    int ExcludedCount = 0, NoExifCount = 0, SmallCount = 0;
     bool Cancelled = false;
     bool Aborted = false;  // the pair file failed
     // Line counts of the report where the results start and end (-1: no results written).

@@ -64,6 +64,10 @@ RecordImportRow RecordImporter::Row(const std::string& line, std::string& errorT
     // A blank line (an empty record between others) carries nothing: the import goes on past it.
     if (line.empty()) return RecordImportRow::Empty;
     if (SameText(line, header_)) return RecordImportRow::Header;
+    if (!fileHeaderPassed_ && !fileHeader_.empty() && line == fileHeader_) {
+        fileHeaderPassed_ = true;
+        return RecordImportRow::Header;
+    }
     const std::vector<std::string> fields = SplitImportRecord(line);
     // Each field's value; `keep` marks "the record's current value".
     std::array<std::string, kImportFieldCount> value;

@@ -80,6 +80,8 @@ public:
     // One record line of the file. A usable record leaves its file's path in `path`; a database error
     // its text in `errorText`.
     RecordImportRow Row(const std::string& line, std::string& errorText, std::string& path);
+    // The file's first record, whose fields named the columns: it is passed as the header once.
+    void SetHeaderLine(std::string line) { fileHeader_ = std::move(line); }
     const RecordImportCounts& Counts() const { return counts_; }
     int Scope() const { return scope_.Scope(); }
 
@@ -89,6 +91,8 @@ private:
     bool skipMissing_;
     RecordImportPorts ports_;
     std::string header_;
+    std::string fileHeader_;
+    bool fileHeaderPassed_ = false;
     RecordImportCounts counts_;
 };
 

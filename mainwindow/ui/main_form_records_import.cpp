@@ -181,6 +181,7 @@ void TFZarnell1::ImportDatabaseRecords() {
         RecordImportPorts ports = SharedDatabaseImportPorts();
         ImportFileScope files(Startup.CurrentFolder, std::move(list), scope, ports.resolve);
         RecordImporter importer(std::move(files), mapping, missing == 2, std::move(ports));
+        importer.SetHeaderLine(header);
         bool showErrors = true;
         long long number = 0;
         if (OpenImportFile(file, importFile)) {

@@ -196,6 +196,26 @@ TEST_F(Replay, CopiesAndRenamesTakeOnlyTheirKind) {
     EXPECT_EQ(progress, expected);
 }
 
+TEST_F(Replay, AFileMovedOrCopiedOntoANameTakesThatNamesRecordAway) {
+    Put("/m/a.jpg", "renamed");
+    Put("/m/b.jpg", "replaced");
+    Put("/m/c.jpg", "replaced too");  // the file moved onto it had no record
+    Put("/m/e.jpg", "copied");
+    Put("/m/f.jpg", "replaced by a copy");
+    RenameRecordsOfMovedFiles({Change("/m/a.jpg", "/m/b.jpg", 0), Change("/m/none.jpg", "/m/c.jpg", 0)}, {},
+                              nullptr);
+    std::uint16_t result = 0;
+    EXPECT_EQ(Get("/m/b.jpg", result).Category(), "renamed");
+    EXPECT_EQ(State("/m/b.jpg"), "live");
+    EXPECT_EQ(State("/m/a.jpg"), "none");
+    EXPECT_EQ(State("/m/c.jpg"), "deleted");
+    CopyRecordsOfCopiedFiles({Change("/m/e.jpg", "/m/f.jpg", 1), Change("/m/none.jpg", "/m/e.jpg", 1)}, {},
+                             nullptr);
+    EXPECT_EQ(Get("/m/f.jpg", result).Category(), "copied");
+    EXPECT_EQ(State("/m/f.jpg"), "live");
+    EXPECT_EQ(State("/m/e.jpg"), "deleted");
+}
+
 // ---- Appending ----
 
 struct AppendCase {

@@ -3,6 +3,7 @@
 // refuses keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,32 @@ TEST_F(Search, Table) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Run(c.request), c.found);
+    }
+}
+
+TEST_F(Search, CaseIsIgnoredForEveryLetterNotOnlyAscii) {
+    Add("/u/Zoë.jpg", "Zoë", "Straße", "Öl auf 東京", 0, "");
+    Add("/u/zoe.jpg", "Zoe", "STRASSE", "oel", 0, "");
+    Add("/u/ΣΊΣΥΦΟΣ.jpg", "Σίσυφος", "", "", 0, "");
+    const SearchCase cases[] = {
+        {"ë against Ë", Request({{sfCategory, "ZOË"}}), {"Zoë.jpg"}},
+        {"Ë against ë", Request({{sfCategory, "zoë"}}), {"Zoë.jpg"}},
+        {"e is not ë", Request({{sfCategory, "ZOE"}}), {"zoe.jpg"}},
+        {"ß against SS", Request({{sfKeywords, "strasse"}}), {"Zoë.jpg", "zoe.jpg"}},
+        {"SS against ß", Request({{sfKeywords, "STRAßE"}}), {"Zoë.jpg", "zoe.jpg"}},
+        {"Ö against ö", Request({{sfNotes, "öL"}}), {"Zoë.jpg"}},
+        {"CJK unchanged", Request({{sfNotes, "東京"}}), {"Zoë.jpg"}},
+        {"the all-fields form folds alike", Request({{sfCategory, "ÖL"}}, 0, true), {"Zoë.jpg"}},
+        {"keys fold alike", Request({{sfFileName, "/U/ZOË"}}), {"Zoë.jpg"}},
+        {"final sigma", Request({{sfCategory, "ΣΊΣΥΦΟΣ"}}), {"ΣΊΣΥΦΟΣ.jpg"}},
+        {"greek key", Request({{sfFileName, "σίσυφος"}}), {"ΣΊΣΥΦΟΣ.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Names found = Run(c.request), wanted = c.found;
+        std::sort(found.begin(), found.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(found, wanted);
     }
 }
 

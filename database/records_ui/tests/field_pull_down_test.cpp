@@ -3,8 +3,10 @@
 // window life and fills the items, leaving hands the text back; and the keyword add on a memo.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -121,6 +123,46 @@ TEST_F(PullDown, ServesTheFocusedFieldAndHandsTheTextBack) {
     EXPECT_EQ(category->Tag(), 0);
     EXPECT_FALSE(combo->Visible());
     EXPECT_EQ(binder.ServedField(), nullptr);
+}
+
+TEST_F(PullDown, AClickOnAnotherFieldTakesTheTypingThere) {
+    TFieldPullDown binder(form.get(), panel);
+    binder.ListsLoaded = &listsLoaded;
+    binder.Ready = &ready;
+    binder.OnEditorFieldEdited = [this](TEdit*) { ++edited; };
+    auto* type1 = new TEdit(form.get());
+    type1->SetParent(panel);
+    type1->SetBounds(20, 120, 150, 21);
+    binder.Attach(category, TPullDownField::EDCategory);
+    binder.Attach(type1, TPullDownField::EDCat1);
+    form->Show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    if (!QTest::qWaitForWindowActive(form.get())) GTEST_SKIP() << "no window activation on this platform";
+    struct Step {
+        TEdit* field;
+        const char* typed;
+    };
+    // The window's activation focused the first field without entering it; start from a plain one.
+    QTest::mouseClick(search->QtEdit(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    const Step steps[] = {{category, "Portrait"}, {type1, "NASA"}, {category, " Space"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        QTest::mouseClick(step.field->QtEdit(), Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(binder.ServedField(), step.field);
+        QTest::keyClicks(QApplication::focusWidget(), step.typed);
+        QApplication::processEvents();
+    }
+    // Leaving the last field hands its text back.
+    QTest::mouseClick(type1->QtEdit(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(type1->Caption(), "NASA");
+    EXPECT_NE(category->Caption().find("Portrait"), std::string::npos) << category->Caption();
+    EXPECT_EQ(category->Caption().find("NASA"), std::string::npos) << category->Caption();
+    EXPECT_GE(edited, 2);
 }
 
 TEST(AddKeywordToRecord, OnTheKeywordsMemo) {

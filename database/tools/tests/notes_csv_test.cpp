@@ -144,6 +144,11 @@ TEST(NotesCsv, ReaderSplitsRecordsOnlyOutsideQuotes) {
         {"Ctrl-Z ends the last record", "\"a\"\r\n\"b\"\x1A", {"\"a\"", "\"b\""}},
         {"a lone Ctrl-Z is the end", "\"a\"\r\n\x1A", {"\"a\""}},
         {"an empty line", "\r\n\"a\"\r\n", {"", "\"a\""}},
+        {"LF line ends", "\"h\",\"i\"\n\"a\",1\n\"b\",2\n", {"\"h\",\"i\"", "\"a\",1", "\"b\",2"}},
+        {"CR line ends", "\"h\"\r\"a\"\r\"b\"", {"\"h\"", "\"a\"", "\"b\""}},
+        {"mixed line ends", "\"h\"\n\"a\"\r\n\"b\"\r\"c\"\n", {"\"h\"", "\"a\"", "\"b\"", "\"c\""}},
+        {"every line end inside quotes", "\"a\nb\rc\r\nd\"\n\"e\"\n", {"\"a\nb\rc\r\nd\"", "\"e\""}},
+        {"an empty line between LF lines", "\"a\"\n\n\"b\"\n", {"\"a\"", "", "\"b\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

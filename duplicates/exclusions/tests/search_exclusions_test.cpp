@@ -207,11 +207,19 @@ TEST_F(StoredLists, SavedListsLoadBackWithTheirFlags) {
     EXPECT_EQ(FlagsOf(again->inclusions, "/tmp/keep/"), kFolderWithSubFolders);
 }
 
-TEST_F(StoredLists, DeletedDefaultComesBackAfterSaving) {
+TEST_F(StoredLists, ADeletedDefaultStaysDeletedAfterSaving) {
     auto lists = Load();
-    lists->exclusions.Delete(lists->exclusions.IndexOf("/var/tmp/"));
+    const int before = lists->exclusions.Count();
+    lists->exclusions.Delete(lists->exclusions.IndexOf("/tmp/"));
     ASSERT_TRUE(SaveSearchExclusions(lists->exclusions, lists->inclusions).ok);
-    EXPECT_GE(Load()->exclusions.IndexOf("/var/tmp/"), 0);
+    const auto again = Load();
+    EXPECT_LT(again->exclusions.IndexOf("/tmp/"), 0);
+    EXPECT_GE(again->exclusions.IndexOf("/var/tmp/"), 0);
+    EXPECT_EQ(again->exclusions.Count(), before - 1);
+    // An emptied list stays empty.
+    again->exclusions.Clear();
+    ASSERT_TRUE(SaveSearchExclusions(again->exclusions, again->inclusions).ok);
+    EXPECT_EQ(Load()->exclusions.Count(), 0);
 }
 
 TEST_F(StoredLists, AtMost150EntriesAreWrittenAndRead) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "duplicates/exclusions/search_exclusions.h"
 #include "duplicates/finder/search_run.h"
 #include "duplicates/search/tests/search_fixture.h"
 
@@ -135,6 +136,42 @@ TEST_F(SearchRun, NoDuplicatesSaysSo) {
     Run(TSearchHow::NameDateSize);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Your search options resulted in no duplicates found.", 0), 0u);
+}
+
+TEST_F(SearchRun, FilesTheFiltersLeftOutAreCountedNotPassedOffAsNoDuplicates) {
+    struct Case {
+        const char* label;
+        bool exif, large, excludeB;
+        const char* said;  // the result box's "not compared" line
+    };
+    const Case cases[] = {
+        {"the window's defaults", true, true, false,
+         "4 files were not compared: 4 have no EXIF information."},
+        {"size only", false, true, false, "4 files were not compared: 4 are smaller than 640\u00d7480."},
+        {"an excluded folder", false, true, true,
+         "4 files were not compared: 2 are smaller than 640\u00d7480, 2 lie below an excluded folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        messages.clear();
+        report.ClearReport();
+        options.ExactExif = c.exif;
+        options.ExactLarge = c.large;
+        options.UseExclusions = c.excludeB;
+        const std::string excluded = dir / "photos/b/";
+        ports.LoadExclusions = [&](bool, TStrings& exclusions, TStrings&) {
+            if (c.excludeB) AddFolderEntry(exclusions, excluded, kFolderWithSubFolders);
+        };
+        const TSearchRunResult r = Run(TSearchHow::ExactCopies);
+        EXPECT_EQ(r.Count, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("No duplicates were found among the files that were compared.", 0), 0u)
+            << messages[0];
+        EXPECT_NE(messages[0].find(c.said), std::string::npos) << messages[0];
+        EXPECT_TRUE(Has(std::string("*** ") + c.said));
+    }
+    EXPECT_EQ(NotComparedText(0, 0, 0), "");
+    EXPECT_EQ(NotComparedText(1, 0, 0), "1 file was not compared: 1 lies below an excluded folder.");
 }
 
 TEST_F(SearchRun, AMissingSpecificFolderScansNothingAndCountsNothing) {

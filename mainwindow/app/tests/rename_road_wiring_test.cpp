@@ -18,9 +18,11 @@
 #include "core/files/file_operations.h"
 #include "core/files/rename_monitor_slots.h"
 #include "core/settings/program_key.h"
+#include "core/ui/check_list_box.h"
 #include "database/engine/notes_database.h"
 #include "database/engine/notes_record.h"
 #include "database/engine/shared_notes_database.h"
+#include "filetools/rename_ui/rename_window.h"
 #include "mainwindow/app/program.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
@@ -155,6 +157,53 @@ TEST_F(RenameRoadWiring, APhotoMovedFromOutsideIsRekeyedWhenTheJournalIsApplied)
     core::CheckPendingRenames(true);  // as the viewer does on "QXBroadCastRename"
     EXPECT_EQ(journal::GetRenameJournalSize(), 0);
     ExpectRekeyed(photo, moved, "mountain");
+}
+
+TEST_F(RenameRoadWiring, ARenameOntoAnExistingNameLeavesNoRecordOnTheWrongPhoto) {
+    // The rename window over a folder of two photos: "a.jpg" gets the name "b.jpg", whose photo
+    // goes to the trash after the overwrite question's Yes.
+    const std::string a = Photo("pair/a.jpg", "beach"), b = Photo("pair/b.jpg", "mountain");
+    const std::string renamedOnly = Photo("pair/c.jpg", "forest");
+    const std::string folder = dir / "pair/";
+    dir.Write("pair/d.jpg", "no record");
+    auto renameTo = [&](const std::string& from, const std::string& to) {
+        core::TCheckListBoxFix list(nullptr);
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+            if (core::DoesFileExist(folder + name)) list.Items().Add(name);
+        list.SetItemIndex(list.Items().IndexOf(from));
+        responder.Answer("TFZarnellRename", mrOk, [&](TForm& form) {
+            auto& w = dynamic_cast<filetools::TFZarnellRename&>(form);
+            ASSERT_TRUE(w.SingleNamePanelShown());
+            w.ERenameSimple->SetCaption(to.substr(0, to.rfind('.')));
+            w.RenameNowClick();
+        });
+        responder.Answer("TMultiAskMenu", 1);  // Yes to "Overwrite warning..."
+        responder.Answer("TMultiAskMenu", 1);  // "List NOT SORTED..."
+        TStringList changes;
+        std::string current;
+        ASSERT_TRUE(core::RenameFilesWithDialog(nullptr, folder, folder + from, current, changes, &list));
+        EXPECT_EQ(responder.Pending(), 0u);
+        EXPECT_FALSE(core::DoesFileExist(folder + from));
+    };
+    // "live" with its notes, "deleted" (kept as a deleted record, shown nowhere) or "none".
+    auto state = [](const std::string& path) {
+        database::TNotesRecord record;
+        std::string folder, errorText;
+        std::uint16_t result = database::kNotesFailed;
+        core::PhotoDatabaseHooks.OpenNotesDatabase();
+        database::MakeNotesKey(folder, record, path);
+        database::ReadNotesRecord(database::SharedNotesDatabase(), record, folder, errorText, result);
+        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
+        if (result != database::kNotesOk) return std::string("none");
+        return (record.Flags() & database::kNotesLive) ? "live " + record.Notes() : std::string("deleted");
+    };
+    renameTo("a.jpg", "b.jpg");
+    EXPECT_EQ(state(b), "live beach");  // the renamed photo's own record
+    EXPECT_EQ(state(a), "none");
+    // A photo without a record renamed onto one with a record: the replaced photo's record goes
+    // as a deleted one's does.
+    renameTo("d.jpg", "c.jpg");
+    EXPECT_EQ(state(renamedOnly), "deleted");
 }
 
 TEST_F(RenameRoadWiring, AFolderRenamedByTheProgramTakesItsPhotosAndTheHomeFolderAlong) {

@@ -95,6 +95,18 @@ TEST(RecordImportRows, RowsFollowTheScopeAndPassOverEmptyAndHeaderRecords) {
     EXPECT_EQ(importer.Counts().updated, 0);
 }
 
+TEST(RecordImportRows, TheFilesOwnHeaderIsPassedOnceAndNotCounted) {
+    FakeRecords fake;
+    RecordImporter importer = Importer(fake, kScopeAnyFolder, false);
+    importer.SetHeaderLine("File,Category");
+    std::string error, path;
+    EXPECT_EQ(importer.Row("File,Category", error, path), RecordImportRow::Header);
+    EXPECT_EQ(importer.Counts().passedOver, 0);
+    EXPECT_EQ(importer.Row("\"a.jpg\",\"Cat\"", error, path), RecordImportRow::Imported);
+    // A later record that reads like the header is a record.
+    EXPECT_NE(importer.Row("File,Category", error, path), RecordImportRow::Header);
+}
+
 TEST(RecordImportRows, FieldsAreWrittenWithTheNotesFlagAndBadNumbersReadAsZero) {
     FakeRecords fake;
     database::TNotesRecord old;

@@ -71,9 +71,12 @@ struct RecordsImport : ::testing::Test {
             messages.push_back(ask.MAsk->Caption() + "|" + ask.MAskShort->Caption());
         });
     }
-    void WriteImportFile(const std::vector<std::string>& lines) {
+    // The file starts with its header line, as every import file does (its fields name the columns).
+    void WriteImportFile(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n") {
         std::ofstream out(importFile, std::ios::binary);
-        for (const std::string& l : lines) out << l << "\r\n";
+        const std::string header = database::BuildNotesCsvHeader();
+        if (lines.empty() || lines.front() != header) out << header << lineEnd;
+        for (const std::string& l : lines) out << l << lineEnd;
     }
     static std::string Line(const std::string& path, const std::string& category, const std::string& notes) {
         database::TNotesRecord record;
@@ -136,6 +139,33 @@ TEST_F(RecordsImport, AnExportFileImportsThroughTheFieldWindowWithoutItsHeader) 
     EXPECT_NE(Report().find("1 records were imported."), std::string::npos) << Report();
     EXPECT_NE(Report().find("1 were for the current folder."), std::string::npos) << Report();
     EXPECT_NE(Report().find("There are 3 files in files list."), std::string::npos) << Report();
+}
+
+TEST_F(RecordsImport, LinuxAndOldMacLineEndsImportAsWindowsOnesDo) {
+    // A header as a spreadsheet writes it, and records with a line break in a quoted note.
+    const std::string header =
+        "FileName,Category,Type1,Type2,Value 1,Value 2,Date Photo Taken,Keywords,Notes,FileDate,FileSize";
+    for (const std::string lineEnd : {"\n", "\r"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF" : "CR");
+        messages.clear();
+        std::ofstream(importFile, std::ios::binary)
+            << header << lineEnd << "\"" << folder << "a.jpg\",Family,,,0,0,,,\"Beach\nand\rsea\",0,0"
+            << lineEnd << "\"" << folder << "b.jpg\",Work,,,0,0,,,Desk,0,0" << lineEnd;
+        Ask(3);
+        Ask(mrOk);
+        responder.Answer("TFZarnellImport", mrOk);
+        Ask(mrOk);  // "... map ALL fields automatically."
+        Ask(2);     // skip missing file names: the header must not be counted among them
+        Ask(mrOk);
+        form->MenuItem("MDatabaseImport")->Click();
+        EXPECT_EQ(Stored(folder + "a.jpg").Category(), "Family");
+        const std::string notes = Stored(folder + "a.jpg").Notes();
+        EXPECT_EQ(notes.rfind("Beach", 0), 0u) << notes;  // the quoted breaks stayed in the field
+        EXPECT_NE(notes.find("sea"), std::string::npos) << notes;
+        EXPECT_EQ(Stored(folder + "b.jpg").Category(), "Work");
+        EXPECT_NE(Report().find("2 records were imported."), std::string::npos) << Report();
+        EXPECT_NE(Report().find("There were 0 records SKIPPED"), std::string::npos) << Report();
+    }
 }
 
 TEST_F(RecordsImport, ABlankLineInTheMiddleNoLongerEndsTheImport) {
