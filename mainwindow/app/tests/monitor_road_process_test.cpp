@@ -335,7 +335,13 @@ TEST_F(MonitorBurst, TheJournalHoldsEveryRenameInOrderAlsoWhenSIGTERMComesInABur
         monitor::AskMonitorWatchesDrives(std::vector<std::string>{});
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    ASSERT_EQ(JournalledNumbers(home + "Burst/r"), all);
+    {
+        const std::vector<int> got = JournalledNumbers(home + "Burst/r");
+        std::vector<int> missing;
+        std::set_difference(all.begin(), all.end(), got.begin(), got.end(), std::back_inserter(missing));
+        ASSERT_EQ(got, all) << got.size() << " journalled after " << clock.elapsed() << " ms; missing "
+                            << ::testing::PrintToString(missing);
+    }
 
     for (int i = 0; i < kCount; ++i) {
         const std::string from = home + "Burst/r" + std::to_string(i) + ".jpg";
