@@ -374,6 +374,8 @@ WatchFault InotifyTree::TakeEvents(const std::uint8_t* buffer, std::size_t size,
 
 WatchFault InotifyTree::ReadChanges(std::vector<DirChange>& out, int moveGraceMs) {
     if (buffer_.size() < kChangeBufferSize) buffer_.resize(kChangeBufferSize);
+    bool waited = false;
+    std::uint32_t waitedFor = 0;
     for (;;) {
         const long n = calls_.read(fd_.Get(), buffer_.data(), buffer_.size());
         if (n < 0) {
@@ -381,9 +383,12 @@ WatchFault InotifyTree::ReadChanges(std::vector<DirChange>& out, int moveGraceMs
             if (errno != EAGAIN) return WatchFault{WatchFault::Read, errno, settings_.root};
             // The queue is empty: every creation a new folder's listing saw has come by.
             listed_.clear();
-            if (held_ && moveGraceMs > 0 && calls_.waitReadable(fd_.Get(), moveGraceMs) > 0) {
-                moveGraceMs = 0;
-                continue;
+            // The kernel queues a rename's two halves one after the other, and a read can come
+            // between them: each held half gets its own wait for the other one.
+            if (held_ && moveGraceMs > 0 && !(waited && waitedFor == held_->cookie)) {
+                waited = true;
+                waitedFor = held_->cookie;
+                if (calls_.waitReadable(fd_.Get(), moveGraceMs) > 0) continue;
             }
             FlushHeldMove(out);
             return {};

@@ -254,6 +254,38 @@ TEST_F(TreeTest, ZeroByteReadCountsAsLostChanges) {
     EXPECT_EQ(out, (Changes{{kActionChangesLost, ""}}));
 }
 
+// A read can come between the two halves the kernel queues for a rename, again and again in a
+// burst: every such rename waits for its second half, not only the first of the read.
+TEST_F(TreeTest, EveryRenameCutByAReadWaitsForItsSecondHalf) {
+    InotifyCalls calls = InotifyCalls::System();
+    std::vector<std::vector<std::uint8_t>> reads;
+    for (std::uint32_t cookie : {7u, 8u, 9u}) {
+        const std::string n = std::to_string(cookie);
+        reads.push_back(EventBytes(1, IN_MOVED_FROM, cookie, n + ".jpg"));
+        reads.push_back(EventBytes(1, IN_MOVED_TO, cookie, "r" + n + ".jpg"));
+    }
+    std::size_t next = 0;
+    bool queued = false;  // a half is waiting to be read
+    calls.read = [&](int, void* buffer, std::size_t) -> long {
+        if (!queued || next == reads.size()) {
+            errno = EAGAIN;
+            return -1;
+        }
+        std::memcpy(buffer, reads[next].data(), reads[next].size());
+        const long size = static_cast<long>(reads[next++].size());
+        queued = next % 2 == 0;  // the next rename's first half is there at once, a second half later
+        return size;
+    };
+    calls.waitReadable = [&](int, int) { return (queued = next < reads.size()) ? 1 : 0; };
+    auto tree = Watch(kNamesOnly, {}, calls);
+    queued = true;
+    Changes out;
+    EXPECT_FALSE(tree->ReadChanges(out, 10));
+    EXPECT_EQ(
+        out,
+        (Changes{{4, "7.jpg"}, {5, "r7.jpg"}, {4, "8.jpg"}, {5, "r8.jpg"}, {4, "9.jpg"}, {5, "r9.jpg"}}));
+}
+
 TEST_F(TreeTest, RecordPastTheEndOfTheBufferEndsTheWalk) {
     auto tree = Watch();
     auto bytes = EventBytes(1, IN_CREATE, 0, "a.jpg");
