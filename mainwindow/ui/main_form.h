@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,8 @@ public:
     // Fitting and drawing (main_form_view.cpp).
     void BuildViewParts();
     void PrepareFittedPicture(TImage* image, bool keepRunning);
+    // The zoom label under the track bar: the shown scale in zoom mode and in fit mode.
+    void UpdateMagnifyLabel();
     bool CenterZoomImage();
     // True when the running transition must stop (a request is queued or StopRequested).
     bool WaitTransitionStep(int milliseconds);
@@ -402,6 +405,8 @@ public:
     void RecordVoiceMemo1Click();
     void FullScreenShow(bool start);
     bool IsFullScreen() const;
+    // The window is in the window system's full-screen state (the full-screen show).
+    bool IsFullScreenWindow() const;
     void SBZarnellClick();
     void MStartFullScreenZarnellClick();
     void StopButtonBar() override;
@@ -617,6 +622,8 @@ public:
     void ReapplyThumbnailShape();
     void ToggleThumbnailsAtTop();
     void ManyRowsClick();
+    // Gives the folder tree `wanted` pixels, and never less than a third of the side panel.
+    void KeepFolderTreeHeight(int wanted);
     void ViewAllSidePanels(bool shown);
     void NSizeableClick();
     void N5ActualScreenSize1Click();
@@ -1283,6 +1290,14 @@ private:
     std::unique_ptr<SlideClockHost> clockHost_;
     unsigned screenSaverCookie_ = 0;
     bool autoHideMenuBefore_ = false;
+    // The window's state before the full-screen show, given back when the show ends.
+    struct WindowBefore {
+        bool maximised = false;
+        LayoutRect bounds;
+        LayoutRect normal;  // the size and place a maximised window comes back to
+    };
+    std::optional<WindowBefore> windowBeforeFullScreen_;
+    void RestoreWindowBeforeFullScreen();
     bool musicIsTagged_ = false;
     // The show road (main_form_show.cpp): the queue and its host.
     std::shared_ptr<ShowRoad> showRoad_;

@@ -10,8 +10,8 @@
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
 #include "core/ui/sound_helpers.h"
-#include "mainwindow/previews_ui/gif_player.h"
 #include "mainwindow/model/main_messages.h"
+#include "mainwindow/previews_ui/gif_player.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -250,6 +250,26 @@ void TFZarnell1::Pause1Click() {
         PauseShow();
 }
 
+bool TFZarnell1::IsFullScreenWindow() const {
+    return isFullScreen();
+}
+
+void TFZarnell1::RestoreWindowBeforeFullScreen() {
+    if (!windowBeforeFullScreen_) {
+        const WindowRequest r = WindowRequestForStyle(Settings.WindowStyle == 0 ? 1 : Settings.WindowStyle,
+                                                      Settings.WindowWidth, Settings.WindowHeight);
+        SetWindowLayout(r.width, r.height, false);
+        return;
+    }
+    // The window comes back as it was: maximised, or at its own size and place.
+    const WindowBefore before = *windowBeforeFullScreen_;
+    windowBeforeFullScreen_.reset();
+    const LayoutRect& b = before.maximised ? before.normal : before.bounds;
+    SetWindowLayout(b.width, b.height, false);
+    SetBounds(b.left, b.top, b.width, b.height);
+    if (before.maximised) SetWindowState(wsMaximized);
+}
+
 bool TFZarnell1::IsFullScreen() const {
     return !FilesListShown && !ThumbnailsShown;
 }
@@ -258,6 +278,12 @@ void TFZarnell1::FullScreenShow(bool start) {
     if (start) {
         // The show runs with the menu's auto-hide on (Tag 0) and without side panels.
         autoHideMenuBefore_ = MenuRules.autoHideOn;
+        if (!IsFullScreenWindow()) {
+            const QRect normal = WindowState() == wsMaximized ? normalGeometry() : geometry();
+            windowBeforeFullScreen_ = {.maximised = WindowState() == wsMaximized,
+                                       .bounds = {Left(), Top(), Width(), Height()},
+                                       .normal = {normal.x(), normal.y(), normal.width(), normal.height()}};
+        }
         if (!MenuRules.autoHideOn) MEnableDisableAutoHideMenuClick();
         Timer3->SetEnabled(false);
         SetWindowLayout(-1, -1, true);
@@ -274,11 +300,11 @@ void TFZarnell1::FullScreenShow(bool start) {
     } else {
         if (!autoHideMenuBefore_ && MenuRules.autoHideOn) MEnableDisableAutoHideMenuClick();
         ShowMouseCursor();
-        const WindowRequest r = WindowRequestForStyle(Settings.WindowStyle == 0 ? 1 : Settings.WindowStyle,
-                                                      Settings.WindowWidth, Settings.WindowHeight);
-        SetWindowLayout(r.width, r.height, false);
+        RestoreWindowBeforeFullScreen();
         MSizableMovable->SetChecked(true);
         ViewALLSidePanels1Click();
+        // The comment panel follows the shown photo's comment again, as after each load.
+        if (ProgramOptions().AutoSizeComments) FitCommentPanel();
         MStartFullScreenZarnell->SetCaption(kStartFullScreen);
         RefitImage();
         if (FZarnell2 && FZarnell2->Visible()) PlaceButtonBar(BarHorizontal, BarVertical);
