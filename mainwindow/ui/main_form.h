@@ -135,6 +135,9 @@ class TFZarnell1 : public core::TSnapForm, public OptionsSink, public TVcrBarHos
 public:
     TFZarnell1(TComponent* AOwner, MainFormStart start);
     ~TFZarnell1() override;
+    // While the window is full screen the window system keeps its geometry: a new size or place
+    // would end the full-screen state.
+    void SetBounds(int left, int top, int width, int height) override;
 
     // ---- Components (main_form_components.cpp) ----
     TMainMenu* MainMenu1 = nullptr;
@@ -1293,8 +1296,7 @@ private:
     // The window's state before the full-screen show, given back when the show ends.
     struct WindowBefore {
         bool maximised = false;
-        LayoutRect bounds;
-        LayoutRect normal;  // the size and place a maximised window comes back to
+        LayoutRect geometry;  // the client area on the screen (a maximised window's normal one)
     };
     std::optional<WindowBefore> windowBeforeFullScreen_;
     void RestoreWindowBeforeFullScreen();

@@ -250,6 +250,11 @@ void TFZarnell1::Pause1Click() {
         PauseShow();
 }
 
+void TFZarnell1::SetBounds(int left, int top, int width, int height) {
+    if (isFullScreen()) return;
+    core::TSnapForm::SetBounds(left, top, width, height);
+}
+
 bool TFZarnell1::IsFullScreenWindow() const {
     return isFullScreen();
 }
@@ -264,9 +269,9 @@ void TFZarnell1::RestoreWindowBeforeFullScreen() {
     // The window comes back as it was: maximised, or at its own size and place.
     const WindowBefore before = *windowBeforeFullScreen_;
     windowBeforeFullScreen_.reset();
-    const LayoutRect& b = before.maximised ? before.normal : before.bounds;
-    SetWindowLayout(b.width, b.height, false);
-    SetBounds(b.left, b.top, b.width, b.height);
+    const LayoutRect& g = before.geometry;
+    SetWindowLayout(g.width, g.height, false);
+    setGeometry(g.left, g.top, g.width, g.height);
     if (before.maximised) SetWindowState(wsMaximized);
 }
 
@@ -279,10 +284,10 @@ void TFZarnell1::FullScreenShow(bool start) {
         // The show runs with the menu's auto-hide on (Tag 0) and without side panels.
         autoHideMenuBefore_ = MenuRules.autoHideOn;
         if (!IsFullScreenWindow()) {
-            const QRect normal = WindowState() == wsMaximized ? normalGeometry() : geometry();
-            windowBeforeFullScreen_ = {.maximised = WindowState() == wsMaximized,
-                                       .bounds = {Left(), Top(), Width(), Height()},
-                                       .normal = {normal.x(), normal.y(), normal.width(), normal.height()}};
+            const bool maximised = WindowState() == wsMaximized;
+            const QRect g = maximised ? normalGeometry() : geometry();
+            windowBeforeFullScreen_ = {.maximised = maximised,
+                                       .geometry = {g.x(), g.y(), g.width(), g.height()}};
         }
         if (!MenuRules.autoHideOn) MEnableDisableAutoHideMenuClick();
         Timer3->SetEnabled(false);

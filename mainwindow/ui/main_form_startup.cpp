@@ -303,8 +303,12 @@ void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {
     SetBorderStyle(plan.borderless ? bsNone : bsSizeable);
     SetBounds(plan.bounds.left, plan.bounds.top, plan.bounds.width, plan.bounds.height);
     // Full screen is the window system's own full-screen state: the whole screen of the window's
-    // monitor, over any panel or task bar.
-    if (fullScreen) setWindowState(windowState() | Qt::WindowFullScreen);
+    // monitor, over any panel or task bar. The borderless window's fixed size would hold it back.
+    if (fullScreen) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
     Startup.SizeClass = plan.sizeClass;
     GuardFilesListWidth(plan.bounds.width);
 }
