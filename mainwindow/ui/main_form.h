@@ -602,6 +602,8 @@ public:
     bool RunHintCallback(const std::string& name);
     // The tool bar from the button-bar model (LayoutButtonBar applied).
     void RebuildToolBar();
+    // The bar panel takes the height of the tool bar's rows.
+    void FitButtonBarRows(int rows);
     void ArrangeToolBarRows(bool twoRows);
     core::ButtonBar ButtonBarModel;
     TToolBar* ToolBar1 = nullptr;
