@@ -166,5 +166,23 @@ TEST_F(ViewerControls, TheZoomLabelFollowsFitAndZoom) {
     EXPECT_EQ(form->LMagnify->Caption(), fitText);
 }
 
+TEST_F(ViewerControls, CopyAndMoveAskInTheLastTargetElseInTheShownPhotosFolder) {
+    std::vector<std::string> starts;
+    form->AskDestinationFolder = [&](const std::string& start, const std::string&) {
+        starts.push_back(start);
+        return std::string();  // the user cancels the picker
+    };
+    form->LBFileNames->SetItemIndex(0);
+    form->SBCopyClick();
+    form->SBMoveClick();
+    const std::string target = dir / "target/";
+    form->LastDestinationFolder = target;
+    form->SBCopyClick();
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[0], dir / "");
+    EXPECT_EQ(starts[1], dir / "");
+    EXPECT_EQ(starts[2], target);
+}
+
 }  // namespace
 }  // namespace app
