@@ -67,8 +67,9 @@ public:
         else
             f_.PauseShow();
     }
-    // Sorting the files list again belongs to the files list's sort orders.
-    void ResortPlayOrder() override {}
+    // A pass of the show wrapped: the list is sorted again by the sort order now in force (a
+    // random order is shuffled anew), which rebuilds the play order.
+    void ResortPlayOrder() override { f_.ResortFilesList(ProgramOptions().SortOrder); }
     void ShowSlide(int index) override {
         TStrings& names = f_.LBFileNames->Items();
         int entry = index;

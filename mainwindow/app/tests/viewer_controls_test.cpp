@@ -184,5 +184,17 @@ TEST_F(ViewerControls, CopyAndMoveAskInTheLastTargetElseInTheShownPhotosFolder) 
     EXPECT_EQ(starts[2], target);
 }
 
+TEST_F(ViewerControls, AShowThatWrapsSortsTheListAgainByTheOrderInForce) {
+    ASSERT_EQ(form->LBFileNames->Items()[0], "p0.png");
+    // The order changed while the list kept its old one (as a changed option does mid-show).
+    mainwindow::ProgramOptions().SortOrder = 4;  // "Filename Descending"
+    form->Viewer.CurrentIndex = 2;               // the last photo: the next step wraps
+    form->ForwardPhotos(1);
+    DeliverPostedMessages(form);
+    EXPECT_EQ(form->LBFileNames->Items()[0], "p2.png");
+    EXPECT_EQ(form->LBFileNames->Items()[2], "p0.png");
+    EXPECT_EQ(form->Viewer.CurrentFile, dir / "p2.png");
+}
+
 }  // namespace
 }  // namespace app
