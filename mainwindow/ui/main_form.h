@@ -425,6 +425,8 @@ public:
     void PlayVoiceMemo(const std::string& file, bool musicIfNone);
     void PlayVoiceMemoOrMusic(const std::string& file);
     void PlayProgramSound(const std::string& name);
+    // The program sound that played last ("" before any), for the sound settings to be checked.
+    std::string LastProgramSound;
     void PlayProgramSoundNow(const std::string& name, bool force);
     void PlayMenuSound(TMenuItem* item);
     void PlayStateSound(int state);

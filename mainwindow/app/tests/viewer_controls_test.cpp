@@ -196,5 +196,19 @@ TEST_F(ViewerControls, AShowThatWrapsSortsTheListAgainByTheOrderInForce) {
     EXPECT_EQ(form->Viewer.CurrentFile, dir / "p2.png");
 }
 
+TEST_F(ViewerControls, AShownPictureClicksWithSoundsOnAndStaysSilentWithThemOff) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "sounds on" : "sounds off");
+        mainwindow::ProgramOptions().SetProgramSounds(on);
+        form->LastProgramSound.clear();
+        form->ShowFile(dir / "p1.png", 1);
+        DeliverPostedMessages(form);
+        ASSERT_EQ(form->Viewer.CurrentFile, dir / "p1.png");
+        EXPECT_EQ(form->LastProgramSound, on ? "CameraClick" : "");
+        form->ShowFile(dir / "p0.png", 1);
+        DeliverPostedMessages(form);
+    }
+}
+
 }  // namespace
 }  // namespace app
