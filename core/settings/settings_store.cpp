@@ -244,6 +244,17 @@ void NoviceTipsFromText(const std::string& text, std::array<bool, kNoviceHintCou
     }
 }
 
+bool HasSavedWindowSize(const std::string& folder) {
+    try {
+        const std::string path = FileIn(folder, kSettingsFileName);
+        if (!CanRead(path)) return false;
+        const TIniFile ini(path);
+        return ini.ValueExists("General", "WindowWidth") && ini.ValueExists("General", "WindowHeight");
+    } catch (...) {
+        return false;
+    }
+}
+
 bool LoadGeneralSettings(const std::string& folder, TGeneralSettings& settings) {
     const TGeneralSettings defaults = DefaultGeneralSettings();
     try {

@@ -82,6 +82,9 @@ TGeneralSettings DefaultGeneralSettings();
 // ShowVCRButtons 1 loads as 0, ShowToolTips and ShowFileProperties load true and ShowAllTipsOFF
 // false. False (with every field at its default) when the file exists but cannot be read.
 bool LoadGeneralSettings(const std::string& folder, TGeneralSettings& settings);
+// True when the settings file in `folder` holds a window size ("WindowWidth" and "WindowHeight"),
+// that is when a run has ended there before.
+bool HasSavedWindowSize(const std::string& folder);
 // Calls ReportShownNoviceHintsHook first (which may set flags in `settings`, the main window's
 // own record), then writes every key. True when all keys were written.
 bool SaveGeneralSettings(const std::string& folder, const TGeneralSettings& settings);

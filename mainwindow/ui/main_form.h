@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,9 @@ class TFZarnell1 : public core::TSnapForm, public OptionsSink, public TVcrBarHos
 public:
     TFZarnell1(TComponent* AOwner, MainFormStart start);
     ~TFZarnell1() override;
+    // While the window is full screen the window system keeps its geometry: a new size or place
+    // would end the full-screen state.
+    void SetBounds(int left, int top, int width, int height) override;
 
     // ---- Components (main_form_components.cpp) ----
     TMainMenu* MainMenu1 = nullptr;
@@ -349,6 +353,8 @@ public:
     // Fitting and drawing (main_form_view.cpp).
     void BuildViewParts();
     void PrepareFittedPicture(TImage* image, bool keepRunning);
+    // The zoom label under the track bar: the shown scale in zoom mode and in fit mode.
+    void UpdateMagnifyLabel();
     bool CenterZoomImage();
     // True when the running transition must stop (a request is queued or StopRequested).
     bool WaitTransitionStep(int milliseconds);
@@ -402,6 +408,8 @@ public:
     void RecordVoiceMemo1Click();
     void FullScreenShow(bool start);
     bool IsFullScreen() const;
+    // The window is in the window system's full-screen state (the full-screen show).
+    bool IsFullScreenWindow() const;
     void SBZarnellClick();
     void MStartFullScreenZarnellClick();
     void StopButtonBar() override;
@@ -417,6 +425,8 @@ public:
     void PlayVoiceMemo(const std::string& file, bool musicIfNone);
     void PlayVoiceMemoOrMusic(const std::string& file);
     void PlayProgramSound(const std::string& name);
+    // The program sound that played last ("" before any), for the sound settings to be checked.
+    std::string LastProgramSound;
     void PlayProgramSoundNow(const std::string& name, bool force);
     void PlayMenuSound(TMenuItem* item);
     void PlayStateSound(int state);
@@ -597,6 +607,8 @@ public:
     bool RunHintCallback(const std::string& name);
     // The tool bar from the button-bar model (LayoutButtonBar applied).
     void RebuildToolBar();
+    // The bar panel takes the height of the tool bar's rows.
+    void FitButtonBarRows(int rows);
     void ArrangeToolBarRows(bool twoRows);
     core::ButtonBar ButtonBarModel;
     TToolBar* ToolBar1 = nullptr;
@@ -620,6 +632,8 @@ public:
     void ReapplyThumbnailShape();
     void ToggleThumbnailsAtTop();
     void ManyRowsClick();
+    // Gives the folder tree `wanted` pixels, and never less than a third of the side panel.
+    void KeepFolderTreeHeight(int wanted);
     void ViewAllSidePanels(bool shown);
     void NSizeableClick();
     void N5ActualScreenSize1Click();
@@ -1286,6 +1300,13 @@ private:
     std::unique_ptr<SlideClockHost> clockHost_;
     unsigned screenSaverCookie_ = 0;
     bool autoHideMenuBefore_ = false;
+    // The window's state before the full-screen show, given back when the show ends.
+    struct WindowBefore {
+        bool maximised = false;
+        LayoutRect geometry;  // the client area on the screen (a maximised window's normal one)
+    };
+    std::optional<WindowBefore> windowBeforeFullScreen_;
+    void RestoreWindowBeforeFullScreen();
     bool musicIsTagged_ = false;
     // The show road (main_form_show.cpp): the queue and its host.
     std::shared_ptr<ShowRoad> showRoad_;

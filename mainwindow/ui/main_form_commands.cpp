@@ -301,7 +301,15 @@ void TFZarnell1::RebuildToolBar() {
     for (auto [button, popup] :
          {std::pair{"TBScanner", "PopupMenuScanner"}, std::pair{"TBDataBase", "PopupMenuDataBase"}})
         if (TToolButton* b = ToolButton(button)) b->SetPopupMenu(Popup(popup));
-    const int rows = ToolBar1->Arrange();
+    // A new number of rows after a resize reaches the bar panel once that layout pass is over.
+    ToolBar1->OnRowsChanged = [this](int rows) {
+        QMetaObject::invokeMethod(
+            this, [this, rows] { FitButtonBarRows(rows); }, Qt::QueuedConnection);
+    };
+    FitButtonBarRows(ToolBar1->Arrange());
+}
+
+void TFZarnell1::FitButtonBarRows(int rows) {
     const int height = std::max(ButtonBarModel.scrollerHeight, rows * ButtonBarModel.buttonHeight + 4);
     // A collapsed bar keeps its expanded height for later.
     if (ButtonBarCollapsed())

@@ -2,6 +2,8 @@
 // itself: browsing for a folder, program options, exit, the panel toggles, the thumbnail sizes
 // and shapes, many rows, the window sizes, the zoom track bar and the view toggle, double
 // clicks on the picture, and the Quick Tools and folder-preview messages.
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -128,9 +130,15 @@ void TFZarnell1::ManyRowsClick() {
     const ManyRowsResult r =
         ToggleManyRows(PThumbNails->Top() + PThumbNails->Height(), OneRowHeight, ClientHeight());
     PThumbNails->SetHeight(r.stripHeight);
-    if (!r.manyRows) PFolders->SetHeight(TVFolders->Top() + 75);
+    if (!r.manyRows) KeepFolderTreeHeight(TVFolders->Top() + 75);
     ShowThumbnails(true);
     RefitImage();
+}
+
+void TFZarnell1::KeepFolderTreeHeight(int wanted) {
+    // The tree stays usable: at least a third of the side panel, whatever the strip above took.
+    const int third = PLists->Height() / 3;
+    PFolders->SetHeight(std::max(wanted, third));
 }
 
 void TFZarnell1::ViewAllSidePanels(bool shown) {

@@ -251,10 +251,14 @@ bool TFZarnell1::CopyMoveTaggedFiles(int mode, const std::string& caption, CopyM
     // 3. The destination.
     std::string dest = args.destFolder;
     if (dest.empty()) {
+        // The picker starts in this run's last target, else in the shown photo's folder.
+        std::string start = LastDestinationFolder;
+        if (start.empty() && !Viewer.CurrentFile.empty()) start = ExtractFilePath(Viewer.CurrentFile);
+        if (start.empty()) start = Startup.CurrentFolder;
         if (AskDestinationFolder) {
-            dest = AskDestinationFolder(LastDestinationFolder, args.verb);
+            dest = AskDestinationFolder(start, args.verb);
         } else {
-            dest = LastDestinationFolder;
+            dest = start;
             if (!core::SelectDirectoryClassic(dest)) dest.clear();
         }
         if (dest.empty()) {

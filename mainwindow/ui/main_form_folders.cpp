@@ -170,6 +170,8 @@ void TFZarnell1::LoadFolder(int treeArg, bool keepOrder, core::TPopupDataInfo& c
         SortFilesList(context, true, ProgramOptions().SortOrder);
     }
     UpdateFilesCount();
+    // The count is the new folder's own ticks, not the last folder's.
+    UpdateCheckedCount();
     EnablePlayControls(context.NamesRef && context.NamesRef->Count() > 0);
     PostMessage(this, msg::RefreshContactSheet);
     // The files list's horizontal extent follows its widest line by itself.
@@ -231,7 +233,10 @@ void TFZarnell1::ShowFirstListedFile() {
     browser::TclvFileData* record = nullptr;
     int dataIndex = -1;
     std::string name;
-    if (CoolListView1->GetItemFileData(0, record, dataIndex, name)) ShowLoadedFile(name);
+    if (CoolListView1->GetItemFileData(0, record, dataIndex, name))
+        ShowLoadedFile(name);
+    else if (LBFileNames->Items().Count() == 0)
+        ShowFile("", 2);  // an empty folder shows the no-files picture, not the last folder's photo
 }
 
 void TFZarnell1::ShowFileInFolder(const std::string& path) {

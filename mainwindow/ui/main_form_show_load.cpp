@@ -325,8 +325,18 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
     FitCommentPanel();
     TScreen::Instance().SetCursor(savedCursor);
 
-    // 10. The voice memo, or the folder music.
-    if (!resolved.empty() && !core::IsMovieFile(resolved)) PlayVoiceMemoOrMusic(resolved);
+    // 10. The shutter click for a picture (heard to its end before a voice memo), then the
+    //     voice memo, or the folder music.
+    if (!resolved.empty() && !core::IsMovieFile(resolved)) {
+        std::string memo;
+        if (exists) {
+            if (FindVoiceMemo(resolved, memo))
+                PlayProgramSoundNow("CameraClick", false);
+            else
+                PlayProgramSound("CameraClick");
+        }
+        PlayVoiceMemoOrMusic(resolved);
+    }
 
     // 11. Done; RAW and PCD pictures explain their loading qualities once.
     Loading = false;

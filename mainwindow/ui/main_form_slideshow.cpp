@@ -10,8 +10,8 @@
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
 #include "core/ui/sound_helpers.h"
-#include "mainwindow/previews_ui/gif_player.h"
 #include "mainwindow/model/main_messages.h"
+#include "mainwindow/previews_ui/gif_player.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -67,8 +67,9 @@ public:
         else
             f_.PauseShow();
     }
-    // Sorting the files list again belongs to the files list's sort orders.
-    void ResortPlayOrder() override {}
+    // A pass of the show wrapped: the list is sorted again by the sort order now in force (a
+    // random order is shuffled anew), which rebuilds the play order.
+    void ResortPlayOrder() override { f_.ResortFilesList(ProgramOptions().SortOrder); }
     void ShowSlide(int index) override {
         TStrings& names = f_.LBFileNames->Items();
         int entry = index;
@@ -250,6 +251,31 @@ void TFZarnell1::Pause1Click() {
         PauseShow();
 }
 
+void TFZarnell1::SetBounds(int left, int top, int width, int height) {
+    if (isFullScreen()) return;
+    core::TSnapForm::SetBounds(left, top, width, height);
+}
+
+bool TFZarnell1::IsFullScreenWindow() const {
+    return isFullScreen();
+}
+
+void TFZarnell1::RestoreWindowBeforeFullScreen() {
+    if (!windowBeforeFullScreen_) {
+        const WindowRequest r = WindowRequestForStyle(Settings.WindowStyle == 0 ? 1 : Settings.WindowStyle,
+                                                      Settings.WindowWidth, Settings.WindowHeight);
+        SetWindowLayout(r.width, r.height, false);
+        return;
+    }
+    // The window comes back as it was: maximised, or at its own size and place.
+    const WindowBefore before = *windowBeforeFullScreen_;
+    windowBeforeFullScreen_.reset();
+    const LayoutRect& g = before.geometry;
+    SetWindowLayout(g.width, g.height, false);
+    setGeometry(g.left, g.top, g.width, g.height);
+    if (before.maximised) SetWindowState(wsMaximized);
+}
+
 bool TFZarnell1::IsFullScreen() const {
     return !FilesListShown && !ThumbnailsShown;
 }
@@ -258,6 +284,12 @@ void TFZarnell1::FullScreenShow(bool start) {
     if (start) {
         // The show runs with the menu's auto-hide on (Tag 0) and without side panels.
         autoHideMenuBefore_ = MenuRules.autoHideOn;
+        if (!IsFullScreenWindow()) {
+            const bool maximised = WindowState() == wsMaximized;
+            const QRect g = maximised ? normalGeometry() : geometry();
+            windowBeforeFullScreen_ = {.maximised = maximised,
+                                       .geometry = {g.x(), g.y(), g.width(), g.height()}};
+        }
         if (!MenuRules.autoHideOn) MEnableDisableAutoHideMenuClick();
         Timer3->SetEnabled(false);
         SetWindowLayout(-1, -1, true);
@@ -274,11 +306,11 @@ void TFZarnell1::FullScreenShow(bool start) {
     } else {
         if (!autoHideMenuBefore_ && MenuRules.autoHideOn) MEnableDisableAutoHideMenuClick();
         ShowMouseCursor();
-        const WindowRequest r = WindowRequestForStyle(Settings.WindowStyle == 0 ? 1 : Settings.WindowStyle,
-                                                      Settings.WindowWidth, Settings.WindowHeight);
-        SetWindowLayout(r.width, r.height, false);
+        RestoreWindowBeforeFullScreen();
         MSizableMovable->SetChecked(true);
         ViewALLSidePanels1Click();
+        // The comment panel follows the shown photo's comment again, as after each load.
+        if (ProgramOptions().AutoSizeComments) FitCommentPanel();
         MStartFullScreenZarnell->SetCaption(kStartFullScreen);
         RefitImage();
         if (FZarnell2 && FZarnell2->Visible()) PlaceButtonBar(BarHorizontal, BarVertical);

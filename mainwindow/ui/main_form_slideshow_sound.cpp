@@ -178,6 +178,7 @@ void TFZarnell1::PlayProgramSound(const std::string& name) {
     if (Startup.StartupInProgress || !ProgramOptions().ProgramSounds) return;
     if (IsMusicWanted() && !Viewer.ShowStopped) return;
     core::PlayResourceSound(name);
+    LastProgramSound = name;
     musicIsTagged_ = false;
 }
 
@@ -185,6 +186,7 @@ void TFZarnell1::PlayProgramSoundNow(const std::string& name, bool force) {
     if (!(ProgramOptions().ProgramSounds || force)) return;
     if (IsMusicWanted() && !Viewer.ShowStopped) return;
     core::PlayResourceSound(name);
+    LastProgramSound = name;
     musicIsTagged_ = false;
     // The call returns once the sound has played to its end.
     const std::string path = core::FindProgramSound(name);

@@ -98,6 +98,13 @@ void TFZarnell1::FormCreate() {
     const std::string folder = start_.settingsFolder.empty() ? os::SettingsFolder() : start_.settingsFolder;
     // A settings file that cannot be read leaves every default in place.
     core::LoadGeneralSettings(folder, Settings);
+    // A first start (no size saved yet) opens on the whole work area, so that the button bar
+    // shows all of its buttons; later runs take the size the user left.
+    if (Settings.WindowStyle == 2 && !core::HasSavedWindowSize(folder)) {
+        const TRect work = TScreen::Instance().WorkAreaRect();
+        Settings.WindowWidth = work.Width();
+        Settings.WindowHeight = work.Height();
+    }
     previousIdle_ = Application->OnIdle;
     Application->OnIdle = [this](TObject* sender, bool& done) { AppIdle(sender, done); };
     Application->SetHintHidePause(6000);
@@ -222,6 +229,7 @@ void TFZarnell1::WMDeferredStartup() {
             MSizableMovable->SetChecked(true);
         }
     }
+    KeepFolderTreeHeight(PFolders->Height());
     const bool hasFiles = LBFileNames->Items().Count() > 0;
     Startup.AutoSlideShow = StartsCdSlideShow({.fromRemovableMedia = start_.fromRemovableMedia,
                                                .autoPlay = start_.autorunAutoPlay,
@@ -289,10 +297,18 @@ void TFZarnell1::RawSettingsRequest(const std::string&, const std::string& make,
 
 void TFZarnell1::SetWindowLayout(int width, int height, bool fullScreen) {
     if (WindowState() == wsMaximized) SetWindowState(wsNormal);
+    if (!fullScreen && isFullScreen()) setWindowState(windowState() & ~Qt::WindowFullScreen);
     const WindowLayoutPlan plan =
         PlanWindowLayout(width, height, fullScreen, WorkArea(), LayoutRect{Left(), Top(), Width(), Height()});
     SetBorderStyle(plan.borderless ? bsNone : bsSizeable);
     SetBounds(plan.bounds.left, plan.bounds.top, plan.bounds.width, plan.bounds.height);
+    // Full screen is the window system's own full-screen state: the whole screen of the window's
+    // monitor, over any panel or task bar. The borderless window's fixed size would hold it back.
+    if (fullScreen) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
     Startup.SizeClass = plan.sizeClass;
     GuardFilesListWidth(plan.bounds.width);
 }

@@ -141,6 +141,22 @@ void TFZarnell1::PrepareFittedPicture(TImage* image, bool keepRunning) {
     }
     if (WorkBitmap->Width() != Image1->Width() || WorkBitmap->Height() != Image1->Height())
         WorkBitmap->SetSize(std::max(Image1->Width(), 1), std::max(Image1->Height(), 1));
+    UpdateMagnifyLabel();
+}
+
+void TFZarnell1::UpdateMagnifyLabel() {
+    if (!LMagnify) return;
+    // Zoom mode shows the zoom view's scale; fit mode the scale of the fitted copy.
+    double scale = 1.0;
+    if (ProgramOptions().ZoomMode) {
+        scale = ZoomImage1->GetScale();
+    } else {
+        const int loaded = ImageSourceLoaded->Picture().Width();
+        const int fitted = ImageDest->Picture().Bitmap().Width();
+        if (loaded > 0 && fitted > 0) scale = static_cast<double>(fitted) / loaded;
+    }
+    std::array<char, 16> buffer{};
+    LMagnify->SetCaption(std::string(MagnifyText(scale, buffer)));
 }
 
 bool TFZarnell1::CenterZoomImage() {

@@ -3,8 +3,10 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/vcl/forms/imglist.h"
 #include "platform/vcl/forms/menus.h"
@@ -161,24 +163,83 @@ void TToolBar::ClearButtons() {
     }
 }
 
+int TToolButton::SlimWidth() const {
+    const int needed = NeededWidth();
+    if (style_ == tbsDivider) return needed / 2;
+    const QToolButton* b = QtButton();
+    int content = 0;
+    if (b->toolButtonStyle() != Qt::ToolButtonTextOnly) content = b->iconSize().width();
+    if (b->toolButtonStyle() != Qt::ToolButtonIconOnly)
+        content = std::max(content, b->fontMetrics().horizontalAdvance(b->text()));
+    content += 2;
+    // A menu's arrow needs its own room: beside the button, or in its corner next to the caption.
+    if (b->menu()) {
+        const int arrow = b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b);
+        content += b->popupMode() == QToolButton::MenuButtonPopup ? arrow : arrow / 2 + 2;
+    }
+    return std::clamp(content, std::min(23, needed), needed);
+}
+
 int TToolBar::Arrange() {
-    int x = 0, y = 0, rows = 0;
+    arrangedWidth_ = Width();
+    // The rows first, each with its buttons' widths.
+    std::vector<std::vector<TToolButton*>> rowButtons;
     bool rowOpen = false;
     for (auto* b : buttons_) {
         if (!b->Visible()) continue;
         if (!rowOpen) {
-            ++rows;
+            rowButtons.emplace_back();
             rowOpen = true;
         }
-        const int w = b->NeededWidth();
-        b->SetBounds(x, y, w, buttonHeight_);
-        x += w;
-        if (b->Wrap()) {
-            x = 0;
-            y += buttonHeight_;
-            rowOpen = false;
-        }
+        rowButtons.back().push_back(b);
+        if (b->Wrap()) rowOpen = false;
     }
+    // A row that does not fit even without padding flows on to a further row.
+    if (arrangedWidth_ > 0) {
+        std::vector<std::vector<TToolButton*>> flowed;
+        for (const auto& row : rowButtons) {
+            flowed.emplace_back();
+            int x = 0;
+            for (auto* b : row) {
+                const int w = b->SlimWidth();
+                if (x + w > arrangedWidth_ && !flowed.back().empty()) {
+                    flowed.emplace_back();
+                    x = 0;
+                }
+                flowed.back().push_back(b);
+                x += w;
+            }
+        }
+        rowButtons = std::move(flowed);
+    }
+    int y = 0;
+    for (const auto& row : rowButtons) {
+        int needed = 0, slack = 0;
+        for (auto* b : row) {
+            needed += b->NeededWidth();
+            slack += b->NeededWidth() - b->SlimWidth();
+        }
+        // The part of the padding the row gives up so that it fits the bar (all of it at most).
+        const int over = arrangedWidth_ > 0 ? std::max(0, needed - arrangedWidth_) : 0;
+        const double share = slack > 0 ? std::min(1.0, static_cast<double>(over) / slack) : 0.0;
+        int x = 0;
+        for (auto* b : row) {
+            const int give = static_cast<int>(std::ceil((b->NeededWidth() - b->SlimWidth()) * share));
+            const int w = b->NeededWidth() - give;
+            b->SetBounds(x, y, w, buttonHeight_);
+            x += w;
+        }
+        y += buttonHeight_;
+    }
+    const int rows = static_cast<int>(rowButtons.size());
     SetHeight(std::max(1, rows) * buttonHeight_);
     return rows;
+}
+
+void TToolBar::SizeChanged() {
+    TWinControl::SizeChanged();
+    if (arrangedWidth_ < 0 || Width() == arrangedWidth_) return;
+    const int before = Height();
+    const int rows = Arrange();
+    if (Height() != before && OnRowsChanged) OnRowsChanged(rows);
 }

@@ -5,6 +5,7 @@
 // their pictures: Images for the normal look, HotImages under the mouse.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/vcl/forms/buttons.h"
@@ -35,6 +36,8 @@ public:
     void SetShowCaption(bool v);
     // The width the button needs for its caption and picture (or the divider's own width).
     int NeededWidth() const;
+    // The least width that still shows the whole picture and caption (no padding around them).
+    int SlimWidth() const;
     // True when the button shows a picture of the bar's lists.
     bool HasPicture() const;
 
@@ -79,8 +82,15 @@ public:
     // Frees every button.
     void ClearButtons();
     // Lays the visible buttons out in rows (a row ends after a wrapping button) and sets the
-    // bar's height to its rows; returns the number of rows.
+    // bar's height to its rows; returns the number of rows. A row wider than the bar gives up
+    // the buttons' padding first (never their pictures or captions) and flows on to a further row
+    // when that is not enough; a new width arranges again.
     int Arrange();
+    // After a new width gave the bar another number of rows (its own height changed with them).
+    std::function<void(int rows)> OnRowsChanged;
+
+protected:
+    void SizeChanged() override;
 
 private:
     friend class TToolButton;
@@ -93,4 +103,5 @@ private:
     int hotImagesListener_ = 0;
     int buttonHeight_ = 22;
     bool showCaptions_ = true;
+    int arrangedWidth_ = -1;
 };

@@ -46,6 +46,44 @@ TEST(ToolBar, ArrangesVisibleButtonsInRowsAndDropDownsClick) {
     EXPECT_EQ(bar->Arrange(), 0);
 }
 
+TEST(ToolBar, ARowTooWideGivesUpPaddingThenFlowsOnAndComesBackWhenWider) {
+    TForm form(nullptr);
+    auto* bar = NewControl<TToolBar>(&form, &form, "ToolBar1", 0, 0, 2000, 22);
+    bar->SetButtonHeight(22);
+    std::vector<TToolButton*> buttons;
+    int needed = 0, slim = 0;
+    for (const char* caption :
+         {"Properties", "Scan Image", "Database", "Play Lists", "Sharpness", "Duplicates"}) {
+        auto* b = new TToolButton(&form);
+        b->SetCaption(caption);
+        bar->AddButton(b);
+        buttons.push_back(b);
+        needed += b->NeededWidth();
+        slim += b->SlimWidth();
+    }
+    ASSERT_LT(slim, needed);
+    EXPECT_EQ(bar->Arrange(), 1);
+    EXPECT_EQ(buttons.back()->Left() + buttons.back()->Width(), needed);
+    // Narrower than the padded row, wider than the slim one: one row inside the bar.
+    bar->SetWidth((needed + slim) / 2);
+    EXPECT_EQ(bar->Arrange(), 1);
+    EXPECT_LE(buttons.back()->Left() + buttons.back()->Width(), bar->Width());
+    for (auto* b : buttons) {
+        const QToolButton* q = b->QtButton();
+        EXPECT_GE(b->Width(), q->fontMetrics().horizontalAdvance(q->text())) << b->Caption();
+    }
+    // Narrower than the slim row: the buttons flow on, each row inside the bar.
+    int rowsChanged = 0;
+    bar->OnRowsChanged = [&](int) { ++rowsChanged; };
+    bar->SetWidth(slim / 2);
+    EXPECT_GE(bar->Height(), 44);
+    EXPECT_EQ(rowsChanged, 1);
+    for (auto* b : buttons) EXPECT_LE(b->Left() + b->Width(), bar->Width()) << b->Caption();
+    bar->SetWidth(needed + 10);
+    EXPECT_EQ(bar->Height(), 22);
+    EXPECT_EQ(rowsChanged, 2);
+}
+
 namespace {
 
 QImage Solid(int size, QRgb colour) {
