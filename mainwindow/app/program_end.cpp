@@ -36,6 +36,10 @@ extern "C" void OnTerminationSignal(int) {
 // Modal windows left open are closed one round at a time before the main window's close runs;
 // a window that refuses to go does not hold the end up for longer than this many rounds.
 constexpr int kModalRounds = 20;
+// A close the window refuses while it is busy (its deferred start-up, a show) is asked again
+// this often, this many times; the last time it closes even while busy.
+constexpr int kBusyRetryMs = 100;
+constexpr int kBusyTries = 30;
 
 }  // namespace
 
@@ -48,14 +52,19 @@ struct ProgramEnd::Impl {
     std::unique_ptr<QObject> context;  // owns the connections to the application's signals
     int signalsSeen = 0;
 
-    void CloseNow(int round) {
+    void CloseNow(int round, int tries = 0) {
         if (actions.closed && actions.closed()) return;
         if (QWidget* modal = QApplication::activeModalWidget(); modal && round < kModalRounds) {
             modal->close();
-            QTimer::singleShot(0, context.get(), [this, round] { CloseNow(round + 1); });
+            QTimer::singleShot(0, context.get(), [this, round, tries] { CloseNow(round + 1, tries); });
             return;
         }
-        if (actions.closeWithoutQuestions) actions.closeWithoutQuestions(false);
+        const bool last = tries >= kBusyTries;
+        if (actions.closeWithoutQuestions) actions.closeWithoutQuestions(last);
+        // The window was busy (a question closed above may have been asked by its start-up,
+        // which then goes on): ask again, closing what it opened meanwhile.
+        if (!last && actions.closed && !actions.closed())
+            QTimer::singleShot(kBusyRetryMs, context.get(), [this, tries] { CloseNow(0, tries + 1); });
     }
 };
 

@@ -67,6 +67,28 @@ TEST(ProgramEnd, AQuestionLeftOpenIsClosedFirst) {
     EXPECT_FALSE(question.isVisible());
 }
 
+TEST(ProgramEnd, ACloseRefusedWhileBusyIsAskedAgainAndAtLastClosesEvenWhileBusy) {
+    for (const int refusals : {2, 1000}) {
+        SCOPED_TRACE(refusals);
+        Calls calls;
+        ProgramEndActions actions = ActionsFor(calls);
+        actions.closeWithoutQuestions = [&calls, refusals](bool evenWhileBusy) {
+            ++calls.closes;
+            calls.lastEvenWhileBusy = evenWhileBusy;
+            calls.closed = evenWhileBusy || calls.closes > refusals;  // busy: the close is refused
+        };
+        ProgramEnd end(std::move(actions));
+        end.TerminationRequested();
+        ASSERT_TRUE(ProcessUntil([&] { return calls.closed; }));
+        if (refusals == 2) {
+            EXPECT_EQ(calls.closes, 3);
+            EXPECT_FALSE(calls.lastEvenWhileBusy);
+        } else {
+            EXPECT_TRUE(calls.lastEvenWhileBusy);  // a window busy for good still ends
+        }
+    }
+}
+
 TEST(ProgramEnd, TheSessionsCommitWritesBackAndTheEndOfTheLoopCloses) {
     Calls calls;
     ProgramEnd end(ActionsFor(calls));
