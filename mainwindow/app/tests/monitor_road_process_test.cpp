@@ -245,10 +245,30 @@ TEST_F(MonitorRoad, EveryRecordFollowsItsPhotoAndNoneLandsOnAnotherPhoto) {
 }
 
 // A burst of renames: every one is taken in order, and an end asked for during a burst comes soon.
-class MonitorBurst : public MonitorRoad {};
+class MonitorBurst : public MonitorRoad {
+protected:
+    static constexpr int kCount = 1000;
+    // Starts the monitor and waits until it watches the burst folder, whose first photo is
+    // <prefix>0.jpg.
+    void StartMonitor(QProcess& monitor, const std::string& prefix) {
+        monitor.setProcessEnvironment(MonitorEnvironment());
+        monitor.start(QString::fromUtf8(ZARNELL_PROGRAM), {"/MONITORMANUALLOAD"});
+        ASSERT_TRUE(WaitWatched(home + "Burst/" + prefix + "0.jpg", home + "Burst/x.jpg"))
+            << monitor.readAllStandardError().toStdString();
+    }
+    // Renames Burst/<from><n>.jpg to Burst/<to><n>.jpg for every n, in order; with a monitor given,
+    // sends it SIGTERM halfway.
+    void RenameBurst(const std::string& from, const std::string& to, QProcess* endHalfway = nullptr) {
+        for (int i = 0; i < kCount; ++i) {
+            const std::string n = std::to_string(i) + ".jpg";
+            ASSERT_EQ(std::rename((home + "Burst/" + from + n).c_str(), (home + "Burst/" + to + n).c_str()),
+                      0);
+            if (endHalfway && i == kCount / 2) ::kill(static_cast<pid_t>(endHalfway->processId()), SIGTERM);
+        }
+    }
+};
 
 TEST_F(MonitorBurst, AThousandRenamesAreAllTakenAndAnEndDuringABurstComesSoon) {
-    constexpr int kCount = 1000;
     fs::create_directories(home + "Burst");
     for (int i = 0; i < kCount; ++i) {
         const std::string path = home + "Burst/" + std::to_string(i) + ".jpg";
@@ -260,14 +280,8 @@ TEST_F(MonitorBurst, AThousandRenamesAreAllTakenAndAnEndDuringABurstComesSoon) {
     database::CloseSharedNotesDatabase();
 
     QProcess monitor;
-    monitor.setProcessEnvironment(MonitorEnvironment());
-    monitor.start(QString::fromUtf8(ZARNELL_PROGRAM), {"/MONITORMANUALLOAD"});
-    ASSERT_TRUE(WaitWatched(home + "Burst/0.jpg", home + "Burst/x.jpg"))
-        << monitor.readAllStandardError().toStdString();
-    for (int i = 0; i < kCount; ++i) {
-        const std::string from = home + "Burst/" + std::to_string(i) + ".jpg";
-        ASSERT_EQ(std::rename(from.c_str(), (home + "Burst/r" + std::to_string(i) + ".jpg").c_str()), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartMonitor(monitor, ""));
+    ASSERT_NO_FATAL_FAILURE(RenameBurst("", "r"));
     // Past the longest wait of a steady stream, a drive query makes the monitor write what waits.
     std::this_thread::sleep_for(std::chrono::seconds(6));
     ASSERT_TRUE(WaitApplied({})) << Journals() << monitor.readAllStandardError().toStdString();
@@ -280,14 +294,8 @@ TEST_F(MonitorBurst, AThousandRenamesAreAllTakenAndAnEndDuringABurstComesSoon) {
     database::CloseSharedNotesDatabase();
 
     // Another burst, ended by SIGTERM halfway: the monitor ends soon and no record is doubled.
-    monitor.start(QString::fromUtf8(ZARNELL_PROGRAM), {"/MONITORMANUALLOAD"});
-    ASSERT_TRUE(WaitWatched(home + "Burst/r0.jpg", home + "Burst/x.jpg"))
-        << monitor.readAllStandardError().toStdString();
-    for (int i = 0; i < kCount; ++i) {
-        const std::string from = home + "Burst/r" + std::to_string(i) + ".jpg";
-        ASSERT_EQ(std::rename(from.c_str(), (home + "Burst/s" + std::to_string(i) + ".jpg").c_str()), 0);
-        if (i == kCount / 2) ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartMonitor(monitor, "r"));
+    ASSERT_NO_FATAL_FAILURE(RenameBurst("r", "s", &monitor));
     ASSERT_TRUE(monitor.waitForFinished(10000));
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(monitor.exitCode(), 0) << monitor.readAllStandardError().toStdString();
@@ -311,7 +319,6 @@ std::vector<int> JournalledNumbers(const std::string& prefix) {
 
 // While a viewer runs, the journal keeps what the monitor writes: read back, it holds every rename.
 TEST_F(MonitorBurst, TheJournalHoldsEveryRenameInOrderAlsoWhenSIGTERMComesInABurst) {
-    constexpr int kCount = 1000;
     fs::create_directories(home + "Burst");
     for (int i = 0; i < kCount; ++i) Write(home + "Burst/" + std::to_string(i) + ".jpg", std::to_string(i));
     database::CloseSharedNotesDatabase();
@@ -319,14 +326,8 @@ TEST_F(MonitorBurst, TheJournalHoldsEveryRenameInOrderAlsoWhenSIGTERMComesInABur
     ASSERT_TRUE(viewer.TryLock());
 
     QProcess monitor;
-    monitor.setProcessEnvironment(MonitorEnvironment());
-    monitor.start(QString::fromUtf8(ZARNELL_PROGRAM), {"/MONITORMANUALLOAD"});
-    ASSERT_TRUE(WaitWatched(home + "Burst/0.jpg", home + "Burst/x.jpg"))
-        << monitor.readAllStandardError().toStdString();
-    for (int i = 0; i < kCount; ++i) {
-        const std::string from = home + "Burst/" + std::to_string(i) + ".jpg";
-        ASSERT_EQ(std::rename(from.c_str(), (home + "Burst/r" + std::to_string(i) + ".jpg").c_str()), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartMonitor(monitor, ""));
+    ASSERT_NO_FATAL_FAILURE(RenameBurst("", "r"));
     std::vector<int> all(kCount);
     for (int i = 0; i < kCount; ++i) all[i] = i;
     QElapsedTimer clock;
@@ -343,11 +344,7 @@ TEST_F(MonitorBurst, TheJournalHoldsEveryRenameInOrderAlsoWhenSIGTERMComesInABur
                             << ::testing::PrintToString(missing);
     }
 
-    for (int i = 0; i < kCount; ++i) {
-        const std::string from = home + "Burst/r" + std::to_string(i) + ".jpg";
-        ASSERT_EQ(std::rename(from.c_str(), (home + "Burst/s" + std::to_string(i) + ".jpg").c_str()), 0);
-        if (i == kCount / 2) ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
-    }
+    ASSERT_NO_FATAL_FAILURE(RenameBurst("r", "s", &monitor));
     ASSERT_TRUE(monitor.waitForFinished(10000));
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(monitor.exitCode(), 0) << monitor.readAllStandardError().toStdString();

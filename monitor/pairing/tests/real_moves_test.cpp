@@ -133,6 +133,19 @@ protected:
         return lines;
     }
 
+    // A folder on another file system than home, in other; false where /dev/shm is none.
+    bool MakeOther() {
+        const std::string shm = "/dev/shm";
+        if (!fs::is_directory(shm) || DeviceOf(shm) == DeviceOf(home)) return false;
+        char pattern[] = "/dev/shm/tolvaro-moves-XXXXXX";
+        if (!::mkdtemp(pattern)) {
+            ADD_FAILURE() << "no folder could be made in /dev/shm";
+            return false;
+        }
+        other = os::WithSlash(pattern);
+        return true;
+    }
+
     TempDir dir;
     std::string home, other;
     TStringList excluded, included;
@@ -205,13 +218,9 @@ TEST_F(RealMoves, ADeletedAndRecreatedPictureIsNoMove) {
 }
 
 TEST_F(RealMoves, APictureMovedBetweenFileSystemsIsPairedWhicheverEventComesFirst) {
-    const std::string shm = "/dev/shm";
-    if (!fs::is_directory(shm) || DeviceOf(shm) == DeviceOf(home))
+    if (!MakeOther())
         GTEST_SKIP()
             << "the temporary folder and /dev/shm are one file system here (or there is no /dev/shm)";
-    char pattern[] = "/dev/shm/tolvaro-moves-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    other = os::WithSlash(pattern);
     Write(home + "p/a.jpg");
     Write(other + "card/b.jpg");
     Watch({home, other});
@@ -229,13 +238,9 @@ TEST_F(RealMoves, APictureMovedBetweenFileSystemsIsPairedWhicheverEventComesFirs
 }
 
 TEST_F(RealMoves, AnotherPhotoOfTheSameNameOnAnotherFileSystemIsNoMove) {
-    const std::string shm = "/dev/shm";
-    if (!fs::is_directory(shm) || DeviceOf(shm) == DeviceOf(home))
+    if (!MakeOther())
         GTEST_SKIP()
             << "the temporary folder and /dev/shm are one file system here (or there is no /dev/shm)";
-    char pattern[] = "/dev/shm/tolvaro-moves-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    other = os::WithSlash(pattern);
     Write(home + "p/IMG_0001.JPG", "a deleted photo");
     Watch({home, other});
     fs::remove(home + "p/IMG_0001.JPG");
