@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/services/file_kinds.h"
-#include "formats/exif/exif_fitting.h"
+#include "formats/jpeg/exif_fitting.h"
 #include "formats/gif/gif_graphic.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/png/png_image_data.h"

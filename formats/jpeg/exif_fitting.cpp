@@ -1,17 +1,14 @@
 // exif_fitting.cpp — the EXIF block fitted to the picture saved with it.
-#include "formats/exif/exif_fitting.h"
-
-#include <jpeglib.h>
+#include "formats/jpeg/exif_fitting.h"
 
 #include <QImage>
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <optional>
 #include <vector>
 
 #include "formats/exif/exif_reader.h"
+#include "formats/jpeg/jpeg_image.h"
 #include "platform/vcl/graphics/bitmap.h"
 
 namespace formats {
@@ -29,7 +26,7 @@ constexpr std::uint16_t kTagThumbnailLength = 514;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 constexpr std::size_t kMaxEntries = 1000;
-constexpr int kThumbnailQuality = 80;
+constexpr std::uint8_t kThumbnailQuality = 80;
 
 // The block's bytes with the TIFF structure at kExifTiffOffset, read and written in its byte
 // order; every access is bounded by the block.
@@ -107,11 +104,6 @@ private:
     bool le_ = true;
 };
 
-struct JpegErrorExit {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
 // A baseline JPEG of the picture fitted into kExifThumbnailMaxSide; empty when it fails.
 std::vector<std::uint8_t> ThumbnailJpeg(const TBitmap& picture) {
     if (picture.Empty()) return {};
@@ -138,36 +130,13 @@ std::vector<std::uint8_t> ThumbnailJpeg(const TBitmap& picture) {
     image = image.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_RGB888);
     if (image.isNull()) return {};
-
-    jpeg_compress_struct c{};
-    JpegErrorExit err{};
-    c.err = jpeg_std_error(&err.base);
-    err.base.error_exit = [](j_common_ptr info) {
-        std::longjmp(reinterpret_cast<JpegErrorExit*>(info->err)->jump, 1);
-    };
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    std::vector<std::uint8_t> result;
-    if (setjmp(err.jump) == 0) {
-        jpeg_create_compress(&c);
-        jpeg_mem_dest(&c, &out, &size);
-        c.image_width = JDIMENSION(image.width());
-        c.image_height = JDIMENSION(image.height());
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, kThumbnailQuality, TRUE);
-        jpeg_start_compress(&c, TRUE);
-        while (c.next_scanline < c.image_height) {
-            JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(c.next_scanline)));
-            jpeg_write_scanlines(&c, &row, 1);
-        }
-        jpeg_finish_compress(&c);
-        result.assign(out, out + size);
+    TBitmap small;
+    small.fromQImage(image);
+    try {
+        return EncodeJpegBytes(small, kThumbnailQuality);
+    } catch (const std::exception&) {
+        return {};  // no thumbnail: the block drops its own
     }
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return result;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // back with our reader and with exiftool from a JPEG that carries the fitted block.
 #include <gtest/gtest.h>
 
-#include "formats/exif/exif_fitting.h"
+#include "formats/jpeg/exif_fitting.h"
 #include "formats/exif/exif_orientation.h"
 #include "formats/exif/exif_reader.h"
 #include "platform/vcl/graphics/bitmap.h"
