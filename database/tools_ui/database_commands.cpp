@@ -19,7 +19,7 @@
 #include "platform/os/trash.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
-#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/dialogs.h"
 
 namespace database {
 
@@ -44,24 +44,12 @@ std::string Decimals(double value) {
 }
 
 std::string AskExportFileName(TForm* owner, const std::string& initialFolder) {
-    std::string chosen;
-    RunModalWindow(
-        "SaveDialog",
-        [&] {
-            QFileDialog dialog(owner, "Export As...",
-                               QString::fromStdString(os::WithSlash(initialFolder) + kNotesExportDefaultName),
-                               "Export File <comma delimted> (*.csv)");
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix("csv");
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return int(mrCancel);
-            chosen = dialog.selectedFiles().front().toStdString();
-            return int(mrOk);
-        },
-        [&](const TModalAnswer& a) {
-            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
-            return a.ModalResult;
-        });
-    return chosen;
+    return RunFileDialog("SaveDialog", owner, "Export As...",
+                         os::WithSlash(initialFolder) + kNotesExportDefaultName,
+                         "Export File <comma delimted> (*.csv)", [](QFileDialog& dialog) {
+                             dialog.setAcceptMode(QFileDialog::AcceptSave);
+                             dialog.setDefaultSuffix("csv");
+                         });
 }
 
 // The set that drops out of the rotation goes to the trash; where the trash cannot take it, it is

@@ -16,7 +16,7 @@
 #include "platform/os/path_tools.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/forms.h"
-#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/stdctrls.h"
 
 namespace filetools {
@@ -79,23 +79,11 @@ void AcceptProgramDrops(TEdit* edit, std::function<void(const std::string&)> tak
 }
 
 std::string BrowseForProgram(const std::string& current) {
-    std::string chosen;
-    RunModalWindow(
-        "OpenDialog",
-        [&] {
-            QFileDialog dialog(nullptr, "Open", QString::fromStdString(os::ParentOf(current)),
-                               "Program Files(*.exe);;All files (*)");
-            dialog.setFileMode(QFileDialog::ExistingFile);
-            if (!current.empty()) dialog.selectFile(QString::fromStdString(current));
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return int(mrCancel);
-            chosen = dialog.selectedFiles().front().toStdString();
-            return int(mrOk);
-        },
-        [&](const TModalAnswer& a) {
-            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
-            return a.ModalResult;
-        });
-    return chosen;
+    return RunFileDialog("OpenDialog", nullptr, "Open", os::ParentOf(current),
+                         "Program Files(*.exe);;All files (*)", [&](QFileDialog& dialog) {
+                             dialog.setFileMode(QFileDialog::ExistingFile);
+                             if (!current.empty()) dialog.selectFile(QString::fromStdString(current));
+                         });
 }
 
 void ShowProgramIcon(TImage* image, const std::string& program) {

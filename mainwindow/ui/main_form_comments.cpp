@@ -34,6 +34,7 @@
 #include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/extctrls.h"
+#include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/modal_runner.h"
 
 namespace mainwindow {
@@ -46,24 +47,11 @@ constexpr int kExportProgressAbove = 25;  // files (export)
 
 std::string AskFileName(TForm* owner, const char* kind, const std::string& title, const std::string& folder,
                         const std::string& name, const std::string& filter, bool save) {
-    std::string chosen;
-    RunModalWindow(
-        kind,
-        [&] {
-            QFileDialog dialog(owner, QString::fromStdString(title), QString::fromStdString(folder + name),
-                               QString::fromStdString(filter));
-            dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-            if (save) dialog.setDefaultSuffix("csv");
-            if (!save) dialog.setFileMode(QFileDialog::ExistingFile);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return int(mrCancel);
-            chosen = dialog.selectedFiles().front().toStdString();
-            return int(mrOk);
-        },
-        [&](const TModalAnswer& a) {
-            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
-            return a.ModalResult;
-        });
-    return chosen;
+    return RunFileDialog(kind, owner, title, folder + name, filter, [save](QFileDialog& dialog) {
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (save) dialog.setDefaultSuffix("csv");
+        if (!save) dialog.setFileMode(QFileDialog::ExistingFile);
+    });
 }
 
 // "Import Fields Selection...": a column and a case rule for "Filename" and "Text Comments".

@@ -18,7 +18,7 @@
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/messages.h"
-#include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/spin_edit.h"
 #include "platform/vcl/forms/stdctrls.h"
 #include "publishing/burn/xp_burn.h"
@@ -295,25 +295,15 @@ void TFCDBurn::FillRecorderList() {
 
 bool TFCDBurn::ChooseImageFileDrive() {
     if (!burner_) return false;
-    std::string chosen;
-    const int r = RunModalWindow(
-        "DiscImageDialog",
-        [&] {
-            QFileDialog dialog(this, "Disc image file (ISO)", QDir::homePath(),
-                               "Disc images (*.iso);;All files (*)");
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix("iso");
-            // An existing image is not replaced: it takes the next session.
-            dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return int(mrCancel);
-            chosen = dialog.selectedFiles().front().toStdString();
-            return int(mrOk);
-        },
-        [&](const TModalAnswer& a) {
-            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
-            return a.ModalResult;
-        });
-    if (r != mrOk || chosen.empty()) return false;
+    const std::string chosen =
+        RunFileDialog("DiscImageDialog", this, "Disc image file (ISO)", QDir::homePath().toStdString(),
+                      "Disc images (*.iso);;All files (*)", [](QFileDialog& dialog) {
+                          dialog.setAcceptMode(QFileDialog::AcceptSave);
+                          dialog.setDefaultSuffix("iso");
+                          // An existing image is not replaced: it takes the next session.
+                          dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+                      });
+    if (chosen.empty()) return false;
     if (!burner_->AddImageFileRecorder(chosen)) {
         core::ShowMultiAsk("Disc image file...", "The disc image file cannot be used.", chosen, core::mtError,
                            1, "-&Ok");

@@ -8,6 +8,27 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/modal_runner.h"
 
+std::string RunFileDialog(const std::string& kind, QWidget* parent, const std::string& title,
+                          const std::string& start, const std::string& filter,
+                          const std::function<void(QFileDialog&)>& setup) {
+    std::string chosen;
+    RunModalWindow(
+        kind,
+        [&] {
+            QFileDialog dialog(parent, QString::fromStdString(title), QString::fromStdString(start),
+                               QString::fromStdString(filter));
+            if (setup) setup(dialog);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return int(mrCancel);
+            chosen = dialog.selectedFiles().front().toStdString();
+            return int(mrOk);
+        },
+        [&](const TModalAnswer& a) {
+            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
+            return a.ModalResult;
+        });
+    return chosen;
+}
+
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 std::string TOpenDialog::QtFilter(const std::string& filter) {

@@ -3,9 +3,21 @@
 // name or the value.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/vcl/forms/controls.h"
+
+class QFileDialog;
+class QWidget;
+
+// Runs a Qt file dialog through the modal runner as `kind`: the real one opens in `start` (a
+// folder, or a file to preselect) with Qt's `filter` ("Pictures (*.jpg);;All files (*)"), and
+// `setup` sets its modes before it is shown. A scripted answer's first text is the file. The
+// chosen file, or empty when the user cancelled.
+std::string RunFileDialog(const std::string& kind, QWidget* parent, const std::string& title,
+                          const std::string& start, const std::string& filter,
+                          const std::function<void(QFileDialog&)>& setup = {});
 
 class TOpenDialog : public TComponent {
 public:
