@@ -49,6 +49,11 @@ protected:
         src = dir.MakeDir("src");
         dst = dir.MakeDir("dst");
     }
+    // A table's case works in a fresh tree of its own: src/ and dst/ below `tree`.
+    void UseTree(TempDir& tree) {
+        src = tree.MakeDir("src");
+        dst = tree.MakeDir("dst");
+    }
     void TearDown() override {
         NotifyRenamedItemsHook = nullptr;
         MainWindowHooks = {};
@@ -109,8 +114,7 @@ TEST_F(FileOperations, CopyAndMoveCarryTheCompanions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tree;
-        src = tree.MakeDir("src");
-        dst = tree.MakeDir("dst");
+        UseTree(tree);
         changes.Clear();
         tree.Write("src/a.jpg", "photo");
         if (c.companions) {
@@ -183,8 +187,7 @@ TEST_F(FileOperations, KeepingTheTargetsCommentKeepsThePhotoWithItsOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tree;
-        src = tree.MakeDir("src");
-        dst = tree.MakeDir("dst");
+        UseTree(tree);
         changes.Clear();
         tree.Write("src/a.jpg", "photo");
         tree.Write("src/a.jpg.TXT", "my comment");
@@ -344,8 +347,7 @@ TEST_F(FileOperations, TransferListWithToAllAnswers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tree;
-        src = tree.MakeDir("src");
-        dst = tree.MakeDir("dst");
+        UseTree(tree);
         notified.clear();
         changes.Clear();
         TStringList files;
