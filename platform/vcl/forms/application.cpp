@@ -285,7 +285,10 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
     terminated_ = true;
-    QCoreApplication::quit();
+    // exit, not quit: Qt's quit first closes every top-level window and gives up when one refuses,
+    // and a form always refuses the window system's close (it runs its own Close instead). The
+    // end of the message loop is the main form's decision alone; the other forms go with it.
+    QCoreApplication::exit(0);
 }
 
 void TApplication::SetTitle(const std::string& title) {
