@@ -4,16 +4,26 @@
 // decode from memory: ours into its bitmap, libtiff every strip or tile through
 // TIFFReadEncodedStrip / TIFFReadEncodedTile into one buffer of the picture (from the heap, and
 // mapped afresh as a bitmap's pixels are).
+//
+// BM_FileDecodeRatio reads files from disk as a viewer does: strips of 112 rows as ImageMagick
+// writes them (LZW without predictor, PackBits), ours through LoadFromFile, libtiff through
+// TIFFOpen (which maps the file) and TIFFReadEncodedStrip. TIFF_BENCH_FILES, a list of files
+// parted by ':', takes other files instead (such as ImageMagick's own).
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/reference_program.h"
@@ -111,7 +121,7 @@ const FileKind kKinds[] = {
 constexpr int kKindCount = int(sizeof kKinds / sizeof kKinds[0]);
 
 // The picture as libtiff writes it: strips of its default size (about 8 KB) or 256 x 256 tiles.
-Bytes WriteWithLibtiff(const Bytes& px, const FileKind& k) {
+Bytes WriteWithLibtiff(const Bytes& px, const FileKind& k, std::uint32_t rowsPerStrip = 0) {
     MemoryFile f;
     TIFF* tif = OpenMemory(f, "w");
     if (!tif) return {};
@@ -139,7 +149,7 @@ Bytes WriteWithLibtiff(const Bytes& px, const FileKind& k) {
                 TIFFWriteTile(tif, tile.data(), std::uint32_t(tx), std::uint32_t(ty), 0, 0);
             }
     } else {
-        const std::uint32_t rows = TIFFDefaultStripSize(tif, 0);
+        const std::uint32_t rows = rowsPerStrip ? rowsPerStrip : TIFFDefaultStripSize(tif, 0);
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
         for (std::uint32_t y = 0, s = 0; y < std::uint32_t(kHeight); y += rows, ++s) {
             const std::uint32_t n = std::min<std::uint32_t>(rows, std::uint32_t(kHeight) - y);
@@ -265,6 +275,139 @@ void BM_DecodeRatio(benchmark::State& state) {
     state.counters["file_MB"] = double(file.size()) / 1e6;
 }
 
+// ---------------------------------------------------------------------------
+// Files on disk, strips of 112 rows as ImageMagick writes a 3000 x 2000 RGB picture.
+
+struct DiskFile {
+    std::string name;
+    std::string path;
+};
+
+std::vector<DiskFile> MakeDiskFiles() {
+    std::vector<DiskFile> files;
+    if (const char* list = std::getenv("TIFF_BENCH_FILES"); list && *list) {
+        std::string all = list;
+        for (std::size_t at = 0; at <= all.size();) {
+            std::size_t end = all.find(':', at);
+            if (end == std::string::npos) end = all.size();
+            if (end > at) {
+                const std::string path = all.substr(at, end - at);
+                files.push_back({path.substr(path.find_last_of('/') + 1), path});
+            }
+            at = end + 1;
+        }
+        return files;
+    }
+    const std::string folder = bench_support::MakeBenchFolder("tiff_bench");
+    const FileKind kinds[] = {
+        {"lzw_strips_112", COMPRESSION_LZW, 1, false},
+        {"packbits_strips_112", COMPRESSION_PACKBITS, 1, false},
+    };
+    for (const FileKind& k : kinds) {
+        const Bytes data = WriteWithLibtiff(Data().pixels, k, 112);
+        const std::string path = folder + k.name + ".tif";
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(data.data(), 1, data.size(), f);
+            std::fclose(f);
+            files.push_back({k.name, path});
+        }
+    }
+    return files;
+}
+
+struct DiskFiles {
+    std::vector<DiskFile> files = MakeDiskFiles();
+    ~DiskFiles() {
+        if (std::getenv("TIFF_BENCH_FILES")) return;
+        std::string folder;
+        for (const DiskFile& f : files) {
+            std::remove(f.path.c_str());
+            folder = f.path.substr(0, f.path.find_last_of('/'));
+        }
+        if (!folder.empty()) ::rmdir(folder.c_str());
+    }
+};
+
+DiskFiles& Disk() {
+    static DiskFiles files;
+    return files;
+}
+
+void DecodeFileWithOurs(const std::string& path) {
+    formats::TTIFFGraphic tiff;
+    tiff.LoadFromFile(path);
+    benchmark::DoNotOptimize(tiff.ScanLine(tiff.Height() / 2)[0]);
+}
+
+// libtiff as a program uses it on a file: TIFFOpen (which maps the file), every strip or tile
+// through TIFFReadEncodedStrip / TIFFReadEncodedTile into one heap buffer of the picture.
+std::size_t DecodeFileWithLibtiff(const std::string& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return 0;
+    const bool tiled = TIFFIsTiled(tif);
+    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+    const std::uint32_t n = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    auto out = std::make_unique<std::uint8_t[]>(std::size_t(size) * n);
+    std::size_t done = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint8_t* to = out.get() + std::size_t(size) * i;
+        const tmsize_t got =
+            tiled ? TIFFReadEncodedTile(tif, i, to, size) : TIFFReadEncodedStrip(tif, i, to, size);
+        if (got > 0) done += std::size_t(got);
+    }
+    done += out[done / 2];
+    TIFFClose(tif);
+    return done;
+}
+
+// Both readers on the same file in turn (which goes first alternates), medians of each reader's
+// wall and processor time and of the ratio ours / libtiff of each pair.
+void BM_FileDecodeRatio(benchmark::State& state) {
+    const auto& files = Disk().files;
+    if (std::size_t(state.range(0)) >= files.size()) {
+        state.SkipWithError("no such file");
+        return;
+    }
+    const DiskFile& file = files[std::size_t(state.range(0))];
+    std::vector<double> wall[2], cpu[2], ratios, cpuRatios;
+    const std::function<void()> runs[2] = {
+        [&] { DecodeFileWithOurs(file.path); },
+        [&] { benchmark::DoNotOptimize(DecodeFileWithLibtiff(file.path)); },
+    };
+    int first = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const int r = (first + k) % 2;
+            const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = bench_support::ThreadCpuSeconds();
+            runs[r]();
+            cpu[r].push_back(bench_support::ThreadCpuSeconds() - c0);
+            wall[r].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        first ^= 1;
+        ratios.push_back(wall[0].back() / wall[1].back());
+        cpuRatios.push_back(cpu[0].back() / cpu[1].back());
+    }
+    state.SetLabel(file.name);
+    state.counters["ours_ms"] = Median(wall[0]) * 1000;
+    state.counters["libtiff_ms"] = Median(wall[1]) * 1000;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ours_cpu_ms"] = Median(cpu[0]) * 1000;
+    state.counters["libtiff_cpu_ms"] = Median(cpu[1]) * 1000;
+    state.counters["cpu_ratio"] = Median(cpuRatios);
+}
+
+// Ours alone on a file, for profiling.
+void BM_FileDecodeOurs(benchmark::State& state) {
+    const auto& files = Disk().files;
+    if (std::size_t(state.range(0)) >= files.size()) {
+        state.SkipWithError("no such file");
+        return;
+    }
+    for (auto _ : state) DecodeFileWithOurs(files[std::size_t(state.range(0))].path);
+    state.SetLabel(files[std::size_t(state.range(0))].name);
+}
+
 // Ours alone, for profiling one kind.
 void BM_DecodeOurs(benchmark::State& state) {
     const Bytes& file = Data().File(int(state.range(0)));
@@ -287,6 +430,12 @@ BENCHMARK(BM_DecodeRatio)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(6)
     ->MinWarmUpTime(0.2);
+BENCHMARK(BM_FileDecodeRatio)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4)
+    ->MinWarmUpTime(0.2);
+BENCHMARK(BM_FileDecodeOurs)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_DecodeOurs)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_DecodeLibtiff)->DenseRange(0, kKindCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1);
 

@@ -29,6 +29,7 @@
 #include "platform/os/run_temp_folder.h"
 #include "platform/vcl/graphics/bitmap.h"
 #include "platform/vcl/graphics/graphic.h"
+#include "platform/vcl/graphics/metafile.h"
 
 namespace browser {
 
@@ -535,6 +536,17 @@ bool TCacheFile::Decode(Request& rq, TPicture& picture) {
                 formats::ExifGetDateTime(bytes, tiff, label, value);
                 rq.Summary.DateTime = Truncated(value, formats::kExifSummaryDateTimeWidth);
             }
+        } else if (auto* metafile = dynamic_cast<TMetafile*>(graphic)) {
+            // Drawn, not decoded: at the box asked for (the display for its full size), never at
+            // the frame its file claims. The drawing is the picture from here on.
+            TSize display = DisplaySize ? DisplaySize() : TSize{};
+            if (display.cx <= 0 || display.cy <= 0) display = {kMetafileBitmapBound, kMetafileBitmapBound};
+            auto drawn = std::make_unique<TBitmap>();
+            metafile->DrawInto(*drawn, rq.W == kNoLimit ? display.cx : rq.W,
+                               rq.H == kNoLimit ? display.cy : rq.H);
+            picture.TakeGraphic(std::move(drawn));
+            pictureSize = {picture.Width(), picture.Height()};
+            FitBoxToOrientation(rq, pictureSize[0], pictureSize[1]);
         } else if (auto* jpeg = dynamic_cast<formats::TJPEGImage*>(graphic)) {
             pictureSize = {jpeg->Width(), jpeg->Height()};
             rq.Options->WasJpeg = 1;
@@ -719,11 +731,12 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
     return true;
 }
 
-void InstallImageCache() {
-    core::SetImageCacheFactory([](int maxEntries, const std::string& subFolder) {
+void InstallImageCache(std::function<TSize()> displaySize) {
+    core::SetImageCacheFactory([displaySize](int maxEntries, const std::string& subFolder) {
         auto cache = std::make_shared<TCacheFile>();
         cache->MaxCount = maxEntries;
         cache->SubFolder = subFolder;
+        cache->DisplaySize = displaySize;
         return cache;
     });
 }

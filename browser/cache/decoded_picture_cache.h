@@ -200,6 +200,11 @@ public:
     int MemoryMB = 160;
     // The free-space query of the cache drive (statvfs; a stand-in in tests).
     os::DiskSpaceCall DiskSpace = os::StatvfsDiskSpace;
+    // The size of the display pictures are shown on. A drawing (a metafile) holds no pixels,
+    // only a frame its file claims: it is drawn fitted into the box asked for, and into this
+    // one when its full size is asked for. Unset, or answering an empty size: a square of
+    // kMetafileBitmapBound.
+    std::function<TSize()> DisplaySize;
 
 private:
     struct Request;
@@ -229,6 +234,6 @@ private:
 
 // Installs the factory of the program-wide ImageCache (its size and sub-folder come from the
 // program globals); the program calls it once at start-up, before or after InitProgramGlobals.
-void InstallImageCache();
+void InstallImageCache(std::function<TSize()> displaySize = {});
 
 }  // namespace browser

@@ -12,8 +12,10 @@
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/png/png_object.h"
 #include "formats/png/png_text_chunks.h"
+#include "formats/raster/picture_drawing.h"
 #include "platform/os/drive_probe.h"
 #include "platform/vcl/graphics/bitmap.h"
+#include "platform/vcl/graphics/metafile.h"
 
 namespace browser {
 
@@ -144,6 +146,15 @@ TThumbnailLoadResult LoadPictureForThumbnail(const TThumbnailLoadRequest& reques
                                     text->Text().size(), Exif);
             } else if (auto* raw = dynamic_cast<formats::TRAWImage*>(g)) {
                 ReadRaw(FileName, *raw, PreviewUsed, Exif, FullW, FullH, RawHandler);
+            } else if (dynamic_cast<TMetafile*>(g) && WantWidth > 0) {
+                // A drawing holds no pixels, only the frame its file claims: it is drawn for the
+                // thumbnail at the thumbnail's size (its long side WantWidth) as the smooth
+                // drawing shows it, and that is the picture from here on.
+                FullW = std::abs(g->Width());
+                FullH = std::abs(g->Height());
+                auto drawn = std::make_unique<TBitmap>();
+                formats::DrawPictureTo24Bit(*g, *drawn, WantWidth, WantWidth);
+                L.TakeGraphic(std::move(drawn));
             }
             if (L.Width() < 1 || L.Height() < 1) throw EInvalidGraphic("Empty picture");
             return true;

@@ -3,6 +3,7 @@
 #include "formats/extended/decoders.h"
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -60,75 +61,100 @@ void TTIFFLZWDecoder::Decode(const std::uint8_t*& Source, std::uint8_t*& Dest, s
         std::uint32_t start;  // offset in the output
         std::uint32_t length;
     };
-    static thread_local Entry table[kTableSize];
+    // Entries are written before they are read (a code is taken only below the next free one),
+    // so the table needs no clearing.
+    Entry table[kTableSize];
     std::uint8_t* const out = Dest;
     const std::size_t outSize = UnpackedSize;
     std::size_t written = 0;
     std::size_t overrun = 0;  // the end of the bytes stored by whole 16-byte moves
-    int nextFree = kFirstFree, width = 9, mask = 511, previous = -1;
-    std::uint32_t bitBuffer = 0;
+    int nextFree = kFirstFree, width = 9, previous = -1;
+    std::uint32_t mask = 511;
+    std::uint32_t prevLen = 0;  // the length of the previous code's string
+    // The bits not yet taken are the low `bitCount` bits of `bitBuffer`, the first of them highest.
+    std::uint64_t bitBuffer = 0;
     int bitCount = 0;
     const std::uint8_t* in = Source;
     const std::uint8_t* const inEnd = Source + PackedSize;
-    bool ended = false;
+    bool dry = false;  // every byte of the input went into the bit buffer
 
-    while (in < inEnd && written < outSize && !ended) {
-        bitBuffer = (bitBuffer << 8) | *in++;
-        bitCount += 8;
-        while (bitCount >= width && written < outSize) {
-            const int code =
-                static_cast<int>((bitBuffer >> (bitCount - width)) & static_cast<std::uint32_t>(mask));
-            bitCount -= width;
-            if (code == kEnd) {
-                ended = true;
-                break;
-            }
-            if (code == kClear) {
-                width = 9;
-                mask = 511;
-                nextFree = kFirstFree;
-                previous = -1;
-                continue;
-            }
-            if (code > nextFree) continue;  // not a code of this table: skip its bits
-            if (previous < 0) {
-                if (code >= 256) continue;
-                out[written++] = static_cast<std::uint8_t>(code);
-                previous = code;
-                continue;
-            }
-            // The previous string stands right before the current output position.
-            const std::uint32_t prevLen = previous < 256 ? 1 : table[previous].length;
-            const std::size_t here = written;
-            const std::size_t prevStart = here - prevLen;
-            if (code < 256) {
-                out[written++] = static_cast<std::uint8_t>(code);
-            } else if (code < nextFree) {
-                const Entry e = table[code];
-                const std::size_t n = std::min<std::size_t>(e.length, outSize - written);
-                CopyEarlierString(out, written, e.start, n, outSize, overrun);
-                written += n;
-            } else {  // code == nextFree: the previous string and its own first byte
-                const std::uint8_t first = out[prevStart];
-                const std::size_t n = std::min<std::size_t>(prevLen, outSize - written);
-                CopyEarlierString(out, written, prevStart, n, outSize, overrun);
-                written += n;
-                if (written < outSize) out[written++] = first;
-            }
-            if (nextFree < kTableSize) {
-                table[nextFree] = {static_cast<std::uint32_t>(prevStart), prevLen + 1};
-                ++nextFree;
-                if (nextFree == mask && width < 12) {
-                    ++width;
-                    mask = (1 << width) - 1;
+    while (written < outSize) {
+        if (bitCount < width) {
+            if (inEnd - in >= 8) {
+                // Seven bytes or more at once, as many as the buffer takes.
+                std::uint64_t next;
+                std::memcpy(&next, in, 8);
+                if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
+                const int bytes = (63 - bitCount) >> 3;
+                bitBuffer = (bitBuffer << (bytes * 8)) | (next >> (64 - bytes * 8));
+                bitCount += bytes * 8;
+                in += bytes;
+            } else {
+                while (bitCount < width && in < inEnd) {
+                    bitBuffer = (bitBuffer << 8) | *in++;
+                    bitCount += 8;
+                }
+                if (bitCount < width) {
+                    dry = true;
+                    break;
                 }
             }
-            previous = code;
         }
+        const int code = static_cast<int>((bitBuffer >> (bitCount - width)) & mask);
+        bitCount -= width;
+        const std::size_t here = written;
+        std::uint32_t length;
+        if (code < 256 && previous >= 0) [[likely]] {
+            out[written++] = static_cast<std::uint8_t>(code);
+            length = 1;
+        } else if (code > kEnd && code < nextFree) [[likely]] {
+            // previous >= 0 here: after a clear the next free code is the first one.
+            const Entry e = table[code];
+            const std::size_t n = std::min<std::size_t>(e.length, outSize - written);
+            CopyEarlierString(out, written, e.start, n, outSize, overrun);
+            written += n;
+            length = e.length;
+        } else if (code == kEnd) {
+            break;
+        } else if (code == kClear) {
+            width = 9;
+            mask = 511;
+            nextFree = kFirstFree;
+            previous = -1;
+            continue;
+        } else if (code > nextFree) {
+            continue;  // not a code of this table: skip its bits
+        } else if (previous < 0) {
+            if (code >= 256) continue;
+            out[written++] = static_cast<std::uint8_t>(code);
+            previous = code;
+            prevLen = 1;
+            continue;
+        } else {  // code == nextFree: the previous string and its own first byte
+            // The previous string stands right before the current output position.
+            const std::size_t prevStart = here - prevLen;
+            const std::uint8_t first = out[prevStart];
+            const std::size_t n = std::min<std::size_t>(prevLen, outSize - written);
+            CopyEarlierString(out, written, prevStart, n, outSize, overrun);
+            written += n;
+            if (written < outSize) out[written++] = first;
+            length = prevLen + 1;
+        }
+        if (nextFree < kTableSize) {
+            table[nextFree] = {static_cast<std::uint32_t>(here - prevLen), prevLen + 1};
+            ++nextFree;
+            if (std::uint32_t(nextFree) == mask && width < 12) {
+                ++width;
+                mask = (1u << width) - 1;
+            }
+        }
+        previous = code;
+        prevLen = length;
     }
     // Past the last string nothing of the strip is left but zeros.
     if (overrun > written) std::memset(out + written, 0, overrun - written);
-    Source = in;
+    // Source is left behind the last byte a code was taken from (all of the input when it ran dry).
+    Source = dry ? inEnd : in - bitCount / 8;
     Dest = out + written;
 }
 

@@ -864,8 +864,10 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
     const std::uint32_t segmentsPerPlane = L.bands * L.across;
     const std::uint64_t planeBandBytes = L.bandBytesPerLine * bandRowsMax;
     // The tiles of a colour picture in one plane go from the tile straight into their place in
-    // the bitmap, without the band.
+    // the bitmap, without the band; its strips are decoded into the band and go into the bitmap
+    // segment by segment (PackBits a few rows at a time) while they are still in the cache.
     const bool directTiles = L.tiled && L.uncleared && !L.planar;
+    const bool direct = L.uncleared && !L.planar;
     std::vector<std::uint8_t> band(directTiles ? 0 : static_cast<std::size_t>(planeBandBytes * L.planes));
     std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
     std::vector<std::uint8_t> packed;
@@ -921,8 +923,8 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                         for (std::uint32_t r = 0; r < decodeRows; ++r)
                             UndoHorizontalPredictor(dest + r * L.segBytesPerLine, L.segWidth,
                                                     L.predictorSamples, bits, (p.Options & ioBigEndian) != 0);
-                    if (directTiles) {
-                        translateTile(tile.data(), top, rowsPlaced, rows, t);
+                    if (direct) {
+                        translateTile(dest, top, rowsPlaced, rows, t);
                     } else if (L.tiled) {
                         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                         for (std::uint32_t r = 0; r < rows; ++r)
@@ -958,12 +960,13 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                     const std::uint8_t* view =
                         reversed ? nullptr : file.View(offset, static_cast<std::size_t>(count), inPlace);
                     if (view && inPlace == segBytes) {
-                        // A whole segment of a file in memory: a strip is translated from where it
-                        // lies, a tile's rows are copied into the band from there.
-                        if (!L.tiled) {
-                            planeRows[std::size_t(plane)] = view;
-                        } else if (directTiles) {
+                        // A whole segment of a file in memory is translated from where it lies
+                        // (a strip of sample planes later), or a tile's rows are copied into the
+                        // band from there.
+                        if (direct) {
                             translateTile(view, top, 0, rows, t);
+                        } else if (!L.tiled) {
+                            planeRows[std::size_t(plane)] = view;
                         } else {
                             const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                             for (std::uint32_t r = 0; r < rows; ++r)
@@ -999,9 +1002,9 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                                             L.planar ? 1 : spp);
                 std::uint8_t* out = dest;
                 try {
-                    if (packbits && directTiles && L.segBytesPerLine > 0) {
-                        // A PackBits tile goes into the bitmap a few rows at a time, each piece
-                        // while it is still in the cache.
+                    if (packbits && direct && L.segBytesPerLine > 0) {
+                        // A PackBits tile or strip goes into the bitmap a few rows at a time, each
+                        // piece while it is still in the cache.
                         constexpr std::size_t kRowsAPiece = 4;
                         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                         const std::uint8_t* const srcEnd = src + got;
@@ -1033,7 +1036,7 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
         }
         for (std::uint32_t r = 0; r < rows; ++r) {
             const std::uint32_t y = top + r;
-            if (directTiles) {
+            if (direct) {
                 if (rowPadding) std::memset(ScanLine(int(y)) + rowBytes, 0, rowPadding);
                 L.rowsDone = y + 1;
                 p.CurrentRow = y + 1;

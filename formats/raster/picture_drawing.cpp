@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -94,8 +95,9 @@ std::uint8_t ScaleInto(const TSmoothDrawRequest& rq, TBitmap& target, TGraphic& 
         const TBitmap* src = nullptr;
         PaletteTable palette{};
         if (!IsBitmap(source)) {
+            // A metafile is drawn at the target's size, not at the frame it claims.
             prepared = std::make_unique<TBitmap>();
-            DrawPictureTo24Bit(source, *prepared);
+            DrawPictureTo24Bit(source, *prepared, std::max(std::abs(dw), 1), std::max(std::abs(dh), 1));
             src = prepared.get();
         } else {
             auto& b = static_cast<TBitmap&>(source);
@@ -209,9 +211,11 @@ std::uint8_t Engine(const TSmoothDrawRequest& rq, TBitmap* dest, TGraphic* sourc
             std::unique_ptr<TBitmap> copy;
             TGraphic* drawn = &source;
             if (!IsBitmap(source)) {
-                // Drawn from a 24-bit copy: the caller's picture keeps its own graphic.
+                // Drawn from a 24-bit copy (a metafile at the rectangle's size): the caller's
+                // picture keeps its own graphic.
                 copy = std::make_unique<TBitmap>();
-                DrawPictureTo24Bit(source, *copy);
+                DrawPictureTo24Bit(source, *copy, std::max(std::abs(rect.Width()), 1),
+                                   std::max(std::abs(rect.Height()), 1));
                 drawn = copy.get();
             }
             if (dest != nullptr) {

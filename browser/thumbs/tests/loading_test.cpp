@@ -66,6 +66,30 @@ TEST_F(LoadingTest, TurnedJpegIsUprightWithItsCameraTexts) {
     EXPECT_EQ(exif.Model, "E-1");
 }
 
+// A 44-byte metafile whose window claims 16000 x 16000 (1 GB at 32 bits): the thumbnail's picture
+// is the drawing at the thumbnail's size, on the light background of the smooth drawing, and
+// the frame is the size the file gives.
+TEST_F(LoadingTest, AMetafileIsDrawnAtTheThumbnailsSizeNotAtItsFrame) {
+    const std::uint8_t wmf[] = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x16, 0x00, 0x00, 0x00, 0x00,
+                                0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
+                                0x0b, 0x02, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0c,
+                                0x02, 0x80, 0x3e, 0x80, 0x3e, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const std::string file =
+        dir.Write("drawing.wmf", std::string(reinterpret_cast<const char*>(wmf), sizeof wmf));
+    TPicture picture;
+    bool preview = true, scale = true;
+    int fullW = 0, fullH = 0;
+    formats::TExifSummary exif;
+    ASSERT_TRUE(LoadPictureForThumbnail(file, picture, 133, preview, exif, fullH, fullW, scale, {}));
+    EXPECT_EQ(picture.Width(), 133);
+    EXPECT_EQ(picture.Height(), 133);
+    EXPECT_EQ(fullW, 16000);
+    EXPECT_EQ(fullH, 16000);
+    EXPECT_FALSE(scale);
+    ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Bitmap().PixelColor(66, 66), RGB(208, 192, 192));
+}
+
 TEST_F(LoadingTest, FailuresGiveAOnePixelPicture) {
     auto bytes = testing_support::ReadBytes(WriteJpeg(dir, "whole.jpg", 640, 480));
     bytes.resize(400);  // cut inside its tables

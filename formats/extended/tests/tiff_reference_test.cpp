@@ -139,6 +139,64 @@ TEST(TiffReference, EveryCompressionAndLayoutMatchesReference) {
     }
 }
 
+// A photo-sized picture as ImageMagick writes it (3000 x 2000 RGB in strips of 112 rows), LZW
+// without predictor and PackBits, read from the file and from memory: every pixel as libtiff
+// (through ImageMagick) decodes it. The noise makes LZW tables fill and restart within strips,
+// the smooth parts long strings and PackBits runs.
+TEST(TiffReference, PhotoSizedStripsMatchReferenceExactly) {
+    if (!ToolAvailable(kImageMagick)) GTEST_SKIP() << "ImageMagick missing";
+    constexpr int kWidth = 3000, kHeight = 2000;
+    TempDir dir;
+    const std::string lzw = dir / "lzw.tif", packbits = dir / "packbits.tif";
+    RunOk(kImageMagick, {"-seed",
+                         "11",
+                         "-size",
+                         "3000x2000",
+                         "plasma:fractal",
+                         "-attenuate",
+                         "0.4",
+                         "+noise",
+                         "Gaussian",
+                         "-depth",
+                         "8",
+                         "-type",
+                         "TrueColor",
+                         "-define",
+                         "tiff:rows-per-strip=112",
+                         "-define",
+                         "tiff:predictor=1",
+                         "-compress",
+                         "LZW",
+                         lzw});
+    RunOk(kImageMagick, {lzw, "-define", "tiff:rows-per-strip=112", "-compress", "RLE", packbits});
+    const std::vector<std::uint8_t> expected = ReferenceRGB(dir, lzw);
+    ASSERT_EQ(expected.size(), std::size_t(kWidth) * kHeight * 3);
+    ASSERT_EQ(ReferenceRGB(dir, packbits), expected);
+    for (const std::string& file : {lzw, packbits}) {
+        SCOPED_TRACE(file);
+        TTIFFGraphic fromFile;
+        ASSERT_NO_THROW(fromFile.LoadFromFile(file));
+        TMemoryStream memory;
+        memory.LoadFromFile(file);
+        TTIFFGraphic inPlace;
+        ASSERT_NO_THROW(inPlace.LoadFromStream(memory));
+        for (const TTIFFGraphic* tiff : {&fromFile, &inPlace}) {
+            EXPECT_EQ(tiff->Warnings(), "");
+            ASSERT_EQ(tiff->Width(), kWidth);
+            ASSERT_EQ(tiff->Height(), kHeight);
+            ASSERT_EQ(tiff->PixelFormat(), pf24bit);
+            for (int y = 0; y < kHeight; ++y) {
+                const std::uint8_t* line = tiff->ScanLine(y);
+                const std::uint8_t* e = &expected[std::size_t(y) * kWidth * 3];
+                for (int x = 0; x < kWidth; ++x)
+                    if (line[x * 3] != e[x * 3 + 2] || line[x * 3 + 1] != e[x * 3 + 1] ||
+                        line[x * 3 + 2] != e[x * 3])
+                        FAIL() << "pixel " << x << ", " << y << " differs";
+            }
+        }
+    }
+}
+
 TEST(TiffReference, PagesOfAMultiPageFile) {
     if (!ToolsPresent()) GTEST_SKIP() << "libtiff tools or ImageMagick missing";
     TempDir dir;

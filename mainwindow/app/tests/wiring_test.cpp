@@ -4,6 +4,7 @@
 
 #include "core/files/edit_kinds.h"
 
+#include "browser/cache/decoded_picture_cache.h"
 #include "core/base/drive_guard.h"
 #include "core/base/program_globals.h"
 #include "core/base/start_values.h"
@@ -206,6 +207,31 @@ TEST_F(WiringTest, PicturesLoadThroughTheProgramsLoaderAndTheMasksAreListed) {
         EXPECT_EQ(picture.Width(), c.width);
         EXPECT_EQ(picture.Height(), c.height);
     }
+}
+
+// The 44-byte metafile whose window claims 16000 x 16000: the viewer's cache draws it at the size
+// of the display the wiring tells it, not at the claim (1 GB at 32 bits).
+TEST_F(WiringTest, TheViewersCacheDrawsAMetafileAtTheDisplaysSize) {
+    WireProgram(program, WiringMode::Viewer);
+    ASSERT_TRUE(core::ImageCache);
+    ASSERT_TRUE(core::ImageCache->DisplaySize);
+    const TSize display = core::ImageCache->DisplaySize();
+    ASSERT_GT(display.cx, 0);
+    ASSERT_GT(display.cy, 0);
+    const std::uint8_t wmf[] = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x16, 0x00, 0x00, 0x00, 0x00,
+                                0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
+                                0x0b, 0x02, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0c,
+                                0x02, 0x80, 0x3e, 0x80, 0x3e, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+    testing_support::TempDir dir;
+    dir.Write("drawing.wmf", std::string(reinterpret_cast<const char*>(wmf), sizeof wmf));
+    TPicture picture;
+    core::ImageCache->Enabled = false;
+    const auto result = core::ImageCache->GetPicture({.file = dir / "drawing.wmf"}, picture);
+    EXPECT_FALSE(result.aborted);
+    const int side = std::min(display.cx, display.cy);
+    EXPECT_EQ(picture.Width(), side);
+    EXPECT_EQ(picture.Height(), side);
+    EXPECT_EQ(result.sourceSize.cx, side);
 }
 
 }  // namespace

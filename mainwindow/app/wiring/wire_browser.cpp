@@ -2,6 +2,7 @@
 // decoded-picture cache behind PictureDisplayHooks, the header scan's EXIF summary, and the
 // thumbnail-cache, thumbnail-view and folder-tree slots that the browser's front ends fill, and
 // the thumbnail cache's questions (compaction, orphans, missing drives) and notices.
+#include <algorithm>
 #include <array>
 
 #include "browser/cache/decoded_picture_cache.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "platform/os/special_folders.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 
 namespace app {
@@ -81,7 +83,16 @@ std::vector<std::string> ThumbnailCacheFileList() {
 }
 
 void WireImageCache(TProgram&) {
-    browser::InstallImageCache();
+    // A drawing asked for at its full size is drawn at the size of the largest monitor (the
+    // viewer and the slide show show it there), each side on its own.
+    browser::InstallImageCache([] {
+        TSize largest{0, 0};
+        for (const TMonitor& m : TScreen::Instance().AllMonitors()) {
+            largest.cx = std::max(largest.cx, m.Width());
+            largest.cy = std::max(largest.cy, m.Height());
+        }
+        return largest;
+    });
 }
 
 void WirePictureDisplay(TProgram& program) {

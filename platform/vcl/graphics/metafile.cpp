@@ -511,13 +511,17 @@ void TMetafile::AssignTo(TGraphic& dest) const {
         TGraphic::AssignTo(dest);
         return;
     }
-    const TPoint size = FittedSize(kMetafileBitmapBound, kMetafileBitmapBound);
-    bitmap->SetSize(0, 0);
-    bitmap->SetPalette({});
-    bitmap->SetPixelFormat(pf24bit);
-    bitmap->SetSize(size.X, size.Y);
+    DrawInto(*bitmap, kMetafileBitmapBound, kMetafileBitmapBound);
+}
+
+void TMetafile::DrawInto(TBitmap& bitmap, int maxWidth, int maxHeight) const {
+    const TPoint size = FittedSize(maxWidth, maxHeight);
+    bitmap.SetSize(0, 0);
+    bitmap.SetPalette({});
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(size.X, size.Y);
     if (size.X > 0 && size.Y > 0) {
-        TCanvas& c = bitmap->Canvas();
+        TCanvas& c = bitmap.Canvas();
         c.Brush().SetColor(clWhite);
         c.FillRect(TRect(0, 0, size.X, size.Y));
         c.StretchDraw(TRect(0, 0, size.X, size.Y), const_cast<TMetafile*>(this));

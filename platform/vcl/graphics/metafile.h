@@ -39,6 +39,9 @@ public:
     void AssignTo(TGraphic& dest) const override;
     // The size drawn into a box of maxWidth x maxHeight: the picture's own, or fitted into it.
     TPoint FittedSize(int maxWidth, int maxHeight) const;
+    // Makes `bitmap` a 24-bit picture of the metafile on white at FittedSize(maxWidth,
+    // maxHeight): the size of the display or page it is shown on, never more than the frame.
+    void DrawInto(TBitmap& bitmap, int maxWidth, int maxHeight) const;
 
     bool Empty() const override { return data_.empty(); }
     // The picture's size in pixels: the placeable header's box at its units per inch
