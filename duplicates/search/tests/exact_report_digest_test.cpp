@@ -138,7 +138,7 @@ struct ExactReportDigest : SearchTest {
         for (const auto& path : paths) Add(path, path.find("/a/") != std::string::npos);
     }
 
-    // Every report line and result list, the tree's folder left out of the paths.
+    // Every report line, result list and count, the tree's folder left out of the paths.
     std::uint64_t ReportDigest() {
         const TDuplicateSearchResult r = Search();
         Digest d;
@@ -157,6 +157,7 @@ struct ExactReportDigest : SearchTest {
         for (const std::int64_t n :
              {std::int64_t(r.GroupCount), r.RecoverableBytes, std::int64_t(r.FailedCount),
               std::int64_t(r.TooLargeCount), r.PixelLimit, std::int64_t(r.Cancelled), std::int64_t(r.Aborted),
+              std::int64_t(r.ExcludedCount), std::int64_t(r.NoExifCount), std::int64_t(r.SmallCount),
               std::int64_t(r.ResultsStart), std::int64_t(r.ResultsEnd)})
             d.Add(n);
         return d.value;
@@ -170,23 +171,23 @@ struct DigestCase {
 };
 
 const DigestCase kCases[] = {
-    {"every option off", [](TDuplicateSearchOptions&) {}, 0xf1584c0ef895153ull},
-    {"names must agree", [](TDuplicateSearchOptions& o) { o.NamesMayDiffer = false; }, 0x5e5600f20781ca7aull},
-    {"dates must agree", [](TDuplicateSearchOptions& o) { o.DatesMayDiffer = false; }, 0x15f1eb95adf2dbdeull},
-    {"only EXIF pictures", [](TDuplicateSearchOptions& o) { o.ExifOnly = true; }, 0x7671e540fecf5764ull},
-    {"only 640 x 480 or more", [](TDuplicateSearchOptions& o) { o.LargeOnly = true; }, 0x80bf25a9dcd40e1dull},
-    {"no movies", [](TDuplicateSearchOptions& o) { o.SearchMovies = false; }, 0x25c54514fad6c2eeull},
+    {"every option off", [](TDuplicateSearchOptions&) {}, 0xafd7dde1e7f156e4ull},
+    {"names must agree", [](TDuplicateSearchOptions& o) { o.NamesMayDiffer = false; }, 0xb89eb7bfb7a8da95ull},
+    {"dates must agree", [](TDuplicateSearchOptions& o) { o.DatesMayDiffer = false; }, 0xcfbc01d1e067d0a9ull},
+    {"only EXIF pictures", [](TDuplicateSearchOptions& o) { o.ExifOnly = true; }, 0x828d2db7c1e71bd3ull},
+    {"only 640 x 480 or more", [](TDuplicateSearchOptions& o) { o.LargeOnly = true; }, 0xfe6e3b457741579aull},
+    {"no movies", [](TDuplicateSearchOptions& o) { o.SearchMovies = false; }, 0x198de58c25ce16d1ull},
     {"wrong colouring, no brightness",
      [](TDuplicateSearchOptions& o) { o.Flags = {.Brightness = false, .Grey = true}; },
-     0x4670c53a2c56b9ebull},
+     0xcc393a6e41b8342cull},
     {"exact match, close dimensions",
      [](TDuplicateSearchOptions& o) {
          o.Closeness = kExactMatch;
          o.Flags.CloseDimensions = true;
      },
-     0x9708d8f7ac695aa2ull},
+     0xc083d00ff2b6b43dull},
     {"tagged files against the rest", [](TDuplicateSearchOptions& o) { o.CompareTagged = true; },
-     0xc15ba4c995eed70ull},
+     0x6b8fe5f69c491747ull},
 };
 
 TEST_F(ExactReportDigest, EveryReportStaysTheSame) {
