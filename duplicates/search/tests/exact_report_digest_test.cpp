@@ -172,7 +172,10 @@ struct DigestCase {
 
 const DigestCase kCases[] = {
     {"every option off", [](TDuplicateSearchOptions&) {}, 0xafd7dde1e7f156e4ull},
-    {"names must agree", [](TDuplicateSearchOptions& o) { o.NamesMayDiffer = false; }, 0xb89eb7bfb7a8da95ull},
+    // The one report that changed when pictures that are nobody's copy stopped being read: with
+    // names compared, the JPEG under a bitmap's name ("b/p1.bmp") has no partner and is no longer
+    // listed among the files that could not be loaded (0xb89eb7bfb7a8da95 before).
+    {"names must agree", [](TDuplicateSearchOptions& o) { o.NamesMayDiffer = false; }, 0xc3d7b869001c978aull},
     {"dates must agree", [](TDuplicateSearchOptions& o) { o.DatesMayDiffer = false; }, 0xcfbc01d1e067d0a9ull},
     {"only EXIF pictures", [](TDuplicateSearchOptions& o) { o.ExifOnly = true; }, 0x828d2db7c1e71bd3ull},
     {"only 640 x 480 or more", [](TDuplicateSearchOptions& o) { o.LargeOnly = true; }, 0xfe6e3b457741579aull},
@@ -197,6 +200,39 @@ TEST_F(ExactReportDigest, EveryReportStaysTheSame) {
         c.set(options);
         EXPECT_EQ(ReportDigest(), c.digest) << std::hex << "0x" << ReportDigest();
     }
+}
+
+// Only pictures whose fingerprint can decide a pair are decoded: a JPEG and its copy one byte
+// longer (other bytes, so perhaps another picture); not a picture and its byte-for-byte copy, nor
+// pictures that are nobody's copy.
+TEST_F(SearchTest, ExactSearchDecodesOnlyWhatCanDecideAPair) {
+    options = {.Method = TSearchMethod::ExactCopies, .ExifOnly = false, .LargeOnly = false};
+    int decodes = 0;
+    const TFingerprintSources direct = DirectFingerprintSources();
+    ports.Sources = direct;
+    ports.Sources.LoadScaled = [&](const std::string& f, int size, TReducedPicture& out) {
+        ++decodes;
+        return direct.LoadScaled(f, size, out);
+    };
+    ports.Sources.RenderCell = [&](const std::string& f, int w, int h, TReducedPicture& out) {
+        ++decodes;
+        return direct.RenderCell(f, w, h, out);
+    };
+    for (int i = 0; i < 6; ++i)
+        Add(WriteJpeg(dir / ("alone" + std::to_string(i) + ".jpg"), {.seed = i}, 120, 90));
+    const std::string a = WriteJpeg(dir / "a.jpg", {.seed = 10}, 160, 120);
+    std::filesystem::copy_file(a, dir / "a copy.jpg");
+    Add(a);
+    Add(dir / "a copy.jpg");
+    const std::string b = WriteJpeg(dir / "b.jpg", {.seed = 11}, 160, 120);
+    auto bytes = testing_support::ReadBytes(b);
+    bytes.push_back('x');
+    testing_support::WriteBytes(dir / "b plus1.jpg", bytes);
+    Add(b);
+    Add(dir / "b plus1.jpg");
+    const TDuplicateSearchResult r = Search();
+    EXPECT_EQ(r.GroupCount, 2);
+    EXPECT_EQ(decodes, 2);
 }
 
 // With the notes database: the first search stores what it made, the second takes it from there;
