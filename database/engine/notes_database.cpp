@@ -1158,6 +1158,32 @@ void ReadLastNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result
     ReadNotesRecordAt(byIndex, db.EntryCount() - 2, db, result, recordNumber, folder, record);
 }
 
+bool ForEachNotesDataRecord(TNotesDatabase& db, bool checkSums,
+                            const std::function<void(std::int32_t, const TNotesRecord&, bool)>& visit) {
+    static_assert(sizeof(TNotesRecord) == kNotesRecordSize, "records are read straight into place");
+    if (!db.BlocksAllocated) return false;
+    const auto& s = db.State();
+    if (!s.dataFd.Valid()) return false;
+    constexpr std::int32_t kBlockRecords = 256;
+    std::vector<TNotesRecord> block(kBlockRecords);
+    for (std::int32_t first = 0; first < s.dataRecords; first += kBlockRecords) {
+        const std::int32_t n = std::min(kBlockRecords, s.dataRecords - first);
+        if (!ReadAllAt(s.dataFd.Get(), block.front().Bytes.data(), std::size_t(n) * kNotesRecordSize,
+                       RecordOffset(first)))
+            return false;
+        for (std::int32_t i = 0; i < n; ++i) {
+            const TNotesRecord& record = block[std::size_t(i)];
+            visit(first + i, record, checkSums && !NotesChecksumMatches(record));
+        }
+    }
+    return true;
+}
+
+std::int32_t NotesIndexRecordNumber(const TNotesDatabase& db, std::int32_t position) {
+    if (!db.BlocksAllocated || position < 0 || position + 1 >= db.EntryCount()) return -1;
+    return db.State().index[static_cast<std::size_t>(position)];
+}
+
 std::int32_t GetNotesRecordCount(const TNotesDatabase& db) {
     return db.EntryCount() - 1;
 }
