@@ -492,6 +492,8 @@ bool TSearchRun::ExactFingerprintPass() {
             s.Candidate = true;
             candidates.push_back(i);
         }
+        // Only dates and sizes are read here: the progress window gets its turn now and then.
+        if (SparseProgressDue() && ports_.ProcessMessages) ports_.ProcessMessages();
         if (Cancelled()) return false;
     }
     if (!FindExactPartners(candidates)) return false;
