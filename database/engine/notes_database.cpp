@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -28,9 +30,46 @@ bool NotesDatabaseDisabled = false;
 
 using Clock = std::chrono::steady_clock;
 
+// The data file mapped read-only for the walks of the whole file, kept from one walk to the next:
+// writes through the descriptor show in it at once; a file replaced under the same descriptor
+// (another inode) or grown past it is mapped anew.
+class TDataFileMapping {
+public:
+    TDataFileMapping() = default;
+    TDataFileMapping(const TDataFileMapping&) = delete;
+    TDataFileMapping& operator=(const TDataFileMapping&) = delete;
+    ~TDataFileMapping() { Release(); }
+    // The first `length` bytes of the file open as `fd`; nullptr when they cannot be mapped.
+    const std::uint8_t* Map(int fd, std::size_t length) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < length) return nullptr;
+        if (base_ && st.st_dev == dev_ && st.st_ino == ino_ && length <= length_) return base_;
+        Release();
+        void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        base_ = static_cast<const std::uint8_t*>(mapped);
+        length_ = length;
+        dev_ = st.st_dev;
+        ino_ = st.st_ino;
+        return base_;
+    }
+    void Release() {
+        if (base_) ::munmap(const_cast<std::uint8_t*>(base_), length_);
+        base_ = nullptr;
+        length_ = 0;
+    }
+
+private:
+    const std::uint8_t* base_ = nullptr;
+    std::size_t length_ = 0;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
+
 struct NotesDatabaseState {
     std::string basePath;
     UniqueFd dataFd;  // the data file, also holding its lock
+    TDataFileMapping dataMapping;
     std::vector<std::int32_t> index;
     std::int32_t dataRecords = 0;
     // The state on disk after the last commit, to go back to when a commit fails.
@@ -420,6 +459,7 @@ bool AppendNotesRecord(TNotesDatabase& db, const TNotesRecord& record, std::uint
 
 void ResetState(TNotesDatabase& db) {
     auto& s = db.State();
+    s.dataMapping.Release();
     s.dataFd.Reset();  // also lets go of the lock
     s.index.clear();
     s.index.shrink_to_fit();
@@ -1156,6 +1196,45 @@ void ReadPreviousNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& re
 void ReadLastNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result, std::int32_t& recordNumber,
                          std::string& folder, TNotesRecord& record) {
     ReadNotesRecordAt(byIndex, db.EntryCount() - 2, db, result, recordNumber, folder, record);
+}
+
+bool ForEachNotesDataRecord(TNotesDatabase& db, bool checkSums,
+                            const std::function<void(std::int32_t, const TNotesRecord&, bool)>& visit) {
+    static_assert(sizeof(TNotesRecord) == kNotesRecordSize && std::is_trivially_copyable_v<TNotesRecord>,
+                  "records are used where they lie");
+    if (!db.BlocksAllocated) return false;
+    auto& s = db.State();
+    if (!s.dataFd.Valid()) return false;
+    if (s.dataRecords <= 0) return true;
+    // The data file mapped: a search reads a few fields of each record, not all of its bytes. Only
+    // this process changes the file (the database is locked to it), and never during the walk.
+    const std::size_t length = std::size_t(s.dataRecords) * kNotesRecordSize;
+    if (const std::uint8_t* mapped = s.dataMapping.Map(s.dataFd.Get(), length)) {
+        const auto* records = reinterpret_cast<const TNotesRecord*>(mapped);
+        for (std::int32_t i = 0; i < s.dataRecords; ++i) {
+            const TNotesRecord& record = records[i];
+            visit(i, record, checkSums && !NotesChecksumMatches(record));
+        }
+        return true;
+    }
+    constexpr std::int32_t kBlockRecords = 256;
+    std::vector<TNotesRecord> block(kBlockRecords);
+    for (std::int32_t first = 0; first < s.dataRecords; first += kBlockRecords) {
+        const std::int32_t n = std::min(kBlockRecords, s.dataRecords - first);
+        if (!ReadAllAt(s.dataFd.Get(), block.front().Bytes.data(), std::size_t(n) * kNotesRecordSize,
+                       RecordOffset(first)))
+            return false;
+        for (std::int32_t i = 0; i < n; ++i) {
+            const TNotesRecord& record = block[std::size_t(i)];
+            visit(first + i, record, checkSums && !NotesChecksumMatches(record));
+        }
+    }
+    return true;
+}
+
+std::int32_t NotesIndexRecordNumber(const TNotesDatabase& db, std::int32_t position) {
+    if (!db.BlocksAllocated || position < 0 || position + 1 >= db.EntryCount()) return -1;
+    return db.State().index[static_cast<std::size_t>(position)];
 }
 
 std::int32_t GetNotesRecordCount(const TNotesDatabase& db) {

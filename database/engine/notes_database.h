@@ -283,6 +283,16 @@ void ReadLastNotesRecord(bool byIndex, TNotesDatabase& db, std::uint16_t& result
 // returned), 2 outside the data file, 3 for a read error.
 void ReadNotesDataRecord(TNotesDatabase& db, std::int32_t recordNumber, std::uint16_t& result,
                          TNotesRecord& record);
+// Every ".NAM" record in file order, read in large blocks (a walk of the whole data file for a
+// search): `visit(recordNumber, record, corrupted)`. With `checkSums` false no checksum is computed
+// and no record is taken as damaged. False when a block could not be read (what was visited
+// stays visited).
+bool ForEachNotesDataRecord(
+    TNotesDatabase& db, bool checkSums,
+    const std::function<void(std::int32_t recordNumber, const TNotesRecord& record, bool corrupted)>& visit);
+// The ".NAM" record number the index names at `position` (0-based, as ReadNotesRecordAt takes it);
+// -1 outside the index.
+std::int32_t NotesIndexRecordNumber(const TNotesDatabase& db, std::int32_t position);
 // Entry count - 1.
 std::int32_t GetNotesRecordCount(const TNotesDatabase& db);
 // One-based current position, and setting it.

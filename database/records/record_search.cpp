@@ -2,6 +2,7 @@
 #include "database/records/record_search.h"
 
 #include <charconv>
+#include <unordered_map>
 
 #include "core/base/text_helpers.h"
 #include "database/records/record_words.h"
@@ -20,9 +21,8 @@ bool StrictInteger(std::string_view text, std::int64_t& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// One word in caseless form (CaselessSearchText) against one field's text.
-bool WordPassesField(const std::string& word, const std::string& fieldText) {
-    const std::string field = CaselessSearchText(fieldText);
+// One word in caseless form (CaselessSearchText) against a field's text in caseless form.
+bool WordPassesCaselessField(const std::string& word, const std::string& field) {
     if (const auto dots = word.find(".."); dots != std::string::npos) {
         // Ordinal comparison of prefixes (std::string compares bytes as unsigned).
         const std::string low = word.substr(0, dots), high = word.substr(dots + 2);
@@ -40,95 +40,175 @@ bool WordPassesField(const std::string& word, const std::string& fieldText) {
     return field.find(word) != std::string::npos;
 }
 
-}  // namespace
+// One search text as the word test reads it: made once per search, not once per record.
+struct TPreparedText {
+    bool Empty = true;       // nothing left once trimmed: passes in all-words mode only
+    bool AllFields = false;  // "@" in front: each word in any of the eight fields
+    std::vector<std::string> Words;
+};
 
-std::array<std::string, kSearchFieldCount> SearchFieldTexts(const TNotesRecord& record) {
-    return {record.FileName(),
-            record.Category(),
-            record.Type1(),
-            record.Type2(),
-            core::IntToText(record.Value1()),
-            core::IntToText(record.Value2()),
-            record.DatePhotoTaken(),
-            record.Keywords(),
-            record.Notes()};
-}
-
-bool MatchFieldWords(int wordMode, const TNotesRecord& record, const std::string& fieldText,
-                     const std::string& searchText) {
+TPreparedText PrepareSearchText(const std::string& searchText) {
+    TPreparedText p;
     std::string text = CaselessSearchText(core::TrimSpaces(searchText));
-    if (text.empty()) return wordMode == kAllWordsMustMatch;
-    const bool allFields = text.front() == '@';
-    if (allFields) text.erase(0, 1);
+    if (text.empty()) return p;
+    p.Empty = false;
+    p.AllFields = text.front() == '@';
+    if (p.AllFields) text.erase(0, 1);
     for (char& c : text)
         if (c == ',') c = ' ';
-    const std::vector<std::string> words = SplitRecordWords(core::TrimSpaces(text));
-    std::array<std::string, kSearchFieldCount> fields;
-    if (allFields) fields = SearchFieldTexts(record);
-    int passed = 0;
-    for (const auto& word : words) {
+    p.Words = SplitRecordWords(core::TrimSpaces(text));
+    return p;
+}
+
+// The record's field texts in caseless form, each made when first asked for.
+class TCaselessFields {
+public:
+    explicit TCaselessFields(const TNotesRecord& record) : record_(record) {}
+    const std::string& Field(int f) {
+        if (!made_[static_cast<std::size_t>(f)]) {
+            texts_[static_cast<std::size_t>(f)] = CaselessSearchText(FieldText(record_, f));
+            made_[static_cast<std::size_t>(f)] = true;
+        }
+        return texts_[static_cast<std::size_t>(f)];
+    }
+    static std::string FieldText(const TNotesRecord& r, int f) {
+        switch (f) {
+            case sfFileName:
+                return r.FileName();
+            case sfCategory:
+                return r.Category();
+            case sfType1:
+                return r.Type1();
+            case sfType2:
+                return r.Type2();
+            case sfValue1:
+                return core::IntToText(r.Value1());
+            case sfValue2:
+                return core::IntToText(r.Value2());
+            case sfDateTaken:
+                return r.DatePhotoTaken();
+            case sfKeywords:
+                return r.Keywords();
+            default:
+                return r.Notes();
+        }
+    }
+
+private:
+    const TNotesRecord& record_;
+    std::array<std::string, kSearchFieldCount> texts_;
+    std::array<bool, kSearchFieldCount> made_{};
+};
+
+// The word test of one prepared text against `field` (caseless), or against the eight fields.
+bool MatchPreparedWords(int wordMode, const TPreparedText& p, const std::string& field,
+                        TCaselessFields& fields) {
+    if (p.Empty) return wordMode == kAllWordsMustMatch;
+    std::size_t passed = 0;
+    for (const auto& word : p.Words) {
         bool pass = false;
-        if (allFields) {
+        if (p.AllFields) {
             // The file name is never searched in all-fields form.
             for (int f = sfCategory; f <= sfNotes && !pass; ++f)
-                pass = WordPassesField(word, fields[static_cast<std::size_t>(f)]);
+                pass = WordPassesCaselessField(word, fields.Field(f));
         } else {
-            pass = WordPassesField(word, fieldText);
+            pass = WordPassesCaselessField(word, field);
         }
         if (pass) ++passed;
     }
-    if (wordMode == kAllWordsMustMatch) return passed == static_cast<int>(words.size());
+    if (wordMode == kAllWordsMustMatch) return passed == p.Words.size();
     return passed > 0;
 }
 
-bool MatchNotesRecord(const TNotesSearchRequest& request, const TNotesRecord& record, bool corrupted,
-                      TStrings& target, bool& stop) {
+// A request as the record test reads it.
+struct TPreparedRequest {
+    int SearchType = kSearchLiveRecords;
+    int WordMode = kAllWordsMustMatch;
+    bool AnyText = false;
+    std::array<TPreparedText, kSearchFieldCount> Texts;
+};
+
+TPreparedRequest PrepareRequest(const TNotesSearchRequest& request) {
+    TPreparedRequest p;
+    p.SearchType = request.SearchType;
+    p.WordMode = request.WordMode;
+    for (std::size_t i = 0; i < p.Texts.size(); ++i) {
+        std::string text = CaselessSearchText(request.Texts[i]);
+        if (!core::TrimSpaces(text).empty()) p.AnyText = true;
+        if (request.AllFields && i >= sfCategory) text = "@" + text;
+        p.Texts[i] = PrepareSearchText(text);
+    }
+    return p;
+}
+
+// Does the record match? (Its key is not added anywhere.)
+bool RecordMatches(const TPreparedRequest& request, const TNotesRecord& record, bool corrupted) {
     const bool live = record.Flags() & kNotesLive;
-    bool matched = false;
     switch (request.SearchType) {
         case kSearchCorruptedRecords:
-            matched = corrupted;
-            break;
+            return corrupted;
         case kSearchDeletedRecords:
-            matched = !live && !IsNotesHeaderRecord(record);
-            break;
+            return !live && !IsNotesHeaderRecord(record);
         case kSearchLiveRecords:
         case kSearchAllRecords: {
             if (request.SearchType == kSearchLiveRecords && !live) return false;
-            std::array<std::string, kSearchFieldCount> texts;
-            bool anyText = false;
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                texts[i] = CaselessSearchText(request.Texts[i]);
-                if (!core::TrimSpaces(texts[i]).empty()) anyText = true;
+            if (!request.AnyText) return false;
+            TCaselessFields fields(record);
+            const std::string none;
+            for (int i = 0; i < kSearchFieldCount; ++i) {
+                const TPreparedText& text = request.Texts[static_cast<std::size_t>(i)];
+                // A text that is empty, or searches all fields, never reads its own field.
+                const bool ownField = !text.Empty && !text.AllFields;
+                if (request.WordMode == kAllWordsMustMatch) {
+                    const std::string field =
+                        ownField ? CaselessSearchText(core::TrimSpaces(TCaselessFields::FieldText(record, i)))
+                                 : none;
+                    if (!MatchPreparedWords(kAllWordsMustMatch, text, field, fields)) return false;
+                } else if (request.WordMode == kAnyWordCanMatch) {
+                    if (MatchPreparedWords(kAnyWordCanMatch, text, ownField ? fields.Field(i) : none, fields))
+                        return true;
+                } else {
+                    return true;
+                }
             }
-            if (!anyText) return false;
-            if (request.AllFields)
-                for (std::size_t i = sfCategory; i < texts.size(); ++i) texts[i] = "@" + texts[i];
-            const auto fields = SearchFieldTexts(record);
-            if (request.WordMode == kAllWordsMustMatch) {
-                matched = true;
-                for (std::size_t i = 0; i < texts.size() && matched; ++i)
-                    matched =
-                        MatchFieldWords(kAllWordsMustMatch, record, core::TrimSpaces(fields[i]), texts[i]);
-            } else if (request.WordMode == kAnyWordCanMatch) {
-                for (std::size_t i = 0; i < texts.size() && !matched; ++i)
-                    matched = MatchFieldWords(kAnyWordCanMatch, record, fields[i], texts[i]);
-            } else {
-                matched = true;
-            }
-            break;
+            return request.WordMode == kAllWordsMustMatch;
         }
         default:
             return false;
     }
-    if (!matched) return false;
+}
+
+// Adds the key of a match to `target`; false (and the notice given) when the target refuses it.
+bool AddFoundKey(const TNotesSearchRequest& request, const TNotesRecord& record, TStrings& target) {
     try {
         target.Add(std::string(record.KeyView()));
     } catch (...) {
         // The list's own limit: the match is counted, the search ends with the notice.
-        stop = true;
         if (request.OnTargetRefused) request.OnTargetRefused();
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::array<std::string, kSearchFieldCount> SearchFieldTexts(const TNotesRecord& record) {
+    std::array<std::string, kSearchFieldCount> texts;
+    for (int f = 0; f < kSearchFieldCount; ++f)
+        texts[static_cast<std::size_t>(f)] = TCaselessFields::FieldText(record, f);
+    return texts;
+}
+
+bool MatchFieldWords(int wordMode, const TNotesRecord& record, const std::string& fieldText,
+                     const std::string& searchText) {
+    TCaselessFields fields(record);
+    return MatchPreparedWords(wordMode, PrepareSearchText(searchText), CaselessSearchText(fieldText), fields);
+}
+
+bool MatchNotesRecord(const TNotesSearchRequest& request, const TNotesRecord& record, bool corrupted,
+                      TStrings& target, bool& stop) {
+    if (!RecordMatches(PrepareRequest(request), record, corrupted)) return false;
+    if (!AddFoundKey(request, record, target)) stop = true;
     return true;
 }
 
@@ -136,12 +216,18 @@ TNotesSearchResult SearchNotesRecords(TNotesDatabase& db, const TNotesSearchRequ
                                       TStrings& target) {
     TNotesSearchResult out;
     const std::int32_t remembered = GetNotesPosition(db);
+    const TPreparedRequest prepared = PrepareRequest(request);
     bool stop = false;
     std::int32_t counted = 0;
     const auto tick = [&] {
         ++counted;
         if (counted % 100 == 0 && request.Progress)
             request.Progress(request.Owner, 3, "Searching:" + core::IntToText(counted));
+    };
+    const auto take = [&](const TNotesRecord& record, bool corrupted) {
+        if (!RecordMatches(prepared, record, corrupted)) return;
+        ++out.FoundCount;
+        if (!AddFoundKey(request, record, target)) stop = true;
     };
     TNotesRecord record;
     std::string folder, errorText;
@@ -153,14 +239,48 @@ TNotesSearchResult SearchNotesRecords(TNotesDatabase& db, const TNotesSearchRequ
             ReadNotesRecord(db, record, folder, errorText, result);
             tick();
             if (result != kNotesOk && result != kNotesCorrupted) continue;
-            if (MatchNotesRecord(request, record, result == kNotesCorrupted, target, stop)) ++out.FoundCount;
+            take(record, result == kNotesCorrupted);
+        }
+        out.Stopped = stop;
+        SetNotesPosition(db, remembered);
+        return out;
+    }
+    // The whole database: which records match is found reading the data file in large blocks in
+    // its own order; the matches then go to the target in key order, as a walk through the index
+    // would give them. Only the search for damaged records needs the checksums.
+    std::vector<std::uint8_t> matched;
+    std::unordered_map<std::int32_t, std::string> keys;
+    const bool read =
+        ForEachNotesDataRecord(db, prepared.SearchType == kSearchCorruptedRecords,
+                               [&](std::int32_t number, const TNotesRecord& r, bool corrupted) {
+                                   matched.push_back(RecordMatches(prepared, r, corrupted) ? 1 : 0);
+                                   if (matched.back()) keys.emplace(number, std::string(r.KeyView()));
+                               });
+    if (read) {
+        for (std::int32_t position = 0; !stop; ++position) {
+            const std::int32_t number = NotesIndexRecordNumber(db, position);
+            // A number past the data file ends the walk, as its read would.
+            if (number < 0 || static_cast<std::size_t>(number) >= matched.size()) break;
+            db.CurrentRecordNumber = number;
+            if (matched[static_cast<std::size_t>(number)]) {
+                ++out.FoundCount;
+                try {
+                    target.Add(keys[number]);
+                } catch (...) {
+                    // The list's own limit: the match is counted, the search ends with the notice.
+                    stop = true;
+                    if (request.OnTargetRefused) request.OnTargetRefused();
+                }
+            }
+            tick();
         }
     } else {
+        // A block that could not be read: record by record, up to the one that fails.
         std::int32_t recordNumber = 0;
         ReadFirstNotesRecord(true, db, result, recordNumber, folder, record);
         while ((result == kNotesOk || result == kNotesCorrupted) && !stop) {
             const std::int32_t position = GetNotesPosition(db);
-            if (MatchNotesRecord(request, record, result == kNotesCorrupted, target, stop)) ++out.FoundCount;
+            take(record, result == kNotesCorrupted);
             SetNotesPosition(db, position);
             tick();
             ReadNextNotesRecord(true, db, result, recordNumber, folder, record);

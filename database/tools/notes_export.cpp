@@ -3,17 +3,38 @@
 
 #include "database/engine/notes_database.h"
 #include "database/tools/notes_csv.h"
-#include "platform/os/path_tools.h"
+#include "platform/vcl/base/atomic_file.h"
 
 namespace database {
 
-NotesExportOutcome ExportNotesRecords(TNotesDatabase& db, const NotesExportRequest& r) {
-    NotesExportOutcome out;
-    std::string text = BuildNotesCsvHeader() + "\r\n";
+namespace {
+
+// The export's lines on their way to the file: sent on in blocks, so the whole export is never
+// held in memory.
+class TExportWriter {
+public:
+    explicit TExportWriter(int fd) : fd_(fd) { text_.reserve(kBlock + 4096); }
+    void Add(const std::string& line) {
+        text_ += line;
+        text_ += "\r\n";
+        if (text_.size() >= kBlock) Flush();
+    }
+    void Flush() {
+        WriteAllToFd(fd_, text_.data(), text_.size());
+        text_.clear();
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    int fd_;
+    std::string text_;
+};
+
+void WriteExport(TNotesDatabase& db, const NotesExportRequest& r, NotesExportOutcome& out, TExportWriter& w) {
+    w.Add(BuildNotesCsvHeader());
     const auto take = [&](const TNotesRecord& record) {
         if (!(record.Flags() & kNotesLive) || NotesKeyFolder(record.KeyView()).empty()) return;
-        text += BuildNotesCsvLine(record, r.keepLineBreaks);
-        text += "\r\n";
+        w.Add(BuildNotesCsvLine(record, r.keepLineBreaks));
         ++out.written;
     };
     std::int64_t tagged = 0;
@@ -64,7 +85,22 @@ NotesExportOutcome ExportNotesRecords(TNotesDatabase& db, const NotesExportReque
             report(taggedOnly ? out.written : position, total);
         }
     }
-    if (!os::WriteFileAtomically(r.target, text)) {
+    w.Flush();
+}
+
+}  // namespace
+
+NotesExportOutcome ExportNotesRecords(TNotesDatabase& db, const NotesExportRequest& r) {
+    NotesExportOutcome out;
+    try {
+        // Written beside the target and renamed over it: a failure leaves the old file as it was.
+        ReplaceFileAtomically(r.target,
+                              [&](int fd) {
+                                  TExportWriter w(fd);
+                                  WriteExport(db, r, out, w);
+                              },
+                              {.newFileMode = 0644, .followLink = false});
+    } catch (const EStreamError&) {
         out.failed = true;
         out.written = 0;
     }

@@ -105,9 +105,51 @@ struct TFileState {
     std::int64_t Size = 0;
     TFingerPrint Fingerprint, Normalised;
     // Exact search.
+    bool Candidate = false;       // of a kind the search takes, its date and size read
+    bool Still = false;           // a still picture (not a movie)
+    bool Partnered = false;       // passes the pre-check and the byte comparison with another file
+    bool NeedsPicture = false;    // with a partner that is not a same-size copy read the same way
+    bool HasFingerprint = false;  // Fingerprint is the picture's own (otherwise cleared)
     bool JpegName = false;
     std::string UpperName;
     TQuickSignatures Signatures;
+};
+
+// The exact search's files by size and quick signature: whole, and as if one or two bytes shorter.
+struct TSignatureIndex {
+    using TKey = std::pair<std::int64_t, std::int32_t>;
+    std::map<TKey, std::vector<std::int32_t>> ByFull, ByLess1, ByLess2;
+
+    void Add(std::int32_t k, const TFileState& s) {
+        const TQuickSignatures& q = s.Signatures;
+        if (!q.Computed || q.Full == -1) return;
+        ByFull[{s.Size, q.Full}].push_back(k);
+        if (q.Less1 != -1) ByLess1[{s.Size - 1, q.Less1}].push_back(k);
+        if (q.Less2 != -1) ByLess2[{s.Size - 2, q.Less2}].push_back(k);
+    }
+    // The files that may pass the pre-check with `s` as the first file, in list order.
+    void Near(const TFileState& s, std::vector<std::int32_t>& near) const {
+        near.clear();
+        const TQuickSignatures& q = s.Signatures;
+        if (!q.Computed || q.Full == -1) return;
+        Gather(ByFull, {s.Size, q.Full}, near);
+        if (s.JpegName) {
+            // Shorter files whose whole signature is this one's as if shortened, and longer ones
+            // whose shortened signature is this one's whole.
+            Gather(ByFull, {s.Size - 1, q.Less1}, near);
+            Gather(ByFull, {s.Size - 2, q.Less2}, near);
+            Gather(ByLess1, {s.Size, q.Full}, near);
+            Gather(ByLess2, {s.Size, q.Full}, near);
+            std::sort(near.begin(), near.end());
+        }
+    }
+
+private:
+    static void Gather(const std::map<TKey, std::vector<std::int32_t>>& index, const TKey& key,
+                       std::vector<std::int32_t>& into) {
+        const auto it = index.find(key);
+        if (it != index.end()) into.insert(into.end(), it->second.begin(), it->second.end());
+    }
 };
 
 class TSearchRun {
@@ -203,6 +245,14 @@ private:
     void OpenDatabase();
     bool MarkExcludedFolders();
     bool FingerprintPass();
+    bool ExactFingerprintPass();
+    bool FindExactPartners(const std::vector<std::int32_t>& candidates);
+    bool IndexSignatures(const std::vector<std::int32_t>& among, const std::vector<std::int32_t>& listed,
+                         TSignatureIndex& index);
+    void ReadFileFacts(std::int32_t i);
+    void TakeFingerprint(std::int32_t i, bool still, bool haveDb);
+    void TakeSizeOnly(std::int32_t i, bool haveDb);
+    void TakeBlock(std::int32_t i, const TFileFingerprint& made, bool ownFingerprint);
     bool ComparePass();
     bool ReadPairsIntoGroups();
     bool TakeGroupsOut();
@@ -316,63 +366,191 @@ bool TSearchRun::MarkExcludedFolders() {
     return true;
 }
 
+void TSearchRun::ReadFileFacts(std::int32_t i) {
+    TFileState& s = state_[i];
+    const std::string& file = files_[i].Path;
+    int attr = 0;
+    core::GetFileSizeDateAttr(file, s.Size, s.Date, attr, 1);
+    if (exact_) {
+        s.JpegName = IsExactJpegName(file);
+        if (!options_.NamesMayDiffer) s.UpperName = ExactCompareName(file);
+    }
+}
+
+// The options' tests of a picture whose size is known, and its block when it passes them.
+void TSearchRun::TakeBlock(std::int32_t i, const TFileFingerprint& made, bool ownFingerprint) {
+    TFileState& s = state_[i];
+    const std::string& file = files_[i].Path;
+    if (!made.Made || made.Width <= kSmallPictureSide || made.Height <= kSmallPictureSide) return;
+    bool wanted = true;
+    if (exact_ && options_.ExifOnly) {
+        wanted = core::FileHasExifBlock(file);
+        if (!wanted) ++result_.NoExifCount;
+    }
+    if (exact_ && options_.LargeOnly && wanted) {
+        wanted = made.Width > made.Height ? made.Width >= 640 && made.Height >= 480
+                                          : made.Width >= 480 && made.Height >= 640;
+        if (!wanted) ++result_.SmallCount;
+    }
+    // Exact search: a file without a partner is counted above and compared with nothing.
+    if (!wanted || (exact_ && !s.Partnered)) return;
+    s.HasBlock = true;
+    s.HasFingerprint = ownFingerprint;
+    s.Width = made.Width;
+    s.Height = made.Height;
+    s.Fingerprint = made.Fingerprint;
+    NormalizeFingerprintBrightness(s.Fingerprint, s.Normalised);
+}
+
+void TSearchRun::TakeFingerprint(std::int32_t i, bool still, bool haveDb) {
+    TFileState& s = state_[i];
+    const std::string& file = files_[i].Path;
+    const auto count = static_cast<std::int32_t>(files_.size());
+    if (!still) {
+        // A movie in the exact search: its frames are not decoded; the pre-check and the byte
+        // comparison decide, and the size filters pass a side of 0.
+        ClearFingerprint(s.Fingerprint);
+        ClearFingerprint(s.Normalised);
+        s.HasBlock = true;
+        s.HasFingerprint = true;
+        return;
+    }
+    TFileFingerprint made;
+    if (haveDb && ReuseStoredFingerprint(*db_, file, !exact_, s.Date, s.Size, made)) {
+        if (ProgressDue())
+            Status("Loading FingerPrint " + core::IntToText(count - i) + " for " +
+                   core::SafeExtractFileName(file));
+    } else {
+        Status("Generating FingerPrint " + core::IntToText(count - i) + " for " +
+               core::SafeExtractFileName(file));
+        made = MakeFingerprintFromFile(file, run_, sources_);
+        if (made.Made && haveDb) StoreFingerprint(*db_, file, made);
+    }
+    TakeBlock(i, made, true);
+}
+
+// A picture whose fingerprint cannot change the report: its size from the stored entry or from its
+// header (the size limit applied as when fingerprinting), its picture decoded only when the header
+// does not give its size.
+void TSearchRun::TakeSizeOnly(std::int32_t i, bool haveDb) {
+    const std::string& file = files_[i].Path;
+    TFileState& s = state_[i];
+    TFileFingerprint made;
+    if (haveDb && ReuseStoredFingerprint(*db_, file, false, s.Date, s.Size, made)) {
+        TakeBlock(i, made, true);
+        return;
+    }
+    const TPictureHead head = sources_.ReadHeader ? sources_.ReadHeader(file) : TPictureHead{};
+    if (std::int64_t(head.Width) * head.Height > run_.PixelLimit) {
+        run_.TooLarge.push_back(file);
+        return;
+    }
+    if (head.Width <= 0 || head.Height <= 0) {
+        TakeFingerprint(i, true, haveDb);
+        return;
+    }
+    made.Made = true;
+    made.Width = head.Width;
+    made.Height = head.Height;
+    TakeBlock(i, made, false);
+}
+
 bool TSearchRun::FingerprintPass() {
     Button("Stop Finger Printing...");
+    if (exact_) return ExactFingerprintPass();
     const bool haveDb = db_ && db_->Open;
     const auto count = static_cast<std::int32_t>(files_.size());
     for (std::int32_t i = 0; i < count; ++i) {
+        if (state_[i].TakesPart && core::IsStillPictureFile(files_[i].Path)) {
+            ReadFileFacts(i);
+            Bar(i + 1, count);
+            TakeFingerprint(i, true, haveDb);
+        }
+        if (Cancelled()) return false;
+    }
+    return true;
+}
+
+// The exact search decodes a picture only where its fingerprint can decide a pair: a pair passes
+// when the pre-check, the fingerprints and the bytes all agree, and a file and its byte-for-byte
+// copy read the same way (same size, same extension) have one fingerprint. So the pre-check and
+// the byte comparison run first; pictures with a partner of another size or extension are
+// fingerprinted, those whose partners are all such copies only need their size (from the stored
+// entry or the header). A picture that is nobody's copy is not read at all, unless the EXIF or
+// the 640 x 480 option is on: the report counts the pictures those leave out, from their headers.
+// (Such a picture is then never found too large or unreadable: it could not be in a result.)
+bool TSearchRun::ExactFingerprintPass() {
+    const bool haveDb = db_ && db_->Open;
+    const auto count = static_cast<std::int32_t>(files_.size());
+    std::vector<std::int32_t> candidates;
+    for (std::int32_t i = 0; i < count; ++i) {
         TFileState& s = state_[i];
         const std::string& file = files_[i].Path;
-        const bool still = core::IsStillPictureFile(file);
-        const bool kindFits =
-            still || (exact_ && options_.SearchMovies && core::HasSupportedImageExtension(file));
-        if (s.TakesPart && kindFits) {
-            int attr = 0;
-            core::GetFileSizeDateAttr(file, s.Size, s.Date, attr, 1);
-            if (exact_) {
-                s.JpegName = IsExactJpegName(file);
-                if (!options_.NamesMayDiffer) s.UpperName = ExactCompareName(file);
-            }
-            Bar(i + 1, count);
-            if (!still) {
-                // A movie in the exact search: its frames are not decoded; the pre-check and the byte
-                // comparison decide, and the size filters pass a side of 0.
-                ClearFingerprint(s.Fingerprint);
-                ClearFingerprint(s.Normalised);
-                s.HasBlock = true;
-            } else {
-                TFileFingerprint made;
-                if (haveDb && ReuseStoredFingerprint(*db_, file, !exact_, s.Date, s.Size, made)) {
-                    if (ProgressDue())
-                        Status("Loading FingerPrint " + core::IntToText(count - i) + " for " +
-                               core::SafeExtractFileName(file));
-                } else {
-                    Status("Generating FingerPrint " + core::IntToText(count - i) + " for " +
-                           core::SafeExtractFileName(file));
-                    made = MakeFingerprintFromFile(file, run_, sources_);
-                    if (made.Made && haveDb) StoreFingerprint(*db_, file, made);
-                }
-                if (made.Made && made.Width > kSmallPictureSide && made.Height > kSmallPictureSide) {
-                    bool wanted = true;
-                    if (exact_ && options_.ExifOnly) {
-                        wanted = core::FileHasExifBlock(file);
-                        if (!wanted) ++result_.NoExifCount;
-                    }
-                    if (exact_ && options_.LargeOnly && wanted) {
-                        wanted = made.Width > made.Height ? made.Width >= 640 && made.Height >= 480
-                                                          : made.Width >= 480 && made.Height >= 640;
-                        if (!wanted) ++result_.SmallCount;
-                    }
-                    if (wanted) {
-                        s.HasBlock = true;
-                        s.Width = made.Width;
-                        s.Height = made.Height;
-                        s.Fingerprint = made.Fingerprint;
-                        NormalizeFingerprintBrightness(s.Fingerprint, s.Normalised);
-                    }
-                }
-            }
+        s.Still = core::IsStillPictureFile(file);
+        if (s.TakesPart && (s.Still || (options_.SearchMovies && core::HasSupportedImageExtension(file)))) {
+            ReadFileFacts(i);
+            s.Candidate = true;
+            candidates.push_back(i);
         }
+        // Only dates and sizes are read here: the progress window gets its turn now and then.
+        if (SparseProgressDue() && ports_.ProcessMessages) ports_.ProcessMessages();
+        if (Cancelled()) return false;
+    }
+    if (!FindExactPartners(candidates)) return false;
+    const bool counted = options_.ExifOnly || options_.LargeOnly;
+    for (const std::int32_t i : candidates) {
+        TFileState& s = state_[i];
+        Bar(i + 1, count);
+        if (s.NeedsPicture || (s.Partnered && !s.Still))
+            TakeFingerprint(i, s.Still, haveDb);
+        else if (s.Still && (s.Partnered || counted))
+            TakeSizeOnly(i, haveDb);
+        if (Cancelled()) return false;
+    }
+    return true;
+}
+
+// Signatures for the files of `among` with another file of about their size there (as the
+// pre-check would read them), and the files of `listed` indexed by them.
+bool TSearchRun::IndexSignatures(const std::vector<std::int32_t>& among,
+                                 const std::vector<std::int32_t>& listed, TSignatureIndex& index) {
+    const auto count = static_cast<std::int32_t>(files_.size());
+    std::map<std::int64_t, int> sizes;
+    for (const std::int32_t k : among) ++sizes[state_[k].Size];
+    for (const std::int32_t k : among) {
+        int around = 0;
+        for (auto it = sizes.lower_bound(state_[k].Size - 2);
+             it != sizes.end() && it->first <= state_[k].Size + 2; ++it)
+            around += it->second;
+        if (around > 1) EnsureQuickSignatures(ExactCandidate(k));
+        if (SparseProgressDue()) Status("Comparing FingerPrints: Pass(" + core::IntToText(count - k) + ")");
+        if (Cancelled()) return false;
+    }
+    for (const std::int32_t k : listed) index.Add(k, state_[k]);
+    return true;
+}
+
+bool TSearchRun::FindExactPartners(const std::vector<std::int32_t>& candidates) {
+    const auto count = static_cast<std::int32_t>(files_.size());
+    TSignatureIndex index;
+    if (!IndexSignatures(candidates, candidates, index)) return false;
+    std::vector<std::int32_t> near;
+    for (const std::int32_t i : candidates) {
+        index.Near(state_[i], near);
+        for (const std::int32_t k : near) {
+            if (k == i || !ExactCopyPrecheck(ExactCandidate(i), ExactCandidate(k), exactOptions_) ||
+                !identical_.FilesIdenticalCached(files_[i].Path, files_[k].Path))
+                continue;
+            state_[i].Partnered = state_[k].Partnered = true;
+            const bool sameReading =
+                state_[i].Size == state_[k].Size &&
+                UpperCase(ExtractFileExt(files_[i].Path)) == UpperCase(ExtractFileExt(files_[k].Path));
+            if (!sameReading) state_[i].NeedsPicture = state_[k].NeedsPicture = true;
+            if (SparseProgressDue())
+                Status("Comparing FingerPrints: Pass(" + core::IntToText(count - i) + ")");
+            if (Cancelled()) return false;
+        }
+        if (SparseProgressDue()) Status("Comparing FingerPrints: Pass(" + core::IntToText(count - i) + ")");
         if (Cancelled()) return false;
     }
     return true;
@@ -384,6 +562,14 @@ int TSearchRun::PairMatches(std::int32_t reference, const TReferenceFingerprints
         return fmNoMatch;
     const TFileState& r = state_[reference];
     const TFileState& c = state_[candidate];
+    if (exact_ && (!r.HasFingerprint || !c.HasFingerprint)) {
+        // Only files whose partners are all same-size copies read the same way are left without
+        // their picture's fingerprint: when the bytes agree, both have the same one.
+        if (!identical_.FilesIdenticalCached(files_[reference].Path, files_[candidate].Path))
+            return fmNoMatch;
+        return FingerprintPairMatches(flags_, r.Width, r.Height, r.Width, r.Height, copies, r.Fingerprint,
+                                      r.Normalised, sum);
+    }
     const int kind = FingerprintPairMatches(flags_, r.Width, r.Height, c.Width, c.Height, copies,
                                             c.Fingerprint, c.Normalised, sum);
     if (kind == fmNoMatch) return fmNoMatch;
@@ -410,57 +596,14 @@ bool TSearchRun::ComparePass() {
     const std::vector<std::int32_t>& listed = options_.CompareTagged ? tagged : all;
     // The exact search never passes a pair whose sizes differ by more than 2 bytes or whose quick
     // signatures disagree: its candidates are looked up by size and signature (in list order), so
-    // the pass costs the likely copies and not every pair. The signatures are read only for files
-    // with another file of about their size, as the pre-check would read them.
-    using TSignatureKey = std::pair<std::int64_t, std::int32_t>;
-    std::map<TSignatureKey, std::vector<std::int32_t>> byFull, byLess1, byLess2;
-    if (exact_) {
-        std::map<std::int64_t, int> sizes;
-        for (const std::int32_t k : all) ++sizes[state_[k].Size];
-        for (const std::int32_t k : all) {
-            int around = 0;
-            for (auto it = sizes.lower_bound(state_[k].Size - 2);
-                 it != sizes.end() && it->first <= state_[k].Size + 2; ++it)
-                around += it->second;
-            if (around > 1) EnsureQuickSignatures(ExactCandidate(k));
-            if (SparseProgressDue())
-                Status("Comparing FingerPrints: Pass(" + core::IntToText(count - k) + ")");
-            if (Cancelled()) return false;
-        }
-        for (const std::int32_t k : listed) {
-            const TQuickSignatures& q = state_[k].Signatures;
-            if (!q.Computed || q.Full == -1) continue;
-            byFull[{state_[k].Size, q.Full}].push_back(k);
-            if (q.Less1 != -1) byLess1[{state_[k].Size - 1, q.Less1}].push_back(k);
-            if (q.Less2 != -1) byLess2[{state_[k].Size - 2, q.Less2}].push_back(k);
-        }
-    }
-    auto gather = [](const std::map<TSignatureKey, std::vector<std::int32_t>>& index,
-                     const TSignatureKey& key, std::vector<std::int32_t>& into) {
-        const auto it = index.find(key);
-        if (it != index.end()) into.insert(into.end(), it->second.begin(), it->second.end());
-    };
+    // the pass costs the likely copies and not every pair.
+    TSignatureIndex index;
+    if (exact_ && !IndexSignatures(all, listed, index)) return false;
     std::vector<std::int32_t> near;
     for (const std::int32_t i : all) {
         const TReferenceFingerprints copies = MakeReferenceFingerprints(flags_, state_[i].Fingerprint);
         bool matched = false;
-        if (exact_) {
-            near.clear();
-            const TQuickSignatures& q = state_[i].Signatures;
-            const std::int64_t size = state_[i].Size;
-            if (q.Computed && q.Full != -1) {
-                gather(byFull, {size, q.Full}, near);
-                if (state_[i].JpegName) {
-                    // Shorter files whose whole signature is this one's as if shortened, and
-                    // longer ones whose shortened signature is this one's whole.
-                    gather(byFull, {size - 1, q.Less1}, near);
-                    gather(byFull, {size - 2, q.Less2}, near);
-                    gather(byLess1, {size, q.Full}, near);
-                    gather(byLess2, {size, q.Full}, near);
-                    std::sort(near.begin(), near.end());
-                }
-            }
-        }
+        if (exact_) index.Near(state_[i], near);
         const std::vector<std::int32_t>& candidates = exact_ ? near : listed;
         for (const std::int32_t k : candidates) {
             if (k == i || (!options_.CompareTagged && state_[k].Done)) continue;

@@ -183,6 +183,27 @@ TEST_F(Search, PositionIsPutBackAndProgressComesEvery100Records) {
     EXPECT_EQ(progress, (std::vector<std::string>{"Searching:100", "Searching:200"}));
 }
 
+// The data file is read in place between searches: what is written or changed since shows in the
+// next search, also after the database was closed and opened again.
+TEST_F(Search, RecordsWrittenBetweenSearchesAreFound) {
+    EXPECT_EQ(Run(Request({{sfCategory, "smith"}})), Names{"other.jpg"});
+    Add("/g/smithy.jpg", "Smithy", "", "", 0, "");
+    {
+        auto r = notes_test::MakeRecord("/g/other.jpg", "");
+        r.SetCategory("Jones");
+        ASSERT_EQ(notes_test::Store(Db(), r, kNotesHasNotes), kNotesOk);
+    }
+    EXPECT_EQ(Run(Request({{sfCategory, "smith"}})), Names{"smithy.jpg"});
+    std::uint16_t result = 0;
+    std::string text;
+    FlushNotesDatabase(Db(), result, text);
+    ReleaseNotesDatabase(use);
+    CloseSharedNotesDatabase();
+    OpenNotesDatabase(use);
+    Add("/g/smiths.jpg", "Smiths", "", "", 0, "");
+    EXPECT_EQ(Run(Request({{sfCategory, "smith"}})), (Names{"smiths.jpg", "smithy.jpg"}));
+}
+
 // A list that takes only so many keys, as a list control with its own limit would.
 class LimitedList : public TStringList {
 public:
