@@ -286,7 +286,10 @@ void TCoolListView::SetclvFont(const TFont& font) {
 }
 
 void TCoolListView::RepaintIfVisible() {
-    if (isVisible()) Invalidate();
+    if (!isVisible()) return;
+    Invalidate();
+    // The cells live in the view's viewport, which the control's own repaint leaves as it is.
+    if (ItemCount() > 0) UpdateItems(0, ItemCount() - 1);
 }
 
 void TCoolListView::ApplyDropAcceptance(bool accept) {

@@ -3,6 +3,7 @@
 // drop are in tree_view_folders_input.cpp.
 #include "browser/tree/tree_view_folders.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QTreeWidget>
@@ -63,7 +64,8 @@ TTreeViewFolders::TTreeViewFolders(TComponent* AOwner) : TTreeView(AOwner) {
     propertyTimer_->setSingleShot(true);
     propertyTimer_->setInterval(propertyDelay_);
     QObject::connect(propertyTimer_, &QTimer::timeout, this, [this] {
-        if (!OnProperty) return;
+        // Not over an open menu (the tree's own right-click menu): the pop-up would close it.
+        if (!OnProperty || QApplication::activePopupWidget()) return;
         ++ownerEvent_;
         OnProperty(GetNodeAt(lastMouse_.x(), lastMouse_.y()));
         --ownerEvent_;

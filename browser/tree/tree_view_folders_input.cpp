@@ -56,6 +56,8 @@ bool TTreeViewFolders::eventFilter(QObject* watched, QEvent* e) {
             auto* me = static_cast<QMouseEvent*>(e);
             if (me->button() == Qt::LeftButton || me->button() == Qt::RightButton)
                 downPoint_ = me->position().toPoint();
+            // A press is no rest over a node: the folder pop-up waits for the next one.
+            propertyTimer_->stop();
             HideHint();
             break;
         }

@@ -139,8 +139,9 @@ void TxpStatusBar::DrawPanel(TCanvas& c, TStatusPanel* panel, const TRect& r) {
     }
     c.Font().Assign(Font());
     c.Brush().SetStyle(bsClear);
-    // Panel texts are plain text: file names and hints show their "&" as it stands.
-    unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    // Panel texts are plain text: file names and hints show their "&" as it stands. A text wider
+    // than its panel ends in an ellipsis instead of being cut off.
+    unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
     TRect tr = r;
     switch (panel->Alignment()) {
         case taLeftJustify:

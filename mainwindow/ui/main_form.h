@@ -249,6 +249,8 @@ public:
     void ShowThumbnails(bool shown);
     void ViewHideFilesListClick();
     void ViewHideThumbnailsClick();
+    // Whether the panel of a "View/Hide Side Panels" item (files list, thumbnails, comments) shows.
+    bool PanelShown(const TMenuItem* item) const;
 
     // ---- Showing a file (main_form_show.cpp) ----
     // The one road by which a file is shown: the files list, the thumbnail view, the history,

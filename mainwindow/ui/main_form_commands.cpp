@@ -157,9 +157,6 @@ void TFZarnell1::BuildCommandMenus() {
     MGetNetworkFolders = MenuItem("MGetNetworkFolders");
     MShowNetworkFolders = MenuItem("MShowNetworkFolders");
     MShowNetworkFolders->SetEnabled(false);
-    // The panel toggles start checked: the first showing clicks each of them.
-    for (TMenuItem* item : {ViewHideCommentsAtBottom1, ViewHideThumbnailsAtTop1, ViewHideFilesListAtRight1})
-        item->SetChecked(true);
     for (int size = 1; size <= kThumbnailSizes; ++size) {
         TMenuItem* item = MenuItem("MTHSize" + std::to_string(size));
         item->SetRadioItem(true);

@@ -116,7 +116,7 @@ void TFZarnell1::ApplyThumbnailSize(TMenuItem* item, int width, int height) {
 
 void TFZarnell1::ToggleThumbnailsAtTop() {
     ViewHideThumbnailsClick();
-    const bool shown = ViewHideThumbnailsAtTop1->Checked();
+    const bool shown = ThumbnailsShown;
     if (shown && PThumbNails->Height() < 16 && ThumbControlHeight > 0) {
         PThumbNails->SetHeight(ThumbControlHeight);
         ShowThumbnails(true);
@@ -126,7 +126,7 @@ void TFZarnell1::ToggleThumbnailsAtTop() {
 }
 
 void TFZarnell1::ManyRowsClick() {
-    if (!ViewHideThumbnailsAtTop1->Checked()) ToggleThumbnailsAtTop();
+    if (!ThumbnailsShown) ToggleThumbnailsAtTop();
     const ManyRowsResult r =
         ToggleManyRows(PThumbNails->Top() + PThumbNails->Height(), OneRowHeight, ClientHeight());
     PThumbNails->SetHeight(r.stripHeight);
@@ -142,8 +142,8 @@ void TFZarnell1::KeepFolderTreeHeight(int wanted) {
 }
 
 void TFZarnell1::ViewAllSidePanels(bool shown) {
-    const auto set = [shown](TMenuItem* item) {
-        if (item->Checked() != shown) item->Click();
+    const auto set = [this, shown](TMenuItem* item) {
+        if (PanelShown(item) != shown) item->Click();
     };
     set(ViewHideThumbnailsAtTop1);
     set(ViewHideCommentsAtBottom1);

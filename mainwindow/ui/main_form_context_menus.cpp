@@ -45,19 +45,13 @@ void TFZarnell1::BuildContextMenus() {
     folders->OnPopup = [this](TObject*) { PopupMenuFoldersPopup(); };
     PopupMenuImageContext->OnPopup = [this](TObject*) { PopupMenuImageContextPopup(); };
     Popup("PopupMenuScanner")->OnPopup = [this](TObject*) { PopupMenuScannerPopup(); };
+    // The database button's drop-down is the same copy; drop-downs run OnPopup as they open.
     Popup("PopupMenuDataBase")->OnPopup = [this](TObject*) { PopupMenuDataBasePopup(); };
     Popup("PopupMenuButtonBar")->OnPopup = [this](TObject*) { PopupMenuButtonBarPopup(); };
-    // The database button's drop-down is the same copy, rebuilt as it opens.
-    TPopupMenu* database = Popup("PopupMenuDataBase");
-    QObject::connect(database->Menu(), &QMenu::aboutToShow, this, [this, database] {
-        PopupMenuDataBasePopup();
-        database->Menu();
-    });
     // The editors button's drop-down: the items of "&Editors (Edit Image / Configure Editors)".
-    TPopupMenu* editors = Popup("PopupMenuEditors");
-    editors->OnPopup = [this](TObject*) { RefillPopupFrom("PopupMenuEditors", "EditPhoto1"); };
-    QObject::connect(editors->Menu(), &QMenu::aboutToShow, this,
-                     [this] { RefillPopupFrom("PopupMenuEditors", "EditPhoto1"); });
+    Popup("PopupMenuEditors")->OnPopup = [this](TObject*) {
+        RefillPopupFrom("PopupMenuEditors", "EditPhoto1");
+    };
     LBFileNames->SetPopupMenu(files);
     CoolListView1->SetPopupMenu(thumbs);
     TVFolders->SetPopupMenu(folders);

@@ -72,7 +72,7 @@ void TFZarnell1::BuildLayoutHandlers() {
 void TFZarnell1::ShowFilesList1Click() {
     HideVcrBarWindow();
     ViewHideFilesListClick();
-    const bool shown = ViewHideFilesListAtRight1->Checked();
+    const bool shown = FilesListShown;
     PlayProgramSound(shown ? "Sound3" : "Sound2");
     if (shown) {
         PLists->SetWidth(RestoredListsWidth(PLists->Width()));
@@ -86,12 +86,12 @@ void TFZarnell1::ShowFilesList1Click() {
 void TFZarnell1::CommentAtBottom1Click() {
     T3& o = ProgramOptions();
     o.SetCommentsAtBottom(!o.CommentsAtBottom);
-    PlayProgramSound(ViewHideCommentsAtBottom1->Checked() ? "Sound3" : "Sound2");
+    PlayProgramSound(o.CommentsAtBottom ? "Sound3" : "Sound2");
 }
 
 void TFZarnell1::ViewALLSidePanels1Click() {
     for (TMenuItem* item : {ViewHideFilesListAtRight1, ViewHideThumbnailsAtTop1, ViewHideCommentsAtBottom1})
-        if (!item->Checked()) item->Click();
+        if (!PanelShown(item)) item->Click();
     PlaceUnderThumbnails();
     if (!PButtonBar->Visible()) {
         PButtonBar->SetTop(Splitter3->Top() + Splitter3->Height());
@@ -102,7 +102,7 @@ void TFZarnell1::ViewALLSidePanels1Click() {
 
 void TFZarnell1::HideALLSidePanels1Click() {
     for (TMenuItem* item : {ViewHideFilesListAtRight1, ViewHideThumbnailsAtTop1, ViewHideCommentsAtBottom1})
-        if (item->Checked()) item->Click();
+        if (PanelShown(item)) item->Click();
     if (PButtonBar->Visible()) {
         MenuItem("MButtonBarShow")->SetChecked(true);
         MButtonBarShowClick();

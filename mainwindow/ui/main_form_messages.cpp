@@ -219,7 +219,7 @@ void TFZarnell1::WMRenameBroadcast() {
 }
 
 void TFZarnell1::AppHint(const std::string& hint) {
-    StatusBar1->Panels()[0]->SetText(GetLongHint(hint));
+    StatusBar1->Panels()[0]->SetText(SingleLineHint(GetLongHint(hint)));
 }
 
 void TFZarnell1::AppShowHint(std::string& hintStr, bool& canShow, THintInfo& hintInfo) {

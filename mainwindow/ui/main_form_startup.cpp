@@ -10,6 +10,7 @@
 
 #include "browser/cache/decoded_picture_cache.h"
 #include "browser/list/cool_list_view.h"
+#include "controls/help/help_tips_window.h"
 #include "controls/hints/novice_hints.h"
 #include "controls/view/zoom_image.h"
 #include "controls/xp/splitter.h"
@@ -422,18 +423,24 @@ void TFZarnell1::ShowThumbnails(bool shown) {
     }
 }
 
+// The three panel items say what a click does ("HIDE …" while the panel shows, "VIEW …" while it
+// does not) and carry no tick: a tick beside "HIDE …" would read as the panel being hidden.
 void TFZarnell1::ViewHideFilesListClick() {
-    TMenuItem* item = ViewHideFilesListAtRight1;
-    item->SetChecked(!item->Checked());
-    item->SetCaption(item->Checked() ? "HIDE Files List At Right" : "VIEW Files List At Right");
-    ShowFilesList(item->Checked());
+    const bool shown = !FilesListShown;
+    ViewHideFilesListAtRight1->SetCaption(shown ? "HIDE Files List At Right" : "VIEW Files List At Right");
+    ShowFilesList(shown);
 }
 
 void TFZarnell1::ViewHideThumbnailsClick() {
-    TMenuItem* item = ViewHideThumbnailsAtTop1;
-    item->SetChecked(!item->Checked());
-    item->SetCaption(item->Checked() ? "HIDE Thumbnails At Top" : "VIEW Thumbnails At Top");
-    ShowThumbnails(item->Checked());
+    const bool shown = !ThumbnailsShown;
+    ViewHideThumbnailsAtTop1->SetCaption(shown ? "HIDE Thumbnails At Top" : "VIEW Thumbnails At Top");
+    ShowThumbnails(shown);
+}
+
+bool TFZarnell1::PanelShown(const TMenuItem* item) const {
+    if (item == ViewHideFilesListAtRight1) return FilesListShown;
+    if (item == ViewHideThumbnailsAtTop1) return ThumbnailsShown;
+    return ProgramOptions().CommentsAtBottom;
 }
 
 // ---- Refreshes of the options object ----
@@ -448,6 +455,7 @@ void TFZarnell1::OptionsClick() {
     OptionsWindowPorts ports;
     ports.commentFontName = [this] { return SubCaptionMemo1->Font().Name(); };
     ports.commentFontSize = [this] { return SubCaptionMemo1->Font().Size(); };
+    ports.showHelpTip = [](const std::string& key) { controls::ShowHelpTip(false, key); };
     ShowOptionsWindow(ports);
 }
 
@@ -462,11 +470,10 @@ void TFZarnell1::ApplyAutoThumbnailSliding(bool on) {
 void TFZarnell1::ToggleCommentsAtBottom() {
     // Called by the options when the setting changes: the menu item shows the setting. (Flipping
     // the item and storing it back would never settle once the two disagreed.)
-    TMenuItem* item = ViewHideCommentsAtBottom1;
-    item->SetChecked(ProgramOptions().CommentsAtBottom);
-    item->SetCaption(item->Checked() ? "HIDE Comments At Bottom" : "VIEW Comments At Bottom");
+    const bool shown = ProgramOptions().CommentsAtBottom;
+    ViewHideCommentsAtBottom1->SetCaption(shown ? "HIDE Comments At Bottom" : "VIEW Comments At Bottom");
     if (FZarnell2 && FZarnell2->Visible()) FZarnell2->Hide();
-    PComment->SetVisible(item->Checked());
+    PComment->SetVisible(shown);
     Viewer.FittedFileName.clear();
     if (Startup.ShowHandlerDone) RefitImage();
 }

@@ -85,9 +85,17 @@ std::mutex& OpenerMutex() {
     return m;
 }
 
+// How long an opener is given to say that it failed. xdg-open ends as soon as the desktop's
+// program took the document (or at once with an error when none can); one that is still
+// running then is the program itself, started in its place, and counts as opened.
+constexpr std::chrono::milliseconds kOpenerVerdict{2000};
+
 DocumentOpener& Opener() {
     static DocumentOpener opener = [](const std::string& program, const std::vector<std::string>& arguments) {
-        return StartProgram(program, arguments).started;
+        ProcessOptions options;
+        options.timeout = kOpenerVerdict;
+        const ProcessResult r = RunProgramAndWait(program, arguments, options);
+        return r.started && (!r.finished || r.exitCode == 0);
     };
     return opener;
 }

@@ -40,7 +40,8 @@ ProcessResult StartProgram(const std::string& program, const std::vector<std::st
 
 // Opens a document or folder with the desktop's default program (xdg-open). A relative
 // path is made absolute first, so a name beginning with "-" is never read as an option.
-// False when the opener could not be started.
+// False when the opener could not be started or said within two seconds that it failed (no
+// program for the document, no browser that starts).
 bool OpenDocument(const std::string& path);
 // Opens an http, https, mailto or file URL the same way; other schemes are refused.
 bool OpenUrl(const std::string& url);

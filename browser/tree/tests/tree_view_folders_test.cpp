@@ -523,6 +523,30 @@ TEST(FolderTree, ClippedTextShowsItsHintUnlessHintTextIsOff) {
     EXPECT_FALSE(f.tree->HintWindow()->isVisible());
 }
 
+TEST(FolderTree, APressBeforeThePointerRestedKeepsTheFolderPopUpAway) {
+    // A right-click opens the tree's menu; the folder pop-up of the rest before it would close it.
+    Fixture f;
+    MakeDirs(f.base, {"fixed/s"});
+    f.tree->FillNodes(f.base + "fixed/", false, false);
+    TTreeNode* node = f.Child(f.tree->TopItem(0), "s");
+    QWidget* viewport = f.tree->QtTree()->viewport();
+    f.tree->SetPropertyDelay(0);
+    QApplication::processEvents();
+    std::vector<TTreeNode*> shown;
+    f.tree->OnProperty = [&](TTreeNode* n) { shown.push_back(n); };
+    const TPoint p = f.TextPoint(node);
+    const QPointF at(p.X, p.Y);
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.empty());
+    f.tree->OnProperty = nullptr;
+}
+
 TEST(FolderTree, DragNeedsTwentyPixelsFromAFolderNode) {
     Fixture f;
     MakeDirs(f.base, {"fixed/a"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 
 #include "controls/xp/xp_panel.h"
@@ -64,6 +65,25 @@ TEST(XpStatusBar, AmpersandsShowAsTheyStand) {
     const int eight = RightmostInk(bar);
     ASSERT_GT(four, 0);
     EXPECT_GT(eight, four + 8);
+}
+
+TEST(XpStatusBar, ATextWiderThanItsPanelEndsInAnEllipsis) {
+    TForm form(nullptr);
+    auto* bar = NewControl<TxpStatusBar>(&form, &form, "SB", 0, 0, 160, 20);
+    bar->SetColor(RGB(255, 255, 225));
+    bar->Panels().Add()->SetWidth(160);
+    const std::string text = "DBL-Click alternates between these viewing modes: Zoom Mode, Resize-To-Fit";
+    bar->Panels()[0]->SetText(text);
+    const QImage shown = bar->grab().toImage();
+    // The longest beginning that fits with "..." after it, drawn as a text of its own.
+    const QFontMetrics metrics(bar->font());
+    const int room = bar->PanelRect(0).Width() - 2;
+    std::string cut = text;
+    while (!cut.empty() && metrics.horizontalAdvance(QString::fromStdString(cut + "...")) > room)
+        cut.pop_back();
+    ASSERT_LT(cut.size(), text.size());
+    bar->Panels()[0]->SetText(cut + "...");
+    EXPECT_EQ(shown, bar->grab().toImage());
 }
 
 TEST(XpStatusBar, DisabledBarIsFlatAndRangesAreKept) {

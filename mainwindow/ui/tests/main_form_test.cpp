@@ -169,9 +169,13 @@ TEST_F(MainForm, TheCommentsItemFollowsTheSettingEvenWhenTheyDisagreed) {
     Create({});
     TMenuItem* item = form->ViewHideCommentsAtBottom1;
     for (int round = 0; round < 2; ++round) {
-        item->SetChecked(!ProgramOptions().CommentsAtBottom);  // out of step with the setting
+        item->SetCaption(ProgramOptions().CommentsAtBottom ? "VIEW Comments At Bottom"
+                                                           : "HIDE Comments At Bottom");  // out of step
         item->Click();
-        EXPECT_EQ(item->Checked(), ProgramOptions().CommentsAtBottom);
+        // The caption says what the next click does; no tick stands beside it.
+        EXPECT_EQ(item->Caption(),
+                  ProgramOptions().CommentsAtBottom ? "HIDE Comments At Bottom" : "VIEW Comments At Bottom");
+        EXPECT_FALSE(item->Checked());
         EXPECT_EQ(form->PComment->Visible(), ProgramOptions().CommentsAtBottom);
     }
 }

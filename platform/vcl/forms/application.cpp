@@ -188,6 +188,8 @@ public:
 
     void ShowPendingHint() {
         if (!hintWidget_ || !app_.showHint_) return;
+        // No tip over an open menu (a drop-down shows under the button that opened it).
+        if (QApplication::activePopupWidget()) return;
         if (!hintWidget_->underMouse() &&
             !hintWidget_->rect().contains(hintWidget_->mapFromGlobal(QCursor::pos())))
             return;

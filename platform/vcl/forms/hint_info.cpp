@@ -16,6 +16,25 @@ std::string GetLongHint(const std::string& hint) {
     return bar == std::string::npos ? hint : hint.substr(bar + 1);
 }
 
+std::string SingleLineHint(const std::string& hint) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < hint.size()) {
+        const std::size_t end = hint.find_first_of("\r\n", at);
+        std::string line = hint.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const auto first = line.find_first_not_of(' ');
+        line = first == std::string::npos ? std::string()
+                                          : line.substr(first, line.find_last_not_of(' ') - first + 1);
+        if (!line.empty()) {
+            if (!out.empty()) out += std::string(":.,;!?").find(out.back()) != std::string::npos ? " " : ", ";
+            out += line;
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return out;
+}
+
 namespace {
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -24,6 +24,9 @@ using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, T
 // a hint without "|" is both.
 std::string GetShortHint(const std::string& hint);
 std::string GetLongHint(const std::string& hint);
+// A hint of several lines on one line (for a status bar): each line break with the blanks
+// around it becomes ", ", or one blank after a line that ends in a punctuation mark.
+std::string SingleLineHint(const std::string& hint);
 
 // `text` with its line ends (CR, LF, CR LF) made LF and, with maxWidth above 0, every line broken
 // at blanks so that no line is wider than maxWidth as `width` measures it; a word wider than

@@ -3,9 +3,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <algorithm>
 #include <cctype>
 
@@ -26,6 +28,20 @@ std::string StripHotkey(const std::string& caption) {
     }
     return out;
 }
+
+namespace {
+
+// Qt tells the item under the mouse (its status tip) only to the widget that opened the menu;
+// a pop-up menu shown on its own has none, so its items' hints would reach nobody. Each of our
+// menus tells them itself: the application's hint road sees every status tip.
+void TellHoveredHints(QMenu* menu) {
+    QObject::connect(menu, &QMenu::hovered, menu, [menu](QAction* action) {
+        QStatusTipEvent tip(action ? action->statusTip() : QString());
+        QCoreApplication::sendEvent(menu, &tip);
+    });
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TMenuItem
@@ -109,7 +125,10 @@ void TMenuItem::ApplyToAction() {
     const int key = QtKeyCombinationFromShortCut(shortCut_);
     action_->setShortcut(key ? QKeySequence(key) : QKeySequence());
     const auto bar = hint_.find('|');
-    action_->setStatusTip(QString::fromStdString(bar == std::string::npos ? hint_ : hint_.substr(bar + 1)));
+    // The status bar tells the highlighted item's long hint; an item without one tells its caption.
+    const std::string longHint = bar == std::string::npos ? hint_ : hint_.substr(bar + 1);
+    action_->setStatusTip(
+        QString::fromStdString(longHint.empty() && !line ? StripHotkey(caption_) : longHint));
     action_->setToolTip(QString::fromStdString(bar == std::string::npos ? hint_ : hint_.substr(0, bar)));
     QFont f = action_->font();
     f.setBold(default_);
@@ -200,6 +219,7 @@ void TMenuItem::Click() {
 QMenu* TMenuItem::SubMenu() {
     if (!submenu_) {
         submenu_ = std::make_unique<QMenu>();
+        TellHoveredHints(submenu_.get());
         action_->setMenu(submenu_.get());
     }
     return submenu_.get();
@@ -267,10 +287,17 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 TPopupMenu::~TPopupMenu() = default;
 
 QMenu* TPopupMenu::Menu() {
-    if (!menu_) menu_ = std::make_unique<QMenu>();
+    if (!menu_) {
+        menu_ = std::make_unique<QMenu>();
+        TellHoveredHints(menu_.get());
+    }
     menu_->clear();
     for (int i = 0; i < items_->Count(); ++i) menu_->addAction(items_->Items(i)->Action());
     return menu_.get();
+}
+
+void TPopupMenu::Changed() {
+    if (menu_) Menu();
 }
 
 void TPopupMenu::Popup(int x, int y) {

@@ -166,7 +166,10 @@ public:
     TNotifyEvent OnPopup;
     TNotifyEvent OnClose;
 
+    // The Qt menu of the items; it follows every change of the item tree, also while it is
+    // held by a control that drops it down (a tool button's drop-down menu).
     QMenu* Menu();
+    void Changed() override;
 
 private:
     std::unique_ptr<QMenu> menu_;

@@ -2,6 +2,7 @@
 #include "platform/vcl/forms/tool_bar.h"
 
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
@@ -25,7 +26,12 @@ void TToolButton::SetStyle(TToolButtonStyle s) {
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* menu) {
+    QObject::disconnect(dropdownOpens_);
     dropdownMenu_ = menu;
+    if (menu)
+        dropdownOpens_ = QObject::connect(menu->Menu(), &QMenu::aboutToShow, this, [this] {
+            if (dropdownMenu_ && dropdownMenu_->OnPopup) dropdownMenu_->OnPopup(dropdownMenu_);
+        });
     Apply();
 }
 

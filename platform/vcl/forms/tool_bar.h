@@ -24,7 +24,7 @@ public:
     TToolButtonStyle Style() const { return style_; }
     void SetStyle(TToolButtonStyle s);
     // The menu of the arrow (tbsDropDown: the button itself clicks its handler) or, for a
-    // plain button, the menu that pressing it opens.
+    // plain button, the menu that pressing it opens. Its OnPopup runs as it drops down.
     TPopupMenu* DropdownMenu() const { return dropdownMenu_; }
     void SetDropdownMenu(TPopupMenu* menu);
     bool Wrap() const { return wrap_; }
@@ -50,6 +50,7 @@ private:
     TToolBar* bar_ = nullptr;
     TToolButtonStyle style_ = tbsButton;
     TPopupMenu* dropdownMenu_ = nullptr;
+    QMetaObject::Connection dropdownOpens_;
     bool wrap_ = false;
     int imageIndex_ = -1;
     bool showCaption_ = true;

@@ -55,6 +55,22 @@ TEST(HintParts, ShortAndLongHints) {
     }
 }
 
+TEST(HintParts, HintsOfSeveralLinesGoOnOneLine) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"DBL-Click alternates between these viewing modes:\r   Zoom Mode\r   Resize-To-Fit\r   "
+         "Shrink-To-Fit",
+         "DBL-Click alternates between these viewing modes: Zoom Mode, Resize-To-Fit, Shrink-To-Fit"},
+        {"First line.\r\rSecond line", "First line. Second line"},
+        {"one\r\ntwo\nthree", "one, two, three"},
+        {"  no breaks  ", "no breaks"},
+        {"", ""},
+    };
+    for (const auto& [hint, line] : kCases) {
+        SCOPED_TRACE(hint);
+        EXPECT_EQ(SingleLineHint(hint), line);
+    }
+}
+
 TEST(HintParts, WrapsLinesAtBlanksToTheWidth) {
     // Every character is 10 pixels wide.
     const auto width = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };

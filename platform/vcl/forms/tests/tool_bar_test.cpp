@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -44,6 +45,34 @@ TEST(ToolBar, ArrangesVisibleButtonsInRowsAndDropDownsClick) {
     bar->ClearButtons();
     EXPECT_EQ(bar->ButtonCount(), 0);
     EXPECT_EQ(bar->Arrange(), 0);
+}
+
+TEST(ToolBar, ADropDownHoldsTheItemsOfItsMenuAsTheyAreWhenItOpens) {
+    TForm form(nullptr);
+    auto* bar = NewControl<TToolBar>(&form, &form, "ToolBar1", 0, 0, 400, 22);
+    TPopupMenu menu(&form);
+    auto* button = new TToolButton(&form);
+    button->SetCaption("Sort");
+    bar->AddButton(button);
+    button->SetDropdownMenu(&menu);
+    // The menu is filled after the button took it, and filled anew as it opens.
+    int opened = 0;
+    menu.OnPopup = [&](TObject*) {
+        ++opened;
+        menu.Items()->Clear();
+        for (const char* caption : {"By Name", "-", "By Date"})
+            menu.Items()->Add(NewItem(&form, caption, 0, {}));
+    };
+    menu.Items()->Add(NewItem(&form, "Stale", 0, {}));
+    QMenu* shown = button->QtButton()->menu();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->actions().size(), 1);
+    EXPECT_EQ(shown->actions()[0]->text(), "Stale");
+    emit shown->aboutToShow();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(shown->actions().size(), 3);
+    EXPECT_EQ(shown->actions()[0]->text(), "By Name");
+    EXPECT_EQ(shown->actions()[2]->text(), "By Date");
 }
 
 TEST(ToolBar, ARowTooWideGivesUpPaddingThenFlowsOnAndComesBackWhenWider) {
