@@ -13,6 +13,7 @@
 
 #include "browser/list/list_hints.h"
 #include "controls/help/popup_settings.h"
+#include "core/base/cache_load_options.h"
 #include "core/base/shared_requests.h"
 #include "core/files/browse_context.h"
 #include "core/files/edit_kinds.h"
@@ -83,7 +84,7 @@ class SmoothProgressBar;
 namespace browser {
 class TCoolListView;
 struct TclvFileData;
-struct TCacheLoadOptions;
+using core::TCacheLoadOptions;
 class TTreeViewFolders;
 struct TDropInsideFilesRequest;
 struct TDropInsideFolderRequest;
@@ -1316,7 +1317,8 @@ private:
     void UninstallMovieHooks();
     void BuildPlaceholderPictures();
     void StoreViewThumbnail(const std::string& file, TPicture& picture, int nativeWidth, int nativeHeight);
-    void ApplyRememberedRotation(TImage* image, const std::string& file);
+    // True when the remembered rotation applied (the picture may have changed).
+    bool ApplyRememberedRotation(TImage* image, const std::string& file);
     void CheckGif(const std::string& file, TImage* image, int listIndex);
     void ShowLoadingQualityHint(bool pcd);
     // The thumbnail view's display index of the file, -1 when absent.

@@ -13,6 +13,7 @@
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/previews_ui/gif_player.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/main_form_show_road.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -159,6 +160,8 @@ void TFZarnell1::PlayShow() {
 void TFZarnell1::PauseShow() {
     if (IsMusicPlaying() && musicIsTagged_) core::BackgroundMusicPosition = GetMusicPosition();
     Viewer.ShowStopped = true;
+    // The next slide kept ready is not wanted any more: its memory goes.
+    if (showRoad_) showRoad_->DropPreCached();
     if (const auto players = OpenGifPlayers(); !players.empty()) SetGifPlayersLoop(players.front(), true);
     core::StopAllSounds();
     musicIsTagged_ = false;
