@@ -394,6 +394,11 @@ public:
     int MusicPosition = 0;
     bool ScreenSaverHeld() const { return screenSaverCookie_ != 0; }
     void Timer1Timer();
+    // The slide clock told the show road's time (NowMs); a timer event counts as at least the
+    // step it was armed for.
+    void SyncSlideClock(bool timerFired = false);
+    // Timer1 on while the clock's timer is, its next event when the clock's next step is due.
+    void ArmSlideTimer();
     void ForwardPhotos(int count);
     void BackPhotos(int count);
     void PostForward(int count);
@@ -1299,6 +1304,8 @@ private:
     void BuildSlideShowParts();
     void HoldScreenSaver(bool hold);
     std::unique_ptr<SlideClockHost> clockHost_;
+    // NowMs at the slide clock's time 0 (set when the clock is first told the time).
+    std::optional<long long> slideClockOrigin_;
     unsigned screenSaverCookie_ = 0;
     bool autoHideMenuBefore_ = false;
     // The window's state before the full-screen show, given back when the show ends.

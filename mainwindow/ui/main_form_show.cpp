@@ -125,9 +125,11 @@ void ShowRoad::ShowEnded() {
     form_.Viewer.ShowBusy = 0;
     form_.Viewer.QueuedCount = 0;
     if (!form_.SlideShowRunning() || !form_.Clock) return;
-    // The countdown starts again, less what reading the pre-cached next picture back cost.
+    // The countdown starts again, less the time this show took since its slide was due (at
+    // least what reading the pre-cached next picture back cost).
+    form_.SyncSlideClock();
     form_.Clock->ResumeAfterShow(static_cast<int>(form_.Viewer.PreloadCost));
-    form_.Timer1->SetEnabled(form_.Clock->TimerEnabled());
+    form_.ArmSlideTimer();
 }
 
 void ShowRoad::PostPendingMessage(int message, int wParam) {

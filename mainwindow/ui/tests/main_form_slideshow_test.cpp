@@ -12,6 +12,8 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "browser/cache/decoded_picture_cache.h"
+#include "core/base/program_globals.h"
 #include "core/settings/program_key.h"
 #include "core/ui/check_list_box.h"
 #include "formats/all/picture_classes.h"
@@ -220,6 +222,44 @@ TEST_F(SlideShow, PlayRunsThroughTheFilesAndStopsAfterTheLastWithoutLooping) {
     EXPECT_EQ(form->Viewer.CurrentIndex, 2);
     EXPECT_EQ(form->Viewer.CurrentFile, folder + "p2.png");
     EXPECT_EQ(FZarnell2->ButtonTag(VcrButton::Stop), 1);
+}
+
+TEST_F(SlideShow, TheSlideIntervalIsTheDelayWhateverThePreCacheCosts) {
+    // The show road's clock is a test clock that a running show moves on by 160 ms at every
+    // look (the load, and the pre-caching of the next file, which looks at it four times),
+    // and the timer's events come when the timer was armed for.
+    auto cache = std::make_shared<browser::TCacheFile>();
+    cache->SetCacheFolder(QDir::tempPath().toStdString() + "/slide_interval_cache");
+    cache->MinPixels = 0;
+    core::ImageCache = cache;
+    long long now = 1'000'000;
+    form->ShowClockMs = [&] {
+        if (form->Shows().ShowBusy() > 0) now += 160;
+        return now;
+    };
+    ProgramOptions().SetDelay(5);
+    ProgramOptions().SetLooping(true);
+    form->StepWaitOverride = [](int, const transitions::StepWaitPorts&) { return false; };
+    form->Viewer.CurrentIndex = -1;
+    std::vector<long long> shownAt{now};
+    form->Play1Click();
+    ASSERT_EQ(form->Viewer.CurrentFile, folder + "p0.png");
+    EXPECT_GE(form->Viewer.PreloadCost, 160);  // the next file was pre-cached
+    for (int i = 0; i < 1000 && shownAt.size() < 4; ++i) {
+        ASSERT_TRUE(form->Timer1->Enabled());
+        now += form->Timer1->Interval();
+        const long long at = now;
+        const std::string before = form->Viewer.CurrentFile;
+        form->Timer1Timer();
+        if (form->Viewer.CurrentFile != before) shownAt.push_back(at);
+    }
+    ASSERT_EQ(shownAt.size(), 4u);
+    for (std::size_t i = 1; i < shownAt.size(); ++i) {
+        EXPECT_GE(shownAt[i] - shownAt[i - 1], 4950) << "slide " << i;
+        EXPECT_LE(shownAt[i] - shownAt[i - 1], 5050) << "slide " << i;
+    }
+    form->Pause1Click();
+    core::ImageCache.reset();
 }
 
 TEST_F(SlideShow, NextAtTheLastFileWrapsAndTheMessagesMoveTheShow) {
