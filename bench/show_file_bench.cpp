@@ -1,10 +1,10 @@
 // show_file_bench.cpp — speed of showing a file in the main window (offscreen, 1920 x 1080):
 // "Forward One" in a running slide show of 24-megapixel JPEGs, from the command until the
 // view has painted the first frame of the new picture (the show pre-cached it), beside the
-// floor of the same view painting a picture already fitted to it; the next picture of a
-// running show already in the decoded-picture cache, from ShowFile until the view's source
-// picture holds it; and the first show of the same picture uncached, beside vipsthumbnail
-// --size 1920x1080 on the same file.
+// floor of the same view painting a picture already fitted to it; a picture already in the
+// decoded-picture cache shown outside a show (nothing pre-cached), from ShowFile until the
+// view's source picture holds it; and the first show of the same picture uncached, beside
+// vipsthumbnail --size 1920x1080 on the same file.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -95,7 +95,6 @@ mainwindow::TFZarnell1& Window() {
         form->Show();
         for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
         form->SetWindowLayout(1920, 1080, false);
-        form->Viewer.ShowStopped = false;  // a running show
     }
     return *form;
 }

@@ -262,6 +262,44 @@ TEST_F(SlideShow, TheSlideIntervalIsTheDelayWhateverThePreCacheCosts) {
     core::ImageCache.reset();
 }
 
+TEST_F(SlideShow, TheNextSlideFromThePreCacheShowsWhatAFreshLoadShows) {
+    auto cache = std::make_shared<browser::TCacheFile>();
+    cache->SetCacheFolder(QDir::tempPath().toStdString() + "/slide_pixels_cache");
+    cache->MinPixels = 0;
+    core::ImageCache = cache;
+    long long now = 0;
+    form->ShowClockMs = [&] { return ++now; };  // every look takes a millisecond
+    ProgramOptions().SetDelay(600);
+    ProgramOptions().SetLooping(true);
+    form->StepWaitOverride = [](int, const transitions::StepWaitPorts&) { return false; };
+    form->Viewer.CurrentIndex = -1;
+    form->Play1Click();
+    ASSERT_EQ(form->Viewer.CurrentFile, folder + "p0.png");
+    EXPECT_GT(form->Viewer.PreloadCost, 0);  // the next file was pre-cached
+    form->ForwardOnePhoto();
+    ASSERT_EQ(form->Viewer.CurrentFile, folder + "p1.png");
+    const auto copy = [](TImage* image) {
+        auto b = std::make_unique<TBitmap>();
+        b->Assign(&image->Picture().Bitmap());
+        return b;
+    };
+    const auto source = copy(form->ImageSourceLoaded), fitted = copy(form->ImageDest),
+               frame = copy(form->Image1);
+    // The same file shown with nothing pre-cached.
+    form->Pause1Click();
+    form->ShowFile(folder + "p2.png", 2);
+    form->ShowFile(folder + "p1.png", 2);
+    const auto same = [](TImage* image, const TBitmap& expected) {
+        return transitions::SamePixels(
+            transitions::ViewOf(static_cast<const TBitmap&>(image->Picture().Bitmap())),
+            transitions::ViewOf(expected));
+    };
+    EXPECT_TRUE(same(form->ImageSourceLoaded, *source));
+    EXPECT_TRUE(same(form->ImageDest, *fitted));
+    EXPECT_TRUE(same(form->Image1, *frame));
+    core::ImageCache.reset();
+}
+
 TEST_F(SlideShow, NextAtTheLastFileWrapsAndTheMessagesMoveTheShow) {
     form->StepWaitOverride = [](int, const transitions::StepWaitPorts&) { return false; };
     form->JumpToFile(folder + "p2.png");
