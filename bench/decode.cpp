@@ -3,11 +3,13 @@
 // also writes each decoded picture as a binary 24-bit PPM (its own colour values, alpha
 // left out) named after the input file plus ".ppm".
 //
-//   decode [--ppm DIR] [--scale 0-3] [--repeat N] FILE...
+//   decode [--ppm DIR] [--scale 0-3] [--repeat N] [--libjpeg] FILE...
 //
 // --scale sets the JPEG class's default scale (1/2^N); --repeat decodes each file N
-// times and reports the fastest run. The first line gives the start-up (Qt and the picture
-// classes' registration) before the first file, which no decode time includes.
+// times and reports the fastest run. --libjpeg reads each JPEG file with libjpeg alone into one
+// buffer that holds the whole picture: the reference for the decode's time and, run in a
+// fresh process of its own after the same start-up, for its peak memory. The first line gives the start-up
+// (Qt and the picture classes' registration) before the first file, which no decode time includes.
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -15,8 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// libjpeg needs size_t and FILE declared first.
+#include <jpeglib.h>
 
 #include "formats/all/picture_classes.h"
 #include "formats/gif/gif_graphic.h"
@@ -69,6 +75,39 @@ bool WritePpm(const std::string& path, const TBitmap& b) {
     return std::fclose(f) == 0;
 }
 
+// The reference: libjpeg reads the file through stdio into one buffer holding the picture
+// (RGB, three bytes a pixel); its width and height, or false when it is not a JPEG file.
+bool ReadWithLibjpeg(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jerr.error_exit = [](j_common_ptr) { throw std::runtime_error("libjpeg cannot read the file"); };
+    bool ok = false;
+    try {
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, f);
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        width = static_cast<int>(cinfo.output_width);
+        height = static_cast<int>(cinfo.output_height);
+        const std::size_t stride = static_cast<std::size_t>(width) * 3;
+        pixels.resize(stride * static_cast<std::size_t>(height));
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        ok = true;
+    } catch (const std::exception&) {
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+    return ok;
+}
+
 std::string BaseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -82,6 +121,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::string ppmDir;
     int repeat = 1;
+    bool libjpeg = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -89,6 +129,8 @@ int main(int argc, char** argv) {
             ppmDir = argv[++i];
         } else if (a == "--scale" && i + 1 < argc) {
             formats::JPEGDefaults().Scale = static_cast<std::uint8_t>(std::clamp(std::atoi(argv[++i]), 0, 3));
+        } else if (a == "--libjpeg") {
+            libjpeg = true;
         } else if (a == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else {
@@ -96,7 +138,7 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: decode [--ppm DIR] [--scale 0-3] [--repeat N] FILE...\n");
+        std::fprintf(stderr, "usage: decode [--ppm DIR] [--scale 0-3] [--repeat N] [--libjpeg] FILE...\n");
         return 2;
     }
     const auto classes = PictureClasses();
@@ -108,6 +150,22 @@ int main(int argc, char** argv) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count());
 
     int failures = 0;
+    if (libjpeg) {
+        for (const std::string& file : files) {
+            std::vector<unsigned char> pixels;
+            int w = 0, h = 0;
+            const auto start = std::chrono::steady_clock::now();
+            if (!ReadWithLibjpeg(file, pixels, w, h)) {
+                std::printf("%s: error: libjpeg cannot read it\n", file.c_str());
+                ++failures;
+                continue;
+            }
+            std::printf(
+                "%s: %dx%d, %.2f ms (libjpeg)\n", file.c_str(), w, h,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return failures == 0 ? 0 : 1;
+    }
     for (const std::string& file : files) {
         double best = -1;
         std::unique_ptr<TPicture> kept;

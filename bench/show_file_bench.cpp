@@ -1,7 +1,10 @@
 // show_file_bench.cpp — speed of showing a file in the main window (offscreen, 1920 x 1080):
-// the next picture of a running show, a 24-megapixel JPEG already in the decoded-picture cache,
-// from ShowFile until the view's source picture holds it; and the first show of the same
-// picture uncached, beside vipsthumbnail --size 1920x1080 on the same file.
+// "Forward One" in a running slide show of 24-megapixel JPEGs, from the command until the
+// view has painted the first frame of the new picture (the show pre-cached it), beside the
+// floor of the same view painting a picture already fitted to it; a picture already in the
+// decoded-picture cache shown outside a show (nothing pre-cached), from ShowFile until the
+// view's source picture holds it; and the first show of the same picture uncached, beside
+// vipsthumbnail --size 1920x1080 on the same file.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -9,6 +12,9 @@
 #include "bench/reference_program.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -20,6 +26,7 @@
 #include "formats/all/picture_classes.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/loader/picture_loader.h"
+#include "mainwindow/model/program_options.h"
 #include "mainwindow/ui/main_form.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/messages.h"
@@ -37,10 +44,10 @@ std::string& Root() {
 }
 
 // A 6000 x 4000 photo-like JPEG (gradients with noise) under `name`.
-std::string MakeJpeg(const std::string& name) {
+std::string MakeJpeg(const std::string& name, unsigned seed = 7) {
     const int w = 6000, h = 4000;
     TBitmap b(w, h, pf24bit);
-    std::mt19937 rng(7);
+    std::mt19937 rng(seed);
     for (int y = 0; y < h; ++y) {
         auto* row = b.ScanLine(y);
         for (int x = 0; x < w; ++x) {
@@ -64,6 +71,13 @@ const std::string& BigJpeg() {
     return path;
 }
 
+// The photos of the slide show, beside the big one.
+const std::vector<std::string>& ShowPhotos() {
+    static std::vector<std::string> paths = {BigJpeg(), MakeJpeg("show_b.jpg", 11),
+                                             MakeJpeg("show_c.jpg", 13)};
+    return paths;
+}
+
 mainwindow::TFZarnell1*& Form() {
     static mainwindow::TFZarnell1* form = nullptr;
     return form;
@@ -81,7 +95,6 @@ mainwindow::TFZarnell1& Window() {
         form->Show();
         for (int i = 0; i < 5 && form->Startup.StartupInProgress; ++i) DeliverPostedMessages(form);
         form->SetWindowLayout(1920, 1080, false);
-        form->Viewer.ShowStopped = false;  // a running show
     }
     return *form;
 }
@@ -102,6 +115,81 @@ void BM_ShowNextPreCached24MP(benchmark::State& state) {
         form.ShowFile(BigJpeg(), 2);
         benchmark::DoNotOptimize(form.ImageSourceLoaded->Picture().Width());
     }
+}
+
+// Notes when the view has painted: the time of the end of each paint of Image1.
+class PaintWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint || inside_) return false;
+        inside_ = true;
+        watched->event(e);  // the paint itself, then its end is noted
+        inside_ = false;
+        if (!painted) painted = clock.nsecsElapsed();
+        return true;
+    }
+    QElapsedTimer clock;
+    qint64 painted = 0;
+
+private:
+    bool inside_ = false;
+};
+
+// A running slide show (no transition, a long delay so that only the command moves it) over
+// the photos, looping, with the first one shown and the next pre-cached.
+mainwindow::TFZarnell1& RunningShow() {
+    UseCache();
+    auto& form = Window();
+    auto& o = mainwindow::ProgramOptions();
+    o.EffectsMode = 0;
+    o.Effect = 0;
+    o.Looping = true;
+    o.DelaySeconds = 600;
+    o.Music = false;
+    o.ProgramSounds = false;
+    form.ApplySlideDelay(0);
+    form.Viewer.ShowStopped = true;
+    form.PlayShow();
+    return form;
+}
+
+// "Forward One" until the first frame of the new picture is painted.
+void BM_ForwardOneRunningShow24MP(benchmark::State& state) {
+    auto& form = RunningShow();
+    PaintWatch watch;
+    form.Image1->installEventFilter(&watch);
+    for (auto _ : state) {
+        watch.painted = 0;
+        watch.clock.start();
+        form.ForwardOnePhoto();
+        if (!watch.painted) {
+            state.SkipWithError("the view was not painted");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(watch.painted) / 1e9);
+    }
+    form.Image1->removeEventFilter(&watch);
+    if (form.ImageSourceLoaded->Picture().Width() != 6000) state.SkipWithError("the picture did not load");
+    form.PauseShow();
+}
+
+// The floor: the same view painting the picture already fitted to it.
+void BM_PaintFittedFloor(benchmark::State& state) {
+    auto& form = RunningShow();
+    form.PauseShow();
+    PaintWatch watch;
+    form.Image1->installEventFilter(&watch);
+    for (auto _ : state) {
+        watch.painted = 0;
+        watch.clock.start();
+        form.RedrawPicture();
+        if (!watch.painted) {
+            state.SkipWithError("the view was not painted");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(watch.painted) / 1e9);
+    }
+    form.Image1->removeEventFilter(&watch);
 }
 
 // The load alone (what a show does before its transition).
@@ -138,6 +226,19 @@ void BM_VipsthumbnailReference(benchmark::State& state) {
 
 }  // namespace
 
+// Run with --benchmark_enable_random_interleaving=true to interleave the floor and the show.
+BENCHMARK(BM_PaintFittedFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
+BENCHMARK(BM_ForwardOneRunningShow24MP)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
 BENCHMARK(BM_ShowNextPreCached24MP)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
@@ -168,7 +269,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     formats::RegisterPictureFormats(formats::AllPictureClasses());
     formats::InstallPictureLoader();
-    BigJpeg();
+    ShowPhotos();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -147,6 +147,7 @@ struct TCacheFile::Request {
     bool TakesRawPath = false;
     bool FitRotated = false;
     bool AutoRotate = false;
+    bool Make24Bit = false;
     bool StoreIt = true;
     bool Aborted = false;
     std::array<std::int32_t, 2> SizeOut{};
@@ -568,6 +569,10 @@ bool TCacheFile::Decode(Request& rq, TPicture& picture) {
                 jpeg->ExifDateTime(label, value);
                 rq.Summary.DateTime = Truncated(value, formats::kExifSummaryDateTimeWidth);
             }
+            // A 24-bit picture is wanted in the end: the decoded bitmap itself becomes the
+            // picture rather than a copy of it (a 100-megapixel photo is held once).
+            if (rq.Make24Bit && jpeg->GetBitmap()->PixelFormat() == pf24bit)
+                picture.TakeGraphic(jpeg->TakeBitmap());
         } else {
             pictureSize = {graphic->Width(), graphic->Height()};
             FitBoxToOrientation(rq, pictureSize[0], pictureSize[1]);
@@ -612,6 +617,7 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
     rq.H = h;
     rq.FitRotated = fitRotated;
     rq.AutoRotate = autoRotate;
+    rq.Make24Bit = make24Bit;
     rq.WantExif = wantExif;
     rq.Options = &options;
     rq.IsJpegData = IsJpegData(fileName);
@@ -680,7 +686,18 @@ bool TCacheFile::GetPicture(std::int32_t w, std::int32_t h, std::array<std::int3
             bool written = false;
             const int pw = picture.Width(), ph = std::abs(picture.Height());
             std::shared_ptr<TBitmap> kept;  // what was written, kept in memory too
-            if (w >= 0.75 * pw && h >= 0.75 * ph) {
+            const std::int64_t budget = static_cast<std::int64_t>(std::max(MemoryMB, 0)) * 1'048'576;
+            auto* held = dynamic_cast<TBitmap*>(picture.Graphic());
+            if (w >= 0.75 * pw && h >= 0.75 * ph && held && held->PixelFormat() == pf24bit) {
+                // Already what the file holds: written as it is, and copied only to be kept in
+                // memory when it fits there.
+                written = SaveBitmapFile(*held, fresh->BitmapFile, writeCause);
+                if (written && PixelBytes(*held) <= budget) {
+                    auto copy = std::make_shared<TBitmap>();
+                    copy->Assign(held);
+                    kept = std::move(copy);
+                }
+            } else if (w >= 0.75 * pw && h >= 0.75 * ph) {
                 auto bitmap = std::make_shared<TBitmap>();
                 written = core::PictureToBitmap24(picture, *bitmap, false) &&
                           SaveBitmapFile(*bitmap, fresh->BitmapFile, writeCause);

@@ -714,6 +714,11 @@ void TJPEGImage::FreeBitmap() {
     bitmap_.reset();
 }
 
+std::unique_ptr<TBitmap> TJPEGImage::TakeBitmap() {
+    GetBitmap();
+    return std::move(bitmap_);
+}
+
 void TJPEGImage::Compress() {
     // Without a bitmap there is nothing to encode from: the data stays as it is rather
     // than being dropped.

@@ -69,6 +69,9 @@ public:
     void EnsureCompressed();
     // Frees the decoded bitmap (the next request decodes again).
     void FreeBitmap();
+    // Hands the decoded bitmap over (decoding first when there is none), so that a caller
+    // that only wants the pixels holds them once; the next request decodes again.
+    std::unique_ptr<TBitmap> TakeBitmap();
     bool HasBitmap() const { return bitmap_ != nullptr; }
 
     bool Empty() const override;

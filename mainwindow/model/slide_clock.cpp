@@ -2,6 +2,7 @@
 #include "mainwindow/model/slide_clock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mainwindow {
 
@@ -108,10 +109,20 @@ void SlideClock::FireNow() {
 }
 
 void SlideClock::ResumeAfterShow(int preloadCostMs) {
+    const std::int64_t due = std::exchange(slideDue_, -1);
     if (!host_.ShowRunning()) return;
     enabled_ = false;
     SetSlideTimerEnabled(true);
-    ConsumeSlideCountdown(std::max(preloadCostMs, 0));
+    const std::int64_t spent = std::max<std::int64_t>({due >= 0 ? now_ - due : 0, preloadCostMs, 0});
+    if (reload_ < kIntervalMs) {
+        ConsumeSlideCountdown(static_cast<int>(std::min<std::int64_t>(spent, reload_)));
+        return;
+    }
+    // The steps already passed count whole; the next one comes where it would have come had
+    // the timer run on through the show.
+    const std::int64_t passed = spent / kIntervalMs * kIntervalMs;
+    ConsumeSlideCountdown(static_cast<int>(std::min<std::int64_t>(passed, reload_)));
+    nextFire_ = now_ + kIntervalMs - spent % kIntervalMs;
 }
 
 void SlideClock::Timer1Timer() {
@@ -139,7 +150,9 @@ void SlideClock::Timer1Timer() {
         host_.ShowCongratulations();
         host_.FocusFileList(true);
     } else if (move.found) {
+        slideDue_ = now_;
         host_.ShowSlide(move.index);
+        slideDue_ = -1;
         if (host_.ShowRunning()) SetSlideTimerEnabled(true);
     }
 }
@@ -161,7 +174,11 @@ void SlideClock::ForwardPhotos(int count) {
         move = Apply(NextIndex(host_.PlayOrder(), false));
         atEnd = atEnd || move.atEnd;
     }
-    if (move.found) host_.ShowSlide(move.index);
+    if (move.found) {
+        slideDue_ = now_;
+        host_.ShowSlide(move.index);
+        slideDue_ = -1;
+    }
     if (wasRunning && !host_.ShowRunning() && atEnd) host_.ShowCongratulations();
 }
 
@@ -170,7 +187,11 @@ void SlideClock::BackPhotos(int count) {
     host_.StopSoundsUnlessMusicWanted();
     PlayMove move;
     for (int i = 0; i < count; ++i) move = Apply(PrevIndex(host_.PlayOrder()));
-    if (move.found) host_.ShowSlide(move.index);
+    if (move.found) {
+        slideDue_ = now_;
+        host_.ShowSlide(move.index);
+        slideDue_ = -1;
+    }
 }
 
 }  // namespace mainwindow

@@ -126,7 +126,11 @@ public:
     // Countdown := 0 and the timer's handler at once (PlayShow, ShowCurrentFile).
     void FireNow();
     // The end of ShowFile while a show runs: the timer starts again with its countdown
-    // reloaded, less the measured pre-load cost (not below 0).
+    // reloaded, less the time the show took since its slide was due (the load, the effect and
+    // the pre-caching of the next file, as far as Tick told it) or at least the measured
+    // pre-load cost (not below 0). The 100 ms steps go on from the moment the slide was due,
+    // so a delay of whole seconds is kept to the step. With a delay under one step (0 seconds)
+    // the timer simply starts again.
     void ResumeAfterShow(int preloadCostMs);
 
     // The timer's handler (Timer1Timer).
@@ -136,6 +140,8 @@ public:
     void BackPhotos(int count);
 
     bool TimerEnabled() const { return enabled_; }
+    // When the next 100 ms step is due (while the timer is on).
+    std::int64_t NextTick() const { return nextFire_; }
     int Countdown() const { return countdown_; }
     int Reload() const { return reload_; }
     bool Waiting() const { return waiting_; }
@@ -151,6 +157,8 @@ private:
     int countdown_ = 0;
     int reload_ = 0;
     bool waiting_ = false;
+    // When the slide being shown was due (-1: no slide of this clock is being shown).
+    std::int64_t slideDue_ = -1;
 };
 
 }  // namespace mainwindow

@@ -13,6 +13,7 @@
 
 #include "browser/list/list_hints.h"
 #include "controls/help/popup_settings.h"
+#include "core/base/cache_load_options.h"
 #include "core/base/shared_requests.h"
 #include "core/files/browse_context.h"
 #include "core/files/edit_kinds.h"
@@ -83,7 +84,7 @@ class SmoothProgressBar;
 namespace browser {
 class TCoolListView;
 struct TclvFileData;
-struct TCacheLoadOptions;
+using core::TCacheLoadOptions;
 class TTreeViewFolders;
 struct TDropInsideFilesRequest;
 struct TDropInsideFolderRequest;
@@ -395,6 +396,11 @@ public:
     int MusicPosition = 0;
     bool ScreenSaverHeld() const { return screenSaverCookie_ != 0; }
     void Timer1Timer();
+    // The slide clock told the show road's time (NowMs); a timer event counts as at least the
+    // step it was armed for.
+    void SyncSlideClock(bool timerFired = false);
+    // Timer1 on while the clock's timer is, its next event when the clock's next step is due.
+    void ArmSlideTimer();
     void ForwardPhotos(int count);
     void BackPhotos(int count);
     void PostForward(int count);
@@ -1300,6 +1306,8 @@ private:
     void BuildSlideShowParts();
     void HoldScreenSaver(bool hold);
     std::unique_ptr<SlideClockHost> clockHost_;
+    // NowMs at the slide clock's time 0 (set when the clock is first told the time).
+    std::optional<long long> slideClockOrigin_;
     unsigned screenSaverCookie_ = 0;
     bool autoHideMenuBefore_ = false;
     // The window's state before the full-screen show, given back when the show ends.
@@ -1318,7 +1326,8 @@ private:
     void UninstallMovieHooks();
     void BuildPlaceholderPictures();
     void StoreViewThumbnail(const std::string& file, TPicture& picture, int nativeWidth, int nativeHeight);
-    void ApplyRememberedRotation(TImage* image, const std::string& file);
+    // True when the remembered rotation applied (the picture may have changed).
+    bool ApplyRememberedRotation(TImage* image, const std::string& file);
     void CheckGif(const std::string& file, TImage* image, int listIndex);
     void ShowLoadingQualityHint(bool pcd);
     // The thumbnail view's display index of the file, -1 when absent.

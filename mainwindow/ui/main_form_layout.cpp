@@ -175,6 +175,12 @@ void TFZarnell1::FormResize() {
 
 void TFZarnell1::SizeMoveEnded() {
     TimerSizeMove->SetEnabled(false);
+    // A picture still loading (its progress lets the timer through) is fitted once it is
+    // loaded: fitting it now would decode it a second time beside the decode in progress.
+    if (Loading) {
+        TimerSizeMove->SetEnabled(true);
+        return;
+    }
     FitFilesList();
     if (!Resizes.LoopLeft(Width(), Height())) return;
     if (!PScrollBox1->Visible()) RefitImage();

@@ -40,7 +40,6 @@ std::string Upper(std::string s) {
     return s;
 }
 
-
 transitions::UniformSource SystemRandom() {
     auto engine = std::make_shared<std::mt19937>(std::random_device{}());
     return [engine](int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(*engine); };
@@ -49,6 +48,7 @@ transitions::UniformSource SystemRandom() {
 }  // namespace
 
 ShowRoad::ShowRoad(TFZarnell1& form) : form_(form), queue_(*this, SystemRandom()) {}
+ShowRoad::~ShowRoad() = default;
 
 bool ShowRoad::ShowMovieFallback(const std::string& path, int mode) {
     // Only a ".MOV" file is ever handed over, so the test load runs for those alone.
@@ -85,6 +85,7 @@ bool ShowRoad::LoadForShow(const std::string& path, int mode) {
     form_.FocusFileList();
     form_.Timer1->SetEnabled(false);
     form_.Viewer.FittedFileName.clear();  // the fitted copy is stale
+    readyFitted = {};
     bool cacheFlag = false;
     std::string commentFont;
     int commentSize = 0;
@@ -113,56 +114,22 @@ void ShowRoad::RunEffect(int effect) {
 }
 
 void ShowRoad::AfterEffect() {
-    if (form_.SlideShowRunning() && !form_.Viewer.PlayOrder.empty()) PreCacheNext();
+    // Without a play order of its own the show runs through the files list.
+    const bool anyFile = !form_.Viewer.PlayOrder.empty() || form_.LBFileNames->Items().Count() > 0;
+    if (form_.SlideShowRunning() && anyFile) PreCacheNext();
     if (form_.PComment->Visible() && form_.CommentOverflows())
         controls::ShowNoviceHint(1, 0, 41, nullptr, &form_, kCaptionTooLongHint);
-}
-
-void ShowRoad::PreCacheNext() {
-    preloadCost = 0;
-    auto cache = core::ImageCache;
-    const auto& order = form_.Viewer.PlayOrder;
-    if (!cache || order.empty()) return;
-    const int savedIndex = form_.Viewer.CurrentIndex;
-    const TCursor savedCursor = TScreen::Instance().Cursor();
-    TScreen::Instance().SetCursor(crHourGlass);
-    try {
-        const int next =
-            savedIndex + 1 >= static_cast<int>(order.size()) || savedIndex < 0 ? 0 : savedIndex + 1;
-        const int listIndex = order[static_cast<std::size_t>(next)];
-        std::string file;
-        if (listIndex >= 0 && listIndex < form_.LBFileNames->Items().Count())
-            file = form_.Startup.CurrentFolder + form_.LBFileNames->Items()[listIndex];
-        core::ResolveIfShortcut(file, 0);
-        if (!file.empty() && !core::IsRawFileName(file) && !core::IsMovieFile(file)) {
-            const auto options = form_.CurrentLoadOptions();
-            for (int pass = 0; pass < 2; ++pass) {
-                TPicture picture;
-                formats::TExifBlock exif;
-                browser::TCacheLoadOptions o = options;
-                std::array<std::int32_t, 2> size{};
-                bool aborted = false;
-                const auto start = form_.NowMs();
-                cache->GetPicture(0, 0, size, false, o, file, picture, aborted, true, exif, true, true,
-                                  false);
-                if (pass == 1) preloadCost = std::max<long long>(0, form_.NowMs() - start);
-            }
-        }
-    } catch (...) {
-        preloadCost = 0;  // a failed pre-cache costs nothing
-    }
-    form_.Viewer.CurrentIndex = savedIndex;
-    form_.Viewer.PreloadCost = preloadCost;
-    TScreen::Instance().SetCursor(savedCursor);
 }
 
 void ShowRoad::ShowEnded() {
     form_.Viewer.ShowBusy = 0;
     form_.Viewer.QueuedCount = 0;
     if (!form_.SlideShowRunning() || !form_.Clock) return;
-    // The countdown starts again, less what reading the pre-cached next picture back cost.
+    // The countdown starts again, less the time this show took since its slide was due (at
+    // least what reading the pre-cached next picture back cost).
+    form_.SyncSlideClock();
     form_.Clock->ResumeAfterShow(static_cast<int>(form_.Viewer.PreloadCost));
-    form_.Timer1->SetEnabled(form_.Clock->TimerEnabled());
+    form_.ArmSlideTimer();
 }
 
 void ShowRoad::PostPendingMessage(int message, int wParam) {

@@ -274,7 +274,17 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
                 std::array<std::int32_t, 2> native{};
                 bool aborted = false;
                 exifBlock_ = std::make_shared<formats::TExifBlock>();
-                if (core::ImageCache) {
+                // The next slide of a running show was made ready while the slide before it was
+                // on screen: the cache's own picture, taken over instead of copied.
+                std::unique_ptr<PreCachedPicture> ready =
+                    core::ImageCache && showRoad_ ? showRoad_->TakePreCached(resolved, options) : nullptr;
+                if (ready) {
+                    picture.TakeGraphic(std::move(ready->picture));
+                    *exifBlock_ = std::move(ready->exif);
+                    options = ready->optionsOut;
+                    native = ready->native;
+                    cacheFlag = true;
+                } else if (core::ImageCache) {
                     core::ImageCache->AbortRequested = false;
                     core::ImageCache->GetPicture(0, 0, native, false, options, resolved, picture, aborted,
                                                  true, *exifBlock_, true, true, false);
@@ -294,9 +304,14 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
                         nh = native[1] > 0 ? native[1] : g->Height();
                     if ((g->Width() > g->Height()) != (nw > nh) && nw != nh) std::swap(nw, nh);
                     StoreViewThumbnail(resolved, picture, nw, nh);
-                    ApplyRememberedRotation(image, resolved);
+                    const bool turned = ApplyRememberedRotation(image, resolved);
                     core::ConvertPictureTo24Bit(picture);
-                    if (auto* bitmap = dynamic_cast<TBitmap*>(picture.Graphic())) {
+                    if (ready && !turned) {
+                        ColourizeMarble(ready->tint.r, ready->tint.g, ready->tint.b);
+                        if (ready->fitted)
+                            showRoad_->readyFitted = {std::move(ready->fitted), ready->fittedMethod,
+                                                      picture.Width(), picture.Height()};
+                    } else if (auto* bitmap = dynamic_cast<TBitmap*>(picture.Graphic())) {
                         const RgbColour tint = FindDominantColour(bitmap->Bits(), bitmap->Width(),
                                                                   bitmap->Height(), bitmap->BytesPerLine());
                         ColourizeMarble(tint.r, tint.g, tint.b);
@@ -377,13 +392,13 @@ void TFZarnell1::StoreViewThumbnail(const std::string& file, TPicture& picture, 
     }
 }
 
-void TFZarnell1::ApplyRememberedRotation(TImage* image, const std::string& file) {
+bool TFZarnell1::ApplyRememberedRotation(TImage* image, const std::string& file) {
     browser::TclvFileData* data = nullptr;
     int turns = 0;
-    if (!ProgramOptions().RotationMemory || !GetThumbRotation(file, data, turns) || turns == 0) return;
+    if (!ProgramOptions().RotationMemory || !GetThumbRotation(file, data, turns) || turns == 0) return false;
     core::ConvertPictureTo24Bit(image->Picture());
     auto* bitmap = dynamic_cast<TBitmap*>(image->Picture().Graphic());
-    if (!bitmap) return;
+    if (!bitmap) return false;
     TBitmap turned;
     turned.Assign(bitmap);
     for (int i = 0; i < std::abs(turns); ++i) {
@@ -391,10 +406,11 @@ void TFZarnell1::ApplyRememberedRotation(TImage* image, const std::string& file)
         formats::RotateBitmapQuarter(turns > 0, ok, turned);
         if (!ok) {
             core::ShowImageTooLargeError();
-            return;  // the picture stays unturned
+            return true;  // the picture stays unturned (a bitmap copy of it)
         }
     }
     image->Picture().Assign(&turned);
+    return true;
 }
 
 void TFZarnell1::CheckGif(const std::string& file, TImage* image, int listIndex) {

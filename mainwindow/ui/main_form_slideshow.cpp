@@ -3,6 +3,9 @@
 // the files list and the full-screen slide show. The timing rules are model/slide_clock's.
 #include <QApplication>
 
+#include <algorithm>
+#include <limits>
+
 #include "browser/list/cool_list_view.h"
 #include "controls/hints/novice_hints.h"
 #include "controls/xp/splitter.h"
@@ -13,6 +16,7 @@
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/previews_ui/gif_player.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/main_form_show_road.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/menus.h"
@@ -128,9 +132,32 @@ void TFZarnell1::RegisterSlideShowCommands() {
     });
 }
 
+void TFZarnell1::SyncSlideClock(bool timerFired) {
+    if (!Clock) return;
+    // The clock's time is the show road's, from the moment the clock was first told it.
+    const long long now = NowMs();
+    if (!slideClockOrigin_) slideClockOrigin_ = now - Clock->Now();
+    long long target = now - *slideClockOrigin_;
+    // The timer's event is the step it was armed for, even when it came a little early.
+    if (timerFired && Clock->TimerEnabled()) target = std::max<long long>(target, Clock->NextTick());
+    const long long step = target - Clock->Now();
+    if (step > 0) Clock->Tick(static_cast<int>(std::min<long long>(step, std::numeric_limits<int>::max())));
+}
+
+void TFZarnell1::ArmSlideTimer() {
+    if (Clock && Clock->TimerEnabled() && slideClockOrigin_) {
+        // The next event comes when the clock's next step is due, so that the steps keep the
+        // time of the slide they count from.
+        const long long wait = Clock->NextTick() - (NowMs() - *slideClockOrigin_);
+        Timer1->SetInterval(
+            static_cast<unsigned>(std::clamp<long long>(wait, 1, 10 * SlideClock::kIntervalMs)));
+    }
+    Timer1->SetEnabled(Clock && Clock->TimerEnabled());
+}
+
 void TFZarnell1::Timer1Timer() {
-    Clock->Tick(SlideClock::kIntervalMs);
-    Timer1->SetEnabled(Clock->TimerEnabled());
+    SyncSlideClock(true);
+    ArmSlideTimer();
 }
 
 void TFZarnell1::ApplySlideDelay(int intervalMs) {
@@ -148,17 +175,20 @@ void TFZarnell1::PlayShow() {
     Viewer.ShowStopped = false;
     // GIF players play their movie once while the show runs, then let it go on.
     if (const auto players = OpenGifPlayers(); !players.empty()) SetGifPlayersLoop(players.front(), false);
+    SyncSlideClock();
     Clock->SetSlideTimerEnabled(true);
     PlayMusicFile(Startup.CurrentFolder + MusicFileName);
     if (StopPlayingMovie) StopPlayingMovie();
     HoldScreenSaver(true);
     Clock->FireNow();
-    Timer1->SetEnabled(Clock->TimerEnabled());
+    ArmSlideTimer();
 }
 
 void TFZarnell1::PauseShow() {
     if (IsMusicPlaying() && musicIsTagged_) core::BackgroundMusicPosition = GetMusicPosition();
     Viewer.ShowStopped = true;
+    // The next slide kept ready is not wanted any more: its memory goes.
+    if (showRoad_) showRoad_->DropPreCached();
     if (const auto players = OpenGifPlayers(); !players.empty()) SetGifPlayersLoop(players.front(), true);
     core::StopAllSounds();
     musicIsTagged_ = false;
@@ -172,13 +202,15 @@ void TFZarnell1::StopButtonBar() {
 }
 
 void TFZarnell1::ForwardPhotos(int count) {
+    SyncSlideClock();
     Clock->ForwardPhotos(count);
-    Timer1->SetEnabled(Clock->TimerEnabled());
+    ArmSlideTimer();
 }
 
 void TFZarnell1::BackPhotos(int count) {
+    SyncSlideClock();
     Clock->BackPhotos(count);
-    Timer1->SetEnabled(Clock->TimerEnabled());
+    ArmSlideTimer();
 }
 
 void TFZarnell1::ForwardOnePhoto() {
@@ -200,6 +232,7 @@ void TFZarnell1::ShowCurrentFile() {
     if (LBFileNames->Items().Count() == 0 && Viewer.PlayOrder.empty()) {
         ShowFile("", 2);
     } else {
+        SyncSlideClock();
         Clock->FireNow();
     }
     Clock->SetSlideTimerEnabled(false);

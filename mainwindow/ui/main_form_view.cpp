@@ -23,6 +23,7 @@
 #include "formats/raster/picture_drawing.h"
 #include "mainwindow/model/view_fit.h"
 #include "mainwindow/ui/main_form.h"
+#include "mainwindow/ui/main_form_show_road.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/buttons.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -90,6 +91,24 @@ void TFZarnell1::BuildViewParts() {
     SmoothingOn = ProgramOptions().Smoothing;
 }
 
+bool DrawFittedCopy(TGraphic& g, int w, int h, int method, TBitmap& made) {
+    // The source as a 24-bit bitmap: a loaded 24-bit bitmap is read as it is, any other
+    // picture is copied (the loaded picture keeps its class).
+    TBitmap converted;
+    TBitmap* source = dynamic_cast<TBitmap*>(&g);
+    if (!source || source->PixelFormat() != pf24bit) {
+        formats::DrawPictureTo24Bit(g, converted);
+        source = &converted;
+    }
+    made.SetPixelFormat(pf24bit);
+    made.SetSize(w, h);
+    const std::uint8_t result =
+        formats::SmoothDrawPicture(true, false, &made, *source, nullptr, TRect(0, 0, w, h), method);
+    if (result != 0 || made.Width() != w || made.Height() != h) return false;
+    made.SetPixelFormat(pf24bit);
+    return true;
+}
+
 void TFZarnell1::PrepareFittedPicture(TImage* image, bool keepRunning) {
     if (!keepRunning) Viewer.StopRequested = true;
     if (!image) return;
@@ -109,33 +128,27 @@ void TFZarnell1::PrepareFittedPicture(TImage* image, bool keepRunning) {
     const FitPlan plan = PlanFittedPicture(request, Enlarge, NoEnlarge);
     if (plan.emptyPicture) return;
     if (plan.rebuild) {
-        dest.SetPixelFormat(pf24bit);
-        dest.SetSize(plan.targetWidth, plan.targetHeight);
         Viewer.FittedFileName = plan.fittedFileName;
-        if (plan.draw) {
-            const int method = SmoothingOn ? formats::kDrawSmoothAlways : formats::kDrawStretch;
-            // The source as a 24-bit bitmap: a loaded 24-bit bitmap is read as it is, any other
-            // picture is copied (the loaded picture keeps its class).
-            TBitmap converted;
-            TBitmap made;
-            std::uint8_t result = 2;
-            if (TGraphic* g = image->Picture().Graphic()) {
-                TBitmap* source = dynamic_cast<TBitmap*>(g);
-                if (!source || source->PixelFormat() != pf24bit) {
-                    formats::DrawPictureTo24Bit(*g, converted);
-                    source = &converted;
+        const int method = SmoothingOn ? formats::kDrawSmoothAlways : formats::kDrawStretch;
+        ReadyFittedCopy ready = showRoad_ ? std::move(showRoad_->readyFitted) : ReadyFittedCopy{};
+        if (showRoad_) showRoad_->readyFitted = {};
+        TGraphic* g = image->Picture().Graphic();
+        if (plan.draw && ready.bitmap && g && ready.method == method && ready.sourceWidth == g->Width() &&
+            ready.sourceHeight == g->Height() && ready.bitmap->Width() == plan.targetWidth &&
+            ready.bitmap->Height() == plan.targetHeight) {
+            // Made by the show's pre-cache from this very picture, the same way.
+            ImageDest->Picture().TakeGraphic(std::move(ready.bitmap));
+        } else {
+            dest.SetPixelFormat(pf24bit);
+            dest.SetSize(plan.targetWidth, plan.targetHeight);
+            if (plan.draw) {
+                TBitmap made;
+                if (g && DrawFittedCopy(*g, plan.targetWidth, plan.targetHeight, method, made)) {
+                    dest.Assign(&made);
+                } else {
+                    Viewer.FittedFileName.clear();
+                    core::ShowImageTooLargeError();
                 }
-                made.SetPixelFormat(pf24bit);
-                made.SetSize(plan.targetWidth, plan.targetHeight);
-                result = formats::SmoothDrawPicture(true, false, &made, *source, nullptr,
-                                                    TRect(0, 0, plan.targetWidth, plan.targetHeight), method);
-            }
-            if (result == 0 && made.Width() == plan.targetWidth && made.Height() == plan.targetHeight) {
-                made.SetPixelFormat(pf24bit);
-                dest.Assign(&made);
-            } else {
-                Viewer.FittedFileName.clear();
-                core::ShowImageTooLargeError();
             }
         }
     }

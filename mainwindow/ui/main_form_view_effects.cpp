@@ -118,6 +118,23 @@ void TFZarnell1::RunTransitionEffect(int effect) {
         return;
     }
     const int w = std::max(Image1->Width(), 1), h = std::max(Image1->Height(), 1);
+    if (effect < 1 || effect >= transitions::kEffectCount) {
+        // No transition: the new frame is composed where it is shown and painted once.
+        try {
+            ++ViewGeneration;
+            TBitmap& shown = Image1->Picture().Bitmap();
+            if (shown.PixelFormat() != pf24bit) shown.SetPixelFormat(pf24bit);
+            if (shown.Width() != w || shown.Height() != h) shown.SetSize(w, h);
+            transitions::ComposeFrame(transitions::ViewOf(shown),
+                                      BackgroundOf(ImageViewTile, ProgramOptions().Background),
+                                      PictureOf(ImageDest));
+            Image1->Repaint();
+            LastTransition = transitions::TransitionResult::Completed;
+        } catch (const std::exception&) {
+            LastTransition = transitions::TransitionResult::Failed;
+        }
+        return;
+    }
     try {
         if (WorkBitmap->PixelFormat() != pf24bit) WorkBitmap->SetPixelFormat(pf24bit);
         if (WorkBitmap->Width() != w || WorkBitmap->Height() != h) WorkBitmap->SetSize(w, h);

@@ -98,6 +98,49 @@ TEST(SlideClock, FiveSecondsLessThePreloadCost) {
     EXPECT_EQ(show.shown[2].second, 2);
 }
 
+struct SlowShowCase {
+    const char* name;
+    int delaySeconds;
+    int loadMs;         // the load, the effect and the pre-caching of the next file
+    int preloadCostMs;  // reading the pre-cached file back
+};
+
+TEST(SlideClock, TheIntervalIsTheDelayWhateverTheShowAndItsPreCacheCost) {
+    const SlowShowCase kCases[] = {
+        {"5 s, a slow pre-cache", 5, 330, 12},       {"5 s, a pre-cache of just under a step", 5, 99, 0},
+        {"5 s, a pre-cache of one step", 5, 100, 0}, {"5 s, a pre-cache of over a second", 5, 1234, 40},
+        {"1 s, a slow pre-cache", 1, 580, 5},        {"2 s, a fast show", 2, 1, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FakeShow show;
+        show.count = 10;
+        show.delaySeconds = c.delaySeconds;
+        show.clock.ApplySlideDelay();
+        show.loadMs = c.loadMs;
+        show.preloadCost = c.preloadCostMs;
+        show.Play();
+        show.clock.Tick(4 * c.delaySeconds * 1000 + 50);
+        ASSERT_EQ(show.shown.size(), 5u);
+        for (std::size_t i = 1; i < show.shown.size(); ++i)
+            EXPECT_EQ(show.shown[i].first - show.shown[i - 1].first, c.delaySeconds * 1000) << "slide " << i;
+    }
+}
+
+TEST(SlideClock, ForwardInARunningShowGivesTheNextSlideTheWholeDelay) {
+    FakeShow show;
+    show.delaySeconds = 5;
+    show.clock.ApplySlideDelay();
+    show.loadMs = 330;
+    show.Play();                  // slide 0 at 0, shown by 330
+    show.clock.Tick(2000 - 330);  // the user moves on at 2000
+    show.clock.ForwardPhotos(1);  // slide 1, shown by 2330
+    show.clock.Tick(10000);
+    ASSERT_GE(show.shown.size(), 3u);
+    EXPECT_EQ(show.shown[1].first, 2000);
+    EXPECT_EQ(show.shown[2].first, 7000);
+}
+
 struct MemoCase {
     const char* name;
     bool musicWanted, showUntilClipDone;

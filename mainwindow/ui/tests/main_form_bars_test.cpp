@@ -293,6 +293,22 @@ TEST_F(Bars, OneRefitPerBurstOfResizes) {
     EXPECT_FALSE(form->Resizes.relayout);
 }
 
+TEST_F(Bars, ASizeMoveThatEndsWhileAPictureLoadsFitsItAfterTheLoad) {
+    Create("bars-resize-load");
+    for (int i = 0; i < 6; ++i) form->SetBounds(form->Left(), form->Top(), 900 + 10 * i, 700);
+    ASSERT_TRUE(form->Resizes.InLoop());
+    // The load's progress lets the timer through: fitting now would decode the picture a
+    // second time beside the decode in progress.
+    form->Loading = true;
+    form->SizeMoveEnded();
+    EXPECT_TRUE(form->Resizes.InLoop());
+    EXPECT_TRUE(form->TimerSizeMove->Enabled());
+    form->Loading = false;
+    form->SizeMoveEnded();
+    EXPECT_FALSE(form->Resizes.InLoop());
+    EXPECT_FALSE(form->TimerSizeMove->Enabled());
+}
+
 TEST_F(Bars, SavingTheCommentWritesOrDeletesAndAFailureKeepsTheOld) {
     Create("bars-comment");
     const std::string photo = folder + "a.jpg";

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "browser/cache/decoded_picture_cache.h"
+#include "core/base/program_globals.h"
 #include "core/settings/program_key.h"
 #include "core/ui/check_list_box.h"
 #include "formats/all/picture_classes.h"
@@ -220,6 +222,82 @@ TEST_F(SlideShow, PlayRunsThroughTheFilesAndStopsAfterTheLastWithoutLooping) {
     EXPECT_EQ(form->Viewer.CurrentIndex, 2);
     EXPECT_EQ(form->Viewer.CurrentFile, folder + "p2.png");
     EXPECT_EQ(FZarnell2->ButtonTag(VcrButton::Stop), 1);
+}
+
+TEST_F(SlideShow, TheSlideIntervalIsTheDelayWhateverThePreCacheCosts) {
+    // The show road's clock is a test clock that a running show moves on by 160 ms at every
+    // look (the load, and the pre-caching of the next file, which looks at it four times),
+    // and the timer's events come when the timer was armed for.
+    auto cache = std::make_shared<browser::TCacheFile>();
+    cache->SetCacheFolder(QDir::tempPath().toStdString() + "/slide_interval_cache");
+    cache->MinPixels = 0;
+    core::ImageCache = cache;
+    long long now = 1'000'000;
+    form->ShowClockMs = [&] {
+        if (form->Shows().ShowBusy() > 0) now += 160;
+        return now;
+    };
+    ProgramOptions().SetDelay(5);
+    ProgramOptions().SetLooping(true);
+    form->StepWaitOverride = [](int, const transitions::StepWaitPorts&) { return false; };
+    form->Viewer.CurrentIndex = -1;
+    std::vector<long long> shownAt{now};
+    form->Play1Click();
+    ASSERT_EQ(form->Viewer.CurrentFile, folder + "p0.png");
+    EXPECT_GE(form->Viewer.PreloadCost, 160);  // the next file was pre-cached
+    for (int i = 0; i < 1000 && shownAt.size() < 4; ++i) {
+        ASSERT_TRUE(form->Timer1->Enabled());
+        now += form->Timer1->Interval();
+        const long long at = now;
+        const std::string before = form->Viewer.CurrentFile;
+        form->Timer1Timer();
+        if (form->Viewer.CurrentFile != before) shownAt.push_back(at);
+    }
+    ASSERT_EQ(shownAt.size(), 4u);
+    for (std::size_t i = 1; i < shownAt.size(); ++i) {
+        EXPECT_GE(shownAt[i] - shownAt[i - 1], 4950) << "slide " << i;
+        EXPECT_LE(shownAt[i] - shownAt[i - 1], 5050) << "slide " << i;
+    }
+    form->Pause1Click();
+    core::ImageCache.reset();
+}
+
+TEST_F(SlideShow, TheNextSlideFromThePreCacheShowsWhatAFreshLoadShows) {
+    auto cache = std::make_shared<browser::TCacheFile>();
+    cache->SetCacheFolder(QDir::tempPath().toStdString() + "/slide_pixels_cache");
+    cache->MinPixels = 0;
+    core::ImageCache = cache;
+    long long now = 0;
+    form->ShowClockMs = [&] { return ++now; };  // every look takes a millisecond
+    ProgramOptions().SetDelay(600);
+    ProgramOptions().SetLooping(true);
+    form->StepWaitOverride = [](int, const transitions::StepWaitPorts&) { return false; };
+    form->Viewer.CurrentIndex = -1;
+    form->Play1Click();
+    ASSERT_EQ(form->Viewer.CurrentFile, folder + "p0.png");
+    EXPECT_GT(form->Viewer.PreloadCost, 0);  // the next file was pre-cached
+    form->ForwardOnePhoto();
+    ASSERT_EQ(form->Viewer.CurrentFile, folder + "p1.png");
+    const auto copy = [](TImage* image) {
+        auto b = std::make_unique<TBitmap>();
+        b->Assign(&image->Picture().Bitmap());
+        return b;
+    };
+    const auto source = copy(form->ImageSourceLoaded), fitted = copy(form->ImageDest),
+               frame = copy(form->Image1);
+    // The same file shown with nothing pre-cached.
+    form->Pause1Click();
+    form->ShowFile(folder + "p2.png", 2);
+    form->ShowFile(folder + "p1.png", 2);
+    const auto same = [](TImage* image, const TBitmap& expected) {
+        return transitions::SamePixels(
+            transitions::ViewOf(static_cast<const TBitmap&>(image->Picture().Bitmap())),
+            transitions::ViewOf(expected));
+    };
+    EXPECT_TRUE(same(form->ImageSourceLoaded, *source));
+    EXPECT_TRUE(same(form->ImageDest, *fitted));
+    EXPECT_TRUE(same(form->Image1, *frame));
+    core::ImageCache.reset();
 }
 
 TEST_F(SlideShow, NextAtTheLastFileWrapsAndTheMessagesMoveTheShow) {

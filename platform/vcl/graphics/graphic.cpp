@@ -258,6 +258,14 @@ void TPicture::InstallGraphic(std::unique_ptr<TGraphic> value, bool notify) {
     if (notify) Changed();
 }
 
+std::unique_ptr<TGraphic> TPicture::ReleaseGraphic() {
+    if (graphic_) {
+        graphic_->OnChange = nullptr;
+        graphic_->OnProgress = nullptr;
+    }
+    return std::move(graphic_);
+}
+
 TBitmap& TPicture::Bitmap() {
     if (auto* b = dynamic_cast<TBitmap*>(graphic_.get())) return *b;
     auto bitmap = std::make_unique<TBitmap>();

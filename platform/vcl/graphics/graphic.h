@@ -237,6 +237,9 @@ public:
     // Installs `value` (freeing the previous graphic) and routes its change and progress
     // events to the picture; fires OnChange only when `notify`.
     void InstallGraphic(std::unique_ptr<TGraphic> value, bool notify);
+    // Gives the held graphic away (its events no longer reach the picture), leaving the
+    // picture empty without firing OnChange.
+    std::unique_ptr<TGraphic> ReleaseGraphic();
 
     // The held graphic as a bitmap. When the picture holds another kind of graphic, that
     // graphic is converted: it is drawn on a new 24-bit bitmap of its size (white where it
