@@ -86,7 +86,8 @@ std::pair<long, long long> FileStamp(const std::string& path) {
 struct BenchHome {
     std::string home, runtime;
     BenchHome() {
-        const std::string base = fs::read_symlink("/proc/self/exe").parent_path().string() + "/burst-home-XXXXXX";
+        const std::string base =
+            fs::read_symlink("/proc/self/exe").parent_path().string() + "/burst-home-XXXXXX";
         std::vector<char> pattern(base.begin(), base.end());
         pattern.push_back('\0');
         if (!::mkdtemp(pattern.data())) {
@@ -122,7 +123,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // What it says goes to a log beside this program (the last run's).
+        const std::string log = fs::read_symlink("/proc/self/exe").string() + ".monitor.log";
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0;
@@ -302,7 +305,8 @@ private:
             std::size_t at = 0, end;
             std::lock_guard lock(mutex_);
             while ((end = pending.find('\n', at)) != std::string::npos) {
-                if (!marker_.empty() && pending.compare(at, marker_.size(), marker_) == 0 && ++seen_ == count_)
+                if (!marker_.empty() && pending.compare(at, marker_.size(), marker_) == 0 &&
+                    ++seen_ == count_)
                     done_ = Clock::now();
                 at = end + 1;
             }
@@ -355,13 +359,15 @@ struct JournalWatch {
 
     // Seconds after `last` until the journal lists all of generation g (negative: not within the
     // limit); `inOrder` tells whether it lists them in the order they were renamed.
-    double WaitJournalled(const Burst& b, int g, Clock::time_point last, double limit, bool& inOrder) const {
+    double WaitJournalled(const Burst& b, int g, Clock::time_point last, double limit, bool& inOrder,
+                          int& listedCount) const {
         std::pair<long, long long> seen{-2, 0};
         while (SecondsSince(last) < limit) {
             const auto stamp = FileStamp(Journal());
             if (stamp != seen) {
                 seen = stamp;
                 const std::vector<int> listed = b.Listed(ReadFile(Journal()), g);
+                listedCount = static_cast<int>(listed.size());
                 if (static_cast<int>(listed.size()) >= b.count) {
                     const double seconds = SecondsSince(last);
                     inOrder = std::is_sorted(listed.begin(), listed.end()) &&
@@ -401,6 +407,8 @@ const char* Verdict(bool ok) {
 
 int main(int argc, char** argv) {
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+    std::error_code ec;
+    fs::remove(fs::read_symlink("/proc/self/exe").string() + ".monitor.log", ec);
     BenchHome home;
     QCoreApplication app(argc, argv);
     const UINT message = monitor::MonitorMessage();
@@ -428,17 +436,20 @@ int main(int argc, char** argv) {
         std::string what;
         double journalled = -1, applied = -1, reference = -1, stallDrain = -1, stallApply = -1;
         bool inOrder = false;
+        int listed = 0;
     };
     std::vector<Row> rows;
     auto burst = [&](const Burst& b, Reference& ref, int g) {
         Row row;
         row.what = std::to_string(b.count) + " renames";
-        // With a viewer: the journal as the monitor writes it.
+        // With a viewer: the journal as the monitor writes it. The monitor's last apply (of the
+        // burst before) has ended: it runs in one go, and its stall is the apply's, not the drain's.
+        std::this_thread::sleep_for(std::chrono::seconds(4));
         if (!viewer.TryLock()) std::fprintf(stderr, "the viewer's mutex is held by another\n");
         ref.Expect("p" + std::to_string(g) + "_", b.count);
         probe.NextPhase();
         const auto last = b.Rename(g);
-        row.journalled = journal.WaitJournalled(b, g, last, 120, row.inOrder);
+        row.journalled = journal.WaitJournalled(b, g, last, 60, row.inOrder, row.listed);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         row.reference = ref.SecondsAfter(last);
         row.stallDrain = probe.NextPhase();
@@ -482,7 +493,8 @@ int main(int argc, char** argv) {
             const std::vector<int> listed = many.Listed(ReadFile(journal.Journal()), 3);
             journalledAtEnd = static_cast<int>(listed.size());
             endPrefix = !listed.empty();
-            for (std::size_t i = 0; i < listed.size(); ++i) endPrefix = endPrefix && listed[i] == static_cast<int>(i);
+            for (std::size_t i = 0; i < listed.size(); ++i)
+                endPrefix = endPrefix && listed[i] == static_cast<int>(i);
             viewer.Unlock();
         }
     }
@@ -492,7 +504,8 @@ int main(int argc, char** argv) {
         if (m3.Start() && m3.WaitWatched(many.Photo(3, 0))) {
             // What the last one journalled is applied first.
             const auto start = Clock::now();
-            while (SecondsSince(start) < 120 && (FileSize(journal.Journal()) > 0 || fs::exists(journal.Applying())))
+            while (SecondsSince(start) < 120 &&
+                   (FileSize(journal.Journal()) > 0 || fs::exists(journal.Applying())))
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::this_thread::sleep_for(std::chrono::seconds(2));
             Clock::time_point sent;
@@ -504,30 +517,37 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("monitor_burst_bench: a real `zarnell /MONITORMANUALLOAD` (offscreen); seconds after the last "
-                "rename\n\n");
+    std::printf(
+        "monitor_burst_bench: a real `zarnell /MONITORMANUALLOAD` (offscreen); seconds after the last "
+        "rename\n\n");
     std::printf("%-16s %11s %8s %9s %13s %13s %13s\n", "burst", "journalled", "order", "applied",
                 "inotifywait", "stall drain", "stall apply");
     for (const Row& r : rows)
+        if (r.journalled < 0)
+            std::printf("%s: the journal listed only %d of them after 60 s\n", r.what.c_str(), r.listed);
+    for (const Row& r : rows)
         std::printf("%-16s %10.2fs %8s %8.2fs %12.3fs %11.1fms %11.1fms\n", r.what.c_str(), r.journalled,
-                    r.inOrder ? "kept" : "BROKEN", r.applied, haveReference ? r.reference : -1.0, r.stallDrain,
-                    r.stallApply);
+                    r.inOrder ? "kept" : "BROKEN", r.applied, haveReference ? r.reference : -1.0,
+                    r.stallDrain, r.stallApply);
     std::printf("\nlongest stall while idle: %.1f ms before the bursts, %.1f ms after\n", idleStall,
                 idleStallAfter);
     std::printf("resident size idle: %.1f MB before, %.1f MB after (%+.1f %%), peak %.1f MB\n", sizeBefore,
                 sizeAfter, 100.0 * (sizeAfter - sizeBefore) / sizeBefore, peak);
-    std::printf("end after SIGTERM: idle %.2f s; in a burst with a viewer %.2f s (journal holds the first %d "
-                "renames%s); in a burst alone %.2f s\n\n",
-                endIdle, endWithViewer, journalledAtEnd, endPrefix ? ", in order" : ", NOT a first part in order",
-                endAlone);
+    std::printf(
+        "end after SIGTERM: idle %.2f s; in a burst with a viewer %.2f s (journal holds the first %d "
+        "renames%s); in a burst alone %.2f s\n\n",
+        endIdle, endWithViewer, journalledAtEnd, endPrefix ? ", in order" : ", NOT a first part in order",
+        endAlone);
     if (!small) {
         std::printf("goal 1,000 journalled within 10 s: %s\n",
                     Verdict(rows[0].journalled >= 0 && rows[0].journalled <= 10 && rows[0].inOrder));
-        std::printf("goal 1,000 applied within 20 s: %s\n", Verdict(rows[0].applied >= 0 && rows[0].applied <= 20));
+        std::printf("goal 1,000 applied within 20 s: %s\n",
+                    Verdict(rows[0].applied >= 0 && rows[0].applied <= 20));
         std::printf("goal 10,000 journalled and applied within 60 s: %s\n",
                     Verdict(rows[1].journalled >= 0 && rows[1].journalled <= 60 && rows[1].inOrder &&
                             rows[1].applied >= 0 && rows[1].applied <= 60));
-        std::printf("goal idle size after within 20 %% of before: %s\n", Verdict(sizeAfter <= 1.2 * sizeBefore));
+        std::printf("goal idle size after within 20 %% of before: %s\n",
+                    Verdict(sizeAfter <= 1.2 * sizeBefore));
         std::printf("goal no stall above 50 ms while the watchers drain: %s\n",
                     Verdict(rows[0].stallDrain <= 50 && rows[1].stallDrain <= 50));
         std::printf("goal the end within 2 s of SIGTERM: %s\n",

@@ -391,6 +391,9 @@ void TFDirWatchXP::Dispatch(const std::string& folder, int action, const std::st
         // can span it.
         holdsOldName_ = false;
         oldName_.clear();
+        if (action == kActionChangesLost)
+            qWarning("Directory watcher: changes below %s were lost (the system's queue of changes ran full)",
+                     folder.c_str());
         if (OnNotify) OnNotify(this, action, fileName);
         return;
     }
