@@ -62,7 +62,7 @@ std::uint32_t DirWatchFilter(TDirWatchOptions options);
 // The message of the hidden window: changes (or a worker's failure) are queued.
 inline constexpr UINT WM_DIRWATCH_NOTIFY = WM_USER + 138;
 // The longest the hidden window's handler dispatches queued changes before it yields to the loop.
-inline constexpr int kDispatchSliceMs = 20;
+inline constexpr int kDispatchSliceMs = 10;
 
 using TFileChangeNotifyEvent = std::function<void(TObject* Sender, int Action, const std::string& FileName)>;
 using TFileIsValidFileExtNotifyEvent = std::function<void(const std::string& FileName, bool& IsValid)>;
