@@ -527,8 +527,9 @@ int main(int argc, char** argv) {
             std::printf("%s: the journal listed only %d of them after 60 s\n", r.what.c_str(), r.listed);
     for (const Row& r : rows)
         std::printf("%-16s %10.2fs %8s %8.2fs %12.3fs %11.1fms %11.1fms\n", r.what.c_str(), r.journalled,
-                    r.inOrder ? "kept" : "BROKEN", r.applied, haveReference ? r.reference : -1.0,
-                    r.stallDrain, r.stallApply);
+                    r.inOrder ? "kept" : "BROKEN", r.applied,
+                    haveReference && r.reference >= -0.01 ? std::max(0.0, r.reference) : -1.0, r.stallDrain,
+                    r.stallApply);
     std::printf("\nlongest stall while idle: %.1f ms before the bursts, %.1f ms after\n", idleStall,
                 idleStallAfter);
     std::printf("resident size idle: %.1f MB before, %.1f MB after (%+.1f %%), peak %.1f MB\n", sizeBefore,
