@@ -29,6 +29,14 @@ enum class WatcherChange { FileAdded, FileRemoved, FolderAdded, FolderRemoved };
 // The watching's own timers, which the debug page switches on and off.
 enum class WatchTimer { ShortenMemo, SaveData };
 
+// The history memo's lines as the watchers keep them: `dropped` lines have left its top since the
+// run began (cut at its limit or cleared), so a view that showed the lines before knows which of
+// them are gone and which are new.
+struct MonitorHistory {
+    std::size_t dropped = 0;
+    std::vector<std::string> lines;
+};
+
 struct MonitorHooks {
     // Watchers: hand every change record already queued by the watcher threads to the
     // pairing (ProcessImportantRenameMessages) and write the pending renames to the journal
@@ -43,7 +51,7 @@ struct MonitorHooks {
     std::function<void(int index, bool checked)> ToggleDrive;
     std::function<void()> StartAllDrives;
     std::function<void()> StopAllDrives;
-    std::function<std::vector<std::string>()> HistoryLines;
+    std::function<MonitorHistory()> HistoryLines;
     std::function<void()> ClearHistory;
     // Watchers, for the debug page: a change handled as the watchers' own; a drive (a root)
     // arrived or gone (AddToList, RemoveFromList); the removals and additions not paired yet, as

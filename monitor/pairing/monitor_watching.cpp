@@ -3,6 +3,10 @@
 
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <thread>
 
@@ -26,6 +30,15 @@ WatchingServices TellingTheWindow(WatchingServices s) {
         if (MonitorSlots.HistoryChanged) MonitorSlots.HistoryChanged();
     };
     return s;
+}
+
+// Hands the heap's free pages back to the system. A burst leaves much of what it used free but
+// spread over the heap (and over the arenas of the watcher threads, which allocate the changes the
+// main thread frees); the allocator keeps such memory for the process unless asked.
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -77,7 +90,7 @@ void TMonitorWatching::Start() {
     QObject::connect(shortenMemo_.get(), &QTimer::timeout, [this] { pairing_.CleanUp(); });
     if (shortenMemoOn_) shortenMemo_->start(s_.shortenMemoMs);
 
-    MonitorSlots.FlushData = [this] { pairing_.FlushData(); };
+    MonitorSlots.FlushData = [this] { Flush(); };
     MonitorSlots.WatchedRoots = [this] { return drives_.WatchedRoots(); };
     MonitorSlots.ProcessImportantRenameMessages = [this] {
         // A drive query answers with what the monitor knows of the trees: a move made right after
@@ -94,7 +107,7 @@ void TMonitorWatching::Start() {
     MonitorSlots.ToggleDrive = [this](int index, bool checked) { drives_.UserToggled(index, checked); };
     MonitorSlots.StartAllDrives = [this] { drives_.StartAll(); };
     MonitorSlots.StopAllDrives = [this] { drives_.StopAll(); };
-    MonitorSlots.HistoryLines = [this] { return pairing_.Memo(); };
+    MonitorSlots.HistoryLines = [this] { return MonitorHistory{pairing_.MemoDropped(), pairing_.Memo()}; };
     MonitorSlots.ClearHistory = [this] { pairing_.ClearMemo(); };
     MonitorSlots.RaiseWatcherChange = [this](WatcherChange change, const std::string& path) {
         RaiseChange(change, path);
@@ -152,8 +165,21 @@ void TMonitorWatching::RaiseChange(WatcherChange change, const std::string& path
     }
 }
 
+void TMonitorWatching::Flush() {
+    if (pairing_.FlushData()) trimDue_ = true;
+}
+
 void TMonitorWatching::SaveDataTick() {
-    if (pairing_.FlushDue()) pairing_.FlushData();
+    if (pairing_.FlushDue()) {
+        Flush();
+        return;
+    }
+    // A tick after the last flush of a burst (and the journal's apply, which follows within the
+    // monitor's next few seconds): what the burst used goes back.
+    if (trimDue_ && pairing_.Pairs().empty()) {
+        trimDue_ = false;
+        ReturnFreeMemory();
+    }
 }
 
 }  // namespace monitor

@@ -44,8 +44,11 @@ public:
     // Watches the roots of the mount table, starts the timers and the mount-table watcher, and
     // fills the monitor slots.
     void Start();
-    // TimerSaveData: the flush when it is due.
+    // TimerSaveData: the flush when it is due; at the first tick with nothing waiting after a
+    // flush, the heap's free memory goes back to the system.
     void SaveDataTick();
+    // FlushData.
+    void Flush();
     // TimerShortenMemo or TimerSaveData on or off (they run from Start on).
     void EnableTimer(WatchTimer timer, bool on);
     bool TimerEnabled(WatchTimer timer) const;
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<QTimer> shortenMemo_;
     bool saveDataOn_ = true;
     bool shortenMemoOn_ = true;
+    bool trimDue_ = false;  // a flush wrote something since the heap was last trimmed
     // Reads what the watched trees hold at the start, so that a removal can be told from a move
     // to another file system (last: it stops before the pairing it fills goes).
     std::atomic<bool> scanned_{false};

@@ -115,10 +115,16 @@ double TRenamePairing::Now() const {
 
 void TRenamePairing::AddMemo(const std::string& line) {
     memo_.push_back(line);
+    // A burst of thousands of renames between two clean-ups still leaves the memo in its limit.
+    if (memo_.size() > kMemoCap) {
+        memo_.erase(memo_.begin(), memo_.begin() + kMemoCut);
+        memoDropped_ += kMemoCut;
+    }
     if (s_.memoChanged) s_.memoChanged();
 }
 
 void TRenamePairing::ClearMemo() {
+    memoDropped_ += memo_.size();
     memo_.clear();
     if (s_.memoChanged) s_.memoChanged();
 }
@@ -344,6 +350,7 @@ void TRenamePairing::CleanUp() {
     Shorten(additions_, now);
     if (memo_.size() > kMemoCap) {
         memo_.erase(memo_.begin(), memo_.begin() + kMemoCut);
+        memoDropped_ += kMemoCut;
         if (s_.memoChanged) s_.memoChanged();
     }
 }
@@ -366,7 +373,8 @@ bool TRenamePairing::FlushData() {
                         entry);
     }
     if (!s_.writeJournal || !s_.writeJournal(lines)) return false;  // kept for the next flush
-    pairs_.clear();
+    // A burst's list gives its memory back.
+    std::vector<RenamePair>().swap(pairs_);
     if (s_.broadcast) s_.broadcast();
     return true;
 }

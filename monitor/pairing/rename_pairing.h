@@ -120,7 +120,7 @@ public:
     bool IsValidFolderToAdd(const std::string& oldPath, const std::string& newPath) const;
 
     // TimerShortenMemo: entries older than a day go; a list above 1,000 entries loses its 500
-    // oldest; a memo above 2,000 lines loses its 1,000 oldest.
+    // oldest. (The memo keeps its limit as lines come: above 2,000 lines it loses its 1,000 oldest.)
     void CleanUp();
     // TimerSaveData's rule: pairs wait and more than a second passed since the last one (or
     // the first of them waits for kLongestWait).
@@ -134,6 +134,8 @@ public:
     const std::vector<PendingChange>& Additions() const { return additions_; }
     const std::vector<RenamePair>& Pairs() const { return pairs_; }
     const std::vector<std::string>& Memo() const { return memo_; }
+    // How many lines have left the memo's top (cut or cleared) since the start.
+    std::size_t MemoDropped() const { return memoDropped_; }
     // The removals and additions still waiting for their other half, as the debug page lists
     // them: "REMOVED FILES NOT PAIRED UP:", the removed paths, "ADDED FILES NOT PAIRED UP:", the
     // added paths.
@@ -164,6 +166,7 @@ private:
     std::vector<PendingChange> additions_;
     std::vector<RenamePair> pairs_;
     std::vector<std::string> memo_;
+    std::size_t memoDropped_ = 0;
     double lastEvent_ = 0;
     double firstPending_ = 0;  // when the oldest waiting pair was recorded
     std::string lastAdded_;

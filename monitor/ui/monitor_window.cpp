@@ -126,11 +126,24 @@ void TFZarnellMonitor::UpdateBadList() {
 }
 
 void TFZarnellMonitor::ShowHistory() {
-    const auto lines = MonitorSlots.HistoryLines ? MonitorSlots.HistoryLines() : std::vector<std::string>{};
+    const MonitorHistory history = MonitorSlots.HistoryLines ? MonitorSlots.HistoryLines() : MonitorHistory{};
+    const std::size_t end = history.dropped + history.lines.size();
     TStrings& memo = MXPMemo->Lines();
     memo.BeginUpdate();
-    memo.Clear();
-    for (const auto& line : lines) memo.Add(line);
+    // Only what changed is touched: the lines that left the history's top leave the memo's, the
+    // new ones are added at its end. A history that is not the one shown is shown anew.
+    if (history.dropped < shownFirst_ || end < shownEnd_) {
+        memo.Clear();
+        shownFirst_ = shownEnd_ = history.dropped;
+    }
+    if (history.dropped >= shownEnd_) {
+        if (memo.Count() > 0) memo.Clear();
+        shownFirst_ = shownEnd_ = history.dropped;
+    }
+    for (; shownFirst_ < history.dropped; ++shownFirst_) memo.Delete(0);
+    for (std::size_t i = shownEnd_ - history.dropped; i < history.lines.size(); ++i)
+        memo.Add(history.lines[i]);
+    shownEnd_ = end;
     memo.EndUpdate();
 }
 

@@ -184,6 +184,9 @@ private:
     bool placeKnown_ = false;
     // The history memo is shown again once per batch of changes, not once per line.
     bool historyPending_ = false;
+    // The history's lines the memo shows, counted from the first line of the run: [first, end).
+    std::size_t shownFirst_ = 0;
+    std::size_t shownEnd_ = 0;
     int rememberedLeft_ = 0;
     int rememberedTop_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 
 #include "core/base/drive_guard.h"
 #include "core/base/path_helpers.h"
@@ -23,25 +24,10 @@ namespace {
 
 constexpr int kStopSliceMs = 200;
 
-const QEvent::Type kErrorEventType = static_cast<QEvent::Type>(QEvent::User + WM_DIRWATCH_ERROR);
-const QEvent::Type kChangeEventType = static_cast<QEvent::Type>(QEvent::User + WM_DIRWATCH_NOTIFY);
+const QEvent::Type kWakeEventType = static_cast<QEvent::Type>(QEvent::User + WM_DIRWATCH_NOTIFY);
 
-struct ErrorEvent : QEvent {
-    ErrorEvent(unsigned g, int d) : QEvent(kErrorEventType), generation(g), driveNum(d) {}
-    unsigned generation;
-    int driveNum;
-};
-
-// One change with the folder its worker watched (so a change queued before a restart on another
-// folder keeps its own path).
-struct ChangeEvent : QEvent {
-    ChangeEvent(unsigned g, std::string f, const DirChange& c)
-        : QEvent(kChangeEventType), generation(g), folder(std::move(f)), action(c.action), name(c.name) {}
-    unsigned generation;
-    std::string folder;
-    int action;
-    std::string name;
-};
+// How many queued changes the handler takes out at a time (under the queue's lock).
+constexpr std::size_t kTakeAtOnce = 256;
 
 std::string OpenText(const std::string& path, int error) {
     return "Could not open directory \"" + path + "\"\r\nError code: " + std::to_string(error);
@@ -182,32 +168,46 @@ void TDirWatchThread::Execute() {
     }
 }
 
-// ---- The hidden window ------------------------------------------------------------------------
+// ---- The queue and the hidden window ---------------------------------------------------------
+
+// One change with the folder its worker watched (so a change queued before a restart on another
+// folder keeps its own path), or a worker's failure.
+struct QueuedChange {
+    unsigned generation = 0;
+    std::shared_ptr<const std::string> folder;
+    DirChange change;
+    bool failed = false;
+    int driveNum = 0;
+};
+
+struct TFDirWatchXP::Queue {
+    std::mutex mutex;
+    std::deque<QueuedChange> changes;  // under mutex
+    bool wakePosted = false;           // under mutex: a wake message is on its way to the window
+
+    // Called on the worker's thread.
+    void Push(QObject* window, QueuedChange c) {
+        bool wake = false;
+        {
+            std::lock_guard lock(mutex);
+            changes.push_back(std::move(c));
+            wake = !wakePosted;
+            wakePosted = true;
+        }
+        if (wake) QCoreApplication::postEvent(window, new QEvent(kWakeEventType));
+    }
+};
 
 class TFDirWatchXP::Window : public QObject {
 public:
     explicit Window(TFDirWatchXP* owner) : owner_(owner) {}
 
     bool event(QEvent* e) override {
-        // A fault in an event handler must not unwind through Qt's event loop: it is reported and
-        // that one event is dropped.
-        try {
-            if (e->type() == kChangeEventType) {
-                const auto* c = static_cast<ChangeEvent*>(e);
-                owner_->HandleChange(c->generation, c->folder, c->action, c->name);
-                return true;
-            }
-            if (e->type() == kErrorEventType) {
-                const auto* c = static_cast<ErrorEvent*>(e);
-                if (c->generation == owner_->generation_.load() && owner_->thread_ && owner_->OnWatchError)
-                    owner_->OnWatchError(owner_, c->driveNum);
-                return true;
-            }
-        } catch (const std::exception& ex) {
-            qWarning("Directory watcher: %s", ex.what());
-            return true;
-        }
-        return QObject::event(e);
+        if (e->type() != kWakeEventType) return QObject::event(e);
+        // What is left after a slice waits for the loop's next turn.
+        if (!owner_->DispatchQueue(kDispatchSliceMs))
+            QCoreApplication::postEvent(this, new QEvent(kWakeEventType));
+        return true;
     }
 
 private:
@@ -217,7 +217,7 @@ private:
 // ---- TFDirWatchXP -----------------------------------------------------------------------------
 
 TFDirWatchXP::TFDirWatchXP(TComponent* AOwner)
-    : TComponent(AOwner), window_(std::make_unique<Window>(this)) {}
+    : TComponent(AOwner), queue_(std::make_shared<Queue>()), window_(std::make_unique<Window>(this)) {}
 
 TFDirWatchXP::~TFDirWatchXP() {
     thread_.reset();
@@ -243,17 +243,18 @@ void TFDirWatchXP::SetEnabled(bool value) {
         const unsigned generation = ++generation_;
         TreeWatchSettings settings{Directory(), watchSubTree_, DirWatchFilter(options_), unwatched_};
         QObject* window = window_.get();
-        const std::string folder = Directory();
+        const auto folder = std::make_shared<const std::string>(Directory());
         const int driveNum = driveNum_;
-        auto notify = [window, generation, folder](const DirChange& c) {
-            QCoreApplication::postEvent(window, new ChangeEvent(generation, folder, c));
+        auto notify = [queue = queue_, window, generation, folder](const DirChange& c) {
+            queue->Push(window, QueuedChange{generation, folder, c});
         };
-        auto error = [this, window, generation, driveNum](const std::string& message) {
+        auto error = [this, queue = queue_, window, generation, folder,
+                      driveNum](const std::string& message) {
             {
                 std::lock_guard lock(errorMutex_);
                 lastError_ = message;
             }
-            QCoreApplication::postEvent(window, new ErrorEvent(generation, driveNum));
+            queue->Push(window, QueuedChange{generation, folder, {}, true, driveNum});
         };
         thread_ = std::make_unique<TDirWatchThread>(settings, notify, error, calls_);
     } else {
@@ -306,7 +307,68 @@ bool TFDirWatchXP::WaitUntilWatching(int timeoutMs) {
 }
 
 void TFDirWatchXP::DispatchQueuedChanges() {
-    QCoreApplication::sendPostedEvents(window_.get(), 0);
+    DispatchQueue(0);
+}
+
+std::size_t TFDirWatchXP::QueuedChanges() const {
+    std::lock_guard lock(queue_->mutex);
+    return queue_->changes.size();
+}
+
+bool TFDirWatchXP::DispatchQueue(int sliceMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(sliceMs);
+    std::vector<QueuedChange> taken;
+    taken.reserve(kTakeAtOnce);
+    for (;;) {
+        taken.clear();
+        {
+            std::lock_guard lock(queue_->mutex);
+            if (queue_->changes.empty()) {
+                queue_->wakePosted = false;
+                // A burst's queue gives its memory back once it has been drained.
+                std::deque<QueuedChange>().swap(queue_->changes);
+                return true;
+            }
+            const std::size_t n = std::min(kTakeAtOnce, queue_->changes.size());
+            std::move(queue_->changes.begin(), queue_->changes.begin() + static_cast<std::ptrdiff_t>(n),
+                      std::back_inserter(taken));
+            queue_->changes.erase(queue_->changes.begin(),
+                                  queue_->changes.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            const QueuedChange& c = taken[i];
+            // A fault in an event handler must not unwind through Qt's event loop: it is reported
+            // and that one change is dropped.
+            try {
+                if (c.failed) {
+                    if (c.generation == generation_.load() && thread_ && OnWatchError)
+                        OnWatchError(this, c.driveNum);
+                } else {
+                    HandleChange(c.generation, *c.folder, c.change.action, c.change.name);
+                }
+            } catch (const std::exception& ex) {
+                qWarning("Directory watcher: %s", ex.what());
+            }
+            if (sliceMs > 0 && Clock::now() >= end && i + 1 < taken.size()) {
+                // The rest of this part goes back to the front of the queue, in its order.
+                std::lock_guard lock(queue_->mutex);
+                queue_->changes.insert(
+                    queue_->changes.begin(),
+                    std::make_move_iterator(taken.begin() + static_cast<std::ptrdiff_t>(i + 1)),
+                    std::make_move_iterator(taken.end()));
+                return false;
+            }
+        }
+        if (sliceMs > 0 && Clock::now() >= end) {
+            std::lock_guard lock(queue_->mutex);
+            if (queue_->changes.empty()) {
+                queue_->wakePosted = false;
+                return true;
+            }
+            return false;
+        }
+    }
 }
 
 void TFDirWatchXP::HandleChange(unsigned /*generation*/, const std::string& folder, int action,
@@ -329,6 +391,9 @@ void TFDirWatchXP::Dispatch(const std::string& folder, int action, const std::st
         // can span it.
         holdsOldName_ = false;
         oldName_.clear();
+        if (action == kActionChangesLost)
+            qWarning("Directory watcher: changes below %s were lost (the system's queue of changes ran full)",
+                     folder.c_str());
         if (OnNotify) OnNotify(this, action, fileName);
         return;
     }

@@ -2,9 +2,12 @@
 // (TDirWatchThread, over inotify) and raises each change as an event on the thread that owns it,
 // in the order the kernel reported them; EDirWatchError is its failure.
 //
-// The worker hands every change to the component's hidden window (a private object of the owner's
-// thread) as a queued message; the window's handler runs the dispatcher `Notify`. A failed worker
-// stops reading and waits to be freed; the owner hears of it once through OnWatchError.
+// The worker queues every change for the component and wakes its hidden window (a private object
+// of the owner's thread) with one message while the queue is not empty; the window's handler runs
+// the dispatcher `Notify` for what is queued, in slices of at most kDispatchSliceMs: a burst of
+// thousands of changes never holds the owner's event loop longer than that at a time (the next
+// slice comes after the loop's other messages and timers). A failed worker stops reading and waits
+// to be freed; the owner hears of it once through OnWatchError, after the changes it queued before.
 //
 // How the options map to inotify: dw_file_name and dw_dir_name choose the name changes (made,
 // removed, renamed, moved in or out) of files or of folders; dw_file_size and dw_file_write_date
@@ -17,6 +20,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,10 +59,10 @@ inline constexpr TDirWatchOptions kAllDirWatchOptions = 0xFF;
 // The change filter of a set of options (the members' bits: 1, 2, 4, 8, 16, 32, 64, 256).
 std::uint32_t DirWatchFilter(TDirWatchOptions options);
 
-// The messages of the hidden window: a worker's failure (wParam the drive number) and one change
-// (wParam the action, the name travelling with it).
-inline constexpr UINT WM_DIRWATCH_ERROR = WM_USER + 137;
+// The message of the hidden window: changes (or a worker's failure) are queued.
 inline constexpr UINT WM_DIRWATCH_NOTIFY = WM_USER + 138;
+// The longest the hidden window's handler dispatches queued changes before it yields to the loop.
+inline constexpr int kDispatchSliceMs = 10;
 
 using TFileChangeNotifyEvent = std::function<void(TObject* Sender, int Action, const std::string& FileName)>;
 using TFileIsValidFileExtNotifyEvent = std::function<void(const std::string& FileName, bool& IsValid)>;
@@ -156,6 +160,8 @@ public:
 
     // Raises the events of every change the worker has queued so far, now.
     void DispatchQueuedChanges();
+    // The changes queued and not raised yet.
+    std::size_t QueuedChanges() const;
     // Waits until the worker has watched the whole tree (for callers that must know it, such as
     // tests and benchmarks); false when disabled, failed or on time-out.
     bool WaitUntilWatching(int timeoutMs);
@@ -167,11 +173,16 @@ public:
 private:
     class Window;
     friend class Window;
+    struct Queue;
+    // Raises the queued changes until the queue is empty or `sliceMs` (> 0) has passed; true when
+    // the queue is empty.
+    bool DispatchQueue(int sliceMs);
     // Enabled: a new worker with the current settings; then Change.
     void Restart();
     void Dispatch(const std::string& folder, int action, const std::string& name);
     void HandleChange(unsigned generation, const std::string& folder, int action, const std::string& name);
 
+    std::shared_ptr<Queue> queue_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<TDirWatchThread> thread_;
     TDirWatchOptions options_ = kAllDirWatchOptions;

@@ -351,12 +351,21 @@ TEST_F(PairingTest, OldHalvesAreNotPairedAndCleanUpKeepsTheListsShort) {
         EXPECT_EQ(p.Removals().back().path,
                   "/media/card/" + std::to_string(c.entries - 1) + ".jpg");  // the newest stay
     }
-    for (const Cap& c : {Cap{2000, 2000}, Cap{2001, 1001}}) {
+    // The memo keeps its limit as the lines come, also in a burst between two clean-ups, and
+    // counts what left its top.
+    for (const Cap& c : {Cap{2000, 2000}, Cap{2001, 1001}, Cap{5000, 2000}}) {
         SCOPED_TRACE(c.entries);
         TRenamePairing p(Services());
-        for (std::size_t i = 0; i < c.entries; ++i) p.Notify("Added", "/x/" + std::to_string(i));
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < c.entries; ++i) {
+            p.Notify("Added", "/x/" + std::to_string(i));
+            longest = std::max(longest, p.Memo().size());
+        }
+        EXPECT_LE(longest, TRenamePairing::kMemoCap);
         p.CleanUp();
         ASSERT_EQ(p.Memo().size(), c.after);
+        EXPECT_EQ(p.MemoDropped(), c.entries - c.after);
+        EXPECT_EQ(p.Memo().front(), "[12:00:00] Added:\t/x/" + std::to_string(c.entries - c.after));
         EXPECT_EQ(p.Memo().back(), "[12:00:00] Added:\t/x/" + std::to_string(c.entries - 1));
     }
 }
@@ -417,6 +426,7 @@ TEST_F(PairingTest, NotifyLinesCarryTheTimeTheActionAndThePath) {
     EXPECT_EQ(pairing.Memo(), (std::vector<std::string>{"[13:02:03] Renamed (new name):\t/home/u/p/b.jpg"}));
     pairing.ClearMemo();
     EXPECT_TRUE(pairing.Memo().empty());
+    EXPECT_EQ(pairing.MemoDropped(), 1u);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <thread>
 
+#include <QPlainTextEdit>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 #include <QTimer>
 #include <memory>
 
@@ -80,7 +82,7 @@ TEST_F(MonitorWindowTest, TheDriveListAndTheHistoryShowWhatTheWatchersHave) {
     };
     MonitorSlots.StartAllDrives = [&] { log.push_back("start"); };
     MonitorSlots.StopAllDrives = [&] { log.push_back("stop"); };
-    MonitorSlots.HistoryLines = [&] { return history; };
+    MonitorSlots.HistoryLines = [&] { return MonitorHistory{0, history}; };
     MonitorSlots.ClearHistory = [&] { log.push_back("clear"); };
     ASSERT_TRUE(MonitorSlots.DrivesChanged);
     ASSERT_TRUE(MonitorSlots.HistoryChanged);
@@ -113,6 +115,50 @@ TEST_F(MonitorWindowTest, TheDriveListAndTheHistoryShowWhatTheWatchersHave) {
     window_->BStop->Click();
     window_->BXPClear->Click();
     EXPECT_EQ(log, (std::vector<std::string>{"toggle 1 on", "start", "stop", "clear"}));
+}
+
+// The history memo follows the watchers' history line by line: lines that left the history's top
+// leave the memo's, new ones are added, and nothing else of the memo is rewritten.
+TEST_F(MonitorWindowTest, TheHistoryMemoTouchesOnlyTheLinesThatChanged) {
+    MonitorHistory history;
+    MonitorSlots.HistoryLines = [&] { return history; };
+    auto line = [](std::size_t i) {
+        return "RENAMED: /home/u/" + std::to_string(i) + ".jpg TO: /home/u/r.jpg";
+    };
+    auto shown = [&] { return window_->MXPMemo->Lines().ToVector(); };
+    long long touched = 0;
+    QObject::connect(window_->MXPMemo->QtEdit()->document(), &QTextDocument::contentsChange,
+                     [&touched](int, int removed, int added) { touched += removed + added; });
+    for (std::size_t i = 0; i < 2000; ++i) history.lines.push_back(line(i));
+    window_->ShowHistory();
+    EXPECT_EQ(shown(), history.lines);
+
+    // One more line, and the 1,000 oldest cut: the memo loses those and gains that one.
+    history.lines.push_back(line(2000));
+    history.lines.erase(history.lines.begin(), history.lines.begin() + 1000);
+    history.dropped = 1000;
+    touched = 0;
+    window_->ShowHistory();
+    EXPECT_EQ(shown(), history.lines);
+    const long long cut = 1000 * static_cast<long long>(line(500).size() + 1);
+    EXPECT_LE(touched, cut + 2 * static_cast<long long>(line(2000).size() + 1));
+    touched = 0;
+    history.lines.push_back(line(2001));
+    window_->ShowHistory();
+    EXPECT_EQ(shown(), history.lines);
+    EXPECT_LE(touched, static_cast<long long>(line(2001).size() + 1));
+
+    // Cleared, then new lines; then a history that is not the one shown (it starts again).
+    history.dropped += history.lines.size();
+    history.lines.clear();
+    window_->ShowHistory();
+    EXPECT_EQ(window_->MXPMemo->Lines().Count(), 0);
+    history.lines = {line(7)};
+    window_->ShowHistory();
+    EXPECT_EQ(shown(), history.lines);
+    history = MonitorHistory{0, {line(1), line(2)}};
+    window_->ShowHistory();
+    EXPECT_EQ(shown(), history.lines);
 }
 
 TEST_F(MonitorWindowTest, ClosingOnlyHidesAndTheShowMessageBringsItBack) {

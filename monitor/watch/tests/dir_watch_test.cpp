@@ -241,6 +241,46 @@ TEST_F(DirWatchRun, FolderRenamedBeforeItsCreationWasReadStillReportsWhatItHolds
     EXPECT_TRUE(toldAsMove || toldAsRemovalAndAddition) << ::testing::PrintToString(r.log);
 }
 
+// A burst is raised in slices: the owner's loop gets its turn between them (a message posted after
+// the whole burst was queued is handled before the burst's last rename), and nothing is lost or
+// reordered.
+TEST_F(DirWatchRun, ABurstIsRaisedInSlicesWithTheLoopsTurnBetweenThem) {
+    constexpr int kCount = 400;
+    for (int i = 0; i < kCount; ++i) testing_support::WriteBytes(root + std::to_string(i) + ".jpg", "1");
+    Start();
+    std::vector<std::string> expected;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string a = root + std::to_string(i) + ".jpg", b = root + "r" + std::to_string(i) + ".jpg";
+        ASSERT_EQ(std::rename(a.c_str(), b.c_str()), 0);
+        expected.push_back("ren " + a + " > " + b);
+    }
+    // A slow handler: the burst takes far longer than one slice.
+    w.OnRename = [this](TObject*, const std::string& a, const std::string& b) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        r.log.push_back("ren " + a + " > " + b);
+    };
+    // The worker queues the whole burst while the loop does not run.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (w.QueuedChanges() < 2 * static_cast<std::size_t>(kCount) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(w.QueuedChanges(), 2 * static_cast<std::size_t>(kCount));
+    std::size_t handledBefore = 0;
+    bool posted = false;
+    QObject receiver;
+    QMetaObject::invokeMethod(
+        &receiver,
+        [&] {
+            posted = true;
+            handledBefore = r.log.size();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(WaitForLog(kCount)) << r.log.size();
+    ASSERT_TRUE(posted);
+    EXPECT_LT(handledBefore, static_cast<std::size_t>(kCount));
+    EXPECT_EQ(r.log, expected);
+    EXPECT_EQ(w.QueuedChanges(), 0u);
+}
+
 TEST_F(DirWatchRun, OptionsAndSubTreeRestartWhileEnabled) {
     Start();
     EXPECT_EQ(r.changes, 2);  // SetDirectory, SetEnabled

@@ -15,23 +15,34 @@ using namespace stdctrls_detail;
 // a line touches that line only: a memo that gets a line per event (a history, a log) costs time
 // in proportion to what is added, not to what it already holds. The text is the lines joined by
 // line breaks, with one more line break when the last line is empty (an empty memo has no line).
+// Lines added at the end while the lines are being updated (BeginUpdate … EndUpdate) go into the
+// document as one change when the update ends, or before anything else reads or changes them: the
+// memo then lays out none of them until it shows them.
+//
+// A change made through the lines is the program's, not the user's: it is no undo step (the
+// document would otherwise keep every line ever added, and every line dropped, on its undo stack)
+// and the user's own undo history starts again after it.
 class TMemo::MemoLines : public TStrings {
 public:
     explicit MemoLines(TMemo& memo) : memo_(memo) {}
-    int Count() const override {
-        const QTextDocument* doc = Doc();
-        int n = doc->blockCount();
-        if (doc->lastBlock().text().isEmpty()) --n;
-        return n;
-    }
+    int Count() const override { return DocumentCount() + pendingCount_; }
     std::string Get(int index) const override {
+        FlushPending();
         CheckIndex(index, Count());
         return S(Doc()->findBlockByNumber(index).text());
     }
     void Insert(int index, const std::string& s) override {
         const int count = Count();
         CheckIndex(index, count + 1);
-        QTextCursor c(Doc());
+        if (index == count && UpdateCount() > 0) {
+            if (pendingCount_ == 0) pendingAfterLine_ = count > 0 && !LastLineEmpty();
+            AppendLineText(pending_, pendingAfterLine_, s);
+            ++pendingCount_;
+            return;
+        }
+        FlushPending();
+        LineEdit edit(Doc());
+        QTextCursor& c = edit.Cursor();
         if (index < count) {
             c.setPosition(Doc()->findBlockByNumber(index).position());
             c.insertText(Q(s) + '\n');
@@ -39,19 +50,20 @@ public:
         }
         c.movePosition(QTextCursor::End);
         QString text;
-        if (count > 0 && !Doc()->findBlockByNumber(count - 1).text().isEmpty()) text += '\n';
-        text += Q(s);
-        if (s.empty()) text += '\n';
+        bool afterLine = count > 0 && !LastLineEmpty();
+        AppendLineText(text, afterLine, s);
         c.insertText(text);
     }
     void Delete(int index) override {
+        FlushPending();
         const int count = Count();
         CheckIndex(index, count);
         if (count == 1) {
             Clear();
             return;
         }
-        QTextCursor c(Doc());
+        LineEdit edit(Doc());
+        QTextCursor& c = edit.Cursor();
         if (index < count - 1) {
             c.setPosition(Doc()->findBlockByNumber(index).position());
             c.setPosition(Doc()->findBlockByNumber(index + 1).position(), QTextCursor::KeepAnchor);
@@ -64,6 +76,7 @@ public:
         c.removeSelectedText();
     }
     void Put(int index, const std::string& s) override {
+        FlushPending();
         const int count = Count();
         CheckIndex(index, count);
         if (index == count - 1) {
@@ -73,16 +86,78 @@ public:
             return;
         }
         const QTextBlock block = Doc()->findBlockByNumber(index);
-        QTextCursor c(Doc());
+        LineEdit edit(Doc());
+        QTextCursor& c = edit.Cursor();
         c.setPosition(block.position());
         c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         c.insertText(Q(s));
     }
-    void Clear() override { memo_.edit_->setPlainText(QString()); }
+    void Clear() override {
+        DropPending();
+        memo_.edit_->setPlainText(QString());
+    }
+    void DropPending() {
+        pending_.clear();
+        pendingCount_ = 0;
+    }
+    // The lines added during an update go into the document.
+    void FlushPending() const {
+        if (pendingCount_ == 0) return;
+        const QString text = std::move(pending_);
+        pending_.clear();
+        pendingCount_ = 0;
+        LineEdit edit(Doc());
+        edit.Cursor().movePosition(QTextCursor::End);
+        edit.Cursor().insertText(text);
+    }
+
+protected:
+    void SetUpdateState(bool updating) override {
+        if (!updating) FlushPending();
+    }
 
 private:
+    // One change of the lines: kept off the undo stack, and made as one edit block, so the cursor
+    // does not lay out the line it ends on (the memo lays out the lines it shows, when it shows them).
+    class LineEdit {
+    public:
+        explicit LineEdit(QTextDocument* doc) : doc_(doc), undo_(doc->isUndoRedoEnabled()), cursor_(doc) {
+            doc_->setUndoRedoEnabled(false);
+            cursor_.beginEditBlock();
+        }
+        ~LineEdit() {
+            cursor_.endEditBlock();
+            doc_->setUndoRedoEnabled(undo_);
+        }
+        LineEdit(const LineEdit&) = delete;
+        LineEdit& operator=(const LineEdit&) = delete;
+        QTextCursor& Cursor() { return cursor_; }
+
+    private:
+        QTextDocument* doc_;
+        bool undo_;
+        QTextCursor cursor_;
+    };
+    // The text that adds line `s` at the end of a text whose last line is not empty (`afterLine`)
+    // or that is empty or ends in an empty line; `afterLine` then says the same of the new end.
+    static void AppendLineText(QString& text, bool& afterLine, const std::string& s) {
+        if (afterLine) text += '\n';
+        text += Q(s);
+        if (s.empty()) text += '\n';
+        afterLine = !s.empty();
+    }
+    int DocumentCount() const {
+        const QTextDocument* doc = Doc();
+        int n = doc->blockCount();
+        if (doc->lastBlock().text().isEmpty()) --n;
+        return n;
+    }
+    bool LastLineEmpty() const { return Doc()->findBlockByNumber(DocumentCount() - 1).text().isEmpty(); }
     QTextDocument* Doc() const { return memo_.edit_->document(); }
     TMemo& memo_;
+    mutable QString pending_;
+    mutable int pendingCount_ = 0;
+    bool pendingAfterLine_ = false;
 };
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
@@ -113,6 +188,7 @@ TStrings& TMemo::Lines() {
 }
 
 std::string TMemo::Caption() const {
+    lines_->FlushPending();
     std::string text = S(edit_->toPlainText());
     std::string out;
     out.reserve(text.size());
@@ -124,6 +200,7 @@ std::string TMemo::Caption() const {
 }
 
 void TMemo::SetCaption(const std::string& text) {
+    lines_->DropPending();
     std::string t;
     t.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

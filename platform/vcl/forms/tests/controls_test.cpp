@@ -4,14 +4,14 @@
 
 #include <QtTest/qtestspontaneevent.h>
 
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <memory>
 
@@ -193,6 +193,57 @@ TEST(Memo, AddingAndDroppingLinesTouchesOnlyThoseLines) {
     EXPECT_EQ(memo->Lines().Count(), kLines - 1000);
     EXPECT_EQ(memo->Lines()[0], "RENAMED: /home/u/p/1000.jpg TO: /home/u/q/1000.jpg");
     EXPECT_LE(touched - beforeDrop, written / 5);
+    // None of it is kept for an undo: the lines were the program's, not typed.
+    EXPECT_EQ(memo->QtEdit()->document()->availableUndoSteps(), 0);
+    memo->Lines().Put(0, "changed");
+    memo->Lines().Insert(1, "inserted");
+    EXPECT_EQ(memo->QtEdit()->document()->availableUndoSteps(), 0);
+    // What the user types afterwards can still be undone.
+    EXPECT_TRUE(memo->QtEdit()->document()->isUndoRedoEnabled());
+    memo->QtEdit()->moveCursor(QTextCursor::End);
+    memo->QtEdit()->insertPlainText("typed");
+    EXPECT_GT(memo->QtEdit()->document()->availableUndoSteps(), 0);
+}
+
+// Lines added during an update go in as one change when it ends (the memo lays none of them out
+// on the way), and are the same lines as added one by one, also when read or changed meanwhile.
+TEST(Memo, LinesAddedInAnUpdateAreTheSameLinesInOneChange) {
+    using Lines = std::vector<std::string>;
+    const Lines starts[] = {{}, {"p"}, {"p", ""}, {""}};
+    const Lines added[] = {{"a", "", "b", ""}, {"", ""}, {"x"}, {"", "y"}};
+    for (const Lines& start : starts)
+        for (const Lines& more : added) {
+            SCOPED_TRACE(::testing::PrintToString(start) + " + " + ::testing::PrintToString(more));
+            TForm form(nullptr);
+            auto* memo = NewControl<TMemo>(&form, &form, "M", 0, 0, 200, 100);
+            for (const std::string& l : start) memo->Lines().Add(l);
+            int changes = 0;
+            QObject::connect(memo->QtEdit()->document(), &QTextDocument::contentsChange,
+                             [&changes](int, int, int) { ++changes; });
+            Lines expected = start;
+            memo->Lines().BeginUpdate();
+            for (const std::string& l : more) {
+                memo->Lines().Add(l);
+                expected.push_back(l);
+                EXPECT_EQ(memo->Lines().Count(), static_cast<int>(expected.size()));
+            }
+            EXPECT_EQ(changes, 0);
+            memo->Lines().EndUpdate();
+            EXPECT_EQ(changes, 1);
+            EXPECT_EQ(memo->Lines().ToVector(), expected);
+            // Read and changed in the middle of an update.
+            memo->Lines().BeginUpdate();
+            memo->Lines().Add("m");
+            EXPECT_EQ(memo->Lines()[memo->Lines().Count() - 1], "m");
+            memo->Lines().Add("n");
+            memo->Lines().Delete(0);
+            memo->Lines().Add("o");
+            memo->Lines().EndUpdate();
+            expected.insert(expected.end(), {"m", "n", "o"});
+            expected.erase(expected.begin());
+            EXPECT_EQ(memo->Lines().ToVector(), expected);
+            EXPECT_EQ(memo->QtEdit()->document()->availableUndoSteps(), 0);
+        }
 }
 
 // Every change keeps the lines as the text says them, the empty ones and the last one too.
