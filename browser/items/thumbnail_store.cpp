@@ -196,6 +196,19 @@ std::string KeptStoreName(const std::string& keptFolder, const std::string& key,
     return IncludeTrailingPathDelimiter(keptFolder) + kKeptPrefix + hex + kKeptExtension;
 }
 
+std::vector<std::string> KeptStoreFiles(const std::string& keptFolder) {
+    std::vector<std::string> files;
+    if (keptFolder.empty()) return files;
+    const std::string folder = IncludeTrailingPathDelimiter(keptFolder);
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(dir))
+            if (IsKeptStoreName(e->d_name)) files.push_back(folder + e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 int PruneKeptStores(const std::string& keptFolder, int keep, std::int64_t maxBytes) {
     if (keptFolder.empty()) return 0;
     const std::string folder = IncludeTrailingPathDelimiter(keptFolder);

@@ -83,6 +83,9 @@ inline constexpr std::int64_t kMaxKeptStoreBytes = std::int64_t(1) << 30;
 // `key` between runs: "Cells_" + 16 hexadecimal digits of the upper-cased key and folder + ".clv".
 std::string KeptStoreName(const std::string& keptFolder, const std::string& key, const std::string& folder);
 
+// The kept stores in `keptFolder` (full names; none when it is missing).
+std::vector<std::string> KeptStoreFiles(const std::string& keptFolder);
+
 // Deletes the kept stores of `keptFolder` beyond the `keep` most recently written ones or beyond
 // `maxBytes` in all (newest first), except stores in use (locked). The number deleted.
 int PruneKeptStores(const std::string& keptFolder, int keep = kMaxKeptStores,

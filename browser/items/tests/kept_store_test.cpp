@@ -220,6 +220,7 @@ TEST_F(KeptStoreTest, PruningKeepsTheNewestAndStoresInUse) {
     ASSERT_GE(inUse, 0);
     ASSERT_EQ(::flock(inUse, LOCK_SH), 0);
 
+    EXPECT_EQ(KeptStoreFiles(folder).size(), 6u);  // the stores, not the note
     EXPECT_EQ(PruneKeptStores(folder, 3), 2);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(fs::exists(files[std::size_t(i)]), i < 3 || i == 5) << i;
     EXPECT_TRUE(fs::exists(folder + "notes.txt"));
