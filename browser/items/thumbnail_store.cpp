@@ -16,8 +16,10 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <numeric>
 
@@ -160,6 +162,91 @@ std::string CellSizeKey(const TBitmap* cell) {
     return std::to_string(cell->Width()) + "x" + std::to_string(cell->Height());
 }
 
+// ---- Stores kept between runs -----------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kKeptPrefix = "Cells_";
+constexpr const char* kKeptExtension = ".clv";
+// A kept store whose cells no record points at pass this share of the file (and a few
+// megabytes) is made anew rather than carried on growing.
+constexpr std::int64_t kKeptSlack = std::int64_t(4) << 20;
+
+std::uint64_t NameHash(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool IsKeptStoreName(const std::string& name) {
+    const std::size_t prefix = std::strlen(kKeptPrefix), extension = std::strlen(kKeptExtension);
+    return name.size() == prefix + 16 + extension && name.rfind(kKeptPrefix, 0) == 0 &&
+           name.compare(name.size() - extension, extension, kKeptExtension) == 0;
+}
+
+}  // namespace
+
+std::string KeptStoreName(const std::string& keptFolder, const std::string& key, const std::string& folder) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(NameHash(StoreKey(key, folder))));
+    return IncludeTrailingPathDelimiter(keptFolder) + kKeptPrefix + hex + kKeptExtension;
+}
+
+std::vector<std::string> KeptStoreFiles(const std::string& keptFolder) {
+    std::vector<std::string> files;
+    if (keptFolder.empty()) return files;
+    const std::string folder = IncludeTrailingPathDelimiter(keptFolder);
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(dir))
+            if (IsKeptStoreName(e->d_name)) files.push_back(folder + e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int PruneKeptStores(const std::string& keptFolder, int keep, std::int64_t maxBytes) {
+    if (keptFolder.empty()) return 0;
+    const std::string folder = IncludeTrailingPathDelimiter(keptFolder);
+    struct Kept {
+        std::string path;
+        std::int64_t size = 0;
+        std::int64_t written = 0;  // nanoseconds
+    };
+    std::vector<Kept> kept;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (!IsKeptStoreName(name)) continue;
+            struct stat st {};
+            const std::string path = folder + name;
+            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            kept.push_back({path, std::int64_t(st.st_size),
+                            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+        }
+        ::closedir(dir);
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.written > b.written; });
+    int deleted = 0, count = 0;
+    std::int64_t total = 0;
+    for (const Kept& k : kept) {
+        if (count < keep && total + k.size <= maxBytes) {
+            ++count;
+            total += k.size;
+            continue;
+        }
+        os::UniqueFd fd(::open(k.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.Valid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd.Get(), k.path))
+            continue;
+        if (::unlink(k.path.c_str()) == 0) ++deleted;
+    }
+    return deleted;
+}
+
 // ---- TclvStoreRegistry ------------------------------------------------------------------------
 
 struct TclvStoreRegistry::Entry {
@@ -296,12 +383,15 @@ struct TclvThumbnailStore::Impl {
     std::string fileName;
     os::UniqueFd store;
     bool reopened = false;
+    bool reopenedKept = false;
     std::unique_ptr<TBitmap> cell;
     std::unique_ptr<TBitmap> border;
     std::vector<Slot> slots;
     std::size_t writePos = 0;
 
-    bool OpenStore(TclvListItems& items, const std::string& name);
+    // `keptCellValid` set: the store is one an earlier run kept (see TclvStoreSettings).
+    bool OpenStore(TclvListItems& items, const std::string& name,
+                   const std::function<bool(const std::string&)>* keptCellValid);
     bool CreateStore(const TclvStoreSettings& settings, const std::string& wantedName);
     bool WriteRecordSection(TclvListItems& items);
     bool ReadCell(const TclvFileData& record);
@@ -309,7 +399,9 @@ struct TclvThumbnailStore::Impl {
     void SizeRamCache(int maxCacheKB);
 };
 
-bool TclvThumbnailStore::Impl::OpenStore(TclvListItems& items, const std::string& name) {
+bool TclvThumbnailStore::Impl::OpenStore(TclvListItems& items, const std::string& name,
+                                         const std::function<bool(const std::string&)>* keptCellValid) {
+    const bool kept = keptCellValid != nullptr;
     if (folder.empty() || name.empty()) return false;
     try {
         os::UniqueFd fd = OpenLocked(name, O_RDWR);
@@ -322,6 +414,12 @@ bool TclvThumbnailStore::Impl::OpenStore(TclvListItems& items, const std::string
         if (GetI32(&header[kCellWidthAt]) != cell->Width() ||
             GetI32(&header[kCellHeightAt]) != cell->Height())
             return false;
+        // A kept store is found by a hash of its key: it must be this folder's.
+        if (kept) {
+            const auto* field = reinterpret_cast<const char*>(&header[kFolderAt]);
+            const auto* end = static_cast<const char*>(std::memchr(field, 0, kStoreFolderRoom + 1));
+            if (!end || std::string(field, end) != folder) return false;
+        }
         const std::int64_t fileSize = SizeOf(fd.Get());
         const std::int64_t section = GetI32(&header[kSectionOffsetAt]);
         const std::int64_t count = GetI32(&header[kRecordCountAt]);
@@ -384,22 +482,27 @@ bool TclvThumbnailStore::Impl::OpenStore(TclvListItems& items, const std::string
         }
 
         // Both sides in one order, then walked together; the list's names keep their places.
-        std::stable_sort(stored.begin(), stored.end(),
-                         [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
+        // Both are mostly in order already (the section is written in display order, the names
+        // come sorted): a side already in order is left as it is.
+        const auto storedBefore = [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); };
+        if (!std::is_sorted(stored.begin(), stored.end(), storedBefore))
+            std::stable_sort(stored.begin(), stored.end(), storedBefore);
         const int n = std::min<int>(items.Names.Count(), static_cast<int>(items.Data.size()));
         std::vector<std::string> names;
         names.reserve(static_cast<std::size_t>(std::max(n, 0)));
         for (int k = 0; k < n; ++k) names.push_back(items.Names[k]);
         std::vector<std::size_t> sorted(names.size());
         std::iota(sorted.begin(), sorted.end(), std::size_t(0));
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](std::size_t a, std::size_t b) { return NameBefore(names[a], names[b]); });
+        const auto nameBefore = [&](std::size_t a, std::size_t b) { return NameBefore(names[a], names[b]); };
+        if (!std::is_sorted(sorted.begin(), sorted.end(), nameBefore))
+            std::stable_sort(sorted.begin(), sorted.end(), nameBefore);
+        std::vector<std::pair<std::size_t, std::size_t>> matches;  // (data index, stored index)
         std::size_t i = 0, j = 0;
         while (i < stored.size() && j < sorted.size()) {
             const std::size_t d = sorted[j];
             const int c = AnsiCompareText(names[d], stored[i].first);
             if (c == 0) {
-                items.Data[d] = stored[i].second;
+                matches.emplace_back(d, i);
                 ++i;
                 ++j;
             } else if (c > 0) {
@@ -408,6 +511,26 @@ bool TclvThumbnailStore::Impl::OpenStore(TclvListItems& items, const std::string
                 ++j;
             }
         }
+        if (kept) {
+            // A cell the caller does not vouch for is rendered again.
+            if (*keptCellValid)
+                for (const auto& [d, k] : matches) {
+                    TclvFileData& record = stored[k].second;
+                    if (!record.Rebuild && !(*keptCellValid)(names[d])) record.Rebuild = 1;
+                }
+            // The cells the list will use again, against the file's cells in all: a store that
+            // is mostly cells of files gone or rendered again starts afresh.
+            std::int64_t live = 0;
+            for (const auto& [d, k] : matches) {
+                const TclvFileData& record = stored[k].second;
+                if (record.StoreOffset == -1 || record.Rebuild) continue;
+                live += std::int64_t(kEntryHeaderSize + ExtractFileName(names[d]).size() + 1) +
+                        record.StoreLength;
+            }
+            const std::int64_t cells = (sectionValid ? section : fileSize) - std::int64_t(kStoreHeaderSize);
+            if (cells > 2 * live + kKeptSlack) return false;
+        }
+        for (const auto& [d, k] : matches) items.Data[d] = stored[k].second;
 
         // The section is written again at the next close; until then the header says there
         // is none, so no one reads entries as records.
@@ -577,28 +700,55 @@ void TclvThumbnailStore::Prepare(TclvListItems& items, const std::string& folder
     s.folder = folder;
     s.fileName.clear();
     s.reopened = false;
+    s.reopenedKept = false;
     s.cell = std::make_unique<TBitmap>(std::max(cellWidth, 0), std::max(cellHeight, 0), pf24bit);
     s.border =
         std::make_unique<TBitmap>(s.cell->Width(), s.cell->Height() + std::max(borderWidth, 0), pf24bit);
 
     const int count = items.Names.Count();
-    items.Data.assign(static_cast<std::size_t>(count), TclvFileData{});
-    for (int i = 0; i < count; ++i) {
-        const bool isFolder = static_cast<std::size_t>(i) < items.Kinds.size() && items.Kinds[i] == 1;
-        InitFileData(items.Data[static_cast<std::size_t>(i)], isFolder);
-    }
+    auto initRecords = [&] {
+        items.Data.assign(static_cast<std::size_t>(count), TclvFileData{});
+        for (int i = 0; i < count; ++i) {
+            const bool isFolder = static_cast<std::size_t>(i) < items.Kinds.size() && items.Kinds[i] == 1;
+            InitFileData(items.Data[static_cast<std::size_t>(i)], isFolder);
+        }
+    };
+    initRecords();
 
     s.key = CellSizeKey(s.cell.get());
     std::string found;
     if (s.registry.TakeStore(s.key, folder, found)) {
-        if (s.OpenStore(items, found)) {
+        if (s.OpenStore(items, found, nullptr)) {
             s.reopened = true;
             s.fileName = found;
         } else {
             s.registry.DropStore(s.key, folder);
         }
     }
-    if (!s.reopened && s.CreateStore(settings, fileName)) s.registry.AddStore(s.key, folder, s.fileName);
+    // A folder this run has not shown yet: the store an earlier run kept, else a new one kept for
+    // the next run. A folder too long for the header's field is never kept (its header could not
+    // tell it from another).
+    std::string keptName;
+    std::error_code ec;
+    if (!settings.KeptFolder.empty() && !folder.empty() && fileName.empty() &&
+        CutUtf8(folder, kStoreFolderRoom) == folder) {
+        std::filesystem::create_directories(settings.KeptFolder, ec);
+        if (!ec) keptName = KeptStoreName(settings.KeptFolder, s.key, folder);
+    }
+    if (!s.reopened && !keptName.empty() && std::filesystem::is_regular_file(keptName, ec)) {
+        if (s.OpenStore(items, keptName, &settings.KeptCellValid)) {
+            s.reopened = s.reopenedKept = true;
+            s.fileName = keptName;
+            s.registry.AddStore(s.key, folder, keptName);
+        } else {
+            initRecords();
+        }
+    }
+    if (!s.reopened) {
+        bool made = !keptName.empty() && s.CreateStore(settings, keptName);
+        if (!made) made = s.CreateStore(settings, fileName);
+        if (made) s.registry.AddStore(s.key, folder, s.fileName);
+    }
 
     s.SizeRamCache(settings.MaxCacheKB);
     if (!s.reopened)
@@ -629,6 +779,10 @@ bool TclvThumbnailStore::StoreOpen() const {
 
 bool TclvThumbnailStore::Reopened() const {
     return impl_->reopened;
+}
+
+bool TclvThumbnailStore::ReopenedKept() const {
+    return impl_->reopenedKept;
 }
 
 const std::string& TclvThumbnailStore::FileName() const {

@@ -6,6 +6,12 @@
 // Stores in use are protected from the sweep of leftover stores by a shared lock (flock) held
 // on every open and every pinned store; the sweep deletes only files it can lock exclusively,
 // so a store of a list still running, in this copy of the program or another, is never removed.
+//
+// The copy of the program that owns the main thumbnail cache also keeps its stores between
+// runs: a list given a kept-stores folder makes its stores there, one file a folder and cell
+// size (`KeptStoreName`), and a later run re-opens that file instead of rendering every cell
+// again. A kept store is re-opened only when its header names the list's folder and cell size
+// and its file is not mostly cells no record points at any more; otherwise it is made anew.
 #pragma once
 
 #include <cstdint>
@@ -68,12 +74,35 @@ TclvStoreRegistry& ProgramStores();
 // `deleteScratch` when given (the main thumbnail cache's throw-away blob file). The number deleted.
 int DeleteStaleStores(const std::string& tempFolder, const std::function<void()>& deleteScratch = {});
 
+// ---- Stores kept between runs -----------------------------------------------------------------
+
+inline constexpr int kMaxKeptStores = 100;
+inline constexpr std::int64_t kMaxKeptStoreBytes = std::int64_t(1) << 30;
+
+// The file in `keptFolder` (ends with "/") that keeps the store of `folder` at the cell size
+// `key` between runs: "Cells_" + 16 hexadecimal digits of the upper-cased key and folder + ".clv".
+std::string KeptStoreName(const std::string& keptFolder, const std::string& key, const std::string& folder);
+
+// The kept stores in `keptFolder` (full names; none when it is missing).
+std::vector<std::string> KeptStoreFiles(const std::string& keptFolder);
+
+// Deletes the kept stores of `keptFolder` beyond the `keep` most recently written ones or beyond
+// `maxBytes` in all (newest first), except stores in use (locked). The number deleted.
+int PruneKeptStores(const std::string& keptFolder, int keep = kMaxKeptStores,
+                    std::int64_t maxBytes = kMaxKeptStoreBytes);
+
 // ---- One list's store and RAM cache ----------------------------------------------------------
 
 struct TclvStoreSettings {
     std::string TempFolder;        // where new stores are made (ends with "/")
     std::string TempNames = "_A";  // the list's part of the file names
     int MaxCacheKB = 4000;         // RAM cache size
+    // Where the stores are kept between runs (ends with "/"); empty: a store lasts for this run.
+    std::string KeptFolder;
+    // Whether a cell an earlier run kept may stand for the file (full name) without being
+    // rendered again; a cell it refuses keeps its record but is marked for rebuilding. Unset:
+    // every kept cell stands.
+    std::function<bool(const std::string&)> KeptCellValid;
 };
 
 class TclvThumbnailStore {
@@ -87,7 +116,9 @@ public:
     // cell bitmap (cellWidth x cellHeight, 24 bits), the border bitmap (height + borderWidth),
     // every record initialised (folder flag from items.Kinds), the folder's store of this cell
     // size re-opened and merged or a new one made (named fileName when not empty), the RAM
-    // cache sized, and without a re-opened store every record marked for rebuilding.
+    // cache sized, and without a re-opened store every record marked for rebuilding. With a
+    // kept-stores folder in `settings` a folder's store that this run has not listed is looked
+    // for there, and a new one made there (unless fileName is given).
     void Prepare(TclvListItems& items, const std::string& folder, int cellWidth, int cellHeight,
                  int borderWidth, const TclvStoreSettings& settings, const std::string& fileName);
     // CloseThumbnails: the record section written in display order, the store closed and pinned
@@ -97,7 +128,8 @@ public:
 
     bool Prepared() const;  // has cell bitmaps
     bool StoreOpen() const;
-    bool Reopened() const;  // the last Prepare re-used a store
+    bool Reopened() const;      // the last Prepare re-used a store
+    bool ReopenedKept() const;  // ... one an earlier run kept
     const std::string& FileName() const;
     TBitmap* CellBitmap();
     TBitmap* BorderBitmap();

@@ -11,6 +11,7 @@
 
 #include "browser/list/list_cursors.h"
 #include "browser/list/list_processing.h"
+#include "browser/thumbs/thumbnail_front_end.h"
 #include "core/base/bitmap_helpers.h"
 #include "core/base/program_globals.h"
 #include "core/base/shell_links.h"
@@ -109,6 +110,7 @@ TCoolListView::TCoolListView(TComponent* AOwner) : TListView(AOwner) {
 
     buildPicture_ = std::make_unique<TBitmap>();
     DeleteStaleStores(ListTempFolder(), MainCacheHooks().DeleteScratchFile);
+    if (listViewCount == 1) PruneKeptStores(KeptThumbnailStoreFolder());
 
     supportedExtensions_ = SupportedExtensionList();
     LoadListCursors();
@@ -524,8 +526,13 @@ void TCoolListView::PrepareThumbnails(const std::string& FileName) {
     settings.TempFolder = ListTempFolder();
     settings.TempNames = tempNames_;
     settings.MaxCacheKB = maxCacheKB_;
+    settings.KeptFolder = KeptThumbnailStoreFolder();
+    // A kept cell stands while the main cache still has the file's thumbnail: a cache that was
+    // lost or dropped as damaged is filled again by rendering the cells anew.
+    settings.KeptCellValid = [](const std::string& name) { return IsThumbnailCached(name, false); };
     store_->Prepare(items_, folder_, layout_.CellBitmapWidth, layout_.CellBitmapHeight, layout_.Border,
                     settings, FileName);
+    checkKeptCells_ = store_->ReopenedKept();
     items_.Names.SetSorted(false);
 }
 

@@ -533,6 +533,8 @@ private:
     int thumbWidth_ = 133;
     int thumbHeight_ = 100;
     int scanPosition_ = -1;
+    // Cells an earlier run kept are checked against the main cache once, during the first scan.
+    bool checkKeptCells_ = false;
     int previousSelected_ = 0;
     int lastSelected_ = 0;
     int paintDepth_ = 0;  // re-entrancy of the cell painting

@@ -141,6 +141,11 @@ void RestoreItemStates(TclvListItems& items, const TclvSavedItems& saved,
         if (i >= items.Data.size()) continue;
         TclvFileData& r = items.Data[i];
         if (r.State.Rotation != saved[i].State.Rotation) r.Rebuild = 1;
+        // A cell of this size rendered from another version of the file (the other size saw it
+        // change) is rendered again.
+        if (saved[i].Info.FileDate != -1 &&
+            (r.Info.FileDate != saved[i].Info.FileDate || r.Info.FileSize != saved[i].Info.FileSize))
+            r.Rebuild = 1;
         r.State = saved[i].State;
         r.Info = saved[i].Info;
         r.Exif = saved[i].Exif;

@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::uint32_t kLengthyGap = 333;   // ms between builds that count as one operation
 constexpr std::uint32_t kProgressGap = 332;  // ms between progress reports passed on
+constexpr int kKeptChecksPerPass = 200;      // kept cells checked in one idle pass
 
 std::function<std::uint32_t()>& ClockOverride() {
     static std::function<std::uint32_t()> clock;
@@ -305,12 +306,30 @@ TBitmap* TCoolListView::BuildItemThumbnail(int Index) {
 // ---- The background scan ---------------------------------------------------------------------
 
 void TCoolListView::ScanNextItems() {
+    int checked = 0;
     while (scanPosition_ != -1) {
         bool built = false;
         if (scanPosition_ < items_.Count()) {
             int dataIndex = -1;
             std::string name;
             TclvFileData* record = items_.ItemAt(scanPosition_, dataIndex, name);
+            if (record && !record->Rebuild && checkKeptCells_) {
+                // A kept cell stands while the main cache's thumbnail of the file checks out; one
+                // the cache lost, or whose file changed, is built again (and stored again).
+                std::string file = name;
+                ResolveItemShortcut(allowShortCuts_, record, file);
+                if (!VerifyCachedThumbnail(file)) {
+                    record->Rebuild = 1;
+                } else if (++checked >= kKeptChecksPerPass) {
+                    ++scanPosition_;
+                    if (scanPosition_ >= items_.Count()) {
+                        checkKeptCells_ = false;
+                        scanPosition_ = NextItemToBuild(0);
+                        if (scanPosition_ == -1 && clvOnScanningDone) clvOnScanningDone(this);
+                    }
+                    return;
+                }
+            }
             if (record && record->Rebuild && !BuildFailedSinceFill(dataIndex)) {
                 ResolveItemShortcut(allowShortCuts_, record, name);
                 BuildItemThumbnail(scanPosition_);
@@ -320,7 +339,10 @@ void TCoolListView::ScanNextItems() {
             }
         }
         ++scanPosition_;
-        if (scanPosition_ >= items_.Count()) scanPosition_ = NextItemToBuild(0);
+        if (scanPosition_ >= items_.Count()) {
+            checkKeptCells_ = false;
+            scanPosition_ = NextItemToBuild(0);
+        }
         if (scanPosition_ == -1 && clvOnScanningDone) clvOnScanningDone(this);
         if (built) return;
     }

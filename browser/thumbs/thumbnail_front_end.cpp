@@ -237,6 +237,12 @@ bool IsThumbnailCacheOpen() {
     return State().main != nullptr;
 }
 
+std::string KeptThumbnailStoreFolder() {
+    const FrontEndState& s = State();
+    if (!s.main || s.main->Folder().empty()) return {};
+    return WithSlash(s.main->Folder()) + "Stores/";
+}
+
 void SaveThumbnailCache(bool Silent, bool Release) {
     if (auto* c = MainThumbnailCache()) c->Save(Silent, Release);
 }
@@ -284,6 +290,16 @@ bool IsThumbnailCached(const std::string& FileName, bool AlsoCD) {
     if (!c) return false;
     try {
         return c->Contains(FileName, AlsoCD);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool VerifyCachedThumbnail(const std::string& FileName) {
+    auto* c = MainThumbnailCache();
+    if (!c) return false;
+    try {
+        return c->Fetch(FileName).has_value();
     } catch (const std::exception&) {
         return false;
     }

@@ -77,6 +77,10 @@ bool MoveCacheFile(const std::string& Source, const std::string& Dest);
 void OpenThumbnailCache();
 void CloseThumbnailCache();
 bool IsThumbnailCacheOpen();
+// Where the thumbnail lists keep their per-folder stores of rendered cells between runs: the
+// "Stores" folder beside the main cache's files, while this copy has the main cache open (one
+// copy at a time); empty otherwise (the stores then last only for the run).
+std::string KeptThumbnailStoreFolder();
 void SaveThumbnailCache(bool Silent, bool Release);
 bool StoreThumbnail(const std::string& FileName, TPicture* Picture, const TclvImageInfo& ImageInfo,
                     const formats::TExifSummary& Exif, std::uint8_t Quality, int BoxWidth, int BoxHeight,
@@ -88,6 +92,9 @@ bool LoadCachedThumbnail(const std::string& FileName, TPicture* Picture, int Wan
 // The same look-up as a request (rawMode is not used: the main cache is asked for pictures).
 TCache_Thumbs::ThumbResult LoadCachedThumbnail(const TCache_Thumbs::ThumbRequest& Request, TPicture* Picture);
 bool IsThumbnailCached(const std::string& FileName, bool AlsoCD);
+// Reads the main cache's thumbnail of the file through all its checks (the file's date and size,
+// the entry's sums); an entry that fails them is dropped. True when it checks out.
+bool VerifyCachedThumbnail(const std::string& FileName);
 void RemoveCachedThumbnail(const std::string& FileName);
 // Keeps the remembered rotation (quarter turns, clockwise) of a cached file for later runs.
 bool RememberThumbnailTurns(const std::string& FileName, int Turns);

@@ -48,6 +48,31 @@ std::string FindOnDisk(const std::string& wanted) {
     const std::string name = SafeExtractFileName(wanted);
     // A "*" or "?" in a Linux name is part of it: no pattern search for such names.
     if (name.find_first_of("*?") != std::string::npos) return {};
+    // A short extension of ASCII letters has few spellings: each is asked for by name, which
+    // spares reading the whole of a large folder for a file that is not there. The search below
+    // would find one of these same names.
+    const std::string ext = SafeExtractFileExt(name);
+    const std::size_t stem = wanted.size() - ext.size();
+    std::vector<std::size_t> letters;
+    bool askByName = ext.size() > 1 && ext.size() <= 5;
+    for (std::size_t i = 1; askByName && i < ext.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(ext[i]);
+        if (c >= 0x80) askByName = false;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters.push_back(stem + i);
+    }
+    if (askByName) {
+        std::string spelling = wanted;
+        for (std::uint32_t mask = 0; mask < (1u << letters.size()); ++mask) {
+            for (std::size_t k = 0; k < letters.size(); ++k) {
+                const char c = wanted[letters[k]];
+                const char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+                const char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+                spelling[letters[k]] = (mask >> k) & 1 ? upper : lower;
+            }
+            if (spelling != wanted && FileExists(spelling)) return spelling;
+        }
+        return {};
+    }
     TSearchRec rec;
     constexpr int kMask = os::faReadOnly | os::faHidden | os::faSysFile | os::faArchive;
     std::string found;

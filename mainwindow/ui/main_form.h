@@ -490,7 +490,10 @@ public:
     // window, sorted into the files list. treeArg goes to the tree's fill (1 forces it).
     void LoadFolder(int treeArg, bool keepOrder, core::TPopupDataInfo& context);
     // Opens a folder or a file (a folder with or without its final "/", a file, a shortcut).
-    void OpenPath(bool resolveShortcuts, std::string folderArg, std::string fileArg);
+    // `keepListedFolder`: when the path's folder is the one the files list already holds (the
+    // start folder the first showing loaded), it is not listed and filled again.
+    void OpenPath(bool resolveShortcuts, std::string folderArg, std::string fileArg,
+                  bool keepListedFolder = false);
     void ShowFileInFolder(const std::string& path);
     // The file a load shows, through ShowFile (remembered in FileShownAfterLoad).
     void ShowLoadedFile(const std::string& path);

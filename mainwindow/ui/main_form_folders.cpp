@@ -181,7 +181,9 @@ void TFZarnell1::UpdateFilesCount() {
     if (LFiles) LFiles->SetCaption("Files:" + std::to_string(LBFileNames->Items().Count()));
 }
 
-void TFZarnell1::OpenPath(bool resolveShortcuts, std::string folderArg, std::string fileArg) {
+void TFZarnell1::OpenPath(bool resolveShortcuts, std::string folderArg, std::string fileArg,
+                          bool keepListedFolder) {
+    const std::string listedFolder = Startup.CurrentFolder;
     std::string target = fileArg;
     if (EndsWithLnk(fileArg)) {
         std::string resolved, description, stored;
@@ -213,9 +215,14 @@ void TFZarnell1::OpenPath(bool resolveShortcuts, std::string folderArg, std::str
         folderArg = core::GetTrueCasePath(folderArg);
         Startup.CurrentFolder = IncludeTrailingPathDelimiter(folderArg);
     }
-    core::TPopupDataInfo context;
-    FillBrowseContext(context);
-    LoadFolder(0, false, context);
+    const bool listed =
+        keepListedFolder && !listedFolder.empty() &&
+        IncludeTrailingPathDelimiter(Startup.CurrentFolder) == IncludeTrailingPathDelimiter(listedFolder);
+    if (!listed) {
+        core::TPopupDataInfo context;
+        FillBrowseContext(context);
+        LoadFolder(0, false, context);
+    }
     RecordViewedFolder();
     if (AskCDAutoShow()) return;
     if (core::HasSupportedImageExtension(target) && !fileArg.empty() && core::FileExists(fileArg))

@@ -38,8 +38,13 @@ std::string FolderFileAnyCase(const std::string& folder, const std::string& name
     const QString exact = QString::fromStdString(folder + name);
     if (QFileInfo(exact).isFile()) return exact.toStdString();
     const QDir dir(QString::fromStdString(folder));
-    for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+    const QString wanted = QString::fromStdString(name);
+    // A plain name is the listing's own filter (matched without case, as the names are read): in
+    // a folder of many photos only the entries of that name are looked at.
+    QStringList filter;
+    if (name.find_first_of("*?[]") == std::string::npos) filter << wanted;
+    for (const QString& entry : dir.entryList(filter, QDir::Files))
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
             return (QString::fromStdString(folder) + entry).toStdString();
     return {};
 }

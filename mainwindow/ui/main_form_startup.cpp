@@ -247,7 +247,8 @@ void TFZarnell1::WMDeferredStartup() {
         else
             PlayShow();
     } else {
-        OpenPath(true, Startup.CommandLineFolder, Startup.CommandLineFile);
+        // The first showing listed the command line's folder already (it is the start folder).
+        OpenPath(true, Startup.CommandLineFolder, Startup.CommandLineFile, Startup.OpenedFromCommandLine);
     }
     if (LBFileNames->Items().Count() == 0) {
         controls::ShowNoviceHint(

@@ -20,6 +20,7 @@ struct SearchState {
     std::string folder;  // with a trailing "/"
     std::string mask;
     int excludeAttr = 0;
+    bool foldersOnly = false;  // entries the listing calls files are passed over unread
     DIR* dir = nullptr;
     std::deque<std::string> pending;  // names to report before (or instead of) the listing
 };
@@ -123,13 +124,16 @@ int FindNext(TSearchRec& rec) {
         if (!e) break;
         const char* n = e->d_name;
         if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;  // listed first, by hand
+        if (s->foldersOnly && e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
         if (!MatchesMask(n, s->mask)) continue;
         if (Report(*s, n, rec)) return 0;
     }
     return kErrorNoMoreFiles;
 }
 
-int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+namespace {
+
+int StartSearch(const std::string& pattern, int attr, bool foldersOnly, TSearchRec& rec) {
     FindClose(rec);
     if (pattern.empty() || pattern.back() == '/') return kErrorFileNotFound;
     auto s = std::make_shared<detail::SearchState>();
@@ -137,6 +141,7 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
     s->folder = slash == std::string::npos ? "./" : pattern.substr(0, slash + 1);
     s->mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     s->excludeAttr = ~attr & kSpecialAttr;
+    s->foldersOnly = foldersOnly;
     rec.ExcludeAttr = s->excludeAttr;
 
     EntryFacts folderFacts;
@@ -161,6 +166,16 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
     if (FindNext(rec) == 0) return 0;
     FindClose(rec);
     return kErrorFileNotFound;
+}
+
+}  // namespace
+
+int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+    return StartSearch(pattern, attr, false, rec);
+}
+
+int FindFirstFolder(const std::string& pattern, int attr, TSearchRec& rec) {
+    return StartSearch(pattern, attr, true, rec);
 }
 
 void FindClose(TSearchRec& rec) {

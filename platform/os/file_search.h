@@ -48,6 +48,11 @@ struct TSearchRec {
 // 0 and the record filled with the first match; kErrorPathNotFound when the folder
 // cannot be listed, kErrorFileNotFound when nothing matches (the search is then closed).
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
+// As FindFirst, for a caller that wants only the folders: entries the folder's listing already
+// calls plain files are passed over without being looked at (a folder of many files is listed
+// without a query per file). Folders, links and entries of unknown kind are reported as by
+// FindFirst, and so are "." and ".." and a plain name; the caller still tests faDirectory.
+int FindFirstFolder(const std::string& pattern, int attr, TSearchRec& rec);
 // 0 and the next match, kErrorNoMoreFiles at the end.
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);

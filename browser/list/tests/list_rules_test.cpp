@@ -287,5 +287,21 @@ TEST(ListRules, ItemStatesSurviveRereadRecordsAndTurnedOnesAreRebuilt) {
     }
 }
 
+TEST(ListRules, ACellOfTheNewSizeMadeFromAnotherVersionOfTheFileIsRebuilt) {
+    // The old size saw b.jpg change (its record has the new date and size); the store of the new
+    // size still holds the cell of the file as it was.
+    TclvListItems items = Items({"/p/a.jpg", "/p/b.jpg"}, {Built(640, 480), Built(640, 480)});
+    for (auto& r : items.Data) r.Info.FileDate = 1000, r.Info.FileSize = 5000;
+    items.Data[1].Info.FileDate = 2000;
+    items.Data[1].Info.FileSize = 5001;
+    const TclvSavedItems saved = SaveItemStates(items, 2, {});
+    TclvListItems reread = Items({"/p/a.jpg", "/p/b.jpg"}, {Built(10, 10), Built(10, 10)});
+    for (auto& r : reread.Data) r.Info.FileDate = 1000, r.Info.FileSize = 5000;
+    RestoreItemStates(reread, saved, {});
+    EXPECT_EQ(reread.Data[0].Rebuild, 0);
+    EXPECT_EQ(reread.Data[1].Rebuild, 1);
+    EXPECT_EQ(reread.Data[1].Info, items.Data[1].Info);
+}
+
 }  // namespace
 }  // namespace browser

@@ -57,6 +57,19 @@ TEST(VoiceMemo, StylesAreTriedInOrderAndFoundByTheirRealName) {
     EXPECT_EQ(memo, t / "IMG_0042.JPG.WAV");
 }
 
+TEST(Companions, AnyCaseOfTheExtensionIsFoundAndTheStemKeepsItsCase) {
+    TempDir t;
+    t.Write("memo.wAv", "w");
+    t.Write("scan.JPEG2000", "j");  // an extension too long to be asked for by its spellings
+    t.Write("note.t-t", "n");
+    EXPECT_EQ(FindFileCached(t / "memo.WAV"), t / "memo.wAv");
+    EXPECT_EQ(FindFileCached(t / "memo.wav"), t / "memo.wAv");
+    EXPECT_EQ(FindFileCached(t / "MEMO.wav"), "");
+    EXPECT_EQ(FindFileCached(t / "scan.jpeg2000"), t / "scan.JPEG2000");
+    EXPECT_EQ(FindFileCached(t / "note.T-T"), t / "note.t-t");
+    EXPECT_EQ(FindFileCached(t / "absent.wav"), "");
+}
+
 TEST(VoiceMemo, DescriptionListsTheCompanions) {
     TempDir t;
     const std::string photo = t.Write("cat.png", "x");

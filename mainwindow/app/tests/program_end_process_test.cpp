@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -215,6 +216,38 @@ TEST_F(ProgramEndProcess, ATerminationSignalWritesTheCacheAndTheSettingsAndTheNe
     const std::string written = testing_support::ReadText(ini);
     EXPECT_NE(written.find("WindowStyle="), std::string::npos) << written;
     EXPECT_NE(written.find("ShowNoviceHints="), std::string::npos) << written;
+}
+
+// The stores of rendered cells the lists keep beside the main cache between runs.
+std::vector<std::string> KeptStores() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(os::ThumbnailCacheFolder() + "/Stores", ec))
+        if (entry.path().extension() == ".clv") files.push_back(entry.path().string());
+    return files;
+}
+
+TEST_F(ProgramEndProcess, TheNextStartShowsTheKeptCellsWithoutRenderingThemAgain) {
+    RunUntilIdleAndTerminate(photos);
+    // One store a cell size the list had (the size of the first showing, then the screen's).
+    const auto kept = KeptStores();
+    ASSERT_FALSE(kept.empty());
+    const std::string shown = *std::max_element(
+        kept.begin(), kept.end(), [](const auto& a, const auto& b) { return SizeOf(a) < SizeOf(b); });
+    const std::int64_t cells = SizeOf(shown);
+    EXPECT_GT(cells, 12 * 1000);
+    // No cell rendered again (the store would grow by it); the record section written again.
+    RunUntilIdleAndTerminate(photos);
+    EXPECT_EQ(KeptStores(), kept);
+    EXPECT_EQ(SizeOf(shown), cells);
+    // A changed photo is rendered again, and only it.
+    const std::string changed = photos + "IMG_0003.JPG";
+    auto bytes = ReadBytes(changed);
+    bytes.push_back(0);
+    WriteBytes(changed, bytes);
+    RunUntilIdleAndTerminate(photos);
+    EXPECT_GT(SizeOf(shown), cells);
+    EXPECT_LT(SizeOf(shown), cells + cells / 6);
 }
 
 TEST_F(ProgramEndProcess, AKillAfterTheAutomaticSaveKeepsTheSavedThumbnails) {

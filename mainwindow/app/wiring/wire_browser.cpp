@@ -79,7 +79,11 @@ bool GetCachedPicture(const core::TCacheRequest& r, core::TCacheLoadOptions& o, 
 
 std::vector<std::string> ThumbnailCacheFileList() {
     const std::string folder = os::ThumbnailCacheFolder();
-    return {folder + "ThumbsCache.thm", folder + "ThumbsCache.dir", folder + "ThumbsCache.dat"};
+    std::vector<std::string> files{folder + "ThumbsCache.thm", folder + "ThumbsCache.dir",
+                                   folder + "ThumbsCache.dat"};
+    // The lists' kept stores of rendered cells go with the cache.
+    for (auto& store : browser::KeptStoreFiles(folder + "Stores/")) files.push_back(std::move(store));
+    return files;
 }
 
 void WireImageCache(TProgram&) {

@@ -33,22 +33,29 @@ void AllowOwnerWrite(const std::string& path) {
 // The play lists of one folder, in the order the folder lists them.
 void CollectFolderPlayLists(const std::string& folder, std::vector<std::string>& paths,
                             std::vector<std::string>* subFolders) {
+    // Two searches that each read only what they want: the play lists by their extension, and
+    // the sub-folders; a folder of many photos is not looked at file by file.
     core::TSearchRec rec;
-    if (core::FindFirst(folder + "*", os::faAnyFile, rec) != 0) return;
+    if (core::FindFirst(folder + "*" + kPlayListExtension, os::faAnyFile, rec) == 0) {
+        do {
+            const std::string& name = rec.Name;
+            if (name == "." || name == ".." || (rec.Attr & os::faDirectory)) continue;
+            if (IsPlayListFileName(name)) paths.push_back(folder + name);
+        } while (core::FindNext(rec) == 0);
+        core::FindClose(rec);
+    }
+    if (!subFolders || core::IsDriveNotReady(folder) ||
+        os::FindFirstFolder(folder + "*", os::faAnyFile, rec) != 0)
+        return;
     do {
         const std::string& name = rec.Name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || !(rec.Attr & os::faDirectory)) continue;
+        // A symbolic link to a folder is not entered, as the folder scans do.
         const std::string full = folder + name;
-        if (rec.Attr & os::faDirectory) {
-            // A symbolic link to a folder is not entered, as the folder scans do.
-            struct stat st {};
-            if (subFolders && ::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                subFolders->push_back(full + "/");
-            continue;
-        }
-        if (IsPlayListFileName(name)) paths.push_back(full);
-    } while (core::FindNext(rec) == 0);
-    core::FindClose(rec);
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) subFolders->push_back(full + "/");
+    } while (os::FindNext(rec) == 0);
+    os::FindClose(rec);
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& path) {

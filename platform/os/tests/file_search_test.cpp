@@ -113,6 +113,25 @@ TEST_F(SearchTree, RecordFields) {
     os::FindClose(rec);
 }
 
+TEST_F(SearchTree, AFolderSearchAnswersWhatTheFullSearchAnswersOfItsFolders) {
+    ASSERT_EQ(::symlink((dir / "sub.jpg").c_str(), (dir / "link").c_str()), 0);
+    const int attr = os::faDirectory | os::faHidden;
+    std::set<std::string> folders, all;
+    os::TSearchRec rec;
+    for (int rc = os::FindFirstFolder(dir / "*", attr, rec); rc == 0; rc = os::FindNext(rec))
+        if (rec.Attr & os::faDirectory) folders.insert(rec.Name);
+    os::FindClose(rec);
+    for (int rc = os::FindFirst(dir / "*", attr, rec); rc == 0; rc = os::FindNext(rec))
+        if (rec.Attr & os::faDirectory) all.insert(rec.Name);
+    os::FindClose(rec);
+    EXPECT_EQ(folders, all);
+    EXPECT_EQ(folders, (std::set<std::string>{".", "..", "sub.jpg", ".hiddendir", "link"}));
+    // A plain name is answered as by FindFirst, whatever it names.
+    EXPECT_EQ(os::FindFirstFolder(dir / "a.jpg", os::faAnyFile, rec), 0);
+    EXPECT_EQ(rec.Name, "a.jpg");
+    os::FindClose(rec);
+}
+
 TEST(FileSearch, ReturnCodes) {
     TempDir dir;
     os::TSearchRec rec;
