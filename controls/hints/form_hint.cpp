@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QList>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -52,8 +53,10 @@ TFFormHint::TFFormHint(TComponent* AOwner) : core::TSnapForm(AOwner) {
     SetBorderStyle(bsNone);
     SetBorderIcons(0);
     SetFormStyle(fsStayOnTop);
-    // The box never takes the focus from the window the user types in.
+    // The box never takes the focus from the window the user types in, neither when it shows nor
+    // when it is clicked.
     setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     SetPosition(poDefaultPosOnly);
     SetSelfPainted(true);
     setMouseTracking(true);
@@ -417,6 +420,7 @@ void TFFormHint::mouseMoveEvent(QMouseEvent* e) {
 void TFFormHint::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     const bool closeWasPressed = closePressed_, helpWasPressed = helpPressed_;
+    const bool bodyClick = dragOrigin_.x() >= 0 && !dragging_ && e->button() == Qt::LeftButton;
     closePressed_ = helpPressed_ = false;
     dragOrigin_ = QPoint(-1, -1);
     dragging_ = false;
@@ -427,9 +431,46 @@ void TFFormHint::mouseReleaseEvent(QMouseEvent* e) {
     } else if (helpWasPressed && Inside(b.help, p)) {
         Repaint();
         PressHelp();
+    } else if (PassesClicks && bodyClick && !Inside(b.close, p) && !Inside(b.help, p) &&
+               !(CheckVisible && Inside(b.check, p))) {
+        PassClickBeneath(e->globalPosition().toPoint(), e->modifiers());
     } else {
         Repaint();
     }
+}
+
+void TFFormHint::PassClickBeneath(const QPoint& global, Qt::KeyboardModifiers modifiers) {
+    // The control beneath, in the window of the box's owner (the window system may still have the
+    // box itself there). Closed as by its close box, but not for good: the next field may show it
+    // again.
+    hide();
+    QWidget* beneath = nullptr;
+    if (ownerControl_)
+        if (QWidget* top = ownerControl_->window(); top && top != this && top->isVisible()) {
+            const QPoint at = top->mapFromGlobal(global);
+            beneath = top->rect().contains(at) ? top->childAt(at) : nullptr;
+            if (!beneath && top->rect().contains(at)) beneath = top;
+        }
+    const QPointer<QWidget> target(beneath);
+    InUse = false;
+    Close();
+    if (!target) return;
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    // The focus as a real click gives it (the application does so only for the window system's own
+    // presses), then the press itself (a field puts its caret there).
+    for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    if (!target) return;
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QApplication::sendEvent(target, &press);
+    if (!target) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(QPointF(global)), QPointF(global),
+                        Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(target, &release);
 }
 
 void TFFormHint::leaveEvent(QEvent* e) {

@@ -79,6 +79,10 @@ public:
     // Closing has begun: the window is on its way out and is never handed to another show.
     bool Closing = false;
     bool PaintingEnabled = false;
+    // A click on the box's text (not on its buttons, not a drag) closes the box and reaches the
+    // control beneath it, which gets the focus as from a click of its own: for a box that comes up
+    // over a row of entry fields.
+    bool PassesClicks = false;
     int HintNumber = 0;
     TRect Placement;  // screen, as the show routine computed it
     TRect Target;     // screen, after the screen check
@@ -96,6 +100,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void PassClickBeneath(const QPoint& global, Qt::KeyboardModifiers modifiers);
     void leaveEvent(QEvent* e) override;
     // Every key the box is given, focused or not, goes to its owner.
     void keyPressEvent(QKeyEvent* e) override;

@@ -2,6 +2,7 @@
 #include "database/records_ui/field_pull_down.h"
 
 #include "controls/help/help_tips_window.h"
+#include "controls/hints/form_hint.h"
 #include "controls/hints/novice_hints.h"
 #include "controls/xp/xp_panel.h"
 #include "core/ui/window_helpers.h"
@@ -82,13 +83,15 @@ void TFieldPullDown::EditEnter(TEdit* field) {
 
 void TFieldPullDown::ShowFieldHint(TEdit* field, TPullDownField kind) {
     (void)field;
-    if (IsEditorField(kind))
-        controls::ShowNoviceHint(0, 0, kEditorFieldHintNumber, {}, combo_, kEditorFieldHint);
-    else
-        controls::ShowNoviceHint(
-            0, controls::nhAction, kSearchFieldHintNumber,
-            [](TObject*) { controls::ShowHelpTip(false, "DatabaseSearch|Searching"); }, combo_,
-            kSearchFieldHint);
+    controls::TFFormHint* hint =
+        IsEditorField(kind)
+            ? controls::ShowNoviceHint(0, 0, kEditorFieldHintNumber, {}, combo_, kEditorFieldHint)
+            : controls::ShowNoviceHint(
+                  0, controls::nhAction, kSearchFieldHintNumber,
+                  [](TObject*) { controls::ShowHelpTip(false, "DatabaseSearch|Searching"); }, combo_,
+                  kSearchFieldHint);
+    // The box lies over the pull-down and the fields below it: a click there is meant for them.
+    if (hint) hint->PassesClicks = true;
 }
 
 void TFieldPullDown::FillPullDown(TEdit* field, bool addCurrent) {

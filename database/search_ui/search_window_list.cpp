@@ -236,7 +236,7 @@ void TFZarnellDataBaseSearch::OnHoldShownClick() {
 }
 
 void TFZarnellDataBaseSearch::FixClick() {
-    const std::string chosen = AskOrphanTarget();
+    const std::string chosen = AskOrphanTarget(RecordKey);
     if (chosen.empty()) return;
     const std::string old = RecordKey;
     EFileName->SetText(chosen);

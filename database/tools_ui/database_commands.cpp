@@ -18,8 +18,8 @@
 #include "platform/os/path_tools.h"
 #include "platform/os/trash.h"
 #include "platform/vcl/forms/application.h"
-#include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/dialogs.h"
+#include "platform/vcl/forms/forms.h"
 
 namespace database {
 
@@ -289,8 +289,8 @@ void WarnManyImportRecords() {
         core::mtInformation, 1, "-&Ok");
 }
 
-void ExportNotesDatabase(TForm* owner, const std::vector<NotesExportEntry>& files,
-                         const std::string& initialFolder) {
+std::string ExportNotesDatabase(TForm* owner, const std::vector<NotesExportEntry>& files,
+                                const std::string& initialFolder) {
     std::int64_t tagged = 0;
     for (const auto& e : files) tagged += e.tagged ? 1 : 0;
     TNotesDatabaseUse use;
@@ -309,7 +309,7 @@ void ExportNotesDatabase(TForm* owner, const std::vector<NotesExportEntry>& file
             "Database (" +
             std::to_string(records) + ")\r\rPlease select option:",
         core::mtConfirmation, 4, "&1. Tagged Files List", "&2. Files List", "+&3. ALL Entries", "-&Cancel");
-    if (choice < 1 || choice > 3) return;
+    if (choice < 1 || choice > 3) return {};
 
     if (owner) owner->SetEnabled(false);
     core::TFZarnellCancel progress(nullptr);
@@ -354,6 +354,7 @@ void ExportNotesDatabase(TForm* owner, const std::vector<NotesExportEntry>& file
     if (owner) owner->SetEnabled(true);
     use.CloseOnRelease = true;
     ReleaseNotesDatabase(use);
+    return target;
 }
 
 void ClearAllFingerprints(const NotesProgressFn& progress, void* owner) {

@@ -33,9 +33,10 @@ int AskCommentLineBreakHandling();
 // The notice the import shows before it counts a large file.
 void WarnManyImportRecords();
 
-// The export command over the main window's file list (each entry tagged or not).
-void ExportNotesDatabase(TForm* owner, const std::vector<NotesExportEntry>& files,
-                         const std::string& initialFolder);
+// The export command over the main window's file list (each entry tagged or not); its file dialog
+// opens in `initialFolder`. Answers the export file chosen (empty when none was).
+std::string ExportNotesDatabase(TForm* owner, const std::vector<NotesExportEntry>& files,
+                                const std::string& initialFolder);
 
 // Clears every stored fingerprint of the shared database, with the hourglass cursor.
 void ClearAllFingerprints(const NotesProgressFn& progress, void* owner);

@@ -229,13 +229,13 @@ int TOrphanResolver::FindMatchesInFolder(const std::string& folder, const std::s
         for (int i = 0; i < static_cast<int>(orphans_.size()) && (all || !any); ++i) {
             const TOrphan& o = orphans_[i];
             if (i % 25 == 0) status("Analyzing Date & Size..", OrphanNameOf(o.Key));
-            int byDate = -1, bySize = -1;
-            for (int f = 0; f < static_cast<int>(found.size()); ++f) {
-                if (byDate < 0 && found[f].date == o.Date) byDate = f;
-                if (bySize < 0 && found[f].size == o.Size) bySize = f;
-            }
-            if (byDate >= 0 && byDate == bySize) {
-                matches[i] = {found[byDate].name, byDate};
+            // The file with both the orphan's date and its size, when exactly one has them: photos
+            // copied in one burst share a 2-second time stamp, so the first of that date may not be it.
+            int match = -1, candidates = 0;
+            for (int f = 0; f < static_cast<int>(found.size()); ++f)
+                if (found[f].date == o.Date && found[f].size == o.Size && candidates++ == 0) match = f;
+            if (candidates == 1) {
+                matches[i] = {found[match].name, match};
                 any = true;
             }
         }

@@ -110,7 +110,8 @@ public:
     bool MatchFoundFile(const std::string& path, std::int32_t dosDate, std::uint32_t size);
 
     // The matches of the orphans in `orphanFolder` among the files of `folder` (by name, then, with
-    // `all` or when nothing was found by name, by date and size). Answers the count.
+    // `all` or when nothing was found by name, by date and size: the one file with both the
+    // orphan's date and size; none when two files have both). Answers the count.
     int FindMatchesInFolder(const std::string& folder, const std::string& orphanFolder,
                             std::vector<TOrphanMatches>& matches, bool all,
                             const TMatchProgress& progress = {});

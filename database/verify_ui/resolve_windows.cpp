@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "browser/drives/ui/drive_list_window.h"
 #include "browser/list/cool_list_view.h"
@@ -21,7 +22,9 @@
 #include "core/ui/tool_window_guard.h"
 #include "core/ui/window_controls.h"
 #include "core/ui/window_helpers.h"
+#include "platform/os/path_tools.h"
 #include "platform/os/processes.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -67,13 +70,18 @@ TEdit* Field(TForm* form, TWinControl* parent, const char* name, const char* lab
 
 }  // namespace
 
-std::string AskOrphanTarget() {
+std::string AskOrphanTarget(const std::string& orphanPath) {
+    // The orphan's folder, or the nearest folder above it that is still there (not the root).
+    std::string near = os::ParentOf(orphanPath);
+    std::error_code ec;
+    while (near.size() > 1 && !std::filesystem::is_directory(near, ec)) near = os::ParentOf(near);
+    const QString start = QString::fromStdString(os::UserFileDialogFolder({near.size() > 1 ? near : ""}));
     std::string chosen;
     RunModalWindow(
         "OpenDialog",
         [&] {
             const QString name = QFileDialog::getOpenFileName(
-                nullptr, "Browse for correct filename, then click \"Open\"", {}, "*.*");
+                nullptr, "Browse for correct filename, then click \"Open\"", start, "*.*");
             if (name.isEmpty()) return int(mrCancel);
             chosen = name.toStdString();
             return int(mrOk);
@@ -299,7 +307,7 @@ void TFZarnellResolve::BManualClick() {
             core::mtConfirmation, core::mbOK);
         return;
     }
-    const std::string chosen = AskOrphanTarget();
+    const std::string chosen = AskOrphanTarget(resolver_->Orphans()[at].Key);
     if (chosen.empty()) return;
     int answer = 0;
     if (!resolver_->ConfirmLinkTarget(chosen, true, answer)) return;

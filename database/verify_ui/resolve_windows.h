@@ -125,7 +125,9 @@ void RunOrphanResolving(TOrphanResolution& resolution);
 // "Browse for correct filename, then click "Open"": the file the user picks for a record whose
 // photo is missing; "" when cancelled. Goes through the modal runner as "OpenDialog", so tests
 // script the name.
-std::string AskOrphanTarget();
+// The file picker of a manual fix; it opens in the nearest existing folder of the orphan's path
+// when that is one of the user's folders, else in the documents folder.
+std::string AskOrphanTarget(const std::string& orphanPath);
 
 // "Record already exists...": mrYes, mrNo (and mrNoToAll, mrYesToAll when not single).
 int AskReplaceExistingRecord(bool single, const std::string& fileName);

@@ -120,7 +120,6 @@ TFZarnellDuplicates::TFZarnellDuplicates(TComponent* AOwner) : TSnapForm(AOwner)
     Controls.RGHow->OnClick = [this](TObject*) { RGHowClick(); };
     Controls.RGCloseNess->OnClick = [this](TObject*) { RGCloseNessClick(); };
     ShowHowPages(false);
-    Pane->ReportFolder = core::ExeFolder;
     database::OpenNotesDatabase(databaseUse_);
     databaseOpen_ = true;
 }

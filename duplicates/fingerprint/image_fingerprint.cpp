@@ -240,6 +240,13 @@ int PairMatches(const TFingerprintFlags& flags, std::int32_t w1, std::int32_t h1
     const auto colour = FingerprintOrientations(candidate);
     std::array<TFingerPrint, 8> normalised{};
     if (flags.Brightness) normalised = FingerprintOrientations(candidateNormalised);
+    // A candidate that matches as it is (an untouched copy, or a picture that looks the same
+    // turned, as an even texture does) is no turned copy: only turned matches are reported.
+    if (PassesSizeFilters(flags, w1, h1, w2, h2) &&
+        FingerprintsMatch(flags, reference, colour[0], normalised[0], kind, sum)) {
+        sum = 0;
+        return fmNoMatch;
+    }
     for (int k = 1; k < 8; ++k) {
         const auto at = static_cast<std::size_t>(k);
         if (FingerprintsMatch(flags, reference, colour[at], normalised[at], kind, sum)) return kind;

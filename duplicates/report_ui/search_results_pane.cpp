@@ -23,6 +23,7 @@
 #include "core/pictures/picture_display.h"
 #include "core/ui/question_dialog.h"
 #include "duplicates/report_ui/report_dialogs.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/forms/comctrls.h"
 #include "platform/vcl/forms/cursors.h"
 #include "platform/vcl/forms/forms.h"
@@ -148,7 +149,6 @@ TSearchResultsPane::TSearchResultsPane(TComponent* AOwner) : TPanel(AOwner) {
         (*b.button)->SetCaption(b.caption);
         (*b.button)->OnClick = [click = b.click](TObject*) { click(); };
     }
-    ReportFolder = core::ExeFolder;
     UpdateButtons();
 }
 
@@ -527,14 +527,16 @@ void TSearchResultsPane::SBSearch2Click() {
 }
 
 void TSearchResultsPane::SBSaveClick() {
-    const std::string file = AskReportFile(true, ReportFolder);
+    const std::string file = AskReportFile(true, os::UserFileDialogFolder({ReportFolder}));
     if (file.empty()) return;
+    ReportFolder = core::SafeExtractFilePath(file);
     if (!report_.SaveToFile(file)) core::ShowMultiAsk("", "", kSaveReportError, core::mtError, 1, "-&Ok");
 }
 
 void TSearchResultsPane::SBLoadClick() {
-    const std::string file = AskReportFile(false, ReportFolder);
+    const std::string file = AskReportFile(false, os::UserFileDialogFolder({ReportFolder}));
     if (file.empty()) return;
+    ReportFolder = core::SafeExtractFilePath(file);
     report_.LoadFromFile(file);
     currentFile_.clear();
     ReportChanged();

@@ -112,7 +112,8 @@ public:
     controls::TxpButton* SBSave = nullptr;
     controls::TxpButton* SBLoad = nullptr;
 
-    // Where the report is saved and loaded (the program's folder by default).
+    // The folder the report was last saved to or loaded from (empty: none yet); the file dialogs
+    // open there, else in the user's documents, never in the program's folder.
     std::string ReportFolder;
     // Milliseconds of the tick counter that paces the status texts of long passes (tests).
     // Unset: GetTickCount.

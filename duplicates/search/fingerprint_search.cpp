@@ -297,6 +297,13 @@ private:
     TPairFile pairs_;
     TGroupRings rings_;
     TIdenticalPairs identical_;
+    // A file joins a group only when it matches the group's first file.
+    const TPairTest starTest_ = [this](std::int32_t reference, std::int32_t candidate) {
+        const TReferenceFingerprints copies =
+            MakeReferenceFingerprints(flags_, state_[reference].Fingerprint);
+        std::uint16_t sum = 0;
+        return PairMatches(reference, copies, candidate, sum) != fmNoMatch;
+    };
     std::vector<TGroupLine> lines_;
     std::vector<TRankedGroup> ranked_;
     TDuplicateSearchResult result_;
@@ -629,7 +636,8 @@ bool TSearchRun::ComparePass() {
 
 bool TSearchRun::ReadPairsIntoGroups() {
     Status("Building Groups Of Matches...");
-    const bool ok = pairs_.ReadBack([this](int a, int b) { return JoinPairIntoRings(rings_, a, b); });
+    const bool ok =
+        pairs_.ReadBack([this](int a, int b) { return JoinPairIntoStarRings(rings_, a, b, starTest_); });
     pairs_.Erase();
     if (!ok) {
         TempFileError();
@@ -642,6 +650,8 @@ bool TSearchRun::ReadPairsIntoGroups() {
 void TSearchRun::EmitRing(std::int32_t start, TGroupKind kind) {
     TGroupLine line{.Kind = kind, .Members = RingMembers(rings_, start)};
     DissolveRing(rings_, line.Members);
+    // The group's first file is the one every other member matches.
+    StartAtLowestMember(line.Members);
     if (line.Members.size() >= 2) lines_.push_back(std::move(line));
 }
 
@@ -675,7 +685,8 @@ bool TSearchRun::RegroupLongGroup(const std::vector<std::int32_t>& members) {
         if (!wrote) done[pi] = true;
     }
     DissolveRing(rings_, members);
-    const bool ok = pairs_.ReadBack([this](int a, int b) { return JoinPairIntoRings(rings_, a, b); });
+    const bool ok =
+        pairs_.ReadBack([this](int a, int b) { return JoinPairIntoStarRings(rings_, a, b, starTest_); });
     pairs_.Erase();
     if (!ok) {
         TempFileError();

@@ -27,6 +27,34 @@ bool JoinPairIntoRings(TGroupRings& rings, std::int32_t a, std::int32_t b) {
     return true;
 }
 
+bool JoinPairIntoStarRings(TGroupRings& rings, std::int32_t a, std::int32_t b, const TPairTest& matches) {
+    const auto n = static_cast<std::int32_t>(rings.size());
+    if (a < 0 || b < 0 || a >= n || b >= n || a == b) return false;
+    const std::int32_t low = std::min(a, b), high = std::max(a, b);
+    const bool lowIn = rings[low] != -1, highIn = rings[high] != -1;
+    if (lowIn == highIn) return JoinPairIntoRings(rings, a, b);  // both in rings, or a new ring
+    const std::int32_t inRing = lowIn ? low : high, joining = lowIn ? high : low;
+    const std::vector<std::int32_t> members = RingMembers(rings, inRing);
+    if (members.empty()) return true;  // inconsistent rings are reported after the grouping
+    const std::int32_t first = *std::min_element(members.begin(), members.end());
+    bool joins = true;
+    if (joining > first) {
+        joins = matches(first, joining);
+    } else {
+        for (const std::int32_t m : members)
+            if (!matches(joining, m)) {
+                joins = false;
+                break;
+            }
+    }
+    if (joins) JoinPairIntoRings(rings, a, b);
+    return true;
+}
+
+void StartAtLowestMember(std::vector<std::int32_t>& members) {
+    std::rotate(members.begin(), std::min_element(members.begin(), members.end()), members.end());
+}
+
 std::vector<std::int32_t> RingMembers(const TGroupRings& rings, std::int32_t start) {
     std::vector<std::int32_t> members;
     const auto n = static_cast<std::int32_t>(rings.size());

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,17 @@ using TGroupRings = std::vector<std::int32_t>;
 // it; when both are, nothing changes (two groups are never merged); otherwise the two form a new
 // ring. False for a pair that names a file outside the array or one file twice.
 bool JoinPairIntoRings(TGroupRings& rings, std::int32_t a, std::int32_t b);
+// The pair test of the search, the first file as the reference: whether `candidate` matches
+// `reference` within the search's tolerance.
+using TPairTest = std::function<bool(std::int32_t reference, std::int32_t candidate)>;
+// As JoinPairIntoRings, but a file joins a ring only when it matches the ring's first file (its
+// lowest index), so that every member of a group matches the group's first file and a chain of
+// look-alikes (A like B, B like C, C not like A) never makes one group; a file that would become
+// the ring's first must match every member. A file that does not join stays out (it may still
+// form a group of its own with another pair).
+bool JoinPairIntoStarRings(TGroupRings& rings, std::int32_t a, std::int32_t b, const TPairTest& matches);
+// `members` turned so that its lowest index comes first, the ring order kept.
+void StartAtLowestMember(std::vector<std::int32_t>& members);
 // The members of the ring through `start`, in ring order from it. Empty when `start` is in no ring
 // or the ring does not close within the array's size (the rings are inconsistent).
 std::vector<std::int32_t> RingMembers(const TGroupRings& rings, std::int32_t start);

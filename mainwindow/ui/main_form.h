@@ -821,6 +821,8 @@ public:
     void ShowPopupsOffNotice();
     void AskAboutNoRepeats();
     bool NoRepeatsAsked = false;
+    // The folders the export and the import file dialogs last chose in this run.
+    std::string LastExportFolder, LastImportFolder;
     // The file-properties hint of files-list item `index` at `at` (client coordinates; rightAligned:
     // it opens to the left of the point), while file properties are on; hidden again after the hint
     // pause, or when the mouse leaves the list.

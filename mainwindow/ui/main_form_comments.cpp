@@ -14,6 +14,7 @@
 
 #include "controls/hints/novice_hints.h"
 #include "controls/xp/fancy_button.h"
+#include "core/base/path_helpers.h"
 #include "core/base/shell_links.h"
 #include "core/files/folder_commands.h"
 #include "core/files/operation_preparation.h"
@@ -33,8 +34,8 @@
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/base/timer.h"
 #include "platform/vcl/forms/application.h"
-#include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/dialogs.h"
+#include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
 
 namespace mainwindow {
@@ -122,16 +123,21 @@ void TFZarnell1::BuildCommentHandlers() {
     memo->OnDBSearch = [](TObject*) {};
     SetMessageHandler(msg::CommentSearch, [this](TMessage&) { WMCommentSearch(); });
     AskCommentImportFile = [this](std::string& file) {
+        // The user's folders, never the program's: this run's last import folder, the shown photo's.
         file =
-            AskFileName(this, "OpenDialog", "Please enter import file name", os::ProgramFolder(), "",
+            AskFileName(this, "OpenDialog", "Please enter import file name",
+                        os::UserFileDialogFolder({LastImportFolder, Startup.CurrentFolder}), "",
                         "CSV and TXT files(*.csv *.txt);;Comma Delimited Import Files ( *.csv)(*.csv);;Text "
                         "Files(*.txt);;All Files (*)",
                         false);
+        if (!file.empty()) LastImportFolder = core::SafeExtractFilePath(file);
         return !file.empty();
     };
     AskCommentExportFile = [this](std::string& file) {
-        file = AskFileName(this, "SaveDialog", "Please enter export file name", Startup.CurrentFolder,
+        file = AskFileName(this, "SaveDialog", "Please enter export file name",
+                           os::UserFileDialogFolder({LastExportFolder, Startup.CurrentFolder}),
                            "Comments.csv", "Comma Delimited Export Files (*.csv)", true);
+        if (!file.empty()) LastExportFolder = core::SafeExtractFilePath(file);
         return !file.empty();
     };
     AskCommentFields = [this](const std::vector<std::string>& lines, CommentCsvMapping& mapping) {

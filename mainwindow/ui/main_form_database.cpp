@@ -5,6 +5,7 @@
 // database commands off in a second copy of the viewer.
 #include <algorithm>
 
+#include "core/base/path_helpers.h"
 #include "core/settings/program_key.h"
 #include "database/engine/shared_notes_database.h"
 #include "database/tools_ui/database_commands.h"
@@ -104,7 +105,10 @@ void TFZarnell1::MDatabaseExportClick() {
     entries.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
         entries.push_back({files[i], LBFileNames->Checked(static_cast<int>(i))});
-    database::ExportNotesDatabase(this, entries, os::ProgramFolder());
+    // The user's folders, never the program's: this run's last export folder, the shown photo's.
+    const std::string target = database::ExportNotesDatabase(
+        this, entries, os::UserFileDialogFolder({LastExportFolder, Startup.CurrentFolder}));
+    if (!target.empty()) LastExportFolder = core::SafeExtractFilePath(target);
 }
 
 void TFZarnell1::FolderFilesForDatabase(std::string& current, std::vector<std::string>& files) const {

@@ -8,6 +8,7 @@
 #include "browser/list/list_hints.h"
 #include "controls/help/configure_popups.h"
 #include "controls/help/popup_settings.h"
+#include "controls/hints/form_hint.h"
 #include "controls/hints/novice_hints.h"
 #include "core/files/edit_kinds.h"
 #include "core/ui/check_list_box.h"
@@ -162,7 +163,12 @@ void TFZarnell1::InstallPopupHooks() {
     SetMessageHandler(msg::ConfigurePopups, [this](TMessage&) {
         if (TMenuItem* item = MenuItem("MConfigureTips")) item->Click();
     });
-    controls::OnNoviceHintClosed = [this](controls::TFFormHint*) { AskAboutNoRepeats(); };
+    // Asked when the user closed a hint, not when the program took one away (the pull-down of the
+    // record editor moving on to the clicked field): a question then would take the click and the
+    // typing meant for that field.
+    controls::OnNoviceHintClosed = [this](controls::TFFormHint* hint) {
+        if (!hint || hint->ClosedByX) AskAboutNoRepeats();
+    };
     LBFileNames->OnMouseExit = [this](TObject*) { HideFilePropertiesHint(); };
     CoolListView1->clvOnHintDataBase = [](const std::string& file, std::string& text) {
         core::GetDatabasePropertiesText(file, text);

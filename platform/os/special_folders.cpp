@@ -54,6 +54,28 @@ std::string CacheHome() {
     return v.empty() ? HomeFolder() + ".cache/" : WithSlash(v);
 }
 
+std::string UserFileDialogFolder(const std::vector<std::string>& wanted) {
+    const auto isFolder = [](const std::string& path) {
+        struct stat st {};
+        return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    const std::string program = RealPathOf(ProgramFolder());
+    const std::string programTree = ParentOf(WithoutSlash(program));
+    // The temporary folder the program's own temporary files go to.
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string temporary = RealPathOf(tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp");
+    const auto ours = [&](const std::string& real) {
+        return PathIsWithin(real, program) || (programTree != "/" && PathIsWithin(real, programTree)) ||
+               PathIsWithin(real, temporary);
+    };
+    for (const std::string& folder : wanted) {
+        if (folder.empty() || folder[0] != '/' || !isFolder(folder)) continue;
+        if (!ours(RealPathOf(folder))) return WithSlash(folder);
+    }
+    const std::string documents = DocumentsFolder();
+    return isFolder(documents) ? documents : HomeFolder();
+}
+
 std::string ProgramFolder() {
     std::vector<char> buf(PATH_MAX + 1);
     const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -24,6 +25,11 @@ std::string ThumbnailCacheFolder();
 std::string DocumentsFolder();
 std::string PicturesFolder();
 std::string DesktopFolder();
+// The folder a file dialog for the user's own files opens in: the first of `wanted` that exists
+// and is none of the program's places (the program's folder and everything below the folder above
+// it, where a build keeps its tree, and the temporary folder, $TMPDIR or /tmp), else the
+// documents folder when it exists, else the home folder. Empty entries are passed over.
+std::string UserFileDialogFolder(const std::vector<std::string>& wanted);
 // $XDG_CONFIG_HOME/autostart/ — desktop entries started at login.
 std::string StartupFolder();
 

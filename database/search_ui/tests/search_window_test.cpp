@@ -2,10 +2,15 @@
 // answers: the start-up (an empty database, a current file without a record, a damaged current
 // record, a damaged last record), the moves through the database, the save rules, the paste, a
 // deleted-records search and closing during a search.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTest>
 
 #include <memory>
 
+#include "controls/hints/novice_hints.h"
 #include "controls/xp/fancy_button.h"
 #include "controls/xp/xp_check_radio.h"
 #include "controls/xp/xp_group_box.h"
@@ -234,6 +239,55 @@ TEST_F(SearchWindow, PasteTakesTheFieldsAndKeepsKeyAndFingerprint) {
     EXPECT_EQ(b.Category(), "From A");
     EXPECT_EQ(b.Notes(), "n");
     EXPECT_EQ(b.ResX(), 1234);
+}
+
+// A user's click lands on whatever is on top at that point of the screen (a hint box over the fields
+// included); the typing that follows goes to the focused control.
+void ClickAtScreenPoint(QWidget* field) {
+    const QPoint global = field->mapToGlobal(QPoint(6, field->height() / 2));
+    QWidget* hit = QApplication::widgetAt(global);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(global));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+TEST_F(SearchWindow, AClickOnAnEditorFieldTakesTheTypingThereAtOnce) {
+    const std::string photo = dir.Write("Pics/IMG_0001.JPG", "not a picture");
+    Put(photo, "Start");
+    w = std::make_unique<TFZarnellDataBaseSearch>(nullptr);
+    w->KeepPreviewErrors = false;
+    w->SetFileList(photo, {});
+    w->Show();  // the start-up runs as it is shown
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get())) GTEST_SKIP() << "no window activation on this platform";
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    ASSERT_TRUE(w->Ready);
+    const std::string type1 = w->EDCat1->Text(), type2 = w->EDCat2->Text();
+    struct Step {
+        TEdit* field;
+        const char* typed;
+    };
+    // The type fields take 15 characters.
+    const Step steps[] = {{w->EDCat1, "Port"}, {w->EDCat2, "NASA"}, {w->EDCategory, "Space"},
+                          {w->EDCat1, " Sky"}, {w->EDValue1, "7"},  {w->EDCat2, "X"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        // The field itself, or the pull-down that lies over it once it serves it.
+        ClickAtScreenPoint(step.field->QtEdit());
+        // The keys go where the window system sends them: the focused control of the active window
+        // (a hint box that took the activation hands them on).
+        QWidget* focus =
+            QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, step.typed);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    ClickAtScreenPoint(w->EDDate->QtEdit());  // the last field hands its text back
+    // Each field holds its own text followed by what was typed into it, and nothing else.
+    EXPECT_EQ(w->EDCat1->Text(), type1 + "Port Sky");
+    EXPECT_EQ(w->EDCat2->Text(), type2 + "NASAX");
+    EXPECT_NE(w->EDCategory->Text().find("Space"), std::string::npos) << w->EDCategory->Text();
+    EXPECT_TRUE(w->UpdateEnabled());
 }
 
 TEST_F(SearchWindow, ADeletedRecordsSearchHidesTheFieldsAndReturnsToEither) {

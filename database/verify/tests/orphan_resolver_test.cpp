@@ -90,6 +90,38 @@ TEST_F(Resolver, OrphanRenamedInPlaceIsFoundByDateAndSize) {
     EXPECT_EQ(matches[0].Name, "IMG_0002-renamed.jpg");
 }
 
+// Photos copied in one burst share their 2-second time stamp: the one file with the orphan's date and
+// size is its match wherever it sorts among them; two such files leave the orphan unmatched.
+TEST_F(Resolver, ADateAndSizeMatchAmongPhotosOfTheSameTimeStamp) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;  // name, content
+        const char* match;
+    } cases[] = {
+        {"alone", {{"b-renamed.jpg", "twelve bytes"}}, "b-renamed.jpg"},
+        {"same stamp sorts first",
+         {{"a-other.jpg", "other size"}, {"b-renamed.jpg", "twelve bytes"}},
+         "b-renamed.jpg"},
+        {"same size sorts first", {{"a-other.jpg", "twelve_bytes"}, {"b-renamed.jpg", "twelve bytes"}}, ""},
+        {"none", {{"a-other.jpg", "other size"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir / (std::string("burst-") + c.name + "/");
+        for (const auto& [name, content] : c.files) {
+            const std::string path = dir.Write(folder.substr(dir.Path().size()) + name, content);
+            testing_support::SetModificationTime(path, 1200000000);
+        }
+        const std::int32_t date = core::GetFileModifiedDosDate(folder + c.files.front().first);
+        TOrphanResolver r(db->db, temp->db, {Orphan(folder + "IMG_0002.jpg", 12, date)});
+        std::vector<TOrphanMatches> matches;
+        // Two files of its date and size do not tell which one the orphan was.
+        EXPECT_EQ(r.FindMatchesInFolder(folder, folder, matches, false), *c.match ? 1 : 0);
+        ASSERT_EQ(matches.size(), 1u);
+        EXPECT_EQ(matches[0].Name, c.match);
+    }
+}
+
 TEST_F(Resolver, SkipAnswersSteerTheScan) {
     dir.Write("p/a/f1.jpg", "1");
     dir.Write("p/a/f2.jpg", "2");

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,3 +289,129 @@ TEST_F(Appearance, StoredFingerprintsAreNotDecodedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The look-alike class of a ground-truth file: its name up to the first "-" or ".".
+std::string TruthClass(const std::string& name) {
+    return name.substr(0, name.find_first_of("-."));
+}
+bool Turned(const std::string& name) {
+    return name.find("-turn") != std::string::npos;
+}
+
+struct PairCounts {
+    int reported = 0, correct = 0;  // pairs within the groups, and those the truth wants
+    int wanted = 0, found = 0;      // what recall counts, and how much of it was found
+    double Precision() const { return reported ? double(correct) / reported : 1.0; }
+    double Recall() const { return wanted ? double(found) / wanted : 1.0; }
+};
+
+// The truth wants every two unturned pictures of a class together in the plain search; in the
+// rotated-only search every pair of a group must be a turned picture with an unturned one of its
+// class, and recall counts the turned pictures found with one of their originals (two originals
+// match each other unturned, so no group may hold two).
+PairCounts CountPairs(const std::vector<std::vector<std::string>>& groups,
+                      const std::vector<std::string>& names, bool rotatedOnly) {
+    const auto wanted = [rotatedOnly](const std::string& a, const std::string& b) {
+        if (TruthClass(a) != TruthClass(b)) return false;
+        return rotatedOnly ? Turned(a) != Turned(b) : !Turned(a) && !Turned(b);
+    };
+    PairCounts c;
+    if (rotatedOnly) {
+        for (const std::string& n : names) c.wanted += Turned(n);
+    } else {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = i + 1; j < names.size(); ++j) c.wanted += wanted(names[i], names[j]);
+    }
+    for (const auto& g : groups) {
+        for (std::size_t i = 0; i < g.size(); ++i)
+            for (std::size_t j = i + 1; j < g.size(); ++j) {
+                ++c.reported;
+                c.correct += wanted(g[i], g[j]);
+            }
+        if (rotatedOnly)
+            for (const std::string& t : g)
+                c.found += Turned(t) && std::any_of(g.begin(), g.end(), [&](const std::string& o) {
+                               return !Turned(o) && TruthClass(o) == TruthClass(t);
+                           });
+    }
+    if (!rotatedOnly) c.found = c.correct;
+    return c;
+}
+
+}  // namespace
+
+// A ground-truth folder: photo-like pictures (plasma fractals) with an exact copy, a re-encoded,
+// a half-size, a cropped, a turned and a BMP copy each, and four near-but-different grey textures
+// (bricks, a grey plasma, noise, a soft plasma) with a true copy each. Groups hold true matches
+// only, the two even textures aside, and the rotated-only search reports only turned copies with
+// an original. Precision and recall are printed.
+TEST_F(Appearance, AGroundTruthFolderGivesOnlyTrueGroups) {
+    const std::string folder = dir.MakeDir("truth") + "/";
+    std::vector<std::vector<std::string>> makes;
+    for (int s = 1; s <= 4; ++s) {
+        const std::string p = folder + "p" + std::to_string(s);
+        makes.push_back({"-seed", std::to_string(s), "-size", "320x240", "plasma:fractal", "-blur", "0x2",
+                         "-quality", "92", p + ".jpg"});
+        makes.push_back({p + ".jpg", p + "-copy.jpg"});
+        makes.push_back({p + ".jpg", "-quality", "60", p + "-q60.jpg"});
+        makes.push_back({p + ".jpg", "-resize", "50%", p + "-half.jpg"});
+        makes.push_back(
+            {p + ".jpg", "-gravity", "center", "-crop", "92%x92%+0+0", "+repage", p + "-crop.jpg"});
+        makes.push_back({p + ".jpg", "-rotate", "90", p + "-turn.jpg"});
+        makes.push_back({p + ".jpg", "BMP3:" + p + "-copy.bmp"});
+    }
+    const std::vector<std::vector<std::string>> textures = {
+        {"-size", "320x240", "pattern:bricks", "-colorspace", "gray", "-blur", "0x1", "-level", "20%,80%"},
+        {"-seed", "11", "-size", "320x240", "plasma:grey40-grey60", "-colorspace", "gray"},
+        {"-seed", "12", "-size", "320x240", "xc:gray50", "+noise", "Gaussian", "-colorspace", "gray", "-blur",
+         "0x1"},
+        {"-seed", "13", "-size", "320x240", "plasma:grey30-grey70", "-colorspace", "gray", "-blur", "0x4"}};
+    const char* const textureNames[] = {"tbrick", "tgrass", "tgravel", "tmoon"};
+    for (std::size_t t = 0; t < textures.size(); ++t) {
+        std::vector<std::string> args = textures[t];
+        args.push_back(folder + textureNames[t] + ".jpg");
+        makes.push_back(args);
+        makes.push_back({folder + textureNames[t] + ".jpg", folder + textureNames[t] + "-copy.jpg"});
+    }
+    if (!testing_support::ToolAvailable(testing_support::kImageMagick))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    for (const auto& args : makes)
+        ASSERT_EQ(testing_support::RunTool(testing_support::kImageMagick, args).exitCode, 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) Add(folder + n);
+
+    for (const bool rotatedOnly : {false, true}) {
+        SCOPED_TRACE(rotatedOnly ? "rotated only" : "plain");
+        options.Flags.RotatedOnly = rotatedOnly;
+        const auto r = Search();
+        const auto groups = Groups(r);
+        const PairCounts c = CountPairs(groups, names, rotatedOnly);
+        std::printf(
+            "[ ground truth ] %s: %d groups, %d of %d pairs true (precision %.2f), %d of %d found "
+            "(recall %.2f)\n",
+            rotatedOnly ? "rotated only" : "plain", r.GroupCount, c.correct, c.reported, c.Precision(),
+            c.found, c.wanted, c.Recall());
+        for (const auto& g : groups) {
+            std::string line;
+            for (const auto& n : g) line += " " + n;
+            std::printf("[ ground truth ]   group:%s\n", line.c_str());
+        }
+        EXPECT_EQ(c.Recall(), 1.0);
+        if (rotatedOnly) {
+            EXPECT_EQ(c.correct, c.reported) << "every reported pair is a turned copy";
+        } else {
+            // Two even grey textures (the bricks and the noise) have alike 8 x 8 fingerprints and match
+            // each other within "Close Match" themselves; no other class shares a group.
+            for (const auto& g : groups) {
+                std::set<std::string> classes;
+                for (const auto& n : g) classes.insert(TruthClass(n));
+                if (classes.size() > 1) EXPECT_EQ(classes, (std::set<std::string>{"tbrick", "tgravel"}));
+            }
+            EXPECT_GE(c.Precision(), 0.9);
+        }
+    }
+}

@@ -2,6 +2,8 @@
 // the ranking order, the percent texts, the group and member lines and the exclusion proposal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,46 @@ TEST(Rings, PairsJoinButNeverMergeTwoGroups) {
     // A ring that does not close is no group.
     TGroupRings broken{1, 2, 1};
     EXPECT_TRUE(RingMembers(broken, 0).empty());
+}
+
+// A file joins a group only when it matches the group's first file: a chain of look-alikes (0 like
+// 1, 1 like 2, 2 not like 0) makes no group of three, and a file that would come first must match
+// every member.
+TEST(Rings, AFileJoinsAGroupOnlyWhenItMatchesItsFirstFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> pairs;         // as the pair file holds them
+        std::vector<std::pair<int, int>> alike;         // the pairs that match, either way
+        std::vector<std::vector<std::int32_t>> groups;  // every ring, from its lowest member
+    } cases[] = {
+        {"a chain", {{0, 1}, {1, 2}, {2, 3}}, {{0, 1}, {1, 2}, {2, 3}}, {{0, 1}, {2, 3}}},
+        {"a true group", {{0, 1}, {1, 2}}, {{0, 1}, {1, 2}, {0, 2}}, {{0, 1, 2}}},
+        {"a lower file that matches all", {{1, 2}, {0, 2}}, {{1, 2}, {0, 2}, {0, 1}}, {{0, 1, 2}}},
+        {"a lower file that matches one", {{1, 2}, {0, 2}}, {{1, 2}, {0, 2}}, {{1, 2}}},
+        {"two groups never merge",
+         {{0, 1}, {2, 3}, {1, 2}},
+         {{0, 1}, {2, 3}, {1, 2}, {0, 2}},
+         {{0, 1}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto matches = [&](std::int32_t a, std::int32_t b) {
+            return std::any_of(c.alike.begin(), c.alike.end(), [&](const auto& p) {
+                return (p.first == a && p.second == b) || (p.first == b && p.second == a);
+            });
+        };
+        TGroupRings rings(5, -1);
+        for (const auto& [a, b] : c.pairs) ASSERT_TRUE(JoinPairIntoStarRings(rings, a, b, matches));
+        std::vector<std::vector<std::int32_t>> groups;
+        for (std::int32_t i = 0; i < 5; ++i) {
+            if (rings[i] == -1) continue;
+            auto members = RingMembers(rings, i);
+            DissolveRing(rings, members);
+            StartAtLowestMember(members);
+            groups.push_back(members);
+        }
+        EXPECT_EQ(groups, c.groups);
+    }
 }
 
 TEST(Quality, KindWeightsAndTheMembersBest) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,36 @@ TEST(SpecialFolders, UserFoldersFallBackToHome) {
     EXPECT_EQ(os::PicturesFolder(), home + "Bilder/");
     EXPECT_EQ(os::DocumentsFolder(), home + "Documents/");
     std::remove(dirs.c_str());
+}
+
+// The file dialogs for the user's files never open in the program's own places.
+TEST(SpecialFolders, UserFileDialogFolderPassesOverTheProgramsPlaces) {
+    const std::string home = os::HomeFolder();
+    const std::string pictures = home + "Pictures/trip/";
+    std::filesystem::create_directories(pictures);
+    const std::string documents = os::DocumentsFolder();
+    const std::string program = os::ProgramFolder();
+    const std::string build = program.substr(0, program.rfind('/', program.size() - 2) + 1);
+    const std::string temporary = std::string(std::getenv("TMPDIR")) + "/";
+    std::filesystem::create_directories(temporary + "~ZN_run");
+    struct Case {
+        std::vector<std::string> wanted;
+        std::string expected;
+    } cases[] = {
+        {{pictures}, pictures},
+        {{"", home + "gone/", pictures}, pictures},
+        {{program, pictures}, pictures},
+        {{build, pictures}, pictures},
+        {{temporary + "~ZN_run/", pictures}, pictures},
+        {{temporary}, home},  // no documents folder yet: the home folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted.front());
+        EXPECT_EQ(os::UserFileDialogFolder(c.wanted), c.expected);
+    }
+    std::filesystem::create_directories(documents);
+    EXPECT_EQ(os::UserFileDialogFolder({program, temporary}), documents);
+    EXPECT_EQ(os::UserFileDialogFolder({}), documents);
 }
 
 }  // namespace

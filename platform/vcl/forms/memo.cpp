@@ -1,6 +1,10 @@
 // memo.cpp — TMemo over its Qt widget.
 #include "platform/vcl/forms/stdctrls.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -160,8 +164,33 @@ private:
     bool pendingAfterLine_ = false;
 };
 
+namespace {
+
+// The middle button pastes the window system's selection. When no program holds one, Qt's text
+// edit dereferences what it gets back and the program crashes; with nothing to paste the click
+// is taken here instead.
+class EmptySelectionPasteGuard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton) {
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            const QMimeData* selection = clipboard && clipboard->supportsSelection()
+                                             ? clipboard->mimeData(QClipboard::Selection)
+                                             : nullptr;
+            if (clipboard && clipboard->supportsSelection() && (!selection || selection->formats().isEmpty()))
+                return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+}  // namespace
+
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
     edit_ = new QPlainTextEdit(this);
+    edit_->viewport()->installEventFilter(new EmptySelectionPasteGuard(edit_));  // owned by the edit
     lines_ = std::make_unique<MemoLines>(*this);
     SetInnerWidget(edit_);
     SetTabStop(true);

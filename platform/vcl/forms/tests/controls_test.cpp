@@ -5,6 +5,7 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -156,6 +157,25 @@ TEST(Memo, LinesAreLiveAndTextUsesCrLf) {
 }
 
 // Empty lines stay lines, the last one too (a description's blank lines survive a round trip).
+// A middle click pastes the window system's selection; with no selection held anywhere Qt's text
+// edit would crash on it. Only a window system with a selection (X11) has the road.
+TEST(Memo, AMiddleClickWithNoSelectionHeldPastesNothingAndGoesOn) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !clipboard->supportsSelection()) GTEST_SKIP() << "no selection on this platform";
+    clipboard->clear(QClipboard::Selection);
+    TForm form(nullptr);
+    auto* memo = NewControl<TMemo>(&form, &form, "M", 0, 0, 200, 100);
+    memo->SetText("kept");
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(memo->QtEdit()->viewport(), Qt::MiddleButton, {}, QPoint(20, 20));
+    EXPECT_EQ(memo->Text(), "kept");
+    // A held selection is pasted as before.
+    clipboard->setText("pasted", QClipboard::Selection);
+    QTest::mouseClick(memo->QtEdit()->viewport(), Qt::MiddleButton, {}, QPoint(20, 20));
+    EXPECT_NE(memo->Text().find("pasted"), std::string::npos) << memo->Text();
+}
+
 TEST(Memo, EmptyLinesAddedOneByOneAreKept) {
     TForm form(nullptr);
     auto* memo = NewControl<TMemo>(&form, &form, "M", 0, 0, 200, 100);
