@@ -21,11 +21,14 @@
 #include "core/base/shared_requests.h"
 #include "core/base/start_values.h"
 #include "core/files/rename_monitor_slots.h"
+#include "core/settings/settings_store.h"
 #include "core/ui/check_list_box.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
+#include "platform/os/file_queries.h"
 #include "platform/os/named_mutex.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
 
@@ -160,6 +163,10 @@ TEST_F(MainFormMessages, ASecondZarnellWithAPictureHandsItToTheRunningWindow) {
     // This process is the running viewer: it holds the viewer's lock.
     os::NamedMutex running(core::kViewerMutexName);
     ASSERT_TRUE(running.TryLock());
+    // Auto-loading off: the second copy starts no monitor, which would outlive the test and keep
+    // the monitor's socket of this test's home for itself.
+    os::ForceDirectories(os::SettingsFolder());
+    ASSERT_TRUE(core::IniWriteInteger(os::SettingsFolder(), "Monitor", "MonitorAutoLoadState", 2));
     QProcess second;
     second.start(QString::fromUtf8(ZARNELL_PROGRAM), {QString::fromStdString(folder + "b.jpg")});
     ASSERT_TRUE(second.waitForStarted(10000));
