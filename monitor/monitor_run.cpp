@@ -92,6 +92,8 @@ MonitorRun::~MonitorRun() = default;
 bool MonitorRun::Start() {
     listener_ = std::make_unique<core::SharedRequestListener>(core::kMonitorBlockName);
     if (!listener_->Listen()) return false;
+    // "/SHOW" of a second monitor asks this one for its window.
+    listener_->AcceptMessage(kShowMonitorMessage);
     listener_->OnMessage = [this](UINT msg, WPARAM wParam, LPARAM lParam) {
         HandleMessage(msg, wParam, lParam);
     };

@@ -611,7 +611,9 @@ bool SharedRequestListener::HandleFrame(Connection& c, const std::uint8_t* paylo
             const LPARAM lParam = static_cast<std::int32_t>(GetU32(payload + 9));
             // Only the program's registered messages come from outside; a peer cannot make the
             // window close, paint or take input.
-            if (!IsRegisteredMessage(msg)) return true;
+            if (!IsRegisteredMessage(msg) &&
+                std::find(accepted_.begin(), accepted_.end(), msg) == accepted_.end())
+                return true;
             current_ = &c;
             if (OnMessage) OnMessage(msg, wParam, lParam);
             return true;

@@ -205,8 +205,12 @@ public:
     // programs and tests without an event loop.
     void Poll(int timeoutMs);
 
-    // Messages from askers: registered message numbers only (anything else is dropped).
+    // Messages from askers: registered message numbers, and those taken with AcceptMessage
+    // (anything else is dropped).
     std::function<void(UINT msg, WPARAM wParam, LPARAM lParam)> OnMessage;
+    // Takes one private message number from askers too (the monitor's request for its window);
+    // a peer still cannot send the window system's own messages.
+    void AcceptMessage(UINT msg) { accepted_.push_back(msg); }
     // An asker's request to bring the window forward.
     std::function<void()> OnActivate;
     // Delivers messages by PostMessage to the form and brings it forward with
@@ -242,6 +246,7 @@ private:
     Connection* current_ = nullptr;
     std::unique_ptr<Watcher> watcher_;
     int refused_ = 0;
+    std::vector<UINT> accepted_;
 };
 
 // Byte 0 of the named block := 1, sent to its asker. False when this process has no listener of

@@ -136,6 +136,22 @@ TEST_F(MonitorRunTest, CommandsOfTheTable) {
     EXPECT_EQ(log, (std::vector<std::string>{"flush", "updateqx", "tray", "shortcuts", "end"}));
 }
 
+TEST_F(MonitorRunTest, TheShowRequestOfASecondMonitorShowsTheWindowAndNoOtherPrivateMessagePasses) {
+    int shown = 0;
+    MonitorSlots.ShowWindow = [&shown] { ++shown; };
+    StartRun();
+    ASSERT_TRUE(core::PostToInstance(Monitor(), kShowMonitorMessage, 0, 0));
+    PumpUntil([&] { return shown == 1; });
+    EXPECT_EQ(shown, 1);
+    // The window system's own messages and other private numbers are still dropped.
+    log.clear();
+    for (const UINT other : {UINT(0x0010) /* close */, UINT(0x0400 + 6), UINT(0x0400 + 1)})
+        ASSERT_TRUE(core::PostToInstance(Monitor(), other, 1, 0));
+    Pump(60);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(MonitorRunTest, TheDriveQueryIsAnsweredAfterQueuedEventsAndTheFlush) {
     StartRun();
     log.clear();
