@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/base/size_fitting.h"
+
 namespace mainwindow {
 
 namespace {
@@ -10,6 +12,18 @@ std::uint32_t Side(int v) {
     return static_cast<std::uint32_t>(std::max(v, 0));
 }
 }  // namespace
+
+FitPlan PlanFittedPicture(const FitRequest& request) {
+    const SizeFitter enlarge = [](std::uint32_t w, std::uint32_t h, std::uint32_t bw, std::uint32_t bh,
+                                  std::uint32_t& nw,
+                                  std::uint32_t& nh) { core::FitSizeKeepAspect(w, h, bw, bh, nw, nh); };
+    const SizeFitter noEnlarge = [](std::uint32_t w, std::uint32_t h, std::uint32_t bw, std::uint32_t bh,
+                                    std::uint32_t& nw, std::uint32_t& nh) {
+        bool fits = false;
+        core::FitSizeNoEnlarge(w, h, bw, bh, nw, nh, fits);
+    };
+    return PlanFittedPicture(request, enlarge, noEnlarge);
+}
 
 FitPlan PlanFittedPicture(const FitRequest& r, const SizeFitter& enlarge, const SizeFitter& noEnlarge) {
     FitPlan plan;

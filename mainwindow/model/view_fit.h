@@ -35,6 +35,9 @@ struct FitPlan {
 // or `noEnlarge`; a rebuild when the copy was made for another file, is stale or has
 // another size. In zoom mode the copy takes the size but is not drawn and stays stale.
 FitPlan PlanFittedPicture(const FitRequest& request, const SizeFitter& enlarge, const SizeFitter& noEnlarge);
+// The same with the program's own fitters (keeping the aspect; not enlarging), as the view and the
+// show's pre-cache fit.
+FitPlan PlanFittedPicture(const FitRequest& request);
 
 struct Offset {
     int x = 0, y = 0;

@@ -20,20 +20,6 @@
 
 namespace mainwindow {
 
-namespace {
-
-void Enlarge(std::uint32_t w, std::uint32_t h, std::uint32_t bw, std::uint32_t bh, std::uint32_t& nw,
-             std::uint32_t& nh) {
-    core::FitSizeKeepAspect(w, h, bw, bh, nw, nh);
-}
-void NoEnlarge(std::uint32_t w, std::uint32_t h, std::uint32_t bw, std::uint32_t bh, std::uint32_t& nw,
-               std::uint32_t& nh) {
-    bool fits = false;
-    core::FitSizeNoEnlarge(w, h, bw, bh, nw, nh, fits);
-}
-
-}  // namespace
-
 std::string ShowRoad::NextShowFile() const {
     const auto& order = form_.Viewer.PlayOrder;
     const int count = order.empty() ? form_.LBFileNames->Items().Count() : static_cast<int>(order.size());
@@ -98,7 +84,7 @@ void ShowRoad::PreCacheNext() {
                 request.enlargeToFit = o.EnlargeToFit;
                 request.zoomMode = o.ZoomMode;
                 request.currentFile = file;
-                const FitPlan plan = PlanFittedPicture(request, Enlarge, NoEnlarge);
+                const FitPlan plan = PlanFittedPicture(request);
                 if (!plan.emptyPicture && plan.rebuild && plan.draw) {
                     const int method = form_.SmoothingOn ? formats::kDrawSmoothAlways : formats::kDrawStretch;
                     auto fitted = std::make_unique<TBitmap>();

@@ -50,16 +50,6 @@ public:
     }
 };
 
-void Enlarge(std::uint32_t w, std::uint32_t h, std::uint32_t bw, std::uint32_t bh, std::uint32_t& nw,
-             std::uint32_t& nh) {
-    core::FitSizeKeepAspect(w, h, bw, bh, nw, nh);
-}
-void NoEnlarge(std::uint32_t w, std::uint32_t h, std::uint32_t bw, std::uint32_t bh, std::uint32_t& nw,
-               std::uint32_t& nh) {
-    bool fits = false;
-    core::FitSizeNoEnlarge(w, h, bw, bh, nw, nh, fits);
-}
-
 }  // namespace
 
 void TFZarnell1::BuildViewParts() {
@@ -125,7 +115,7 @@ void TFZarnell1::PrepareFittedPicture(TImage* image, bool keepRunning) {
     request.fittedFileName = Viewer.FittedFileName;
     request.destWidth = dest.Width();
     request.destHeight = dest.Height();
-    const FitPlan plan = PlanFittedPicture(request, Enlarge, NoEnlarge);
+    const FitPlan plan = PlanFittedPicture(request);
     if (plan.emptyPicture) return;
     if (plan.rebuild) {
         Viewer.FittedFileName = plan.fittedFileName;
