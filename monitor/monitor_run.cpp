@@ -210,8 +210,10 @@ bool MonitorRun::UpdateQXEnabled() const {
 void MonitorRun::RequestEnd() {
     if (ending_) return;
     ending_ = true;
-    // The termination check: renames seen so far into the journal, the journal applied when no
-    // viewer runs, the tray icon away, the shortcut store brought up to date.
+    // The termination check: renames seen so far into the journal (those the watcher threads
+    // still queue among them), the journal applied when no viewer runs, the tray icon away, the
+    // shortcut store brought up to date.
+    if (MonitorSlots.TakeQueuedChanges) MonitorSlots.TakeQueuedChanges();
     if (MonitorSlots.FlushData) MonitorSlots.FlushData();
     if (MonitorSlots.UpdateQX) MonitorSlots.UpdateQX();
     if (MonitorSlots.RemoveTrayIcon) MonitorSlots.RemoveTrayIcon();

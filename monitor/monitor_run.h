@@ -43,6 +43,9 @@ struct MonitorHooks {
     // (FlushData).
     std::function<void()> ProcessImportantRenameMessages;
     std::function<void()> FlushData;
+    // Watchers: hand every change the watcher threads queued to the pairing now, without waiting
+    // for a first scan (the end: what was seen before it goes into the journal too).
+    std::function<void()> TakeQueuedChanges;
     // Watchers: the roots of the enabled file watchers.
     std::function<std::vector<std::string>()> WatchedRoots;
     // Watchers: the drive list LBDrives shows (each root and whether it is watched), the user's

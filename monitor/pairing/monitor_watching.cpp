@@ -56,6 +56,7 @@ TMonitorWatching::~TMonitorWatching() {
     MonitorSlots.FlushData = nullptr;
     MonitorSlots.WatchedRoots = nullptr;
     MonitorSlots.ProcessImportantRenameMessages = nullptr;
+    MonitorSlots.TakeQueuedChanges = nullptr;
     MonitorSlots.DriveList = nullptr;
     MonitorSlots.ToggleDrive = nullptr;
     MonitorSlots.StartAllDrives = nullptr;
@@ -96,6 +97,10 @@ void TMonitorWatching::Start() {
         // A drive query answers with what the monitor knows of the trees: a move made right after
         // it is told from a deletion. A long first scan holds the answer back only briefly.
         for (int i = 0; i < 100 && !scanned_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        drives_.DispatchQueued();
+        if (s_.processQueued) s_.processQueued();
+    };
+    MonitorSlots.TakeQueuedChanges = [this] {
         drives_.DispatchQueued();
         if (s_.processQueued) s_.processQueued();
     };

@@ -205,6 +205,15 @@ TEST_F(MonitorRunTest, SigtermRunsTheTerminationCheckFirst) {
     EXPECT_EQ(log, (std::vector<std::string>{"flush", "updateqx", "tray", "end"}));
 }
 
+TEST_F(MonitorRunTest, TheEndTakesTheWatchersQueuedChangesBeforeItsFlush) {
+    MonitorSlots.TakeQueuedChanges = [this] { log.push_back("take"); };
+    StartRun();
+    log.clear();
+    ASSERT_TRUE(core::PostToInstance(Monitor(), MonitorMessage(), 1, 0));  // quit
+    Pump(60);
+    EXPECT_EQ(log, (std::vector<std::string>{"take", "flush", "updateqx", "tray", "shortcuts", "end"}));
+}
+
 TEST_F(MonitorRunTest, AMonitorWhoseSessionIsGoneEnds) {
     run_ = std::make_unique<MonitorRun>(true, false);
     run_->sessionCheckMs = 20;
