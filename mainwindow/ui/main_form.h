@@ -79,11 +79,13 @@ namespace core {
 class TCheckListBoxFix;
 class TFZarnellCancel;
 class SmoothProgressBar;
+struct TCacheLoadOptions;
 }  // namespace core
 namespace browser {
 class TCoolListView;
 struct TclvFileData;
-struct TCacheLoadOptions;
+// The cache's load options are core's (browser/cache/decoded_picture_cache.h names them so too).
+using core::TCacheLoadOptions;
 class TTreeViewFolders;
 struct TDropInsideFilesRequest;
 struct TDropInsideFolderRequest;
