@@ -57,6 +57,10 @@ function(tolvaro_tests)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} ${_main})
   tolvaro_set_tier(${T_NAME} ${T_TIER})
+  if(TOLVARO_TESTS_UNOPTIMISED)
+    # The test program's own sources only; the libraries it tests keep the build's optimisation.
+    target_compile_options(${T_NAME} PRIVATE -O0)
+  endif()
   # The tests of the plain libraries that every file from outside goes through (platform, core,
   # formats, the browser's cache and items, the database engine) carry the label "sanitized": the
   # sanitizer run builds and runs them alone. SANITIZED adds a test binary of a window to that run

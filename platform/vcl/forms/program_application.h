@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 #include <string>
 
 class QEvent;
@@ -21,3 +22,10 @@ public:
 // What handling `e` for `receiver` means to the user, for the error box: "clicking "OK" in
 // "Find"", "pressing a key in "Color Adjustments"", "a timer of …", "a message to …".
 std::string DescribeEventForError(const QObject* receiver, const QEvent* e);
+
+// Hands the exception being caught (call it inside a catch block) to Application->HandleException,
+// as notify does, with what handling `type` for `receiver` means; `e` may be null when the
+// receiver is gone. The controls call it where they run the mouse and key handlers: an exception
+// that went on to notify would pass through QApplication::notify's own dispatch of the event,
+// which Qt builds without exception cleanups, and leave its copy of the event unfreed.
+void HandleEventException(QObject* receiver, QEvent::Type type, const QEvent* e);
