@@ -596,7 +596,7 @@ bool TControl::HandleMouse(QEvent* e, QWidget* source) {
     try {
         return RunMouseHandlers(e, source);
     } catch (...) {
-        HandleEventException(source, e->type(), e);
+        HandleEventException(source, e->type());
         return false;
     }
 }

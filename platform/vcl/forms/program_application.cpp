@@ -109,9 +109,10 @@ std::string DescribeEventForError(const QObject* receiver, const QEvent* e) {
 
 TProgramApplication::TProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void HandleEventException(QObject* receiver, QEvent::Type type, const QEvent* e) {
+void HandleEventException(QObject* receiver, QEvent::Type type) {
     const std::string doing =
-        receiver ? DescribeEventForError(receiver, e) : Action(type) + std::string("a window");
+        std::string(Action(type)) +
+        (receiver ? DescribeControl(ControlOfComponent(ComponentOf(receiver))) : "a window");
     try {
         throw;
     } catch (const std::exception& error) {
@@ -123,14 +124,27 @@ void HandleEventException(QObject* receiver, QEvent::Type type, const QEvent* e)
     }
 }
 
+void HandleHandlerException() {
+    auto* app = dynamic_cast<TProgramApplication*>(QCoreApplication::instance());
+    if (!app) throw;  // no program application: the caller's own handling, as before
+    HandleEventException(app->HandingReceiver(), app->HandingType());
+}
+
 bool TProgramApplication::notify(QObject* receiver, QEvent* e) {
     // The receiver may go while its handler runs (a window that frees itself on a click).
     QPointer<QObject> alive(receiver);
     const QEvent::Type type = e->type();
+    const QPointer<QObject>* outerReceiver = handing_;
+    const QEvent::Type outerType = handingType_;
+    handing_ = &alive;
+    handingType_ = type;
+    bool result = false;
     try {
-        return QApplication::notify(receiver, e);
+        result = QApplication::notify(receiver, e);
     } catch (...) {
-        HandleEventException(alive, type, alive ? e : nullptr);
+        HandleEventException(alive, type);
     }
-    return false;
+    handing_ = outerReceiver;
+    handingType_ = outerType;
+    return result;
 }
