@@ -84,7 +84,6 @@ struct TCacheLoadOptions;
 namespace browser {
 class TCoolListView;
 struct TclvFileData;
-// The cache's load options are core's (browser/cache/decoded_picture_cache.h names them so too).
 using core::TCacheLoadOptions;
 class TTreeViewFolders;
 struct TDropInsideFilesRequest;
