@@ -57,10 +57,14 @@ function(tolvaro_tests)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} ${_main})
   tolvaro_set_tier(${T_NAME} ${T_TIER})
+  if(TOLVARO_TESTS_UNOPTIMISED)
+    # The test program's own sources only; the libraries it tests keep the build's optimisation.
+    target_compile_options(${T_NAME} PRIVATE -O0)
+  endif()
   # The tests of the plain libraries that every file from outside goes through (platform, core,
-  # formats, the browser's cache and items, the database engine) carry the label "sanitized": the
-  # sanitizer run builds and runs them alone. SANITIZED adds a test binary of a window to that run
-  # (ones that once showed a memory fault only a sanitizer sees).
+  # formats, the browser's cache and items, the database engine) carry the label "sanitized", a
+  # quick subset of the sanitized run (which runs every test). SANITIZED adds a test binary of a
+  # window to it (ones that once showed a memory fault only a sanitizer sees).
   set(_properties ENVIRONMENT "TOLVARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${T_DIR})
   if(T_SANITIZED OR (T_TIER LESS 2 AND _rel MATCHES "^(platform|core|formats|browser|database)/"))

@@ -80,6 +80,7 @@ namespace core {
 class TCheckListBoxFix;
 class TFZarnellCancel;
 class SmoothProgressBar;
+struct TCacheLoadOptions;
 }  // namespace core
 namespace browser {
 class TCoolListView;

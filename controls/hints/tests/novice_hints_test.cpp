@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include "controls/hints/novice_hint_markup.h"
 #include "core/settings/settings_store.h"
 #include "platform/vcl/forms/extctrls.h"
@@ -349,14 +350,17 @@ TEST_F(NoviceHints, ABoxOverAModalFormClosesWithItsXAndWithEsc) {
         ASSERT_NE(x, nullptr);
         TFFormHint::FinishOpening(x);
         const TRect b = x->Boxes().close;
+        // A closed box frees itself: it is closing, or already gone.
+        const QPointer<TFFormHint> xAlive(x);
         QTest::mouseClick(x->windowHandle(), Qt::LeftButton, {}, QPoint(b.Left + 5, b.Top + 5));
-        EXPECT_TRUE(x->Closing) << "the X closes the box over the modal form";
+        EXPECT_TRUE(!xAlive || xAlive->Closing) << "the X closes the box over the modal form";
 
         TFFormHint* esc = ShowNoviceHint(2, 0, 65, {}, &editor, "NOTE: Your ZOOM % is ...");
         ASSERT_NE(esc, nullptr);
         TFFormHint::FinishOpening(esc);
+        const QPointer<TFFormHint> escAlive(esc);
         QTest::keyClick(esc->windowHandle(), Qt::Key_Escape);
-        EXPECT_TRUE(esc->Closing) << "Esc closes the box";
+        EXPECT_TRUE(!escAlive || escAlive->Closing) << "Esc closes the box";
 
         // A box of the tool window shows at once: the tool window belongs to the modal run.
         panel.Show();

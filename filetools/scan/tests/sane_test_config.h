@@ -3,6 +3,9 @@
 // of scanimage read back as a bitmap's pixels.
 #pragma once
 
+#include <dlfcn.h>
+#include <sane/sane.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,6 +23,15 @@ public:
         static const bool written = [] {
             config.Write("sane/dll.conf", "test\n");
             ::setenv("SANE_CONFIG_DIR", (config / "sane").c_str(), 1);
+            // The test backend is kept loaded for the whole run (SANE unloads it when a session
+            // ends), so that what its reader thread leaves is named by its library in a leak
+            // report of the sanitized run, which scripts/lsan.supp leaves alone.
+            Dl_info sane{};
+            if (::dladdr(reinterpret_cast<void*>(&sane_init), &sane) && sane.dli_fname) {
+                const std::string folder =
+                    std::string(sane.dli_fname).substr(0, std::string(sane.dli_fname).rfind('/'));
+                ::dlopen((folder + "/sane/libsane-test.so.1").c_str(), RTLD_NOW | RTLD_NODELETE);
+            }
             return true;
         }();
         (void)written;

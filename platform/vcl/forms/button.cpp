@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/program_application.h"
 #include "platform/vcl/forms/std_controls_shared.h"
 
 using namespace stdctrls_detail;
@@ -14,7 +15,7 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
     SetInnerWidget(button_);
     SetTabStop(true);
     InitSize(75, 25);
-    QObject::connect(button_, &QPushButton::clicked, this, [this] { Click(); });
+    QObject::connect(button_, &QPushButton::clicked, this, [this] { RunHandlerFromQt([this] { Click(); }); });
 }
 
 void TButton::SetDefault(bool v) {

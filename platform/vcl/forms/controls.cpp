@@ -20,6 +20,7 @@
 #include "platform/vcl/forms/cursors.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/program_application.h"
 
 // ---------------------------------------------------------------------------
 // Cursors
@@ -589,7 +590,18 @@ bool IsMouse(QEvent::Type t) {
 }
 }  // namespace
 
+// An exception of a mouse handler is caught here, inside the control's own event handling: on its
+// way to TProgramApplication::notify it would pass through Qt's dispatch of the mouse event.
 bool TControl::HandleMouse(QEvent* e, QWidget* source) {
+    try {
+        return RunMouseHandlers(e, source);
+    } catch (...) {
+        HandleEventException(source, e->type());
+        return false;
+    }
+}
+
+bool TControl::RunMouseHandlers(QEvent* e, QWidget* source) {
     if (!enabled_ || !IsMouse(e->type())) return false;
     // Positions in the control's own coordinates, whichever widget got the event.
     const QPoint local = source == this ? EventPos(e) : source->mapTo(this, EventPos(e));

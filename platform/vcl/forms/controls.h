@@ -279,6 +279,7 @@ private:
     void ApplyParentLook();
     void RecordAnchorOrigin();
     bool HandleMouse(QEvent* e, QWidget* source);
+    bool RunMouseHandlers(QEvent* e, QWidget* source);
     // An event at `pos` reached a child widget first (Qt hands unaccepted ones on).
     bool FromChild(const QPoint& pos) const;
     bool HandleKeyPress(QKeyEvent* e);

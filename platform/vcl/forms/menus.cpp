@@ -13,6 +13,7 @@
 
 #include "platform/vcl/forms/imglist.h"
 #include "platform/vcl/forms/modal_runner.h"
+#include "platform/vcl/forms/program_application.h"
 
 std::string StripHotkey(const std::string& caption) {
     std::string out;
@@ -48,7 +49,7 @@ void TellHoveredHints(QMenu* menu) {
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {
     action_ = new QAction(nullptr);  // freed in the destructor
-    QObject::connect(action_, &QAction::triggered, [this] { Click(); });
+    QObject::connect(action_, &QAction::triggered, [this] { RunHandlerFromQt([this] { Click(); }); });
 }
 
 TMenuItem::~TMenuItem() {

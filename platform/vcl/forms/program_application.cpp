@@ -109,22 +109,42 @@ std::string DescribeEventForError(const QObject* receiver, const QEvent* e) {
 
 TProgramApplication::TProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+void HandleEventException(QObject* receiver, QEvent::Type type) {
+    const std::string doing =
+        std::string(Action(type)) +
+        (receiver ? DescribeControl(ControlOfComponent(ComponentOf(receiver))) : "a window");
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        Application->HandleException(receiver ? ComponentOf(receiver) : nullptr, error, doing);
+    } catch (...) {
+        // Not an exception of the program's own: its text is unknown, the rest goes on the same way.
+        const std::runtime_error error("An unknown error occurred");
+        Application->HandleException(receiver ? ComponentOf(receiver) : nullptr, error, doing);
+    }
+}
+
+void HandleHandlerException() {
+    auto* app = dynamic_cast<TProgramApplication*>(QCoreApplication::instance());
+    if (!app) throw;  // no program application: the caller's own handling, as before
+    HandleEventException(app->HandingReceiver(), app->HandingType());
+}
+
 bool TProgramApplication::notify(QObject* receiver, QEvent* e) {
     // The receiver may go while its handler runs (a window that frees itself on a click).
     QPointer<QObject> alive(receiver);
     const QEvent::Type type = e->type();
+    const QPointer<QObject>* outerReceiver = handing_;
+    const QEvent::Type outerType = handingType_;
+    handing_ = &alive;
+    handingType_ = type;
+    bool result = false;
     try {
-        return QApplication::notify(receiver, e);
-    } catch (const std::exception& error) {
-        const std::string doing =
-            alive ? DescribeEventForError(alive, e) : Action(type) + std::string("a window");
-        Application->HandleException(alive ? ComponentOf(alive) : nullptr, error, doing);
+        result = QApplication::notify(receiver, e);
     } catch (...) {
-        // Not an exception of the program's own: its text is unknown, the rest goes on the same way.
-        const std::runtime_error error("An unknown error occurred");
-        const std::string doing =
-            alive ? DescribeEventForError(alive, e) : Action(type) + std::string("a window");
-        Application->HandleException(alive ? ComponentOf(alive) : nullptr, error, doing);
+        HandleEventException(alive, type);
     }
-    return false;
+    handing_ = outerReceiver;
+    handingType_ = outerType;
+    return result;
 }
