@@ -4,6 +4,8 @@
 // records found, "paris" in any field) handing the stored paths to the hold window, and the ends of
 // the folder.
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <memory>
 
@@ -90,6 +92,18 @@ TEST_F(QuickWindow, ChangingTheFieldOverAnEditSavesItIntoItsOwnField) {
     w->UpdateClick();
     EXPECT_TRUE(AskedAbout("Record NOT updated because of the following error..."));
     EXPECT_EQ(Field("/p/a.jpg", 3), "12");
+}
+
+TEST_F(QuickWindow, TypingIntoTheNotesEnablesUpdateAndTheUpdateStoresIt) {
+    Open("/p/a.jpg", {"/p/a.jpg"});
+    ASSERT_TRUE(w->Memo1->Visible());
+    EXPECT_FALSE(w->BUpdate->Enabled());
+    w->Memo1->QtEdit()->setFocus();
+    QTest::keyClicks(w->Memo1->QtEdit(), "orphan test");
+    EXPECT_EQ(w->Memo1->Text(), "orphan test");
+    EXPECT_TRUE(w->BUpdate->Enabled());
+    w->UpdateClick();
+    EXPECT_EQ(Field("/p/a.jpg", 6), "orphan test");
 }
 
 TEST_F(QuickWindow, AnEmptyDateTakenIsFilledFromTheCameraOrTheFile) {
