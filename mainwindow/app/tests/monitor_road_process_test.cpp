@@ -29,6 +29,7 @@
 #include "database/engine/notes_database.h"
 #include "database/engine/notes_record.h"
 #include "database/engine/shared_notes_database.h"
+#include "mainwindow/app/tests/shared_notes_records.h"
 #include "monitor/monitor_protocol.h"
 #include "monitor/monitor_settings.h"
 #include "platform/os/file_queries.h"
@@ -93,24 +94,15 @@ protected:
     void Record(const std::string& path, const std::string& notes) {
         database::TNotesDatabaseUse use;
         database::OpenNotesDatabase(use);
-        database::TNotesRecord record;
-        std::string folder, errorText;
-        std::uint16_t result = 0;
-        database::MakeNotesKey(folder, record, path);
-        record.SetNotes(notes);
-        database::WriteNotesRecord(database::SharedNotesDatabase(), record, folder, database::kNotesLive,
-                                   false, 0, 0, result, errorText);
-        EXPECT_EQ(result, 0) << errorText;
+        std::string errorText;
+        EXPECT_EQ(WriteSharedNotes(path, notes, errorText), 0) << errorText;
         database::ReleaseNotesDatabase(use);
     }
     std::string Notes(const std::string& path) {
         database::TNotesDatabaseUse use;
         database::OpenNotesDatabase(use);
-        database::TNotesRecord record;
-        std::string folder, errorText;
         std::uint16_t result = 0;
-        database::MakeNotesKey(folder, record, path);
-        database::ReadNotesRecord(database::SharedNotesDatabase(), record, folder, errorText, result);
+        const database::TNotesRecord record = ReadSharedRecord(path, result);
         database::ReleaseNotesDatabase(use);
         return result == 0 ? record.Notes() : "(none)";
     }

@@ -24,6 +24,7 @@
 #include "database/engine/shared_notes_database.h"
 #include "filetools/rename_ui/rename_window.h"
 #include "mainwindow/app/program.h"
+#include "mainwindow/app/tests/shared_notes_records.h"
 #include "mainwindow/app/wiring/hook_census.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "monitor/journal/rename_road.h"
@@ -85,14 +86,8 @@ protected:
         core::ImageCache->GetPicture(request, decoded);
         EXPECT_TRUE(Decoded(path));
         core::PhotoDatabaseHooks.OpenNotesDatabase();
-        database::TNotesRecord record;
-        std::string folder, errorText;
-        std::uint16_t result = 0;
-        database::MakeNotesKey(folder, record, path);
-        record.SetNotes(notes);
-        database::WriteNotesRecord(database::SharedNotesDatabase(), record, folder, database::kNotesLive,
-                                   false, 0, 0, result, errorText);
-        EXPECT_EQ(result, 0) << errorText;
+        std::string errorText;
+        EXPECT_EQ(WriteSharedNotes(path, notes, errorText), 0) << errorText;
         core::PhotoDatabaseHooks.ReleaseNotesDatabase();
         EXPECT_EQ(Notes(path), notes);
         return path;
@@ -187,12 +182,9 @@ TEST_F(RenameRoadWiring, ARenameOntoAnExistingNameLeavesNoRecordOnTheWrongPhoto)
     };
     // "live" with its notes, "deleted" (kept as a deleted record, shown nowhere) or "none".
     auto state = [](const std::string& path) {
-        database::TNotesRecord record;
-        std::string folder, errorText;
         std::uint16_t result = database::kNotesFailed;
         core::PhotoDatabaseHooks.OpenNotesDatabase();
-        database::MakeNotesKey(folder, record, path);
-        database::ReadNotesRecord(database::SharedNotesDatabase(), record, folder, errorText, result);
+        const database::TNotesRecord record = ReadSharedRecord(path, result);
         core::PhotoDatabaseHooks.ReleaseNotesDatabase();
         if (result != database::kNotesOk) return std::string("none");
         return (record.Flags() & database::kNotesLive) ? "live " + record.Notes() : std::string("deleted");

@@ -20,6 +20,7 @@
 #include "core/settings/settings_store.h"
 #include "core/ui/check_list_box.h"
 #include "mainwindow/app/program.h"
+#include "mainwindow/app/tests/wired_viewer.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
@@ -42,31 +43,14 @@ void Wheel(QWidget* target, int delta) {
     qApp->notify(target, &e);
 }
 
-class ViewerControls : public ::testing::Test {
+// Pictures bigger than the view: the fitted picture shows no scroll bar, a zoomed one does.
+class ViewerControls : public WiredViewer {
 protected:
+    ViewerControls() : WiredViewer(1600, 1200) {}
     void SetUp() override {
-        responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        mainwindow::ProgramOptions() = mainwindow::T3();
-        WireProgram(program, WiringMode::Viewer);
-        for (const char* name : {"p0.png", "p1.png", "p2.png"}) {
-            QImage image(1600, 1200, QImage::Format_RGB32);
-            image.fill(0xff336699);
-            ASSERT_TRUE(image.save(QString::fromStdString(dir / name)));
-        }
-        core::WriteDefaultCheckSetting(dir / "", false);  // no default-viewer question at start
-        form = mainwindow::StartMainWindowOn(dir / "");
-        form->Viewer.ShowStopped = true;
+        WiredViewer::SetUp();
         ASSERT_EQ(form->Viewer.CurrentFile, dir / "p0.png");
     }
-    void TearDown() override {
-        delete form;
-        controls::CloseAllNoviceHints();
-        UnwireProgram(program);
-    }
-    TProgram program{{"zarnell"}};
-    TModalResponder responder;
-    testing_support::TempDir dir;
-    mainwindow::TFZarnell1* form = nullptr;
 };
 
 TEST_F(ViewerControls, EachWheelNotchOverAFittedPictureMovesOnePhoto) {

@@ -26,6 +26,7 @@
 #include "core/ui/check_list_box.h"
 #include "core/ui/question_dialog.h"
 #include "mainwindow/app/program.h"
+#include "mainwindow/app/tests/wired_viewer.h"
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/model/tool_commands.h"
 #include "mainwindow/ui/main_form.h"
@@ -67,37 +68,17 @@ DroppedMenu PressAndRead(mainwindow::TFZarnell1* form, QWidget* button, const QS
     return seen;
 }
 
-class ViewerMenus : public ::testing::Test {
+class ViewerMenus : public WiredViewer {
 protected:
+    ViewerMenus() : WiredViewer(640, 480) {}
     void SetUp() override {
-        responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        mainwindow::ProgramOptions() = mainwindow::T3();
-        WireProgram(program, WiringMode::Viewer);
-        for (const char* name : {"p0.png", "p1.png", "p2.png"}) {
-            QImage image(640, 480, QImage::Format_RGB32);
-            image.fill(0xff336699);
-            ASSERT_TRUE(image.save(QString::fromStdString(dir / name)));
-        }
-        core::WriteDefaultCheckSetting(dir / "", false);  // no default-viewer question at start
-        form = mainwindow::StartMainWindowOn(dir / "");
-        form->Viewer.ShowStopped = true;
+        WiredViewer::SetUp();
         Application->ProcessMessages();
-    }
-    void TearDown() override {
-        if (controls::TFZarnellTips* tips = controls::HelpTipsWindow()) delete tips;
-        delete mainwindow::FZarnell3;
-        delete form;
-        controls::CloseAllNoviceHints();
-        UnwireProgram(program);
     }
     QToolButton* BarButton(const char* name) {
         TToolButton* b = form->ToolButton(name);
         return b ? b->QtButton() : nullptr;
     }
-    TProgram program{{"zarnell"}};
-    TModalResponder responder;
-    testing_support::TempDir dir;
-    mainwindow::TFZarnell1* form = nullptr;
 };
 
 TEST_F(ViewerMenus, EachDropDownButtonOfTheBarOpensItsMenu) {
