@@ -472,7 +472,11 @@ bool TCacheFile::Decode(Request& rq, TPicture& picture) {
     rq.FitBoxHeight = rq.H;
     std::string label, value;
     try {
-        formats::LoadPictureFromFile(picture, rq.FileName);
+        // A picture wanted in 24 bits keeps only a JPEG's pixels (below, or converted at the end):
+        // its compressed bytes are read from the file as it decodes rather than held beside them.
+        formats::LoadPictureFromFile(
+            picture, rq.FileName,
+            rq.Make24Bit ? formats::PictureUse::PixelsOnly : formats::PictureUse::Whole);
         TGraphic* graphic = picture.Graphic();
         if (!graphic) throw Exception("The file " + rq.FileName + " holds no picture");
         if (auto* raw = dynamic_cast<formats::TRAWImage*>(graphic)) {

@@ -171,6 +171,25 @@ struct DecodeOptions {
     int paletteSize = 0;
 };
 
+// The compressed bytes from the JPEG start on: held in memory, or in a file read a block at a
+// time from `from` on (`size` bytes were there when it was opened).
+struct JpegInput {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    TStream* file = nullptr;
+    std::int64_t from = 0;
+};
+
+// libjpeg's source over a file stream. It ends as the library's memory source does: a file that
+// stops early gets an end marker and a warning, an empty one the library's "empty input" error,
+// so a file decodes to the same pixels as its bytes held in memory.
+struct StreamSource {
+    jpeg_source_mgr pub{};
+    TStream* stream = nullptr;
+    bool atStart = true;
+    JOCTET buffer[65536];
+};
+
 struct Decompressor {
     jpeg_decompress_struct cinfo{};
     ErrorManager err;
@@ -187,6 +206,7 @@ struct Decompressor {
     std::size_t propertiesLength = 0;
     bool propertiesFound = false;
     char properties[65536];
+    StreamSource source;  // when the bytes come from a file
 
     Decompressor() { InitErrorManager(err); }
     ~Decompressor() {
@@ -234,14 +254,69 @@ boolean ReadApp12(j_decompress_ptr cinfo) {
     return TRUE;
 }
 
-// Creates the decompressor over the data and reads the header. `withOptions` also sets
+void InitStreamSource(j_decompress_ptr) {}
+void TermStreamSource(j_decompress_ptr) {}
+
+boolean FillStreamSource(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+    std::int32_t n = -1;
+    try {
+        n = src->stream->Read(src->buffer, static_cast<std::int32_t>(sizeof src->buffer));
+    } catch (...) {
+        n = -1;
+    }
+    if (n < 0) ERREXIT(cinfo, JERR_FILE_READ);
+    if (n == 0) {
+        if (src->atStart) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->atStart = false;
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = static_cast<std::size_t>(n);
+    return TRUE;
+}
+
+void SkipStreamSource(j_decompress_ptr cinfo, long count) {
+    jpeg_source_mgr* src = cinfo->src;
+    if (count <= 0) return;
+    while (count > static_cast<long>(src->bytes_in_buffer)) {
+        count -= static_cast<long>(src->bytes_in_buffer);
+        FillStreamSource(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void UseStreamSource(j_decompress_ptr cinfo, StreamSource& src, TStream& stream) {
+    src.stream = &stream;
+    src.atStart = true;
+    src.pub.init_source = InitStreamSource;
+    src.pub.fill_input_buffer = FillStreamSource;
+    src.pub.skip_input_data = SkipStreamSource;
+    src.pub.resync_to_restart = jpeg_resync_to_restart;
+    src.pub.term_source = TermStreamSource;
+    src.pub.next_input_byte = nullptr;
+    src.pub.bytes_in_buffer = 0;
+    cinfo->src = &src.pub;
+}
+
+// Creates the decompressor over the input and reads the header. `withOptions` also sets
 // the output options and computes the output size.
-int RunHeader(Decompressor* d, const std::uint8_t* data, std::size_t size, const DecodeOptions* options) {
+int RunHeader(Decompressor* d, const JpegInput& in, const DecodeOptions* options) {
     if (setjmp(d->err.jump)) return d->err.aborted ? kAborted : kFailed;
     d->cinfo.err = &d->err.pub;
     jpeg_create_decompress(&d->cinfo);
     d->created = true;
-    jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
+    if (in.file) {
+        if (in.size == 0) ERREXIT(&d->cinfo, JERR_INPUT_EMPTY);
+        in.file->SetPosition(in.from);
+        UseStreamSource(&d->cinfo, d->source, *in.file);
+    } else {
+        jpeg_mem_src(&d->cinfo, in.data, static_cast<unsigned long>(in.size));
+    }
     if (options) jpeg_set_marker_processor(&d->cinfo, JPEG_APP0 + 12, ReadApp12);
     jpeg_read_header(&d->cinfo, TRUE);
     if (!options) return kOk;
@@ -345,11 +420,46 @@ void CopyColormap(const jpeg_decompress_struct& c, TPalette& palette) {
 // Below this much memory a short file is decoded as far as its data and the rest left grey.
 constexpr std::uint64_t kShortDataMemory = std::uint64_t(64) << 20;
 
+// Whether the input's last byte other than zero ends an end marker (FF D9). A file is read
+// backwards from its end; its position is kept for the decoder reading it.
+bool EndsWithEndMarker(const JpegInput& in) {
+    std::size_t size = in.size;
+    if (!in.file) {
+        while (size > 0 && in.data[size - 1] == 0) --size;
+        return size >= 2 && in.data[size - 2] == 0xFF && in.data[size - 1] == 0xD9;
+    }
+    const std::int64_t kept = in.file->Position();
+    std::uint8_t block[65536];
+    bool ends = false;
+    bool lastFound = false;  // the last byte other than zero was found, and it is D9
+    while (size > 0) {
+        const std::size_t n = std::min(size, sizeof block);
+        in.file->SetPosition(in.from + static_cast<std::int64_t>(size - n));
+        in.file->ReadBuffer(block, static_cast<std::int32_t>(n));
+        std::size_t i = n;
+        if (!lastFound) {
+            while (i > 0 && block[i - 1] == 0) --i;
+            if (i == 0) {
+                size -= n;
+                continue;
+            }
+            if (block[--i] != 0xD9) break;
+            lastFound = true;
+            size -= n - i;  // the bytes before the D9 are left
+            if (i == 0) continue;
+        }
+        ends = block[i - 1] == 0xFF;
+        break;
+    }
+    in.file->SetPosition(kept);
+    return ends;
+}
+
 // False when decoding would take more than kShortDataMemory and the data is too short to hold
 // the picture's scans: every block of the first component costs at least one bit of Huffman
 // code in a complete file; an arithmetic-coded file must at least reach its end marker.
 bool DataCanFill(jpeg_decompress_struct& c, JDIMENSION width, JDIMENSION height, bool eightBit,
-                 const std::uint8_t* data, std::size_t size) {
+                 const JpegInput& in) {
     const bool severalScans = jpeg_has_multiple_scans(&c);
     std::uint64_t memory = std::uint64_t(width) * height * (eightBit ? 1 : 3);
     std::uint64_t firstBlocks = 0;
@@ -361,9 +471,8 @@ bool DataCanFill(jpeg_decompress_struct& c, JDIMENSION width, JDIMENSION height,
         if (severalScans) memory += blocks * DCTSIZE2 * sizeof(JCOEF);
     }
     if (memory <= kShortDataMemory) return true;
-    if (!c.arith_code) return std::uint64_t(size) * 8 >= firstBlocks;
-    while (size > 0 && data[size - 1] == 0) --size;
-    return size >= 2 && data[size - 2] == 0xFF && data[size - 1] == 0xD9;
+    if (!c.arith_code) return std::uint64_t(in.size) * 8 >= firstBlocks;
+    return EndsWithEndMarker(in);
 }
 
 // `colormap` receives the quantised colours (read before jpeg_finish_decompress, which frees them).
@@ -474,9 +583,30 @@ int RunCompress(Compressor* k, std::uint8_t* const* rows, const EncodeOptions* o
 }
 
 // Where the JPEG data begins: at 0 when the data starts FF D8 FF, else behind a 128-byte prefix.
-std::size_t JpegStart(const std::vector<std::uint8_t>& data) {
-    if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return 0;
+std::size_t JpegStart(const std::uint8_t* data, std::size_t size) {
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return 0;
     return kPrefixSize;
+}
+
+// The most of a file's first bytes the segment scan looks at: the prefix, a JFIF segment and
+// the largest APP1 segment.
+constexpr std::size_t kHeadBytes = kPrefixSize + 18 + 4 + 65535;
+
+// The input from `start` on: the held data, else the open file.
+JpegInput InputFrom(const std::vector<std::uint8_t>& data, TStream* file, std::int64_t fileSize,
+                    std::size_t start) {
+    JpegInput in;
+    if (file) {
+        const auto size = static_cast<std::size_t>(fileSize);
+        in.file = file;
+        in.from = static_cast<std::int64_t>(std::min(start, size));
+        in.size = size - static_cast<std::size_t>(in.from);
+    } else {
+        start = std::min(start, data.size());
+        in.data = data.data() + start;
+        in.size = data.size() - start;
+    }
+    return in;
 }
 
 TPalette GrayPalette() {
@@ -509,11 +639,18 @@ void TJPEGImage::ReportProgress(TProgressStage stage, std::uint8_t percent, bool
 }
 
 std::size_t TJPEGImage::ScanSegments() {
-    const std::vector<std::uint8_t>& data = image_->Data;
-    const std::size_t start = JpegStart(data);
+    if (!file_) return ScanSegments(image_->Data.data(), image_->Data.size(), image_->Data.size());
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::int64_t>(fileSize_, kHeadBytes)));
+    file_->SetPosition(0);
+    head.resize(static_cast<std::size_t>(
+        std::max(0, file_->Read(head.data(), static_cast<std::int32_t>(head.size())))));
+    return ScanSegments(head.data(), head.size(), static_cast<std::size_t>(fileSize_));
+}
+
+std::size_t TJPEGImage::ScanSegments(const std::uint8_t* bytes, std::size_t have, std::size_t size) {
+    const std::size_t start = JpegStart(bytes, have);
     std::uint8_t head[kPrefixSize] = {};
-    if (start < data.size())
-        std::memcpy(head, data.data() + start, std::min(kPrefixSize, data.size() - start));
+    if (start < have) std::memcpy(head, bytes + start, std::min(kPrefixSize, have - start));
 
     swapsWidthHeight_ = false;
     orientationFound_ = false;
@@ -524,12 +661,13 @@ std::size_t TJPEGImage::ScanSegments() {
     const std::size_t a = (head[3] != 0xE1 && head[21] == 0xE1) ? 18 : 0;
     if (head[a + 3] == 0xE1 && IsExifHeader(ExifBytes(head + a + 6, 4)) &&
         IsTiffHeader(ExifBytes(head + a + 12, 4))) {
-        const std::int64_t size = ((head[a + 4] << 8) | head[a + 5]) - 2;
+        const std::int64_t length = ((head[a + 4] << 8) | head[a + 5]) - 2;
         const std::int64_t at = static_cast<std::int64_t>(start + a + 6);
         // The block must hold "Exif", two zeros and a TIFF header, and lie inside the data.
-        if (size >= 14 && at + size <= static_cast<std::int64_t>(data.size())) {
-            exif_.Data.assign(data.begin() + at, data.begin() + at + size);
-            exif_.Size = static_cast<std::int32_t>(size);
+        if (length >= 14 && at + length <= static_cast<std::int64_t>(size) &&
+            at + length <= static_cast<std::int64_t>(have)) {
+            exif_.Data.assign(bytes + at, bytes + at + length);
+            exif_.Size = static_cast<std::int32_t>(length);
             exif_.Present = true;
             ExifTagValues v;
             if (ReadExifTag(exif_.Data, kExifTiffOffset, 274, v) && !v.Values.empty()) {
@@ -550,23 +688,40 @@ void TJPEGImage::ReadStream(TStream& stream, std::int64_t size) {
         data->Data.resize(static_cast<std::size_t>(size));
         stream.ReadBuffer(data->Data.data(), static_cast<std::int32_t>(size));
     }
+    file_.reset();
+    fileSize_ = 0;
+    ReadHeader(std::move(data));
+}
+
+void TJPEGImage::LoadFromFileForPixels(const std::string& fileName) {
+    auto file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+    const std::int64_t size = file->Size();
+    if (size > std::int64_t(1) << 31) throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
+    file_.reset();
+    fileSize_ = 0;
+    if (size > 0) {
+        file_ = std::move(file);
+        fileSize_ = size;
+    }
+    ReadHeader(std::make_shared<TJPEGData>());
+}
+
+void TJPEGImage::ReadHeader(std::shared_ptr<TJPEGData> data) {
     image_ = data;
     bitmap_.reset();
     needRecalc_ = true;
-    if (!data->Data.empty()) {
+    if (!data->Data.empty() || file_) {
         const std::size_t start = ScanSegments();
         auto d = std::make_unique<Decompressor>();
-        const std::size_t avail = start < data->Data.size() ? data->Data.size() - start : 0;
-        if (RunHeader(d.get(), data->Data.data() + std::min(start, data->Data.size()), avail, nullptr) != kOk)
-            RaiseJpegError(d->err.code);
+        const JpegInput in = InputFrom(data->Data, file_.get(), fileSize_, start);
+        if (RunHeader(d.get(), in, nullptr) != kOk) RaiseJpegError(d->err.code);
         data->Width = static_cast<std::int32_t>(d->cinfo.image_width);
         data->Height = static_cast<std::int32_t>(d->cinfo.image_height);
         data->Grayscale = d->cinfo.jpeg_color_space == JCS_GRAYSCALE;
         progressiveEncoding_ = jpeg_has_multiple_scans(&d->cinfo);
         // A header whose picture the data cannot fill is refused here, before anyone sizes a
         // bitmap by it.
-        if (!DataCanFill(d->cinfo, d->cinfo.image_width, d->cinfo.image_height, data->Grayscale,
-                         data->Data.data() + std::min(start, data->Data.size()), avail))
+        if (!DataCanFill(d->cinfo, d->cinfo.image_width, d->cinfo.image_height, data->Grayscale, in))
             throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
     } else {
         ExifBlockFree(exif_);
@@ -574,6 +729,22 @@ void TJPEGImage::ReadStream(TStream& stream, std::int64_t size) {
         orientationFound_ = swapsWidthHeight_ = false;
     }
     Changed();
+}
+
+void TJPEGImage::HoldFileBytes() {
+    if (!file_) return;
+    auto data = std::make_shared<TJPEGData>(*image_);
+    data->Data.resize(static_cast<std::size_t>(fileSize_));
+    file_->SetPosition(0);
+    file_->ReadBuffer(data->Data.data(), static_cast<std::int32_t>(fileSize_));
+    image_ = std::move(data);
+    file_.reset();
+    fileSize_ = 0;
+}
+
+const std::shared_ptr<const TJPEGData>& TJPEGImage::Data() const {
+    const_cast<TJPEGImage*>(this)->HoldFileBytes();
+    return image_;
 }
 
 void TJPEGImage::LoadFromStream(TStream& stream) {
@@ -588,12 +759,14 @@ void TJPEGImage::ReadData(TStream& stream) {
 }
 
 void TJPEGImage::SaveToStream(TStream& stream) {
+    HoldFileBytes();
     EnsureCompressed();
     const auto& data = image_->Data;
     if (!data.empty()) stream.WriteBuffer(data.data(), static_cast<std::int32_t>(data.size()));
 }
 
 void TJPEGImage::WriteData(TStream& stream) {
+    HoldFileBytes();
     const auto& data = image_->Data;
     const std::int32_t size = static_cast<std::int32_t>(data.size());
     const std::uint8_t len[4] = {std::uint8_t(size), std::uint8_t(size >> 8), std::uint8_t(size >> 16),
@@ -605,18 +778,26 @@ void TJPEGImage::WriteData(TStream& stream) {
 void TJPEGImage::CalcOutputSize() {
     if (!needRecalc_) return;
     const auto& data = image_->Data;
-    if (data.empty()) {
+    if (data.empty() && !file_) {
         scaledWidth_ = scaledHeight_ = 0;
         needRecalc_ = false;
         return;
     }
-    const std::size_t start = std::min(JpegStart(data), data.size());
+    std::size_t start = 0;
+    if (file_) {
+        std::uint8_t first[3] = {};
+        file_->SetPosition(0);
+        start = JpegStart(first, static_cast<std::size_t>(std::max(0, file_->Read(first, 3))));
+    } else {
+        start = JpegStart(data.data(), data.size());
+    }
     DecodeOptions o;
     o.scaleDenom = 1u << std::min<unsigned>(scale_, 3);
     o.smoothing = smoothing_;
     o.grayscale = grayscale_;
     auto d = std::make_unique<Decompressor>();
-    if (RunHeader(d.get(), data.data() + start, data.size() - start, &o) != kOk) RaiseJpegError(d->err.code);
+    if (RunHeader(d.get(), InputFrom(data, file_.get(), fileSize_, start), &o) != kOk)
+        RaiseJpegError(d->err.code);
     scaledWidth_ = static_cast<std::int32_t>(d->cinfo.output_width);
     scaledHeight_ = static_cast<std::int32_t>(d->cinfo.output_height);
     progressiveEncoding_ = jpeg_has_multiple_scans(&d->cinfo);
@@ -626,8 +807,8 @@ void TJPEGImage::CalcOutputSize() {
 void TJPEGImage::Decode() {
     const std::shared_ptr<const TJPEGData> keep = image_;
     const auto& data = keep->Data;
-    if (data.empty()) return;
-    const std::size_t start = std::min(ScanSegments(), data.size());
+    if (data.empty() && !file_) return;
+    const JpegInput in = InputFrom(data, file_.get(), fileSize_, ScanSegments());
 
     DecodeOptions o;
     o.scaleDenom = 1u << std::min<unsigned>(scale_, 3);
@@ -657,7 +838,7 @@ void TJPEGImage::Decode() {
     ReportProgress(psStarting, 0, false, TRect{0, 0, 0, 0});
     bool finished = false;
     try {
-        const int header = RunHeader(d.get(), data.data() + start, data.size() - start, &o);
+        const int header = RunHeader(d.get(), in, &o);
         if (header == kFailed) RaiseJpegError(d->err.code);
         d->cinfo.progress = &d->progress.pub;
 
@@ -665,8 +846,7 @@ void TJPEGImage::Decode() {
         const bool eightBit = d->gray || (o.quantise && !d->cmyk);
         const std::uint64_t pixels = std::uint64_t(c.output_width) * c.output_height;
         if (pixels > kMaxBitmapPixels) throw EJPEG("JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
-        if (!DataCanFill(d->cinfo, c.output_width, c.output_height, eightBit, data.data() + start,
-                         data.size() - start))
+        if (!DataCanFill(d->cinfo, c.output_width, c.output_height, eightBit, in))
             throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(eightBit ? pf8bit : pf24bit);
@@ -724,7 +904,9 @@ void TJPEGImage::Compress() {
     // than being dropped.
     if (!bitmap_ || bitmap_->Width() <= 0 || bitmap_->Height() <= 0) return;
     auto k = std::make_unique<Compressor>();
-    if (!image_->Data.empty()) image_ = std::make_shared<TJPEGData>();
+    if (!image_->Data.empty() || file_) image_ = std::make_shared<TJPEGData>();
+    file_.reset();
+    fileSize_ = 0;
 
     // A 24-bit copy when the bitmap has another format.
     std::unique_ptr<TBitmap> copy;
@@ -796,11 +978,11 @@ void TJPEGImage::Compress() {
 }
 
 void TJPEGImage::EnsureCompressed() {
-    if (image_->Data.empty()) Compress();
+    if (image_->Data.empty() && !file_) Compress();
 }
 
 bool TJPEGImage::Empty() const {
-    return image_->Data.empty() && (!bitmap_ || bitmap_->Empty());
+    return image_->Data.empty() && !file_ && (!bitmap_ || bitmap_->Empty());
 }
 
 int TJPEGImage::Width() const {
@@ -839,13 +1021,15 @@ void TJPEGImage::SetPalette(const TPalette& palette) {
 
 bool TJPEGImage::Equals(const TGraphic* other) const {
     const auto* j = dynamic_cast<const TJPEGImage*>(other);
-    return j && j->image_ == image_;
+    return j && j->Data() == Data();
 }
 
 void TJPEGImage::Assign(const TGraphic* source) {
     if (const auto* j = dynamic_cast<const TJPEGImage*>(source)) {
         if (j == this) return;
-        image_ = j->image_;
+        image_ = j->Data();
+        file_.reset();
+        fileSize_ = 0;
         bitmap_.reset();
         if (j->bitmap_) {
             bitmap_ = std::make_unique<TBitmap>();
@@ -857,6 +1041,8 @@ void TJPEGImage::Assign(const TGraphic* source) {
     }
     if (const auto* b = dynamic_cast<const TBitmap*>(source)) {
         image_ = std::make_shared<TJPEGData>();
+        file_.reset();
+        fileSize_ = 0;
         bitmap_ = std::make_unique<TBitmap>();
         bitmap_->Assign(b);
         needRecalc_ = true;

@@ -56,6 +56,15 @@ public:
 
     // Reads from the stream's position to its end.
     void LoadFromStream(TStream& stream) override;
+    // Reads the header and the EXIF block of the file and keeps the file open: the pixels are
+    // decoded from the file a block at a time, so the compressed bytes are never held beside the
+    // decoded bitmap. For a caller that takes the bitmap and lets the image go. Whatever needs the
+    // bytes themselves (saving, streaming, assigning, Data()) reads the whole file in first, as
+    // LoadFromFile would have; the program replaces the files it saves, so the open file is still
+    // the one that was read. Raises what LoadFromFile raises.
+    void LoadFromFileForPixels(const std::string& fileName);
+    // True while the compressed bytes are read from the file rather than held.
+    bool ReadsFromFile() const { return file_ != nullptr; }
     // Writes the data (compressing the bitmap first when there is none).
     void SaveToStream(TStream& stream) override;
     // The streamed form: a 32-bit length, then the data.
@@ -140,7 +149,7 @@ public:
     bool ApplyExifOrientation();
 
     // The shared data (for tests and for callers that copy files unchanged).
-    const std::shared_ptr<const TJPEGData>& Data() const { return image_; }
+    const std::shared_ptr<const TJPEGData>& Data() const;
 
 protected:
     void Draw(TCanvas& canvas, const TRect& rect) override;
@@ -149,13 +158,23 @@ protected:
 private:
     friend struct JpegSession;
     void ReadStream(TStream& stream, std::int64_t size);
-    // Finds the JPEG start (0, or 128 behind a prefix) and takes the EXIF segment.
+    // Finds the JPEG start (0, or 128 behind a prefix) and takes the EXIF segment, from the
+    // first `have` bytes of data `size` bytes long.
+    std::size_t ScanSegments(const std::uint8_t* bytes, std::size_t have, std::size_t size);
+    // The same from the held data or the open file.
     std::size_t ScanSegments();
+    // Takes `data` as the image's and reads its header (from the open file when there is one).
+    void ReadHeader(std::shared_ptr<TJPEGData> data);
+    // Reads the open file whole into the data (LoadFromFileForPixels) and closes it.
+    void HoldFileBytes();
     void CalcOutputSize();
     void Decode();
     void ReportProgress(TProgressStage stage, std::uint8_t percent, bool redraw, const TRect& r);
 
     std::shared_ptr<const TJPEGData> image_;
+    // The file the compressed bytes are read from while image_ holds none (LoadFromFileForPixels).
+    std::unique_ptr<TStream> file_;
+    std::int64_t fileSize_ = 0;
     std::unique_ptr<TBitmap> bitmap_;
     std::int32_t scaledWidth_ = 0, scaledHeight_ = 0;
     TPalette tempPalette_;

@@ -202,6 +202,10 @@ bool ResolveShortcutPath(std::string& path) {
 }
 
 void LoadPictureFromFile(TPicture& picture, const std::string& fileName) {
+    LoadPictureFromFile(picture, fileName, PictureUse::Whole);
+}
+
+void LoadPictureFromFile(TPicture& picture, const std::string& fileName, PictureUse use) {
     std::string path = fileName;
     ResolveShortcutPath(path);
     const std::string ext = ExtensionOf(path);
@@ -247,7 +251,11 @@ void LoadPictureFromFile(TPicture& picture, const std::string& fileName) {
     if (!graphic) {
         auto g = cls->Create();
         g->OnProgress = picture.ProgressForwarder();
-        g->LoadFromFile(path);
+        auto* jpeg = use == PictureUse::PixelsOnly ? dynamic_cast<TJPEGImage*>(g.get()) : nullptr;
+        if (jpeg)
+            jpeg->LoadFromFileForPixels(path);
+        else
+            g->LoadFromFile(path);
         graphic = std::move(g);
     }
     picture.InstallGraphic(std::move(graphic), !loadedAsRaw);

@@ -27,6 +27,12 @@ void ShutdownPictureLoader();
 // load the picture's OnChange is not fired; after any other load it fires once.
 void LoadPictureFromFile(TPicture& picture, const std::string& fileName);
 
+// What the caller keeps of a loaded picture. `PixelsOnly`: the caller takes the decoded pixels
+// and lets the graphic go, so a JPEG file is decoded from the file itself and its compressed
+// bytes are not held beside the pixels (TJPEGImage::LoadFromFileForPixels).
+enum class PictureUse { Whole, PixelsOnly };
+void LoadPictureFromFile(TPicture& picture, const std::string& fileName, PictureUse use);
+
 // The class that the first eight bytes of the file point to (BMP with a matching size
 // field, GIF, JPEG, PNG), looked up in the registry; nullptr when none or unreadable.
 TGraphicClass DetectGraphicClassFromHeader(const std::string& fileName);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "core/base/program_globals.h"
@@ -485,3 +486,56 @@ TEST_F(DecodedCache, TransparentPixelsOfAPngEndOnWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+int OpenFiles() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The viewer's full-size load decodes a JPEG from its file: the same pixels as the JPEG picture
+// decoding its held bytes, turned, grey or in colour, and no file left open once it is done.
+TEST_F(DecodedCache, AFullSizeJpegLoadShowsTheFilesPixelsAndLeavesNoFileOpen) {
+    const std::string gray = dir / "gray.jpg";
+    {
+        TBitmap b(64, 48, pf24bit);
+        Fill(b, 40, 120, 200);
+        formats::TJPEGImage jpeg;
+        jpeg.SetGrayscale(true);
+        jpeg.Assign(&b);
+        jpeg.SaveToFile(gray);
+    }
+    const std::string files[] = {MakeJpeg("plain.jpg", 320, 200), MakeJpeg("turned.jpg", 320, 200, 6), gray};
+    const int before = OpenFiles();
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        TPicture picture;
+        std::array<std::int32_t, 2> size{};
+        TCacheLoadOptions options;
+        bool aborted = false;
+        formats::TExifBlock exif;
+        ASSERT_TRUE(
+            cache->GetPicture(0, 0, size, false, options, f, picture, aborted, true, exif, true, true, true));
+        const auto* shown = dynamic_cast<const TBitmap*>(picture.Graphic());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->PixelFormat(), pf24bit);
+        EXPECT_EQ(OpenFiles(), before);
+
+        formats::TJPEGImage held;
+        held.LoadFromFile(f);
+        ASSERT_TRUE(held.ApplyExifOrientation());
+        TBitmap expected;
+        expected.Assign(held.GetBitmap());
+        expected.SetPixelFormat(pf24bit);
+        ASSERT_EQ(shown->Width(), expected.Width());
+        ASSERT_EQ(shown->Height(), expected.Height());
+        for (int y = 0; y < expected.Height(); ++y)
+            ASSERT_EQ(
+                std::memcmp(shown->ScanLine(y), expected.ScanLine(y), std::size_t(expected.Width()) * 3), 0)
+                << "row " << y;
+    }
+}

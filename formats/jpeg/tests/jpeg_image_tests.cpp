@@ -1,6 +1,8 @@
 // jpeg_image_tests.cpp — decoding against djpeg, scaling, prefix, segments, saving.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "formats/exif/exif_reader.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "formats/jpeg/tests/jpeg_test_support.h"
@@ -452,4 +454,184 @@ TEST(JpegImage, CompressWithoutABitmapKeepsTheData) {
     copy.Assign(j.get());
     EXPECT_TRUE(copy.Equals(j.get()));
     EXPECT_EQ(Saved(copy), bytes);
+}
+
+namespace {
+
+// What a load shows of a file: size at each scale, pixels, EXIF, properties text, or its error.
+struct LoadedView {
+    std::string error;
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<jpeg_test::Rgb> pictures;
+    std::vector<std::uint8_t> exif;
+    int orientation = 0;
+    std::string properties;
+    bool operator==(const LoadedView&) const = default;
+};
+
+// `eighthOnly`: decoded at one eighth alone (a big claim's picture).
+LoadedView View(const std::string& path, bool pixelsOnly, bool eighthOnly = false) {
+    LoadedView v;
+    try {
+        for (std::uint8_t scale = eighthOnly ? 3 : 0; scale <= 3; ++scale) {
+            TJPEGImage j;
+            if (pixelsOnly)
+                j.LoadFromFileForPixels(path);
+            else
+                j.LoadFromFile(path);
+            j.SetScale(scale);
+            v.sizes.emplace_back(j.Width(), j.Height());
+            v.pictures.push_back(FromBitmap(*j.GetBitmap()));
+            v.exif = j.ExifBlock().Data;
+            v.orientation = j.Orientation();
+            v.properties = j.PropertiesText;
+        }
+    } catch (const EJPEG& e) {
+        v.error = e.what();
+    }
+    return v;
+}
+
+// The frame header's size changed to w x h (any sequential or progressive frame).
+std::vector<std::uint8_t> ClaimingSize(std::vector<std::uint8_t> f, int w, int h) {
+    for (std::size_t at = 2; at + 9 < f.size() && f[at] == 0xFF;) {
+        const int m = f[at + 1];
+        if (m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA) {
+            f[at + 5] = std::uint8_t(h >> 8), f[at + 6] = std::uint8_t(h);
+            f[at + 7] = std::uint8_t(w >> 8), f[at + 8] = std::uint8_t(w);
+            break;
+        }
+        at += 2 + ((f[at + 2] << 8) | f[at + 3]);
+    }
+    return f;
+}
+
+}  // namespace
+
+// A file decoded for its pixels alone reads its bytes from the file as it decodes: every file
+// shows what it shows when its bytes are held, the damaged and refused ones included.
+TEST_F(JpegWithTools, DecodingFromTheFileShowsWhatTheHeldBytesShow) {
+    auto bitmap = std::make_unique<TBitmap>(48, 32, pf24bit);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) bitmap->SetPixelColor(x, y, RGB(x * 5, y * 7, (x ^ y) * 4));
+    TJPEGImage made;
+    made.Assign(bitmap.get());
+    made.PropertiesText = "Rating=4";
+    const auto plain = Saved(made);
+    const std::string plainPath = dir.Write("plain.jpg", plain);
+    const std::string exifPath = MakeJpeg(dir, "exif.jpg", {"-size", "40x30", "plasma:"});
+    ASSERT_EQ(
+        RunTool("exiftool", {"-q", "-overwrite_original", "-Make=Olympus", "-Orientation=8", "-n", exifPath})
+            .exitCode,
+        0);
+    const std::string arithPath = dir / "arith.jpg";
+    ASSERT_EQ(RunTool("jpegtran", {"-arithmetic", "-outfile", arithPath, plainPath}).exitCode, 0);
+    const auto arith = ReadBytes(arithPath);
+    auto withZeros = [](std::vector<std::uint8_t> f, std::size_t n) {
+        f.insert(f.end(), n, 0);
+        return f;
+    };
+    std::vector<std::uint8_t> prefixed(128, 0x5A);
+    prefixed.insert(prefixed.end(), plain.begin(), plain.end());
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool refused;
+        bool big = false;
+    };
+    const Case cases[] = {
+        {"plain", plain, false},
+        {"exif", ReadBytes(exifPath), false},
+        {"progressive",
+         ReadBytes(MakeJpeg(dir, "p.jpg", {"-size", "50x40", "plasma:", "-interlace", "JPEG"})), false},
+        {"gray", ReadBytes(MakeJpeg(dir, "g.jpg", {"-size", "33x21", "plasma:", "-colorspace", "Gray"})),
+         false},
+        {"cmyk", ReadBytes(MakeJpeg(dir, "c.jpg", {"-size", "20x10", "plasma:", "-colorspace", "CMYK"})),
+         false},
+        {"prefixed", prefixed, false},
+        {"cut", std::vector<std::uint8_t>(plain.begin(), plain.begin() + plain.size() * 2 / 3), false},
+        {"arithmetic", arith, false},
+        {"empty", {}, false},
+        {"not a jpeg", std::vector<std::uint8_t>(300, 0x41), true},
+        {"huge claim", ClaimingSize(plain, 16384, 16384), true},
+        // An arithmetic-coded file claiming a big picture is taken when it ends in its end
+        // marker, whatever zeros follow: the file is read backwards a block at a time, the
+        // marker's two bytes falling in one block or across two.
+        {"arithmetic claim", ClaimingSize(arith, 6000, 4000), false, true},
+        {"arithmetic claim, zeros", withZeros(ClaimingSize(arith, 6000, 4000), 65536 + 9), false, true},
+        {"arithmetic claim, marker across blocks", withZeros(ClaimingSize(arith, 6000, 4000), 65535), false,
+         true},
+        {"arithmetic claim, cut", ClaimingSize({arith.begin(), arith.end() - 2}, 6000, 4000), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write(std::string("case.jpg"), c.bytes);
+        const LoadedView held = View(path, false, c.big);
+        EXPECT_EQ(!held.error.empty(), c.refused) << held.error;
+        EXPECT_TRUE(View(path, true, c.big) == held);
+    }
+    EXPECT_EQ(View(plainPath, true).properties, "Rating=4");
+    EXPECT_EQ(View(exifPath, true).orientation, 8);
+}
+
+// Whatever needs the bytes themselves gets the file's bytes, even after the file was replaced
+// the way the program saves (written beside it and renamed over it).
+TEST(JpegImage, AnImageDecodedFromItsFileStillSavesTheFilesBytes) {
+    TempDir dir;
+    auto bitmap = std::make_unique<TBitmap>(24, 16, pf24bit);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) bitmap->SetPixelColor(x, y, RGB(x * 9, y * 13, 60));
+    TJPEGImage made;
+    made.Assign(bitmap.get());
+    const auto original = Saved(made);
+    const std::string path = dir.Write("photo.jpg", original);
+
+    struct Use {
+        const char* name;
+        std::function<std::vector<std::uint8_t>(TJPEGImage&)> bytes;
+    };
+    const Use uses[] = {
+        {"save", [](TJPEGImage& j) { return Saved(j); }},
+        {"data", [](TJPEGImage& j) { return j.Data()->Data; }},
+        {"assign",
+         [](TJPEGImage& j) {
+             TJPEGImage copy;
+             copy.Assign(&j);
+             return Saved(copy);
+         }},
+        {"write data",
+         [](TJPEGImage& j) {
+             TMemoryStream m;
+             j.WriteData(m);
+             auto b = m.Bytes();
+             return std::vector<std::uint8_t>(b.begin() + 4, b.end());
+         }},
+    };
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.name);
+        TJPEGImage j;
+        j.LoadFromFileForPixels(path);
+        EXPECT_FALSE(j.Empty());
+        EXPECT_EQ(j.Width(), 24);
+        EXPECT_EQ(j.GetBitmap()->Width(), 24);
+        EXPECT_TRUE(j.ReadsFromFile());
+        // Another picture is saved over the file.
+        TJPEGImage other;
+        auto small = std::make_unique<TBitmap>(8, 8, pf24bit);
+        other.Assign(small.get());
+        other.SaveToFile(path);
+        ASSERT_NE(ReadBytes(path), original);
+        EXPECT_EQ(use.bytes(j), original);
+        WriteBytes(path, original);
+    }
+    // Encoding the bitmap replaces the file's bytes as it replaces held ones.
+    TJPEGImage j;
+    j.LoadFromFileForPixels(path);
+    j.GetBitmap();
+    j.SetCompressionQuality(40);
+    j.Compress();
+    EXPECT_FALSE(j.ReadsFromFile());
+    EXPECT_NE(j.Data()->Data, original);
+    EXPECT_THROW(TJPEGImage().LoadFromFileForPixels(dir / "missing.jpg"), Exception);
 }
