@@ -21,9 +21,7 @@
 #include <string>
 #include <vector>
 
-// libjpeg needs size_t and FILE declared first.
-#include <jpeglib.h>
-
+#include "bench/libjpeg_reference.h"
 #include "formats/all/picture_classes.h"
 #include "formats/gif/gif_graphic.h"
 #include "formats/jpeg/jpeg_image.h"
@@ -75,39 +73,6 @@ bool WritePpm(const std::string& path, const TBitmap& b) {
     return std::fclose(f) == 0;
 }
 
-// The reference: libjpeg reads the file through stdio into one buffer holding the picture
-// (RGB, three bytes a pixel); its width and height, or false when it is not a JPEG file.
-bool ReadWithLibjpeg(const std::string& path, std::vector<unsigned char>& pixels, int& width, int& height) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jerr.error_exit = [](j_common_ptr) { throw std::runtime_error("libjpeg cannot read the file"); };
-    bool ok = false;
-    try {
-        jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, f);
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&cinfo);
-        width = static_cast<int>(cinfo.output_width);
-        height = static_cast<int>(cinfo.output_height);
-        const std::size_t stride = static_cast<std::size_t>(width) * 3;
-        pixels.resize(stride * static_cast<std::size_t>(height));
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        ok = true;
-    } catch (const std::exception&) {
-    }
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return ok;
-}
-
 std::string BaseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -155,7 +120,7 @@ int main(int argc, char** argv) {
             std::vector<unsigned char> pixels;
             int w = 0, h = 0;
             const auto start = std::chrono::steady_clock::now();
-            if (!ReadWithLibjpeg(file, pixels, w, h)) {
+            if (!bench_support::ReadWithLibjpeg(file, pixels, w, h)) {
                 std::printf("%s: error: libjpeg cannot read it\n", file.c_str());
                 ++failures;
                 continue;

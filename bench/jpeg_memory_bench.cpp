@@ -27,9 +27,7 @@
 #include <string>
 #include <vector>
 
-// libjpeg needs size_t and FILE declared first.
-#include <jpeglib.h>
-
+#include "bench/libjpeg_reference.h"
 #include "bench/reference_program.h"
 #include "browser/cache/decoded_picture_cache.h"
 #include "formats/all/picture_classes.h"
@@ -63,35 +61,6 @@ void MakePhoto(const std::string& path) {
     jpeg.SaveToFile(path);
 }
 
-bool ReadWithLibjpeg(const std::string& path, std::vector<unsigned char>& pixels) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jerr.error_exit = [](j_common_ptr) { throw std::runtime_error("libjpeg cannot read the file"); };
-    bool ok = false;
-    try {
-        jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, f);
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&cinfo);
-        const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * 3;
-        pixels.resize(stride * cinfo.output_height);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        ok = true;
-    } catch (const std::exception&) {
-    }
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return ok;
-}
-
 // One decode in this process, the picture held until the process ends. 0 when it worked.
 int Child(int argc, char** argv, const std::string& mode, const std::string& file) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -104,7 +73,8 @@ int Child(int argc, char** argv, const std::string& mode, const std::string& fil
     std::vector<unsigned char> pixels;
     TPicture picture;
     if (mode == "libjpeg") {
-        rc = ReadWithLibjpeg(file, pixels) ? 0 : 1;
+        int w = 0, h = 0;
+        rc = bench_support::ReadWithLibjpeg(file, pixels, w, h) ? 0 : 1;
     } else if (mode == "viewer") {
         browser::TCacheFile cache;
         std::array<std::int32_t, 2> size{};
