@@ -1021,7 +1021,8 @@ void TJPEGImage::SetPalette(const TPalette& palette) {
 
 bool TJPEGImage::Equals(const TGraphic* other) const {
     const auto* j = dynamic_cast<const TJPEGImage*>(other);
-    return j && j->Data() == Data();
+    // An image reading its file holds data of its own, shared with no other image.
+    return j && j->image_ == image_;
 }
 
 void TJPEGImage::Assign(const TGraphic* source) {

@@ -597,7 +597,9 @@ TEST(JpegImage, AnImageDecodedFromItsFileStillSavesTheFilesBytes) {
         {"assign",
          [](TJPEGImage& j) {
              TJPEGImage copy;
+             EXPECT_FALSE(copy.Equals(&j));
              copy.Assign(&j);
+             EXPECT_TRUE(copy.Equals(&j));  // the file's bytes, read in once and shared
              return Saved(copy);
          }},
         {"write data",

@@ -278,38 +278,43 @@ TEST_F(PairingTest, AnAdditionIsComparedAsItIsWhenTheRemovalComes) {
 // The file and folder watchers report apart: a move into a folder and the folder's later rename
 // (or a folder's rename and a later move out of it) reach the journal in the order they happened.
 TEST_F(PairingTest, AFileMoveAndAFolderRenameReportedOutOfOrderAreJournalledInTheirOrder) {
-    std::set<std::string> there;
-    PairingServices s = Services();
-    s.exists = [&there](const std::string& p) { return there.count(p) > 0; };
-    {
+    const RenamePair folder{"/home/u/Trip/", "/home/u/Trip 2008/", WatchKind::Folder};
+    struct Case {
+        const char* what;
+        std::string there;  // the file's place once both changes were made
+        RenamePair file;
+        bool fileReportedFirst;
+        std::vector<RenamePair> journalled;
+    };
+    const Case cases[] = {
         // b.jpg moved into Trip, then Trip renamed; the folder watcher's report came first.
-        TRenamePairing p(s);
-        there = {"/home/u/Trip 2008/b.jpg"};
-        p.RenameFolder("/home/u/Trip", "/home/u/Trip 2008");
-        p.RenameFile("/home/u/p/b.jpg", "/home/u/Trip/b.jpg");
-        EXPECT_EQ(p.Pairs(),
-                  (std::vector<RenamePair>{File("/home/u/p/b.jpg", "/home/u/Trip/b.jpg"),
-                                           {"/home/u/Trip/", "/home/u/Trip 2008/", WatchKind::Folder}}));
-    }
-    {
+        {"into the folder, reported late",
+         "/home/u/Trip 2008/b.jpg",
+         File("/home/u/p/b.jpg", "/home/u/Trip/b.jpg"),
+         false,
+         {File("/home/u/p/b.jpg", "/home/u/Trip/b.jpg"), folder}},
         // Trip renamed, then c.jpg moved out of it; the file watcher's report came first.
-        TRenamePairing p(s);
-        there = {"/home/u/p/c.jpg"};
-        p.RenameFile("/home/u/Trip 2008/c.jpg", "/home/u/p/c.jpg");
-        p.RenameFolder("/home/u/Trip", "/home/u/Trip 2008");
-        EXPECT_EQ(p.Pairs(),
-                  (std::vector<RenamePair>{{"/home/u/Trip/", "/home/u/Trip 2008/", WatchKind::Folder},
-                                           File("/home/u/Trip 2008/c.jpg", "/home/u/p/c.jpg")}));
-    }
-    {
+        {"out of the folder, reported early",
+         "/home/u/p/c.jpg",
+         File("/home/u/Trip 2008/c.jpg", "/home/u/p/c.jpg"),
+         true,
+         {folder, File("/home/u/Trip 2008/c.jpg", "/home/u/p/c.jpg")}},
         // In their order already: nothing moves.
+        {"in order",
+         "/home/u/Trip 2008/b.jpg",
+         File("/home/u/p/b.jpg", "/home/u/Trip/b.jpg"),
+         true,
+         {File("/home/u/p/b.jpg", "/home/u/Trip/b.jpg"), folder}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PairingServices s = Services();
+        s.exists = [&c](const std::string& p) { return p == c.there; };
         TRenamePairing p(s);
-        there = {"/home/u/Trip 2008/b.jpg"};
-        p.RenameFile("/home/u/p/b.jpg", "/home/u/Trip/b.jpg");
+        if (c.fileReportedFirst) p.RenameFile(c.file.oldPath, c.file.newPath);
         p.RenameFolder("/home/u/Trip", "/home/u/Trip 2008");
-        EXPECT_EQ(p.Pairs(),
-                  (std::vector<RenamePair>{File("/home/u/p/b.jpg", "/home/u/Trip/b.jpg"),
-                                           {"/home/u/Trip/", "/home/u/Trip 2008/", WatchKind::Folder}}));
+        if (!c.fileReportedFirst) p.RenameFile(c.file.oldPath, c.file.newPath);
+        EXPECT_EQ(p.Pairs(), c.journalled);
     }
 }
 
