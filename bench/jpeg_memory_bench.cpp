@@ -11,19 +11,14 @@
 // rounds; the ratio is to libjpeg's. Memory is the process's peak resident size (ru_maxrss).
 //
 //   jpeg_memory_bench [--rounds N] [FILE.jpg]     (a made 6000 x 4000 photo when no file is given)
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,9 +31,9 @@
 #include "formats/raw/raw_library.h"
 #include "platform/vcl/graphics/bitmap.h"
 
-extern char** environ;
-
 namespace {
+
+using bench_support::Median;
 
 // A camera-like photo: smooth light with sensor noise in every channel (about 11 MB at quality 92).
 void MakePhoto(const std::string& path) {
@@ -94,28 +89,6 @@ int Child(int argc, char** argv, const std::string& mode, const std::string& fil
     return rc;
 }
 
-// The peak resident size in MB of one child run; negative when it failed. A child's figure
-// starts from the size of the process it was started from, so this process stays small: it
-// makes nothing itself.
-double PeakMB(const std::string& self, const std::string& mode, const std::string& file) {
-    std::vector<std::string> args = {self, "--child", mode, file};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,12 +120,12 @@ int main(int argc, char** argv) {
     std::vector<double> peaks[3];
     for (int r = 0; r < rounds; ++r)
         for (int m = 0; m < 3; ++m) {
-            const double mb = PeakMB(self, modes[m], file);
-            if (mb < 0) {
+            const auto run = bench_support::RunReferenceProgramMeasured({self, "--child", modes[m], file});
+            if (run.code != 0) {
                 std::fprintf(stderr, "the %s decode of %s failed\n", modes[m], file.c_str());
                 return 1;
             }
-            peaks[m].push_back(mb);
+            peaks[m].push_back(run.peakMB);
         }
     const double reference = Median(peaks[0]);
     std::printf("file: %s, %.1f MB\n", file.c_str(),

@@ -31,6 +31,8 @@ extern char** environ;
 
 namespace {
 
+using bench_support::Median;
+
 namespace fs = std::filesystem;
 
 constexpr int kFolders = 100, kSubFolders = 10, kFilesEach = 100;  // 100,000 files
@@ -153,13 +155,6 @@ auto Recorded(std::vector<double>& seconds, Run&& run) {
         run();
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     };
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_QuickNameDateSizeSearch(benchmark::State& state) {

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -31,10 +32,13 @@ inline std::string MakeBenchFolder(const std::string& name) {
 }
 
 // One run of a reference program: its exit code (-1 when it could not be started or did not end
-// normally) and the processor time (user and system) it used.
+// normally), the processor time (user and system) it used and its peak resident size. A child's
+// peak starts from the size of the process that started it, so a program measured this way is
+// started from a small one.
 struct ReferenceRun {
     int code = -1;
     double cpuSeconds = 0;
+    double peakMB = 0;
 };
 
 // Runs the program and waits for it. With `quiet` its standard output goes to /dev/null.
@@ -54,7 +58,8 @@ inline ReferenceRun RunReferenceProgramMeasured(const std::vector<std::string>& 
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 // The program's exit code; -1 when it could not be started or did not end normally. With `quiet`
@@ -74,6 +79,14 @@ inline void TimeReferenceProgram(benchmark::State& state, const std::vector<std:
             break;
         }
     }
+}
+
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 // The processor time this thread has used, in seconds: on a machine shared with other work a

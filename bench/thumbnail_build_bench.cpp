@@ -33,6 +33,8 @@ extern char** environ;
 
 namespace {
 
+using bench_support::Median;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -42,11 +44,6 @@ constexpr double kGoalRatio = 1.2;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // A photo-like picture: smooth gradients with fine noise, so the JPEG has real detail.

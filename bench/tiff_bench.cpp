@@ -33,6 +33,8 @@
 
 namespace {
 
+using bench_support::Median;
+
 constexpr int kWidth = 3000;
 constexpr int kHeight = 2000;
 constexpr int kTile = 256;
@@ -223,11 +225,35 @@ void DecodeWithOurs(TMemoryStream& stream) {
     benchmark::DoNotOptimize(tiff.ScanLine(kHeight / 2)[0]);
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+// Every reader once an iteration, in rotating turns; each reader's wall and processor seconds of
+// every iteration.
+template <std::size_t N>
+struct TurnSamples {
+    std::vector<double> wall[N], cpu[N];
+    // Reader a's time over reader b's, iteration by iteration.
+    std::vector<double> Ratios(const std::vector<double> (&of)[N], std::size_t a, std::size_t b) const {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < of[a].size(); ++i) r.push_back(of[a][i] / of[b][i]);
+        return r;
+    }
+};
+
+template <std::size_t N>
+TurnSamples<N> RunInTurns(benchmark::State& state, const std::function<void()> (&runs)[N]) {
+    TurnSamples<N> t;
+    std::size_t first = 0;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < N; ++k) {
+            const std::size_t r = (first + k) % N;
+            const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = bench_support::ThreadCpuSeconds();
+            runs[r]();
+            t.cpu[r].push_back(bench_support::ThreadCpuSeconds() - c0);
+            t.wall[r].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        first = (first + 1) % N;
+    }
+    return t;
 }
 
 // Both readers on the same file in each iteration, in turn (which goes first rotates), so a
@@ -242,36 +268,23 @@ void BM_DecodeRatio(benchmark::State& state) {
     const Bytes& file = Data().File(int(state.range(0)));
     TMemoryStream stream;
     stream.Write(file.data(), std::int32_t(file.size()));
-    std::vector<double> wall[3], cpu[3], ratios, freshRatios, cpuRatios;
     const std::function<void()> runs[3] = {
         [&] { DecodeWithOurs(stream); },
         [&] { benchmark::DoNotOptimize(DecodeWithLibtiff(file)); },
         [&] { benchmark::DoNotOptimize(DecodeWithLibtiffFresh(file)); },
     };
-    int first = 0;
-    for (auto _ : state) {
-        for (int k = 0; k < 3; ++k) {
-            const int r = (first + k) % 3;
-            const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = bench_support::ThreadCpuSeconds();
-            runs[r]();
-            cpu[r].push_back(bench_support::ThreadCpuSeconds() - c0);
-            wall[r].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-        first = (first + 1) % 3;
-        ratios.push_back(wall[0].back() / wall[1].back());
-        freshRatios.push_back(wall[0].back() / wall[2].back());
-        cpuRatios.push_back(cpu[0].back() / cpu[1].back());
-    }
+    const auto t = RunInTurns(state, runs);
+    const auto& wall = t.wall;
+    const auto& cpu = t.cpu;
     state.SetLabel(kKinds[state.range(0)].name);
     state.counters["ours_ms"] = Median(wall[0]) * 1000;
     state.counters["libtiff_ms"] = Median(wall[1]) * 1000;
-    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio"] = Median(t.Ratios(wall, 0, 1));
     state.counters["libtiff_fresh_ms"] = Median(wall[2]) * 1000;
-    state.counters["ratio_fresh"] = Median(freshRatios);
+    state.counters["ratio_fresh"] = Median(t.Ratios(wall, 0, 2));
     state.counters["ours_cpu_ms"] = Median(cpu[0]) * 1000;
     state.counters["libtiff_cpu_ms"] = Median(cpu[1]) * 1000;
-    state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["cpu_ratio"] = Median(t.Ratios(cpu, 0, 1));
     state.counters["file_MB"] = double(file.size()) / 1e6;
 }
 
@@ -369,32 +382,20 @@ void BM_FileDecodeRatio(benchmark::State& state) {
         return;
     }
     const DiskFile& file = files[std::size_t(state.range(0))];
-    std::vector<double> wall[2], cpu[2], ratios, cpuRatios;
     const std::function<void()> runs[2] = {
         [&] { DecodeFileWithOurs(file.path); },
         [&] { benchmark::DoNotOptimize(DecodeFileWithLibtiff(file.path)); },
     };
-    int first = 0;
-    for (auto _ : state) {
-        for (int k = 0; k < 2; ++k) {
-            const int r = (first + k) % 2;
-            const auto t0 = std::chrono::steady_clock::now();
-            const double c0 = bench_support::ThreadCpuSeconds();
-            runs[r]();
-            cpu[r].push_back(bench_support::ThreadCpuSeconds() - c0);
-            wall[r].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-        first ^= 1;
-        ratios.push_back(wall[0].back() / wall[1].back());
-        cpuRatios.push_back(cpu[0].back() / cpu[1].back());
-    }
+    const auto t = RunInTurns(state, runs);
+    const auto& wall = t.wall;
+    const auto& cpu = t.cpu;
     state.SetLabel(file.name);
     state.counters["ours_ms"] = Median(wall[0]) * 1000;
     state.counters["libtiff_ms"] = Median(wall[1]) * 1000;
-    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio"] = Median(t.Ratios(wall, 0, 1));
     state.counters["ours_cpu_ms"] = Median(cpu[0]) * 1000;
     state.counters["libtiff_cpu_ms"] = Median(cpu[1]) * 1000;
-    state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["cpu_ratio"] = Median(t.Ratios(cpu, 0, 1));
 }
 
 // Ours alone on a file, for profiling.

@@ -684,21 +684,19 @@ std::size_t TJPEGImage::ScanSegments(const std::uint8_t* bytes, std::size_t have
 void TJPEGImage::ReadStream(TStream& stream, std::int64_t size) {
     auto data = std::make_shared<TJPEGData>();
     if (size > 0) {
-        if (size > std::int64_t(1) << 31) throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
+        if (size > std::int64_t(1) << 31) RaiseJpegError(JERR_INPUT_EOF);
         data->Data.resize(static_cast<std::size_t>(size));
         stream.ReadBuffer(data->Data.data(), static_cast<std::int32_t>(size));
     }
-    file_.reset();
-    fileSize_ = 0;
+    ForgetFile();
     ReadHeader(std::move(data));
 }
 
 void TJPEGImage::LoadFromFileForPixels(const std::string& fileName) {
     auto file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
     const std::int64_t size = file->Size();
-    if (size > std::int64_t(1) << 31) throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
-    file_.reset();
-    fileSize_ = 0;
+    if (size > std::int64_t(1) << 31) RaiseJpegError(JERR_INPUT_EOF);
+    ForgetFile();
     if (size > 0) {
         file_ = std::move(file);
         fileSize_ = size;
@@ -722,7 +720,7 @@ void TJPEGImage::ReadHeader(std::shared_ptr<TJPEGData> data) {
         // A header whose picture the data cannot fill is refused here, before anyone sizes a
         // bitmap by it.
         if (!DataCanFill(d->cinfo, d->cinfo.image_width, d->cinfo.image_height, data->Grayscale, in))
-            throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
+            RaiseJpegError(JERR_INPUT_EOF);
     } else {
         ExifBlockFree(exif_);
         orientation_ = 0;
@@ -738,6 +736,10 @@ void TJPEGImage::HoldFileBytes() {
     file_->SetPosition(0);
     file_->ReadBuffer(data->Data.data(), static_cast<std::int32_t>(fileSize_));
     image_ = std::move(data);
+    ForgetFile();
+}
+
+void TJPEGImage::ForgetFile() {
     file_.reset();
     fileSize_ = 0;
 }
@@ -845,9 +847,11 @@ void TJPEGImage::Decode() {
         const jpeg_decompress_struct& c = d->cinfo;
         const bool eightBit = d->gray || (o.quantise && !d->cmyk);
         const std::uint64_t pixels = std::uint64_t(c.output_width) * c.output_height;
-        if (pixels > kMaxBitmapPixels) throw EJPEG("JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
+        if (pixels > kMaxBitmapPixels) RaiseJpegError(JERR_IMAGE_TOO_BIG);
+        // Held data passed this at reading; a file read as it decodes is read again here, and a
+        // file rewritten in place since may claim another picture.
         if (!DataCanFill(d->cinfo, c.output_width, c.output_height, eightBit, in))
-            throw EJPEG("JPEG error #" + std::to_string(JERR_INPUT_EOF));
+            RaiseJpegError(JERR_INPUT_EOF);
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(eightBit ? pf8bit : pf24bit);
         bitmap->SetSize(static_cast<int>(c.output_width), static_cast<int>(c.output_height));
@@ -905,8 +909,7 @@ void TJPEGImage::Compress() {
     if (!bitmap_ || bitmap_->Width() <= 0 || bitmap_->Height() <= 0) return;
     auto k = std::make_unique<Compressor>();
     if (!image_->Data.empty() || file_) image_ = std::make_shared<TJPEGData>();
-    file_.reset();
-    fileSize_ = 0;
+    ForgetFile();
 
     // A 24-bit copy when the bitmap has another format.
     std::unique_ptr<TBitmap> copy;
@@ -1029,8 +1032,7 @@ void TJPEGImage::Assign(const TGraphic* source) {
     if (const auto* j = dynamic_cast<const TJPEGImage*>(source)) {
         if (j == this) return;
         image_ = j->Data();
-        file_.reset();
-        fileSize_ = 0;
+        ForgetFile();
         bitmap_.reset();
         if (j->bitmap_) {
             bitmap_ = std::make_unique<TBitmap>();
@@ -1042,8 +1044,7 @@ void TJPEGImage::Assign(const TGraphic* source) {
     }
     if (const auto* b = dynamic_cast<const TBitmap*>(source)) {
         image_ = std::make_shared<TJPEGData>();
-        file_.reset();
-        fileSize_ = 0;
+        ForgetFile();
         bitmap_ = std::make_unique<TBitmap>();
         bitmap_->Assign(b);
         needRecalc_ = true;

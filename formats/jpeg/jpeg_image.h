@@ -167,6 +167,8 @@ private:
     void ReadHeader(std::shared_ptr<TJPEGData> data);
     // Reads the open file whole into the data (LoadFromFileForPixels) and closes it.
     void HoldFileBytes();
+    // Closes the open file without reading it (the data is replaced).
+    void ForgetFile();
     void CalcOutputSize();
     void Decode();
     void ReportProgress(TProgressStage stage, std::uint8_t percent, bool redraw, const TRect& r);

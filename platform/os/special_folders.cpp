@@ -1,7 +1,9 @@
 // special_folders.cpp — XDG base and user folders, the program's own folders.
 #include "platform/os/special_folders.h"
 
+#include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
+#include "platform/os/run_temp_folder.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -55,25 +57,20 @@ std::string CacheHome() {
 }
 
 std::string UserFileDialogFolder(const std::vector<std::string>& wanted) {
-    const auto isFolder = [](const std::string& path) {
-        struct stat st {};
-        return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    };
     const std::string program = RealPathOf(ProgramFolder());
     const std::string programTree = ParentOf(WithoutSlash(program));
     // The temporary folder the program's own temporary files go to.
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string temporary = RealPathOf(tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp");
+    const std::string temporary = RealPathOf(SystemTempBase());
     const auto ours = [&](const std::string& real) {
         return PathIsWithin(real, program) || (programTree != "/" && PathIsWithin(real, programTree)) ||
                PathIsWithin(real, temporary);
     };
     for (const std::string& folder : wanted) {
-        if (folder.empty() || folder[0] != '/' || !isFolder(folder)) continue;
+        if (folder.empty() || folder[0] != '/' || !DirectoryExists(folder)) continue;
         if (!ours(RealPathOf(folder))) return WithSlash(folder);
     }
     const std::string documents = DocumentsFolder();
-    return isFolder(documents) ? documents : HomeFolder();
+    return DirectoryExists(documents) ? documents : HomeFolder();
 }
 
 std::string ProgramFolder() {

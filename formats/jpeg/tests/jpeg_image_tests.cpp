@@ -51,6 +51,20 @@ std::vector<std::pair<int, std::vector<std::uint8_t>>> Segments(const std::vecto
     return out;
 }
 
+// The frame header's size changed to w x h (any sequential or progressive frame).
+std::vector<std::uint8_t> ClaimingSize(std::vector<std::uint8_t> f, int w, int h) {
+    for (std::size_t at = 2; at + 9 < f.size() && f[at] == 0xFF;) {
+        const int m = f[at + 1];
+        if (m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA) {
+            f[at + 5] = std::uint8_t(h >> 8), f[at + 6] = std::uint8_t(h);
+            f[at + 7] = std::uint8_t(w >> 8), f[at + 8] = std::uint8_t(w);
+            break;
+        }
+        at += 2 + ((f[at + 2] << 8) | f[at + 3]);
+    }
+    return f;
+}
+
 }  // namespace
 
 class JpegWithTools : public ::testing::Test {
@@ -354,27 +368,15 @@ TEST(JpegImage, ShortDataClaimingAHugePictureIsRefusedAtLoad) {
         j.SetProgressiveEncoding(progressive);
         j.Assign(bitmap.get());
         const auto good = Saved(j);
-        auto claiming = [&](int w, int h) {
-            std::vector<std::uint8_t> f = good;
-            for (std::size_t at = 2; at + 9 < f.size() && f[at] == 0xFF;) {
-                if (f[at + 1] == 0xC0 || f[at + 1] == 0xC2) {
-                    f[at + 5] = std::uint8_t(h >> 8), f[at + 6] = std::uint8_t(h);
-                    f[at + 7] = std::uint8_t(w >> 8), f[at + 8] = std::uint8_t(w);
-                    break;
-                }
-                at += 2 + ((f[at + 2] << 8) | f[at + 3]);
-            }
-            return f;
-        };
         // 16384 x 16384 from a few hundred bytes: no bitmap of that size is ever asked for.
         try {
-            LoadBytes(claiming(16384, 16384));
+            LoadBytes(ClaimingSize(good, 16384, 16384));
             ADD_FAILURE() << "a picture its data cannot fill was read";
         } catch (const EJPEG& e) {
             EXPECT_EQ(std::string(e.what()).rfind("JPEG error #", 0), 0u) << e.what();
         }
         // A modest claim still decodes as far as its data, the rest left grey.
-        auto modest = LoadBytes(claiming(640, 480));
+        auto modest = LoadBytes(ClaimingSize(good, 640, 480));
         EXPECT_EQ(modest->GetBitmap()->Width(), 640);
         EXPECT_EQ(modest->GetBitmap()->Height(), 480);
     }
@@ -490,20 +492,6 @@ LoadedView View(const std::string& path, bool pixelsOnly, bool eighthOnly = fals
         v.error = e.what();
     }
     return v;
-}
-
-// The frame header's size changed to w x h (any sequential or progressive frame).
-std::vector<std::uint8_t> ClaimingSize(std::vector<std::uint8_t> f, int w, int h) {
-    for (std::size_t at = 2; at + 9 < f.size() && f[at] == 0xFF;) {
-        const int m = f[at + 1];
-        if (m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA) {
-            f[at + 5] = std::uint8_t(h >> 8), f[at + 6] = std::uint8_t(h);
-            f[at + 7] = std::uint8_t(w >> 8), f[at + 8] = std::uint8_t(w);
-            break;
-        }
-        at += 2 + ((f[at + 2] << 8) | f[at + 3]);
-    }
-    return f;
 }
 
 }  // namespace
