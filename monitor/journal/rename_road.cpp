@@ -462,7 +462,9 @@ void FinishInterruptedApply() {
     }
     // Stopped between keeping the unit here and taking it out of the journal: it is taken now.
     Journals().Renames().DropLeading(raw);
-    for (const JournalUnit& unit : UnitsOf(raw, false)) ApplyUnit(unit, stepsDone);
+    // The lines are those of one unit, so they make one unit again (none when they are empty).
+    if (const std::vector<JournalUnit> units = UnitsOf(raw, false); !units.empty())
+        ApplyUnit(units.front(), stepsDone);
     os::DeleteFile(ApplyProgressPath());
 }
 
