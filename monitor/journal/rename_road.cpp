@@ -403,31 +403,22 @@ bool WriteApplyProgress(int stepsDone, const std::vector<std::string>& raw) {
 
 bool ReadApplyProgress(int& stepsDone, std::vector<std::string>& raw) {
     std::string text;
-    if (!os::ReadWholeFile(ApplyProgressPath(), text, std::uint64_t{512} << 20)) return false;
+    if (!os::ReadWholeFile(ApplyProgressPath(), text, static_cast<std::uint64_t>(kJournalReadLimit)))
+        return false;
     raw.clear();
-    std::size_t start = 0;
-    bool first = true;
     stepsDone = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) break;  // a cut line: the write that made it never finished
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        start = end + 1;
-        if (first) {
-            first = false;
-            if (line.rfind("STEP:", 0) != 0) return false;
-            try {
-                stepsDone = std::stoi(line.substr(5));
-            } catch (...) {
-                // An unreadable count: the unit is applied from its first store again.
-                stepsDone = 0;
-            }
-            continue;
-        }
-        raw.push_back(std::move(line));
+    // A cut line is left out: the write that made it never finished.
+    std::size_t offset = 0;
+    std::string line;
+    if (!NextJournalLine(text, offset, line) || line.rfind("STEP:", 0) != 0) return false;
+    try {
+        stepsDone = std::stoi(line.substr(5));
+    } catch (...) {
+        // An unreadable count: the unit is applied from its first store again.
+        stepsDone = 0;
     }
-    return !first;
+    while (NextJournalLine(text, offset, line)) raw.push_back(std::move(line));
+    return true;
 }
 
 void ApplyUnit(const JournalUnit& unit, int skipSteps) {
