@@ -298,16 +298,18 @@ void TRenamePairing::RemovedFile(const std::string& path, std::uint64_t device) 
 
 void TRenamePairing::AddedFile(const std::string& path, bool actionModified, std::uint64_t device) {
     if (!s_.isWatchedFile || !s_.isWatchedFile(path)) return;
-    if (actionModified && path == lastAdded_) {
-        // The modification that follows an addition: the file is offered again with what it
-        // holds now, in place of the addition seen while it was being written.
-        Learn(path, WatchKind::File);
+    // The modification that follows an addition: the file is offered again with what it holds
+    // now, in place of the addition seen while it was being written.
+    const bool rewritten = actionModified && path == lastAdded_;
+    if (!rewritten && os::EndsWithNoCase(path, ".lnk") && s_.shortcutAdded) s_.shortcutAdded(path);
+    const auto dropWaitingAddition = [this, &path] {
         std::erase_if(additions_, [&path](const PendingChange& c) {
             return c.kind == WatchKind::File && c.path == path;
         });
-    } else if (os::EndsWithNoCase(path, ".lnk") && s_.shortcutAdded) {
-        s_.shortcutAdded(path);
-    }
+    };
+    // The addition it replaces goes whether or not it pairs now; a new addition replaces one of
+    // the same path only when it waits itself.
+    if (rewritten) dropWaitingAddition();
     Learn(path, WatchKind::File);
     const std::optional<FileFacts> is = Remembered(path, WatchKind::File);
     std::string removed;
@@ -316,8 +318,7 @@ void TRenamePairing::AddedFile(const std::string& path, bool actionModified, std
         return;
     }
     lastAdded_ = path;
-    std::erase_if(additions_,
-                  [&path](const PendingChange& c) { return c.kind == WatchKind::File && c.path == path; });
+    if (!rewritten) dropWaitingAddition();
     additions_.push_back({path, Now(), device, WatchKind::File, is});
 }
 
@@ -348,11 +349,6 @@ void TRenamePairing::CleanUp() {
     const double now = Now();
     Shorten(removals_, now);
     Shorten(additions_, now);
-    if (memo_.size() > kMemoCap) {
-        memo_.erase(memo_.begin(), memo_.begin() + kMemoCut);
-        memoDropped_ += kMemoCut;
-        if (s_.memoChanged) s_.memoChanged();
-    }
 }
 
 bool TRenamePairing::FlushDue() const {

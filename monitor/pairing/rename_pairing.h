@@ -119,8 +119,9 @@ public:
     bool IsValidFileToAdd(const std::string& oldPath, const std::string& newPath) const;
     bool IsValidFolderToAdd(const std::string& oldPath, const std::string& newPath) const;
 
-    // TimerShortenMemo: entries older than a day go; a list above 1,000 entries loses its 500
-    // oldest. (The memo keeps its limit as lines come: above 2,000 lines it loses its 1,000 oldest.)
+    // TimerShortenMemo: the removals and additions older than a day go; a list above 1,000
+    // entries loses its 500 oldest. (The memo needs no clean-up: each line it takes keeps it in
+    // its limit, above 2,000 lines it loses its 1,000 oldest.)
     void CleanUp();
     // TimerSaveData's rule: pairs wait and more than a second passed since the last one (or
     // the first of them waits for kLongestWait).
