@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "core/base/change_entries.h"
 #include "monitor/journal/rename_journal.h"
@@ -33,6 +34,16 @@ void Shorten(std::vector<PendingChange>& list, double now) {
     std::erase_if(list, [now](const PendingChange& c) { return now - c.time > TRenamePairing::kOneDay; });
     if (list.size() > TRenamePairing::kPendingCap)
         list.erase(list.begin(), list.begin() + TRenamePairing::kPendingCut);
+}
+
+// The remembered paths that begin with `prefix`: one range of the ordered map.
+using KnownFacts = std::map<std::string, FileFacts>;
+std::pair<KnownFacts::iterator, KnownFacts::iterator> KnownBelow(KnownFacts& known,
+                                                                 const std::string& prefix) {
+    const auto first = known.lower_bound(prefix);
+    auto last = first;
+    while (last != known.end() && last->first.compare(0, prefix.size(), prefix) == 0) ++last;
+    return {first, last};
 }
 
 }  // namespace
@@ -185,8 +196,8 @@ void TRenamePairing::Forget(const std::string& path, WatchKind kind) {
         known_.erase(path);
         return;
     }
-    const std::string prefix = os::WithSlash(path);
-    std::erase_if(known_, [&prefix](const auto& entry) { return entry.first.rfind(prefix, 0) == 0; });
+    const auto [first, last] = KnownBelow(known_, os::WithSlash(path));
+    known_.erase(first, last);
 }
 
 void TRenamePairing::LearnRename(const std::string& oldPath, const std::string& newPath, WatchKind kind) {
@@ -198,15 +209,11 @@ void TRenamePairing::LearnRename(const std::string& oldPath, const std::string& 
     // Everything below the folder moves with it.
     const std::string from = os::WithSlash(oldPath), to = os::WithSlash(newPath);
     std::lock_guard lock(knownMutex_);
+    const auto [first, last] = KnownBelow(known_, from);
     std::vector<std::pair<std::string, FileFacts>> moved;
-    for (auto it = known_.begin(); it != known_.end();) {
-        if (it->first.rfind(from, 0) == 0) {
-            moved.emplace_back(to + it->first.substr(from.size()), std::move(it->second));
-            it = known_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = first; it != last; ++it)
+        moved.emplace_back(to + it->first.substr(from.size()), std::move(it->second));
+    known_.erase(first, last);
     for (auto& [path, facts] : moved) known_.insert_or_assign(std::move(path), std::move(facts));
 }
 

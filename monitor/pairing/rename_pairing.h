@@ -18,10 +18,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -172,7 +172,8 @@ private:
     double firstPending_ = 0;  // when the oldest waiting pair was recorded
     std::string lastAdded_;
     mutable std::mutex knownMutex_;
-    std::unordered_map<std::string, FileFacts> known_;
+    // Ordered, so that everything below a folder is the one range its path begins.
+    std::map<std::string, FileFacts> known_;
 };
 
 // "hh:nn:ss" of a TDateTime.
