@@ -76,14 +76,14 @@ void TMonitorWatching::Start() {
     drives_.Init(mounts_.Roots());
     // The facts of what the trees hold now are read beside the event loop; the facts of what
     // changes from now on come with the changes.
-    scan_ = std::jthread([this, roots = drives_.WatchedRoots(),
-                          isWatched = s_.pairing.isWatchedFile](std::stop_token stop) {
-        for (const std::string& root : roots) {
-            if (stop.stop_requested()) return;
-            pairing_.Remember(ScanFileFacts(root, isWatched, {}, [&stop] { return stop.stop_requested(); }));
-        }
-        scanned_ = true;
-    });
+    scan_ = std::jthread(
+        [this, roots = drives_.WatchedRoots(), isWatched = s_.pairing.isWatchedFile](std::stop_token stop) {
+            for (const std::string& root : roots) {
+                if (stop.stop_requested()) return;
+                pairing_.Remember(ScanFileFacts(root, isWatched, [&stop] { return stop.stop_requested(); }));
+            }
+            scanned_ = true;
+        });
     saveData_ = std::make_unique<QTimer>();
     QObject::connect(saveData_.get(), &QTimer::timeout, [this] { SaveDataTick(); });
     if (saveDataOn_) saveData_->start(s_.saveDataMs);

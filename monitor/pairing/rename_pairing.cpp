@@ -17,16 +17,36 @@ namespace monitor {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The path without its final slashes ("/" stays).
+std::string NoFinalSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 std::string NameOf(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return os::NameOf(p);
+    return os::NameOf(NoFinalSlash(path));
 }
 
 std::string FolderOf(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return os::WithSlash(os::ParentOf(p));
+    return os::WithSlash(os::ParentOf(NoFinalSlash(path)));
+}
+
+// One entry of a folder's facts: its name and size (a sub-folder -1, an unreadable size -2).
+std::pair<std::string, std::int64_t> FolderEntryFact(const fs::directory_entry& entry) {
+    std::error_code ec;
+    const bool folder = entry.is_directory(ec) && !entry.is_symlink(ec);
+    const auto size = folder ? std::int64_t{-1} : static_cast<std::int64_t>(entry.file_size(ec));
+    return {entry.path().filename().string(), ec ? std::int64_t{-2} : size};
+}
+
+// A folder's facts from all its entries: the first ones in name order; nothing when it is empty.
+std::optional<FileFacts> FolderFactsOf(std::vector<std::pair<std::string, std::int64_t>> entries) {
+    if (entries.empty()) return std::nullopt;
+    std::sort(entries.begin(), entries.end());
+    if (entries.size() > kFolderFactEntries) entries.resize(kFolderFactEntries);
+    return FileFacts{.entries = std::move(entries)};
 }
 
 // Drops the entries older than a day, then the oldest when the list is too long.
@@ -49,9 +69,7 @@ std::pair<KnownFacts::iterator, KnownFacts::iterator> KnownBelow(KnownFacts& kno
 }  // namespace
 
 std::optional<FileFacts> ReadFileFacts(const std::string& path, WatchKind kind) {
-    namespace fs = std::filesystem;
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const std::string p = NoFinalSlash(path);
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
     if (kind == WatchKind::File) {
@@ -60,39 +78,35 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path, WatchKind kind) 
                          .mtime = static_cast<std::int64_t>(st.st_mtime)};
     }
     if (!S_ISDIR(st.st_mode)) return std::nullopt;
-    FileFacts facts;
+    std::vector<std::pair<std::string, std::int64_t>> entries;
     std::error_code ec;
     for (fs::directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::error_code e2;
-        const bool folder = it->is_directory(e2) && !it->is_symlink(e2);
-        const auto size = folder ? std::int64_t{-1} : static_cast<std::int64_t>(it->file_size(e2));
-        facts.entries.emplace_back(it->path().filename().string(), e2 ? std::int64_t{-2} : size);
-    }
-    if (facts.entries.empty()) return std::nullopt;
-    std::sort(facts.entries.begin(), facts.entries.end());
-    if (facts.entries.size() > kFolderFactEntries) facts.entries.resize(kFolderFactEntries);
-    return facts;
+         !ec && it != end; it.increment(ec))
+        entries.push_back(FolderEntryFact(*it));
+    return FolderFactsOf(std::move(entries));
 }
 
 std::vector<std::pair<std::string, FileFacts>> ScanFileFacts(
     const std::string& root, const std::function<bool(const std::string&)>& isWatchedFile,
-    const std::function<bool(const std::string&)>& isExcluded, const std::function<bool()>& stop) {
-    namespace fs = std::filesystem;
+    const std::function<bool()>& stop) {
     std::vector<std::pair<std::string, FileFacts>> out;
     struct stat rootStat {};
     if (::stat(root.c_str(), &rootStat) != 0) return out;
+    // A folder has facts when it is one itself: a root that is a link to a folder has none.
+    struct stat rootLink {};
+    bool withFacts = ::lstat(NoFinalSlash(root).c_str(), &rootLink) == 0 && S_ISDIR(rootLink.st_mode);
     std::vector<std::string> folders{os::WithSlash(root)};
-    while (!folders.empty()) {
+    for (; !folders.empty(); withFacts = true) {
         if (stop && stop()) break;
         const std::string folder = folders.back();
         folders.pop_back();
-        if (isExcluded && isExcluded(folder)) continue;
-        if (auto facts = ReadFileFacts(folder, WatchKind::Folder))
-            out.emplace_back(folder, std::move(*facts));
+        // One listing gives the folder's facts and what lies in it.
+        const std::size_t folderAt = out.size();
+        std::vector<std::pair<std::string, std::int64_t>> entries;
         std::error_code ec;
         for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
              !ec && it != end; it.increment(ec)) {
+            entries.push_back(FolderEntryFact(*it));
             const std::string path = it->path().string();
             struct stat st {};
             if (::lstat(path.c_str(), &st) != 0) continue;
@@ -104,6 +118,9 @@ std::vector<std::pair<std::string, FileFacts>> ScanFileFacts(
                                                  .mtime = static_cast<std::int64_t>(st.st_mtime)});
             }
         }
+        if (withFacts)
+            if (auto facts = FolderFactsOf(std::move(entries)))
+                out.emplace(out.begin() + static_cast<std::ptrdiff_t>(folderAt), folder, std::move(*facts));
     }
     return out;
 }

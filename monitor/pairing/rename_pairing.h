@@ -44,11 +44,11 @@ inline constexpr std::size_t kFolderFactEntries = 8;
 // holds nothing).
 std::optional<FileFacts> ReadFileFacts(const std::string& path, WatchKind kind);
 // Every watched file (`isWatchedFile`) and folder below `root` on its file system, with its
-// facts, leaving out the folders `isExcluded` names (ending in "/"); stops when `stop` answers
-// true. Folder paths end in "/".
+// facts; stops when `stop` answers true. Folder paths end in "/". Excluded folders are scanned
+// too: a file moved out of one into a watched folder is a move all the same.
 std::vector<std::pair<std::string, FileFacts>> ScanFileFacts(
     const std::string& root, const std::function<bool(const std::string&)>& isWatchedFile,
-    const std::function<bool(const std::string&)>& isExcluded, const std::function<bool()>& stop);
+    const std::function<bool()>& stop);
 
 // One removal or addition that waits for its other half.
 struct PendingChange {
