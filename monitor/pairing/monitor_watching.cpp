@@ -93,17 +93,17 @@ void TMonitorWatching::Start() {
 
     MonitorSlots.FlushData = [this] { Flush(); };
     MonitorSlots.WatchedRoots = [this] { return drives_.WatchedRoots(); };
-    MonitorSlots.ProcessImportantRenameMessages = [this] {
+    const auto takeQueuedChanges = [this] {
+        drives_.DispatchQueued();
+        if (s_.processQueued) s_.processQueued();
+    };
+    MonitorSlots.ProcessImportantRenameMessages = [this, takeQueuedChanges] {
         // A drive query answers with what the monitor knows of the trees: a move made right after
         // it is told from a deletion. A long first scan holds the answer back only briefly.
         for (int i = 0; i < 100 && !scanned_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        drives_.DispatchQueued();
-        if (s_.processQueued) s_.processQueued();
+        takeQueuedChanges();
     };
-    MonitorSlots.TakeQueuedChanges = [this] {
-        drives_.DispatchQueued();
-        if (s_.processQueued) s_.processQueued();
-    };
+    MonitorSlots.TakeQueuedChanges = takeQueuedChanges;
     MonitorSlots.DriveList = [this] {
         std::vector<std::pair<std::string, bool>> list;
         for (const auto& item : drives_.Items()) list.emplace_back(item.root, item.checked);
