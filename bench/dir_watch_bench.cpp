@@ -3,11 +3,8 @@
 // until it reports "Watches established." on the same tree, warm cache. The goal: at most 1.5 times
 // the reference. The tree is made in a fresh folder under /tmp at run time and removed at the end.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/reference_program.h"
 #include "monitor/watch/dir_watch.h"
-
-extern char** environ;
 
 namespace {
 
@@ -52,42 +48,15 @@ BenchTree& Tree() {
 
 // Seconds from starting inotifywait until it says the watches are established; negative on failure.
 double TimeInotifywait(const std::string& folder) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> args{"inotifywait", "-r", "-m", folder};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (rc != 0) {
-        close(pipeFds[0]);
-        return -1;
-    }
-    std::string said;
-    char buffer[256];
-    double seconds = -1;
-    for (;;) {
-        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        said.append(buffer, static_cast<std::size_t>(n));
-        if (said.find("Watches established.") != std::string::npos) {
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            break;
-        }
-    }
-    close(pipeFds[0]);
-    kill(pid, SIGTERM);
+    const bench_support::StartedProgram program = bench_support::StartProgramUntilItSays(
+        {"inotifywait", "-r", "-m", folder}, "Watches established.", false);
+    if (program.pid == 0) return -1;
+    const double seconds =
+        program.ready ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;
+    kill(program.pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(program.pid, &status, 0);
     return seconds;
 }
 

@@ -41,9 +41,12 @@
 #include <utility>
 #include <vector>
 
+#include "bench/reference_program.h"
 #include "core/desktop/shared_requests.h"
+#include "monitor/journal/journal_file.h"
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_protocol.h"
+#include "platform/os/file_queries.h"
 #include "platform/os/named_mutex.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/special_folders.h"
@@ -63,22 +66,18 @@ double SecondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
+// The whole of a journal file; empty when it is missing.
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-long FileSize(const std::string& path) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    return ec ? -1 : static_cast<long>(size);
+    std::string text;
+    os::ReadWholeFile(path, text, static_cast<std::uint64_t>(journal::kJournalReadLimit));
+    return text;
 }
 
 // A file's size and change time: a file rewritten with as many bytes is told apart.
-std::pair<long, long long> FileStamp(const std::string& path) {
+std::pair<std::int64_t, long long> FileStamp(const std::string& path) {
     std::error_code ec;
     const auto time = fs::last_write_time(path, ec);
-    return {FileSize(path), ec ? 0 : static_cast<long long>(time.time_since_epoch().count())};
+    return {os::FileSizeOf(path), ec ? 0 : static_cast<long long>(time.time_since_epoch().count())};
 }
 
 // A private home beside this program and the XDG folders inside it; the runtime folder (sockets,
@@ -86,8 +85,7 @@ std::pair<long, long long> FileStamp(const std::string& path) {
 struct BenchHome {
     std::string home, runtime;
     BenchHome() {
-        const std::string base =
-            fs::read_symlink("/proc/self/exe").parent_path().string() + "/burst-home-XXXXXX";
+        const std::string base = os::ProgramFolder() + "burst-home-XXXXXX";
         std::vector<char> pattern(base.begin(), base.end());
         pattern.push_back('\0');
         if (!::mkdtemp(pattern.data())) {
@@ -239,39 +237,13 @@ private:
 class Reference {
 public:
     bool Start(const std::string& folder) {
-        int out[2], err[2];
-        if (::pipe(out) != 0 || ::pipe(err) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addclose(&actions, err[0]);
-        std::vector<std::string> args{"inotifywait", "-m", "-e", "moved_to", "--format", "%f", folder};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(err[1]);
-        if (rc != 0) {
-            ::close(out[0]);
-            ::close(err[0]);
-            pid_ = 0;
-            return false;
-        }
-        std::string said;
-        char buffer[256];
-        while (said.find("Watches established.") == std::string::npos) {
-            const ssize_t n = ::read(err[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            said.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(err[0]);
-        fd_ = out[0];
+        const bench_support::StartedProgram program = bench_support::StartProgramUntilItSays(
+            {"inotifywait", "-m", "-e", "moved_to", "--format", "%f", folder}, "Watches established.", true);
+        pid_ = program.pid;
+        if (pid_ == 0) return false;
+        fd_ = program.output;
         reader_ = std::thread([this] { Read(); });
-        return said.find("Watches established.") != std::string::npos;
+        return program.ready;
     }
     void Expect(const std::string& marker, int count) {
         std::lock_guard lock(mutex_);
@@ -361,7 +333,7 @@ struct JournalWatch {
     // limit); `inOrder` tells whether it lists them in the order they were renamed.
     double WaitJournalled(const Burst& b, int g, Clock::time_point last, double limit, bool& inOrder,
                           int& listedCount) const {
-        std::pair<long, long long> seen{-2, 0};
+        std::pair<std::int64_t, long long> seen{-2, 0};
         while (SecondsSince(last) < limit) {
             const auto stamp = FileStamp(Journal());
             if (stamp != seen) {
@@ -383,7 +355,7 @@ struct JournalWatch {
     // journal, no longer in the rename journal, and no unit is being applied.
     double WaitApplied(const Burst& b, int g, Clock::time_point since, double limit) const {
         const std::string last = "*" + b.Photo(g, b.count - 1);
-        std::pair<long, long long> seen{-2, 0};
+        std::pair<std::int64_t, long long> seen{-2, 0};
         bool inShortcuts = false;
         while (SecondsSince(since) < limit) {
             const auto stamp = FileStamp(Shortcuts());
@@ -505,7 +477,7 @@ int main(int argc, char** argv) {
             // What the last one journalled is applied first.
             const auto start = Clock::now();
             while (SecondsSince(start) < 120 &&
-                   (FileSize(journal.Journal()) > 0 || fs::exists(journal.Applying())))
+                   (os::FileSizeOf(journal.Journal()) > 0 || fs::exists(journal.Applying())))
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::this_thread::sleep_for(std::chrono::seconds(2));
             Clock::time_point sent;

@@ -62,6 +62,61 @@ inline ReferenceRun RunReferenceProgramMeasured(const std::vector<std::string>& 
             static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
+// A reference program started and running: its process (0 when it could not be started), the read
+// end of its standard output when that was asked for (-1 otherwise), and whether it said it was
+// ready.
+struct StartedProgram {
+    pid_t pid = 0;
+    int output = -1;
+    bool ready = false;
+};
+
+// Starts the program and reads its standard error until it says `ready` (inotifywait's "Watches
+// established.") or closes it. With `keepOutput` its standard output comes back through a pipe,
+// else it goes to /dev/null. The caller ends the process and closes `output`.
+inline StartedProgram StartProgramUntilItSays(const std::vector<std::string>& args, const std::string& ready,
+                                              bool keepOutput) {
+    StartedProgram started;
+    int out[2] = {-1, -1}, err[2];
+    if (args.empty() || ::pipe2(err, O_CLOEXEC) != 0) return started;
+    if (keepOutput && ::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(err[0]);
+        ::close(err[1]);
+        return started;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (keepOutput)
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int rc = posix_spawnp(&started.pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+    if (keepOutput) ::close(out[1]);
+    if (rc != 0) {
+        ::close(err[0]);
+        if (keepOutput) ::close(out[0]);
+        started.pid = 0;
+        return started;
+    }
+    std::string said;
+    char buffer[256];
+    while (said.find(ready) == std::string::npos) {
+        const ssize_t n = ::read(err[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(err[0]);
+    started.output = out[0];
+    started.ready = said.find(ready) != std::string::npos;
+    return started;
+}
+
 // The program's exit code; -1 when it could not be started or did not end normally. With `quiet`
 // its standard output goes to /dev/null.
 inline int RunReferenceProgram(const std::vector<std::string>& args, bool quiet = false) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/shared_requests.h"
+#include "platform/vcl/base/message_numbers.h"
 
 namespace monitor {
 
@@ -22,9 +23,9 @@ inline constexpr WPARAM kCommandAutoFix = 3;
 inline constexpr WPARAM kCommandMonitorOptions = 4;  // the main window's broadcast; no effect here
 inline constexpr WPARAM kCommandPing = core::kSharedPing;
 inline constexpr WPARAM kCommandDrives = core::kSharedRequest;
-// The monitor's private "show the window" message (WM_USER+5), which a second start with "/SHOW"
-// posts to the running monitor.
-inline constexpr UINT kShowMonitorMessage = 0x0400 + 5;
+// The monitor's private "show the window" message, which a second start with "/SHOW" posts to
+// the running monitor.
+inline constexpr UINT kShowMonitorMessage = WM_USER + 5;
 
 // The registered number of "MonitorZarnell".
 UINT MonitorMessage();

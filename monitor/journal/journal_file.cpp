@@ -17,9 +17,6 @@ namespace journal {
 namespace {
 
 constexpr std::chrono::milliseconds kLockRetry{10};
-// A journal larger than this is not read into memory at once; it is far beyond what years of
-// renames write.
-constexpr std::int64_t kReadLimit = std::int64_t{512} << 20;
 
 bool MakeFolderOf(const std::string& path) {
     const std::string folder = os::ParentOf(path);
@@ -47,6 +44,15 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+bool NextJournalLine(const std::string& text, std::size_t& offset, std::string& line) {
+    const std::size_t end = text.find('\n', offset);
+    if (end == std::string::npos) return false;
+    line.assign(text, offset, end - offset);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    offset = end + 1;
+    return true;
+}
 
 // The exclusive lock on the lock file, taken with a bounded wait.
 class JournalFile::Lock {
@@ -147,7 +153,7 @@ JournalStatus JournalFile::Read(std::vector<std::string>& lines, bool empty, boo
     UniqueFd fd(::open(path_.c_str(), (empty ? O_RDWR : O_RDONLY) | O_CLOEXEC));
     if (!fd.Valid()) return errno == ENOENT ? JournalStatus::Done : JournalStatus::Failed;
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || st.st_size > kReadLimit) return JournalStatus::Failed;
+    if (::fstat(fd.Get(), &st) != 0 || st.st_size > kJournalReadLimit) return JournalStatus::Failed;
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < text.size()) {
@@ -159,18 +165,9 @@ JournalStatus JournalFile::Read(std::vector<std::string>& lines, bool empty, boo
     }
     text.resize(got);
 
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            if (cutLastLine) *cutLastLine = true;
-            break;
-        }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
+    std::size_t offset = 0;
+    for (std::string line; NextJournalLine(text, offset, line);) lines.push_back(std::move(line));
+    if (cutLastLine) *cutLastLine = offset < text.size();
     if (empty && got > 0 && ::ftruncate(fd.Get(), 0) != 0) {
         lines.clear();
         return JournalStatus::Failed;
@@ -184,17 +181,12 @@ JournalStatus JournalFile::DropLeading(const std::vector<std::string>& lines,
     if (lock.Status() != JournalStatus::Done) return lock.Status();
     std::string text;
     if ((!lines.empty() || dropCutTail) && Size() > 0 &&
-        !os::ReadWholeFile(path_, text, static_cast<std::uint64_t>(kReadLimit)))
+        !os::ReadWholeFile(path_, text, static_cast<std::uint64_t>(kJournalReadLimit)))
         return JournalStatus::Failed;
     std::size_t offset = 0;
-    for (const std::string& want : lines) {
-        const std::size_t end = text.find('\n', offset);
-        if (end == std::string::npos) return JournalStatus::Failed;
-        std::string line = text.substr(offset, end - offset);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line != want) return JournalStatus::Failed;
-        offset = end + 1;
-    }
+    std::string line;
+    for (const std::string& want : lines)
+        if (!NextJournalLine(text, offset, line) || line != want) return JournalStatus::Failed;
     if (beforeDrop && !beforeDrop()) return JournalStatus::Failed;
     std::string rest = text.substr(offset);
     // A line a crash cut short (every append ends its lines) is never finished.

@@ -22,6 +22,14 @@ enum class JournalStatus {
     Failed,  // the file or its folder could not be opened or written
 };
 
+// A journal larger than this is not read into memory at once; it is far beyond what years of
+// renames write.
+inline constexpr std::int64_t kJournalReadLimit = std::int64_t{512} << 20;
+
+// The next whole line of `text` from `offset` on, its CR LF (or LF) removed, with `offset` moved
+// past it; false, `offset` unchanged, when no whole line is left (at most a line without its end).
+bool NextJournalLine(const std::string& text, std::size_t& offset, std::string& line);
+
 class JournalFile {
 public:
     // `path` is the journal; its lock file is `path` + ".lock".

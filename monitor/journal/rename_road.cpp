@@ -25,11 +25,12 @@ namespace {
 
 // While one unit of the journal (a batch of FILE lines or one FOLDER line) is applied, every store
 // update is a numbered step; the steps before `skipBefore` were done by a run that was stopped.
+// `record` keeps the number of steps done; it is set while a unit is applied.
 struct ApplyGate {
-    bool active = false;
     int next = 0;
     int skipBefore = 0;
-    std::function<void(int stepsDone)> done;
+    std::function<void(int stepsDone)> record;
+    bool Active() const { return static_cast<bool>(record); }
 };
 
 struct RoadState {
@@ -79,19 +80,25 @@ void Step(const char* what, F&& f) {
     }
 }
 
-// One update of a store. Inside an apply of the journal it is counted, skipped when an earlier
-// run already did it, and its completion is recorded before the next one starts.
+// One update of a store; `present` tells whether the store is there (an absent one has nothing to
+// update). Inside an apply of the journal every step is counted, whether or not its store is
+// there, so that the numbers stay the same from run to run; a step an earlier run already did is
+// skipped, and the completion of an update is recorded before the next one starts. An absent
+// store's step records nothing: redoing it does nothing either.
 template <class F>
-void StoreStep(const char* what, F&& f) {
+void StoreStep(const char* what, bool present, F&& f) {
     ApplyGate& gate = State().gate;
-    if (!gate.active) {
-        Step(what, f);
+    if (!gate.Active()) {
+        if (present) Step(what, f);
         return;
     }
     const int index = gate.next++;
     if (index < gate.skipBefore) return;
-    Step(what, f);
-    if (gate.done) gate.done(index + 1);
+    if (present) {
+        Step(what, f);
+        gate.record(index + 1);
+    }
+    if (State().stepHook) State().stepHook(index + 1);
 }
 
 bool ViewerExists() {
@@ -396,39 +403,29 @@ bool WriteApplyProgress(int stepsDone, const std::vector<std::string>& raw) {
 
 bool ReadApplyProgress(int& stepsDone, std::vector<std::string>& raw) {
     std::string text;
-    if (!os::ReadWholeFile(ApplyProgressPath(), text, std::uint64_t{512} << 20)) return false;
+    if (!os::ReadWholeFile(ApplyProgressPath(), text, static_cast<std::uint64_t>(kJournalReadLimit)))
+        return false;
     raw.clear();
-    std::size_t start = 0;
-    bool first = true;
     stepsDone = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) break;  // a cut line: the write that made it never finished
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        start = end + 1;
-        if (first) {
-            first = false;
-            if (line.rfind("STEP:", 0) != 0) return false;
-            try {
-                stepsDone = std::stoi(line.substr(5));
-            } catch (...) {
-                // An unreadable count: the unit is applied from its first store again.
-                stepsDone = 0;
-            }
-            continue;
-        }
-        raw.push_back(std::move(line));
+    // A cut line is left out: the write that made it never finished.
+    std::size_t offset = 0;
+    std::string line;
+    if (!NextJournalLine(text, offset, line) || line.rfind("STEP:", 0) != 0) return false;
+    try {
+        stepsDone = std::stoi(line.substr(5));
+    } catch (...) {
+        // An unreadable count: the unit is applied from its first store again.
+        stepsDone = 0;
     }
-    return !first;
+    while (NextJournalLine(text, offset, line)) raw.push_back(std::move(line));
+    return true;
 }
 
 void ApplyUnit(const JournalUnit& unit, int skipSteps) {
     RoadState& st = State();
-    st.gate = {.active = true, .next = 0, .skipBefore = skipSteps, .done = [&unit](int stepsDone) {
+    st.gate = {.next = 0, .skipBefore = skipSteps, .record = [&unit](int stepsDone) {
                    if (!WriteApplyProgress(stepsDone, unit.raw))
                        Log("The progress of an apply could not be written");
-                   if (State().stepHook) State().stepHook(stepsDone);
                }};
     if (unit.folder) {
         ApplyFolderRenameItem(unit.folder->first, unit.folder->second, unit.folder->kind);
@@ -456,7 +453,9 @@ void FinishInterruptedApply() {
     }
     // Stopped between keeping the unit here and taking it out of the journal: it is taken now.
     Journals().Renames().DropLeading(raw);
-    for (const JournalUnit& unit : UnitsOf(raw, false)) ApplyUnit(unit, stepsDone);
+    // The lines are those of one unit, so they make one unit again (none when they are empty).
+    if (const std::vector<JournalUnit> units = UnitsOf(raw, false); !units.empty())
+        ApplyUnit(units.front(), stepsDone);
     os::DeleteFile(ApplyProgressPath());
 }
 
@@ -526,13 +525,12 @@ void ApplyFileRenameItems(const Paths& items) {
     ++st.reentry;
 
     AutoLoad();
-    StoreStep("The shortcut journal", [&] {
+    StoreStep("The shortcut journal", true, [&] {
         JournalWrite("The shortcut journal", Journals().AppendShortCutJournal(items, {}, {}, false));
     });
     BroadcastShortCuts();
-    StoreStep("The list views", [&] {
-        if (S().ApplyRenamesToListViews) S().ApplyRenamesToListViews(items);
-    });
+    StoreStep("The list views", S().ApplyRenamesToListViews != nullptr,
+              [&] { S().ApplyRenamesToListViews(items); });
 
     Paths oldNames, newNames, deleted;
     for (const auto& item : items) {
@@ -546,30 +544,22 @@ void ApplyFileRenameItems(const Paths& items) {
             deleted.push_back(first);
         }
     }
-    StoreStep("The file history", [&] {
-        if (S().ReplaceFileHistoryEntries) S().ReplaceFileHistoryEntries(oldNames, newNames);
-    });
-    StoreStep("The file history", [&] {
-        if (S().RemoveFileHistoryEntries) S().RemoveFileHistoryEntries(deleted);
-    });
-    StoreStep("Deleting records", [&] {
-        if (S().DeleteRecordsOfRemovedFiles) S().DeleteRecordsOfRemovedFiles(deleted, progress);
-    });
-    StoreStep("Renaming records", [&] {
-        if (S().RenameRecordsOfMovedFiles) S().RenameRecordsOfMovedFiles(items, progress);
-    });
-    StoreStep("Copying records", [&] {
-        if (S().CopyRecordsOfCopiedFiles) S().CopyRecordsOfCopiedFiles(items, progress);
-    });
-    StoreStep("The thumbnail cache", [&] {
-        if (S().RenameCachedThumbnails) S().RenameCachedThumbnails(oldNames, newNames, progress);
-    });
-    StoreStep("The picture cache", [&] {
-        if (S().RenameDecodedFiles) S().RenameDecodedFiles(oldNames, newNames);
-    });
-    StoreStep("The play lists", [&] {
-        if (S().RenameFilesInPlayLists) S().RenameFilesInPlayLists(viewer, items);
-    });
+    StoreStep("The file history", S().ReplaceFileHistoryEntries != nullptr,
+              [&] { S().ReplaceFileHistoryEntries(oldNames, newNames); });
+    StoreStep("The file history", S().RemoveFileHistoryEntries != nullptr,
+              [&] { S().RemoveFileHistoryEntries(deleted); });
+    StoreStep("Deleting records", S().DeleteRecordsOfRemovedFiles != nullptr,
+              [&] { S().DeleteRecordsOfRemovedFiles(deleted, progress); });
+    StoreStep("Renaming records", S().RenameRecordsOfMovedFiles != nullptr,
+              [&] { S().RenameRecordsOfMovedFiles(items, progress); });
+    StoreStep("Copying records", S().CopyRecordsOfCopiedFiles != nullptr,
+              [&] { S().CopyRecordsOfCopiedFiles(items, progress); });
+    StoreStep("The thumbnail cache", S().RenameCachedThumbnails != nullptr,
+              [&] { S().RenameCachedThumbnails(oldNames, newNames, progress); });
+    StoreStep("The picture cache", S().RenameDecodedFiles != nullptr,
+              [&] { S().RenameDecodedFiles(oldNames, newNames); });
+    StoreStep("The play lists", S().RenameFilesInPlayLists != nullptr,
+              [&] { S().RenameFilesInPlayLists(viewer, items); });
 
     LowerRenameReentry();
     if (S().ReleaseNotesDatabase) Step("Releasing the notes database", [] { S().ReleaseNotesDatabase(); });
@@ -586,44 +576,34 @@ void ApplyFolderRenameItem(const std::string& oldName, const std::string& newNam
     Progress(-2);
     Progress(0);
     AutoLoad();
-    StoreStep("The shortcut journal", [&] {
+    StoreStep("The shortcut journal", true, [&] {
         JournalWrite("The shortcut journal",
                      Journals().AppendShortCutJournal({}, oldName, newName, kind == 0));
     });
     BroadcastShortCuts();
     if (kind == 1) {
-        StoreStep("Copying folder records", [&] {
-            if (S().CopyFolderRecords) S().CopyFolderRecords(from, to, progress);
-        });
+        StoreStep("Copying folder records", S().CopyFolderRecords != nullptr,
+                  [&] { S().CopyFolderRecords(from, to, progress); });
     } else if (kind == 2) {
-        StoreStep("The folder history", [&] {
-            if (S().RemoveFolderHistoryEntry) S().RemoveFolderHistoryEntry(oldName);
-        });
-        StoreStep("Deleting folder records", [&] {
-            if (S().DeleteFolderRecords) S().DeleteFolderRecords(from, progress);
-        });
+        StoreStep("The folder history", S().RemoveFolderHistoryEntry != nullptr,
+                  [&] { S().RemoveFolderHistoryEntry(oldName); });
+        StoreStep("Deleting folder records", S().DeleteFolderRecords != nullptr,
+                  [&] { S().DeleteFolderRecords(from, progress); });
     } else if (kind == 0) {
-        StoreStep("The list views", [&] {
-            if (S().RenameFolderInListViews) S().RenameFolderInListViews(from, to);
-        });
-        StoreStep("The folder history", [&] {
-            if (S().ReplaceFolderHistoryEntry) S().ReplaceFolderHistoryEntry(oldName, newName);
-        });
-        StoreStep("The favourites", [&] {
-            if (S().UpdateFavoritesAfterFolderRename)
-                S().UpdateFavoritesAfterFolderRename(oldName, newName, progress);
-        });
-        StoreStep("The recent folders", [&] { UpdateRecentFolderLists(oldName, newName); });
-        StoreStep("Moving folder records", [&] {
-            if (S().MoveFolderRecords) S().MoveFolderRecords(from, to, progress);
-        });
-        StoreStep("The thumbnail cache", [&] {
-            if (S().RenameThumbnailFolder) S().RenameThumbnailFolder(from, to, progress);
-        });
-        StoreStep("The picture cache", [&] {
-            if (viewer && S().RenameDecodedFolder) S().RenameDecodedFolder(from, to);
-        });
-        StoreStep("The home folder", [&] { FollowHomeFolder(oldName, newName); });
+        StoreStep("The list views", S().RenameFolderInListViews != nullptr,
+                  [&] { S().RenameFolderInListViews(from, to); });
+        StoreStep("The folder history", S().ReplaceFolderHistoryEntry != nullptr,
+                  [&] { S().ReplaceFolderHistoryEntry(oldName, newName); });
+        StoreStep("The favourites", S().UpdateFavoritesAfterFolderRename != nullptr,
+                  [&] { S().UpdateFavoritesAfterFolderRename(oldName, newName, progress); });
+        StoreStep("The recent folders", true, [&] { UpdateRecentFolderLists(oldName, newName); });
+        StoreStep("Moving folder records", S().MoveFolderRecords != nullptr,
+                  [&] { S().MoveFolderRecords(from, to, progress); });
+        StoreStep("The thumbnail cache", S().RenameThumbnailFolder != nullptr,
+                  [&] { S().RenameThumbnailFolder(from, to, progress); });
+        StoreStep("The picture cache", viewer && S().RenameDecodedFolder,
+                  [&] { S().RenameDecodedFolder(from, to); });
+        StoreStep("The home folder", true, [&] { FollowHomeFolder(oldName, newName); });
         // What the viewer shows is no store: it follows each time.
         if (viewer && S().FollowShownFolder)
             Step("The shown folder", [&] { S().FollowShownFolder(oldName, newName); });

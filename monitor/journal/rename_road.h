@@ -132,8 +132,8 @@ void ApplyRenameJournal();
 inline constexpr const char* kApplyProgressName = "RenamedList.Apply";
 // Whether a stopped apply waits to be finished.
 bool ApplyInterrupted();
-// Called after each store update of an apply, once its progress is recorded (tests stop the
-// process there).
+// Called after each step of an apply (one per store, whether or not the store is there), once
+// its progress is recorded (tests stop the process there).
 void SetApplyStepHookForTesting(std::function<void(int stepsDone)> hook);
 void ApplyFileRenameItems(const Paths& items);
 void ApplyFolderRenameItem(const std::string& oldName, const std::string& newName, int kind);

@@ -76,14 +76,14 @@ void TMonitorWatching::Start() {
     drives_.Init(mounts_.Roots());
     // The facts of what the trees hold now are read beside the event loop; the facts of what
     // changes from now on come with the changes.
-    scan_ = std::jthread([this, roots = drives_.WatchedRoots(),
-                          isWatched = s_.pairing.isWatchedFile](std::stop_token stop) {
-        for (const std::string& root : roots) {
-            if (stop.stop_requested()) return;
-            pairing_.Remember(ScanFileFacts(root, isWatched, {}, [&stop] { return stop.stop_requested(); }));
-        }
-        scanned_ = true;
-    });
+    scan_ = std::jthread(
+        [this, roots = drives_.WatchedRoots(), isWatched = s_.pairing.isWatchedFile](std::stop_token stop) {
+            for (const std::string& root : roots) {
+                if (stop.stop_requested()) return;
+                pairing_.Remember(ScanFileFacts(root, isWatched, [&stop] { return stop.stop_requested(); }));
+            }
+            scanned_ = true;
+        });
     saveData_ = std::make_unique<QTimer>();
     QObject::connect(saveData_.get(), &QTimer::timeout, [this] { SaveDataTick(); });
     if (saveDataOn_) saveData_->start(s_.saveDataMs);
@@ -93,17 +93,17 @@ void TMonitorWatching::Start() {
 
     MonitorSlots.FlushData = [this] { Flush(); };
     MonitorSlots.WatchedRoots = [this] { return drives_.WatchedRoots(); };
-    MonitorSlots.ProcessImportantRenameMessages = [this] {
+    const auto takeQueuedChanges = [this] {
+        drives_.DispatchQueued();
+        if (s_.processQueued) s_.processQueued();
+    };
+    MonitorSlots.ProcessImportantRenameMessages = [this, takeQueuedChanges] {
         // A drive query answers with what the monitor knows of the trees: a move made right after
         // it is told from a deletion. A long first scan holds the answer back only briefly.
         for (int i = 0; i < 100 && !scanned_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        drives_.DispatchQueued();
-        if (s_.processQueued) s_.processQueued();
+        takeQueuedChanges();
     };
-    MonitorSlots.TakeQueuedChanges = [this] {
-        drives_.DispatchQueued();
-        if (s_.processQueued) s_.processQueued();
-    };
+    MonitorSlots.TakeQueuedChanges = takeQueuedChanges;
     MonitorSlots.DriveList = [this] {
         std::vector<std::pair<std::string, bool>> list;
         for (const auto& item : drives_.Items()) list.emplace_back(item.root, item.checked);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "core/base/change_entries.h"
 #include "monitor/journal/rename_journal.h"
@@ -16,16 +17,36 @@ namespace monitor {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The path without its final slashes ("/" stays).
+std::string NoFinalSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 std::string NameOf(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return os::NameOf(p);
+    return os::NameOf(NoFinalSlash(path));
 }
 
 std::string FolderOf(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return os::WithSlash(os::ParentOf(p));
+    return os::WithSlash(os::ParentOf(NoFinalSlash(path)));
+}
+
+// One entry of a folder's facts: its name and size (a sub-folder -1, an unreadable size -2).
+std::pair<std::string, std::int64_t> FolderEntryFact(const fs::directory_entry& entry) {
+    std::error_code ec;
+    const bool folder = entry.is_directory(ec) && !entry.is_symlink(ec);
+    const auto size = folder ? std::int64_t{-1} : static_cast<std::int64_t>(entry.file_size(ec));
+    return {entry.path().filename().string(), ec ? std::int64_t{-2} : size};
+}
+
+// A folder's facts from all its entries: the first ones in name order; nothing when it is empty.
+std::optional<FileFacts> FolderFactsOf(std::vector<std::pair<std::string, std::int64_t>> entries) {
+    if (entries.empty()) return std::nullopt;
+    std::sort(entries.begin(), entries.end());
+    if (entries.size() > kFolderFactEntries) entries.resize(kFolderFactEntries);
+    return FileFacts{.entries = std::move(entries)};
 }
 
 // Drops the entries older than a day, then the oldest when the list is too long.
@@ -35,12 +56,20 @@ void Shorten(std::vector<PendingChange>& list, double now) {
         list.erase(list.begin(), list.begin() + TRenamePairing::kPendingCut);
 }
 
+// The remembered paths that begin with `prefix`: one range of the ordered map.
+using KnownFacts = std::map<std::string, FileFacts>;
+std::pair<KnownFacts::iterator, KnownFacts::iterator> KnownBelow(KnownFacts& known,
+                                                                 const std::string& prefix) {
+    const auto first = known.lower_bound(prefix);
+    auto last = first;
+    while (last != known.end() && last->first.compare(0, prefix.size(), prefix) == 0) ++last;
+    return {first, last};
+}
+
 }  // namespace
 
 std::optional<FileFacts> ReadFileFacts(const std::string& path, WatchKind kind) {
-    namespace fs = std::filesystem;
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const std::string p = NoFinalSlash(path);
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
     if (kind == WatchKind::File) {
@@ -49,39 +78,35 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path, WatchKind kind) 
                          .mtime = static_cast<std::int64_t>(st.st_mtime)};
     }
     if (!S_ISDIR(st.st_mode)) return std::nullopt;
-    FileFacts facts;
+    std::vector<std::pair<std::string, std::int64_t>> entries;
     std::error_code ec;
     for (fs::directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::error_code e2;
-        const bool folder = it->is_directory(e2) && !it->is_symlink(e2);
-        const auto size = folder ? std::int64_t{-1} : static_cast<std::int64_t>(it->file_size(e2));
-        facts.entries.emplace_back(it->path().filename().string(), e2 ? std::int64_t{-2} : size);
-    }
-    if (facts.entries.empty()) return std::nullopt;
-    std::sort(facts.entries.begin(), facts.entries.end());
-    if (facts.entries.size() > kFolderFactEntries) facts.entries.resize(kFolderFactEntries);
-    return facts;
+         !ec && it != end; it.increment(ec))
+        entries.push_back(FolderEntryFact(*it));
+    return FolderFactsOf(std::move(entries));
 }
 
 std::vector<std::pair<std::string, FileFacts>> ScanFileFacts(
     const std::string& root, const std::function<bool(const std::string&)>& isWatchedFile,
-    const std::function<bool(const std::string&)>& isExcluded, const std::function<bool()>& stop) {
-    namespace fs = std::filesystem;
+    const std::function<bool()>& stop) {
     std::vector<std::pair<std::string, FileFacts>> out;
     struct stat rootStat {};
     if (::stat(root.c_str(), &rootStat) != 0) return out;
+    // A folder has facts when it is one itself: a root that is a link to a folder has none.
+    struct stat rootLink {};
+    bool withFacts = ::lstat(NoFinalSlash(root).c_str(), &rootLink) == 0 && S_ISDIR(rootLink.st_mode);
     std::vector<std::string> folders{os::WithSlash(root)};
-    while (!folders.empty()) {
+    for (; !folders.empty(); withFacts = true) {
         if (stop && stop()) break;
         const std::string folder = folders.back();
         folders.pop_back();
-        if (isExcluded && isExcluded(folder)) continue;
-        if (auto facts = ReadFileFacts(folder, WatchKind::Folder))
-            out.emplace_back(folder, std::move(*facts));
+        // One listing gives the folder's facts and what lies in it.
+        const std::size_t folderAt = out.size();
+        std::vector<std::pair<std::string, std::int64_t>> entries;
         std::error_code ec;
         for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
              !ec && it != end; it.increment(ec)) {
+            entries.push_back(FolderEntryFact(*it));
             const std::string path = it->path().string();
             struct stat st {};
             if (::lstat(path.c_str(), &st) != 0) continue;
@@ -93,6 +118,9 @@ std::vector<std::pair<std::string, FileFacts>> ScanFileFacts(
                                                  .mtime = static_cast<std::int64_t>(st.st_mtime)});
             }
         }
+        if (withFacts)
+            if (auto facts = FolderFactsOf(std::move(entries)))
+                out.emplace(out.begin() + static_cast<std::ptrdiff_t>(folderAt), folder, std::move(*facts));
     }
     return out;
 }
@@ -185,8 +213,8 @@ void TRenamePairing::Forget(const std::string& path, WatchKind kind) {
         known_.erase(path);
         return;
     }
-    const std::string prefix = os::WithSlash(path);
-    std::erase_if(known_, [&prefix](const auto& entry) { return entry.first.rfind(prefix, 0) == 0; });
+    const auto [first, last] = KnownBelow(known_, os::WithSlash(path));
+    known_.erase(first, last);
 }
 
 void TRenamePairing::LearnRename(const std::string& oldPath, const std::string& newPath, WatchKind kind) {
@@ -198,15 +226,11 @@ void TRenamePairing::LearnRename(const std::string& oldPath, const std::string& 
     // Everything below the folder moves with it.
     const std::string from = os::WithSlash(oldPath), to = os::WithSlash(newPath);
     std::lock_guard lock(knownMutex_);
+    const auto [first, last] = KnownBelow(known_, from);
     std::vector<std::pair<std::string, FileFacts>> moved;
-    for (auto it = known_.begin(); it != known_.end();) {
-        if (it->first.rfind(from, 0) == 0) {
-            moved.emplace_back(to + it->first.substr(from.size()), std::move(it->second));
-            it = known_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = first; it != last; ++it)
+        moved.emplace_back(to + it->first.substr(from.size()), std::move(it->second));
+    known_.erase(first, last);
     for (auto& [path, facts] : moved) known_.insert_or_assign(std::move(path), std::move(facts));
 }
 
@@ -298,16 +322,18 @@ void TRenamePairing::RemovedFile(const std::string& path, std::uint64_t device) 
 
 void TRenamePairing::AddedFile(const std::string& path, bool actionModified, std::uint64_t device) {
     if (!s_.isWatchedFile || !s_.isWatchedFile(path)) return;
-    if (actionModified && path == lastAdded_) {
-        // The modification that follows an addition: the file is offered again with what it
-        // holds now, in place of the addition seen while it was being written.
-        Learn(path, WatchKind::File);
+    // The modification that follows an addition: the file is offered again with what it holds
+    // now, in place of the addition seen while it was being written.
+    const bool rewritten = actionModified && path == lastAdded_;
+    if (!rewritten && os::EndsWithNoCase(path, ".lnk") && s_.shortcutAdded) s_.shortcutAdded(path);
+    const auto dropWaitingAddition = [this, &path] {
         std::erase_if(additions_, [&path](const PendingChange& c) {
             return c.kind == WatchKind::File && c.path == path;
         });
-    } else if (os::EndsWithNoCase(path, ".lnk") && s_.shortcutAdded) {
-        s_.shortcutAdded(path);
-    }
+    };
+    // The addition it replaces goes whether or not it pairs now; a new addition replaces one of
+    // the same path only when it waits itself.
+    if (rewritten) dropWaitingAddition();
     Learn(path, WatchKind::File);
     const std::optional<FileFacts> is = Remembered(path, WatchKind::File);
     std::string removed;
@@ -316,8 +342,7 @@ void TRenamePairing::AddedFile(const std::string& path, bool actionModified, std
         return;
     }
     lastAdded_ = path;
-    std::erase_if(additions_,
-                  [&path](const PendingChange& c) { return c.kind == WatchKind::File && c.path == path; });
+    if (!rewritten) dropWaitingAddition();
     additions_.push_back({path, Now(), device, WatchKind::File, is});
 }
 
@@ -348,11 +373,6 @@ void TRenamePairing::CleanUp() {
     const double now = Now();
     Shorten(removals_, now);
     Shorten(additions_, now);
-    if (memo_.size() > kMemoCap) {
-        memo_.erase(memo_.begin(), memo_.begin() + kMemoCut);
-        memoDropped_ += kMemoCut;
-        if (s_.memoChanged) s_.memoChanged();
-    }
 }
 
 bool TRenamePairing::FlushDue() const {

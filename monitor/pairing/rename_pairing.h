@@ -18,10 +18,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,11 +44,11 @@ inline constexpr std::size_t kFolderFactEntries = 8;
 // holds nothing).
 std::optional<FileFacts> ReadFileFacts(const std::string& path, WatchKind kind);
 // Every watched file (`isWatchedFile`) and folder below `root` on its file system, with its
-// facts, leaving out the folders `isExcluded` names (ending in "/"); stops when `stop` answers
-// true. Folder paths end in "/".
+// facts; stops when `stop` answers true. Folder paths end in "/". Excluded folders are scanned
+// too: a file moved out of one into a watched folder is a move all the same.
 std::vector<std::pair<std::string, FileFacts>> ScanFileFacts(
     const std::string& root, const std::function<bool(const std::string&)>& isWatchedFile,
-    const std::function<bool(const std::string&)>& isExcluded, const std::function<bool()>& stop);
+    const std::function<bool()>& stop);
 
 // One removal or addition that waits for its other half.
 struct PendingChange {
@@ -119,8 +119,9 @@ public:
     bool IsValidFileToAdd(const std::string& oldPath, const std::string& newPath) const;
     bool IsValidFolderToAdd(const std::string& oldPath, const std::string& newPath) const;
 
-    // TimerShortenMemo: entries older than a day go; a list above 1,000 entries loses its 500
-    // oldest. (The memo keeps its limit as lines come: above 2,000 lines it loses its 1,000 oldest.)
+    // TimerShortenMemo: the removals and additions older than a day go; a list above 1,000
+    // entries loses its 500 oldest. (The memo needs no clean-up: each line it takes keeps it in
+    // its limit, above 2,000 lines it loses its 1,000 oldest.)
     void CleanUp();
     // TimerSaveData's rule: pairs wait and more than a second passed since the last one (or
     // the first of them waits for kLongestWait).
@@ -171,7 +172,8 @@ private:
     double firstPending_ = 0;  // when the oldest waiting pair was recorded
     std::string lastAdded_;
     mutable std::mutex knownMutex_;
-    std::unordered_map<std::string, FileFacts> known_;
+    // Ordered, so that everything below a folder is the one range its path begins.
+    std::map<std::string, FileFacts> known_;
 };
 
 // "hh:nn:ss" of a TDateTime.

@@ -131,12 +131,9 @@ void TFZarnellMonitor::ShowHistory() {
     TStrings& memo = MXPMemo->Lines();
     memo.BeginUpdate();
     // Only what changed is touched: the lines that left the history's top leave the memo's, the
-    // new ones are added at its end. A history that is not the one shown is shown anew.
-    if (history.dropped < shownFirst_ || end < shownEnd_) {
-        memo.Clear();
-        shownFirst_ = shownEnd_ = history.dropped;
-    }
-    if (history.dropped >= shownEnd_) {
+    // new ones are added at its end. A history that is not the one shown, or that no longer
+    // holds any shown line, is shown anew.
+    if (history.dropped < shownFirst_ || end < shownEnd_ || history.dropped >= shownEnd_) {
         if (memo.Count() > 0) memo.Clear();
         shownFirst_ = shownEnd_ = history.dropped;
     }

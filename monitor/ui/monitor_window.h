@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ui/snap_form.h"
+#include "monitor/monitor_protocol.h"
 #include "monitor/tray_model.h"
 #include "platform/vcl/forms/messages.h"
 
@@ -44,11 +45,11 @@ namespace monitor {
 class MonitorRun;
 
 // The window's private messages.
-inline constexpr UINT WM_ICONTRAY = WM_USER + 1;       // tray callback, lParam as below
-inline constexpr UINT WM_SHOW2 = WM_USER + 2;          // first-show layout
-inline constexpr UINT WM_MONITORSC = WM_USER + 3;      // the start-up check
-inline constexpr UINT WM_READSHORTCUTS = WM_USER + 4;  // the shortcut scan (the shortcut store's)
-inline constexpr UINT WM_SHOWMONITOR = WM_USER + 5;  // kShowMonitorMessage    // show the window (as mnuShow)
+inline constexpr UINT WM_ICONTRAY = WM_USER + 1;             // tray callback, lParam as below
+inline constexpr UINT WM_SHOW2 = WM_USER + 2;                // first-show layout
+inline constexpr UINT WM_MONITORSC = WM_USER + 3;            // the start-up check
+inline constexpr UINT WM_READSHORTCUTS = WM_USER + 4;        // the shortcut scan (the shortcut store's)
+inline constexpr UINT WM_SHOWMONITOR = kShowMonitorMessage;  // show the window (as mnuShow)
 inline constexpr LPARAM kTrayLeftDown = 513;
 inline constexpr LPARAM kTrayDoubleClick = 515;
 inline constexpr LPARAM kTrayRightDown = 516;

@@ -26,9 +26,6 @@ constexpr int kStopSliceMs = 200;
 
 const QEvent::Type kWakeEventType = static_cast<QEvent::Type>(QEvent::User + WM_DIRWATCH_NOTIFY);
 
-// How many queued changes the handler takes out at a time (under the queue's lock).
-constexpr std::size_t kTakeAtOnce = 256;
-
 std::string OpenText(const std::string& path, int error) {
     return "Could not open directory \"" + path + "\"\r\nError code: " + std::to_string(error);
 }
@@ -318,57 +315,36 @@ std::size_t TFDirWatchXP::QueuedChanges() const {
 bool TFDirWatchXP::DispatchQueue(int sliceMs) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(sliceMs);
-    std::vector<QueuedChange> taken;
-    taken.reserve(kTakeAtOnce);
-    for (;;) {
-        taken.clear();
-        {
-            std::lock_guard lock(queue_->mutex);
-            if (queue_->changes.empty()) {
-                queue_->wakePosted = false;
-                // A burst's queue gives its memory back once it has been drained.
-                std::deque<QueuedChange>().swap(queue_->changes);
-                return true;
+    std::unique_lock lock(queue_->mutex);
+    // One change at a time, taken under the lock and raised without it (the worker keeps
+    // queueing, and a handler may drain the queue itself), until the queue is empty or the
+    // slice is over.
+    while (!queue_->changes.empty()) {
+        const QueuedChange c = std::move(queue_->changes.front());
+        queue_->changes.pop_front();
+        lock.unlock();
+        // A fault in an event handler must not unwind through Qt's event loop: it is reported
+        // and that one change is dropped.
+        try {
+            if (c.failed) {
+                if (c.generation == generation_.load() && thread_ && OnWatchError)
+                    OnWatchError(this, c.driveNum);
+            } else {
+                HandleChange(c.generation, *c.folder, c.change.action, c.change.name);
             }
-            const std::size_t n = std::min(kTakeAtOnce, queue_->changes.size());
-            std::move(queue_->changes.begin(), queue_->changes.begin() + static_cast<std::ptrdiff_t>(n),
-                      std::back_inserter(taken));
-            queue_->changes.erase(queue_->changes.begin(),
-                                  queue_->changes.begin() + static_cast<std::ptrdiff_t>(n));
+        } catch (const std::exception& ex) {
+            qWarning("Directory watcher: %s", ex.what());
         }
-        for (std::size_t i = 0; i < taken.size(); ++i) {
-            const QueuedChange& c = taken[i];
-            // A fault in an event handler must not unwind through Qt's event loop: it is reported
-            // and that one change is dropped.
-            try {
-                if (c.failed) {
-                    if (c.generation == generation_.load() && thread_ && OnWatchError)
-                        OnWatchError(this, c.driveNum);
-                } else {
-                    HandleChange(c.generation, *c.folder, c.change.action, c.change.name);
-                }
-            } catch (const std::exception& ex) {
-                qWarning("Directory watcher: %s", ex.what());
-            }
-            if (sliceMs > 0 && Clock::now() >= end && i + 1 < taken.size()) {
-                // The rest of this part goes back to the front of the queue, in its order.
-                std::lock_guard lock(queue_->mutex);
-                queue_->changes.insert(
-                    queue_->changes.begin(),
-                    std::make_move_iterator(taken.begin() + static_cast<std::ptrdiff_t>(i + 1)),
-                    std::make_move_iterator(taken.end()));
-                return false;
-            }
-        }
-        if (sliceMs > 0 && Clock::now() >= end) {
-            std::lock_guard lock(queue_->mutex);
-            if (queue_->changes.empty()) {
-                queue_->wakePosted = false;
-                return true;
-            }
-            return false;
-        }
+        lock.lock();
+        if (sliceMs > 0 && Clock::now() >= end) break;
     }
+    const bool drained = queue_->changes.empty();
+    if (drained) {
+        queue_->wakePosted = false;
+        // A burst's queue gives its memory back once it has been drained.
+        std::deque<QueuedChange>().swap(queue_->changes);
+    }
+    return drained;
 }
 
 void TFDirWatchXP::HandleChange(unsigned /*generation*/, const std::string& folder, int action,

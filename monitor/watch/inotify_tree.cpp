@@ -374,8 +374,7 @@ WatchFault InotifyTree::TakeEvents(const std::uint8_t* buffer, std::size_t size,
 
 WatchFault InotifyTree::ReadChanges(std::vector<DirChange>& out, int moveGraceMs) {
     if (buffer_.size() < kChangeBufferSize) buffer_.resize(kChangeBufferSize);
-    bool waited = false;
-    std::uint32_t waitedFor = 0;
+    std::optional<std::uint32_t> waitedFor;  // the cookie of the held half last waited for
     for (;;) {
         const long n = calls_.read(fd_.Get(), buffer_.data(), buffer_.size());
         if (n < 0) {
@@ -385,8 +384,7 @@ WatchFault InotifyTree::ReadChanges(std::vector<DirChange>& out, int moveGraceMs
             listed_.clear();
             // The kernel queues a rename's two halves one after the other, and a read can come
             // between them: each held half gets its own wait for the other one.
-            if (held_ && moveGraceMs > 0 && !(waited && waitedFor == held_->cookie)) {
-                waited = true;
+            if (held_ && moveGraceMs > 0 && waitedFor != held_->cookie) {
                 waitedFor = held_->cookie;
                 if (calls_.waitReadable(fd_.Get(), moveGraceMs) > 0) continue;
             }

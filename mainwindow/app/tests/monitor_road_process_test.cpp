@@ -3,10 +3,8 @@
 // own (outside the temporary folders), photos and folders renamed and moved with rename(2) and,
 // where the machine lets a test mount a second file system in a namespace of its own, moved to
 // it as mv does; then the monitor is stopped and the database read back.
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,8 +72,7 @@ protected:
     void SetUp() override {
         responder.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
         // The temporary folders are never watched: this home lies beside the test program.
-        const std::string base =
-            fs::read_symlink("/proc/self/exe").parent_path().string() + "/road-home-XXXXXX";
+        const std::string base = os::ProgramFolder() + "road-home-XXXXXX";
         std::vector<char> pattern(base.begin(), base.end());
         pattern.push_back('\0');
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

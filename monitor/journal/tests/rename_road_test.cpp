@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -622,9 +623,37 @@ private:
     std::string folder_;
 };
 
-// The kill table: an apply is killed (SIGKILL) after each of its store updates in turn, and the
-// next apply finishes it. Every store ends with every record at its new path, each store took
-// each unit once, and the journals hold nothing twice.
+// A step whose store is not there (the monitor applying alone has no list views, histories or
+// picture cache) is counted but records no progress: the file keeps the count of the last store
+// that took the unit.
+TEST_F(RenameRoadTest, AStepOfAStoreThatIsNotThereLeavesTheRecordedProgressAsItWas) {
+    auto& s = RenameRoadHooks;
+    s.ApplyRenamesToListViews = {};
+    s.ReplaceFileHistoryEntries = {};
+    s.RemoveFileHistoryEntries = {};
+    s.RenameDecodedFiles = {};
+    s.RenameFilesInPlayLists = {};
+    WriteJournal("FILE:*R*/p/a.jpg*/p/b.jpg\r\n");
+    std::vector<std::pair<int, int>> seen;  // steps done, the count in the progress file
+    SetApplyStepHookForTesting([&](int done) {
+        const std::string text = ReadText(dir / kApplyProgressName);
+        seen.emplace_back(done, text.rfind("STEP:", 0) == 0 ? std::atoi(text.c_str() + 5) : -1);
+    });
+    ApplyRenameJournal();
+    SetApplyStepHookForTesting({});
+    // The shortcut journal, the list views, the two file histories, deleting, renaming and copying
+    // records, the thumbnails, the picture cache, the play lists.
+    const std::vector<std::pair<int, int>> expected = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 5},
+                                                       {6, 6}, {7, 7}, {8, 8}, {9, 8}, {10, 8}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Count("RenameRecords"), 1);
+    EXPECT_FALSE(ApplyInterrupted());
+}
+
+// The kill table: an apply is killed (SIGKILL) after each of its steps in turn, and the next apply
+// finishes it; once with every store there and once with only those the monitor has when it
+// applies alone (an absent store's step records no progress). Every store ends with every record
+// at its new path, each store took each unit once, and the journals hold nothing twice.
 TEST_F(RenameRoadTest, AnApplyKilledAfterAnyStoreUpdateIsFinishedByTheNextOneWithNothingLostOrDoubled) {
     const std::string journal =
         "FILE:*R*/p/a.jpg*/p/sub/a.jpg\r\n"
@@ -635,8 +664,18 @@ TEST_F(RenameRoadTest, AnApplyKilledAfterAnyStoreUpdateIsFinishedByTheNextOneWit
     const std::map<std::string, std::string> after = {
         {"/p/sub/a.jpg", "notes of a"}, {"/p/a.jpg", "notes of b"}, {"/p/trip 2008/c.jpg", "notes of c"}};
     const std::vector<std::string> storeNames = {"records", "thumbnails", "history"};
-    const auto wire = [this](const FileStores& stores) {
+    const auto wire = [this](const FileStores& stores, bool alone) {
         auto& r = RenameRoadHooks;
+        if (alone) {
+            r.ApplyRenamesToListViews = {};
+            r.RenameFolderInListViews = {};
+            r.RemoveFileHistoryEntries = {};
+            r.RenameDecodedFiles = {};
+            r.RenameDecodedFolder = {};
+            r.RenameFilesInPlayLists = {};
+            r.UpdateFavoritesAfterFolderRename = {};
+        }
+        viewer = !alone;
         r.RenameRecordsOfMovedFiles = [&stores](const Paths& items, const RenameProgress&) {
             Paths from, to;
             for (const auto& item : items) {
@@ -663,48 +702,52 @@ TEST_F(RenameRoadTest, AnApplyKilledAfterAnyStoreUpdateIsFinishedByTheNextOneWit
             stores.RenameFolder("history", os::WithSlash(a), os::WithSlash(b));
         };
     };
-    // How many store updates one whole apply makes.
-    int total = 0;
-    {
-        const FileStores stores(dir.MakeDir("count") + "/");
-        wire(stores);
-        WriteJournal(journal);
-        SetApplyStepHookForTesting([&total](int) { ++total; });
-        ApplyRenameJournal();
-        SetApplyStepHookForTesting({});
-    }
-    ASSERT_GT(total, 10);
-    for (int killAt = 1; killAt <= total; ++killAt) {
-        SCOPED_TRACE("killed after store update " + std::to_string(killAt));
-        const FileStores stores(dir.MakeDir("run" + std::to_string(killAt)) + "/");
-        for (const auto& name : storeNames) stores.Put(name, before);
-        wire(stores);
-        os::DeleteFile(dir / kShortCutJournalName);
-        WriteJournal(journal);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int done = 0;
-            SetApplyStepHookForTesting([&done, killAt](int) {
-                if (++done == killAt) ::raise(SIGKILL);
-            });
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "the monitor alone" : "every store there");
+        const std::string run = alone ? "alone" : "all";
+        // How many steps one whole apply makes.
+        int total = 0;
+        {
+            const FileStores stores(dir.MakeDir(run + "count") + "/");
+            wire(stores, alone);
+            WriteJournal(journal);
+            SetApplyStepHookForTesting([&total](int) { ++total; });
             ApplyRenameJournal();
-            ::_exit(3);  // not reached: the kill comes first
+            SetApplyStepHookForTesting({});
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        ApplyRenameJournal();  // the next start
-        for (const auto& name : storeNames) EXPECT_EQ(stores.Get(name), after) << name;
-        // Each store took the file batch once and the folder once.
-        const auto updates = stores.Updates();
-        for (const auto& name : storeNames)
-            EXPECT_EQ(std::count(updates.begin(), updates.end(), name), 2) << name;
-        EXPECT_EQ(JournalText(), "");
-        EXPECT_FALSE(ApplyInterrupted());
-        std::vector<std::string> stamped;
-        Journals().ReadShortCutJournal(false, stamped);
-        EXPECT_EQ(stamped.size(), 3u);
+        ASSERT_GT(total, 10);
+        for (int killAt = 1; killAt <= total; ++killAt) {
+            SCOPED_TRACE("killed after step " + std::to_string(killAt));
+            const FileStores stores(dir.MakeDir(run + std::to_string(killAt)) + "/");
+            for (const auto& name : storeNames) stores.Put(name, before);
+            wire(stores, alone);
+            os::DeleteFile(dir / kShortCutJournalName);
+            WriteJournal(journal);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                int done = 0;
+                SetApplyStepHookForTesting([&done, killAt](int) {
+                    if (++done == killAt) ::raise(SIGKILL);
+                });
+                ApplyRenameJournal();
+                ::_exit(3);  // not reached: the kill comes first
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ApplyRenameJournal();  // the next start
+            for (const auto& name : storeNames) EXPECT_EQ(stores.Get(name), after) << name;
+            // Each store took the file batch once and the folder once.
+            const auto updates = stores.Updates();
+            for (const auto& name : storeNames)
+                EXPECT_EQ(std::count(updates.begin(), updates.end(), name), 2) << name;
+            EXPECT_EQ(JournalText(), "");
+            EXPECT_FALSE(ApplyInterrupted());
+            std::vector<std::string> stamped;
+            Journals().ReadShortCutJournal(false, stamped);
+            EXPECT_EQ(stamped.size(), 3u);
+        }
     }
 }
 

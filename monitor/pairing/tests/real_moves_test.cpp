@@ -98,7 +98,7 @@ protected:
     void Watch(const std::vector<std::string>& roots) {
         drives->Init(roots);
         // What the trees hold, as the monitor's start reads it.
-        for (const auto& root : roots) pairing->Remember(ScanFileFacts(root, IsWatchedFileName, {}, {}));
+        for (const auto& root : roots) pairing->Remember(ScanFileFacts(root, IsWatchedFileName, {}));
         ASSERT_EQ(drives->WatchedRoots().size(), roots.size());
         ASSERT_TRUE(drives->WaitUntilWatching(5000));
     }

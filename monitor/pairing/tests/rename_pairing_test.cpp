@@ -1,5 +1,7 @@
 // rename_pairing_test.cpp — pairing, clean-up, caps and the flush over synthetic watcher events
 // with an injected clock.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +11,7 @@
 #include "core/base/change_entries.h"
 #include "monitor/pairing/rename_pairing.h"
 #include "platform/os/path_tools.h"
+#include "tests/harness/fixtures.h"
 
 namespace monitor {
 namespace {
@@ -432,6 +435,41 @@ TEST_F(PairingTest, NotifyLinesCarryTheTimeTheActionAndThePath) {
     pairing.ClearMemo();
     EXPECT_TRUE(pairing.Memo().empty());
     EXPECT_EQ(pairing.MemoDropped(), 1u);
+}
+
+// The scan of a tree gives every folder that holds something the facts ReadFileFacts reads for it
+// (more entries than a folder keeps, a sub-folder among them), every watched file its own, and
+// nothing else; a root reached through a link has no facts of its own, what lies below it has.
+TEST(ScanFileFactsTest, EveryFolderAndWatchedFileHasTheFactsReadFileFactsReads) {
+    testing_support::TempDir dir;
+    dir.Write("tree/a.jpg", "aa");
+    dir.Write("tree/notes.txt", "not watched");
+    for (int i = 0; i < 9; ++i) dir.Write("tree/sub/IMG_" + std::to_string(i) + ".jpg", std::string(i, 'x'));
+    dir.MakeDir("tree/sub/deeper/empty");
+    dir.Write("tree/sub/deeper/c.JPG", "c");
+    ASSERT_EQ(::symlink((dir / "tree").c_str(), (dir / "link").c_str()), 0);
+    const auto watched = [](const std::string& path) { return os::EndsWithNoCase(path, ".jpg"); };
+    const auto expected = [&](const std::string& root, bool rootFacts) {
+        std::map<std::string, FileFacts> out;
+        for (const char* folder : {"", "sub/", "sub/deeper/"})
+            if (*folder || rootFacts)
+                out[root + folder] = *ReadFileFacts(dir / ("tree/" + std::string(folder)), WatchKind::Folder);
+        for (std::string file : {"a.jpg", "sub/deeper/c.JPG"})
+            out[root + file] = *ReadFileFacts(dir / ("tree/" + file), WatchKind::File);
+        for (int i = 0; i < 9; ++i) {
+            const std::string file = "sub/IMG_" + std::to_string(i) + ".jpg";
+            out[root + file] = *ReadFileFacts(dir / ("tree/" + file), WatchKind::File);
+        }
+        return out;
+    };
+    ASSERT_EQ(ReadFileFacts(dir / "tree/sub/", WatchKind::Folder)->entries.size(), kFolderFactEntries);
+    for (const auto& [root, rootFacts] : {std::pair{dir / "tree/", true}, std::pair{dir / "link/", false}}) {
+        SCOPED_TRACE(root);
+        const auto scanned = ScanFileFacts(root, watched, {});
+        const std::map<std::string, FileFacts> byPath(scanned.begin(), scanned.end());
+        EXPECT_EQ(byPath.size(), scanned.size());
+        EXPECT_EQ(byPath, expected(root, rootFacts));
+    }
 }
 
 }  // namespace
