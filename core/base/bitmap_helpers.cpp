@@ -8,8 +8,6 @@
 #include <exception>
 #include <vector>
 
-#include "platform/vcl/graphics/metafile.h"
-
 namespace core {
 
 namespace {
@@ -46,22 +44,20 @@ void FillColor(TBitmap& bitmap, TColor color) {
     canvas.Brush().SetColor(old);
 }
 
-// The size a graphic is drawn whole at: its own, but a metafile's frame is only a claim and is
+// The size a graphic is drawn whole at: its own, but a drawing whose frame is only a claim is
 // fitted into a bounded box.
 TPoint DrawnSize(const TGraphic* graphic) {
-    if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic))
-        return metafile->FittedSize(kMetafileBitmapBound, kMetafileBitmapBound);
-    return graphic ? TPoint(std::abs(graphic->Width()), std::abs(graphic->Height())) : TPoint(0, 0);
+    return graphic ? graphic->DrawnSize(kMetafileBitmapBound, kMetafileBitmapBound) : TPoint(0, 0);
 }
 
-// Draws the graphic whole at the top left, at DrawnSize.
+// Draws the graphic whole at the top left, at DrawnSize, with a plain copy whatever copy mode
+// the canvas was left in.
 void DrawWhole(TCanvas& canvas, TGraphic* graphic) {
-    if (dynamic_cast<const TMetafile*>(graphic)) {
-        const TPoint size = DrawnSize(graphic);
-        canvas.StretchDraw(TRect(0, 0, size.X, size.Y), graphic);
-    } else {
-        DrawCopy(canvas, 0, 0, graphic);
-    }
+    const TPoint size = DrawnSize(graphic);
+    const TCopyMode mode = canvas.CopyMode();
+    canvas.SetCopyMode(cmSrcCopy);
+    canvas.StretchDraw(TRect(0, 0, size.X, size.Y), graphic);
+    canvas.SetCopyMode(mode);
 }
 
 // The picture's graphic replaced by (or changed into) a bitmap of `format` that shows what

@@ -114,11 +114,10 @@ void TPSDGraphic::LoadFromStream(TStream& Stream) {
         // (row buffers as wide as the width claims, or a loop over as many rows as the height does).
         if (width == 0 || height == 0) RaiseInvalidGraphic(extended_text::kInvalidFormat, {kPSDName});
         const ColorScheme scheme = p.Scheme;
-        // A colour mode without a conversion has no pixels to show: refused before a bitmap of
-        // the claimed size is made.
-        if (scheme == ColorScheme::Unknown)
-            RaiseInvalidGraphic(extended_text::kNotSupported, {extended_text::kSampleLayout, kPSDName});
-        if (!(bits == 8 || bits == 16 || (bits == 1 && scheme == ColorScheme::Gray)))
+        // A colour mode or sample depth without a conversion has no pixels to show: refused
+        // before a bitmap of the claimed size is made.
+        if (scheme == ColorScheme::Unknown ||
+            !(bits == 8 || bits == 16 || (bits == 1 && scheme == ColorScheme::Gray)))
             RaiseInvalidGraphic(extended_text::kNotSupported, {extended_text::kSampleLayout, kPSDName});
         std::uint32_t planes = 1;
         if (scheme == ColorScheme::RGB || scheme == ColorScheme::CIELab) planes = 3;

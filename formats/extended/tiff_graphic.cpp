@@ -1004,8 +1004,8 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                 try {
                     if (packbits && direct && L.segBytesPerLine > 0) {
                         // A PackBits tile or strip goes into the bitmap a few rows at a time, each
-                        // piece while it is still in the cache.
-                        constexpr std::size_t kRowsAPiece = 4;
+                        // group of rows while it is still in the cache.
+                        constexpr std::size_t kRowsAGroup = 4;
                         const std::size_t n = static_cast<std::size_t>(L.segBytesPerLine);
                         const std::uint8_t* const srcEnd = src + got;
                         std::uint8_t* const segEnd = dest + segBytes;
@@ -1015,7 +1015,7 @@ void TTIFFGraphic::LoadPixels(Layout& L) {
                             std::uint8_t* const beforeOut = out;
                             packbits->DecodePiece(src, out, std::size_t(srcEnd - src),
                                                   std::size_t(segEnd - out),
-                                                  std::min(segBytes, (done / n + kRowsAPiece) * n) - done);
+                                                  std::min(segBytes, (done / n + kRowsAGroup) * n) - done);
                             const auto complete = static_cast<std::uint32_t>(
                                 std::min<std::size_t>(rows, std::size_t(out - dest) / n));
                             if (complete > rowsPlaced) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/raster/picture_drawing.h"
 #include "platform/vcl/base/exceptions.h"
 #include "platform/vcl/base/streams.h"
 
@@ -672,8 +673,8 @@ int TGifGraphics::TableBitsFor(int colourCount) {
 }
 
 void TGifGraphics::WriteGif(TStream& stream, const TBitmap& bitmap) {
-    PaletteTable palette6{};
-    PaletteTo6BitRGB(bitmap.Palette(), palette6);
+    PaletteTable palette{};
+    PaletteToRGBTriples(bitmap.Palette(), palette, 256);
     const int width = bitmap.Width(), height = bitmap.Height();
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;
     int sourceBits = 8;
@@ -709,9 +710,9 @@ void TGifGraphics::WriteGif(TStream& stream, const TBitmap& bitmap) {
     head.push_back(0);
     head.push_back(0);
     for (int i = 0; i < (1 << b); ++i) {
-        head.push_back(Scale6To8(palette6[i].Red));
-        head.push_back(Scale6To8(palette6[i].Green));
-        head.push_back(Scale6To8(palette6[i].Blue));
+        head.push_back(palette[i].Red);
+        head.push_back(palette[i].Green);
+        head.push_back(palette[i].Blue);
     }
     head.push_back(0x2C);
     word(0);
@@ -731,7 +732,7 @@ void TGifGraphics::WriteGif(TStream& stream, const TBitmap& bitmap) {
         const int limit = 1 << b;
         for (int y = 0; y < height && !failed; ++y) {
             ConvertPixelRow(bitmap.ScanLine(y), row.data(), sourceBits, 8, static_cast<std::uint16_t>(width),
-                            palette6);
+                            palette);
             // Indices beyond the table would make an invalid file; the caller reduces such
             // pictures first, this only keeps the stream valid whatever comes.
             for (auto& p : row)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "formats/raster/picture_drawing.h"
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/graphics/canvas.h"
 
@@ -316,7 +317,7 @@ void TPCXGraphics::WritePCX(const std::string& fileName, const TBitmap& bitmap, 
     if (source->Width() < 1 || source->Height() < 1 || source->Width() > 0xFFFF || source->Height() > 0xFFFF)
         throw EInvalidGraphic("Invalid PCX image size.");
 
-    PaletteTo8BitRGB(source->Palette(), Palette);
+    PaletteToRGBTriples(source->Palette(), Palette, 256);
     const int width = source->Width(), height = source->Height();
     BitsPerPixel = (kind <= kPcx16Colours) ? 1 : 8;
     Planes = static_cast<std::uint8_t>(kind == kPcx16Colours ? 4 : kind == kPcxTrueColour ? 3 : 1);
@@ -373,8 +374,8 @@ void TPCXGraphics::WritePCX(const std::string& fileName, const TBitmap& bitmap, 
                 EncodePlane(converted.data(), w, out);
                 break;
             case kPcxTrueColour:
-                ConvertPixelRow8(src, converted.data(), sourceBits, 24, static_cast<std::uint16_t>(w),
-                                 Palette);
+                ConvertPixelRow(src, converted.data(), sourceBits, 24, static_cast<std::uint16_t>(w), Palette,
+                                PaletteScale::EightBit);
                 for (int c = 2; c >= 0; --c) {  // red, green, blue planes from blue, green, red pixels
                     for (std::size_t x = 0; x < w; ++x) plane[x] = converted[x * 3 + std::size_t(c)];
                     EncodePlane(plane.data(), w, out);

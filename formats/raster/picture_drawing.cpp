@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/graphics/metafile.h"
-
 namespace formats {
 
 namespace {
@@ -377,12 +375,8 @@ void DrawPictureTo24Bit(TGraphic& source, TBitmap& target, int maxWidth, int max
         target.SetPixelFormat(pf24bit);
         return;
     }
-    int w = std::abs(source.Width()), h = std::abs(source.Height());
-    if (const auto* metafile = dynamic_cast<const TMetafile*>(&source)) {
-        const TPoint fitted = metafile->FittedSize(maxWidth, maxHeight);
-        w = fitted.X;
-        h = fitted.Y;
-    }
+    const TPoint size = source.DrawnSize(maxWidth, maxHeight);
+    const int w = size.X, h = size.Y;
     target.SetSize(1, 1);
     target.SetPixelFormat(pf24bit);
     target.SetSize(w, h);

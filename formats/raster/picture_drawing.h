@@ -76,15 +76,12 @@ void CopyPaletteToBitmap(TGraphic* graphic, TBitmap& bitmap);
 void PaletteToRGBTriples(const TPalette& palette, PaletteTable& triples, int count);
 // Sets the pixel format through a 0 x 0 bitmap and restores the size.
 void SetPixelFormatKeepSize(TBitmap& bitmap, TPixelFormat format);
-// The largest box a metafile is drawn into when no other is asked for (as TMetafile's own
-// conversion to a bitmap: 48 MB at 24 bits).
-inline constexpr int kMetafileDrawBound = 4096;
-// Draws any picture into a 24-bit bitmap of its (absolute) size, with its palette copied; a
-// metafile is drawn on the light background red 208, green 192, blue 192, at its size or, when
-// that is larger than maxWidth x maxHeight, fitted into that box (its shape kept): a metafile's
-// frame is only a claim of the file, not pixels it holds.
-void DrawPictureTo24Bit(TGraphic& source, TBitmap& target, int maxWidth = kMetafileDrawBound,
-                        int maxHeight = kMetafileDrawBound);
+// Draws any picture into a 24-bit bitmap of its DrawnSize(maxWidth, maxHeight), with its palette
+// copied: its own (absolute) size, but a metafile's frame is only a claim of the file, not pixels
+// it holds, and a larger one is fitted into that box (its shape kept). A metafile is drawn on the
+// light background red 208, green 192, blue 192.
+void DrawPictureTo24Bit(TGraphic& source, TBitmap& target, int maxWidth = kMetafileBitmapBound,
+                        int maxHeight = kMetafileBitmapBound);
 
 // Stretches `source` into `rect` of `canvas` in stages of at most 19 times when the ratio
 // reaches 19 in a direction; false (and nothing drawn) when no staging is needed.

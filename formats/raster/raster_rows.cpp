@@ -1,4 +1,5 @@
-// raster_rows.cpp — row conversion, palette tables, bit depths, exact copies (file icons and image controls: formats/desktop).
+// raster_rows.cpp — row conversion, palette tables, bit depths, exact copies (file icons and image controls:
+// formats/desktop).
 #include "formats/raster/raster_rows.h"
 
 #include <QGuiApplication>
@@ -27,7 +28,13 @@ bool IsPalettedFormat(TPixelFormat f) {
     return f == pf1bit || f == pf4bit || f == pf8bit;
 }
 
-inline void PutPaletteEntry(std::uint8_t* d, const RGBTriple& e) {
+inline void PutPaletteEntry(std::uint8_t* d, const RGBTriple& e, PaletteScale scale) {
+    if (scale == PaletteScale::EightBit) {
+        d[0] = e.Blue;
+        d[1] = e.Green;
+        d[2] = e.Red;
+        return;
+    }
     d[0] = Scale6To8(e.Blue);
     d[1] = Scale6To8(e.Green);
     d[2] = Scale6To8(e.Red);
@@ -40,7 +47,7 @@ void Scale8To6Bit(std::uint8_t& out, std::uint8_t value) {
 }
 
 void ConvertPixelRow(const std::uint8_t* source, std::uint8_t* dest, int sourceBits, int destBits,
-                     std::uint16_t count, const PaletteTable& palette) {
+                     std::uint16_t count, const PaletteTable& palette, PaletteScale scale) {
     if (count == 0) return;
     const int n = count;
     if (destBits == 8) {
@@ -71,34 +78,17 @@ void ConvertPixelRow(const std::uint8_t* source, std::uint8_t* dest, int sourceB
         case 4:
             for (int i = 0; i < n; ++i) {
                 const int index = (i & 1) ? (source[i >> 1] & 0x0F) : (source[i >> 1] >> 4);
-                PutPaletteEntry(dest + 3 * i, palette[static_cast<std::size_t>(index)]);
+                PutPaletteEntry(dest + 3 * i, palette[static_cast<std::size_t>(index)], scale);
             }
             break;
         case 8:
-            for (int i = 0; i < n; ++i) PutPaletteEntry(dest + 3 * i, palette[source[i]]);
+            for (int i = 0; i < n; ++i) PutPaletteEntry(dest + 3 * i, palette[source[i]], scale);
             break;
         case 24:
             std::memcpy(dest, source, static_cast<std::size_t>(3 * n));
             break;
         default:
             break;
-    }
-}
-
-void ConvertPixelRow8(const std::uint8_t* source, std::uint8_t* dest, int sourceBits, int destBits,
-                      std::uint16_t count, const PaletteTable& table8) {
-    if (destBits != 24 || (sourceBits != 4 && sourceBits != 8)) {
-        ConvertPixelRow(source, dest, sourceBits, destBits, count, table8);
-        return;
-    }
-    // The indexes first, then each spread to its colour from the last pixel back, so that no
-    // index is overwritten before it is read.
-    ConvertPixelRow(source, dest, sourceBits, 8, count, table8);
-    for (std::size_t i = count; i-- > 0;) {
-        const RGBTriple& e = table8[dest[i]];
-        dest[3 * i] = e.Blue;
-        dest[3 * i + 1] = e.Green;
-        dest[3 * i + 2] = e.Red;
     }
 }
 
@@ -170,14 +160,6 @@ void SetBitmapPalette8Bit(TBitmap& bitmap, std::uint16_t count, const PaletteTab
         palette[static_cast<std::size_t>(i)] = RGB(e.Red, e.Green, e.Blue);
     }
     bitmap.SetPalette(palette);
-}
-
-void PaletteTo8BitRGB(const TPalette& palette, PaletteTable& table8) {
-    for (std::size_t i = 0; i < 256; ++i) {
-        const TColor c = i < palette.size() ? palette[i] : 0;
-        table8[i] = {static_cast<std::uint8_t>(GetRValue(c)), static_cast<std::uint8_t>(GetGValue(c)),
-                     static_cast<std::uint8_t>(GetBValue(c))};
-    }
 }
 
 void PaletteTo6BitRGB(const TPalette& palette, PaletteTable& table6) {
@@ -317,6 +299,5 @@ bool GetDisplayColorDepth(std::uint16_t& bits) {
     if (screen > 8) bits = 24;
     return true;
 }
-
 
 }  // namespace formats

@@ -40,16 +40,18 @@ void Scale8To6Bit(std::uint8_t& out, std::uint8_t value);
 inline constexpr TColor kIconKeyColour = 0x208410;
 inline constexpr TColor kIconNearKeyColour = 0x248014;
 
+// The scale of a palette table's entries: 0..63 (scaled up to 8 bits when pixels take them) or
+// 0..255 (taken as they are).
+enum class PaletteScale { SixBit, EightBit };
+
 // Converts `count` pixels of `source` (1, 4, 8 or 24 bits a pixel) into `dest` (8 or 24 bits).
-// Palette entries (6-bit scale) colour 4- and 8-bit pixels going to 24 bits; 1-bit pixels
+// Palette entries (in `scale`) colour 4- and 8-bit pixels going to 24 bits; 1-bit pixels
 // become black or white. 24 to 8 bits is not a conversion and writes nothing; neither does
 // any pair not listed. Exactly `count` pixels of `dest` are written.
 void ConvertPixelRow(const std::uint8_t* source, std::uint8_t* dest, int sourceBits, int destBits,
-                     std::uint16_t count, const PaletteTable& palette);
+                     std::uint16_t count, const PaletteTable& palette,
+                     PaletteScale scale = PaletteScale::SixBit);
 
-// The same with palette entries in the 8-bit scale.
-void ConvertPixelRow8(const std::uint8_t* source, std::uint8_t* dest, int sourceBits, int destBits,
-                      std::uint16_t count, const PaletteTable& table8);
 // Every entry of a 6-bit table into the 8-bit scale, in place.
 void ScalePalette6To8(PaletteTable& table);
 
@@ -72,10 +74,9 @@ void SetMonochromePalette(TBitmap& bitmap);
 void SetBitmapPalette256(TBitmap& bitmap, const PaletteTable& table6);
 void SetBitmapPalette6Bit(TBitmap& bitmap, std::uint16_t count, const PaletteTable& table6);
 void SetBitmapPalette8Bit(TBitmap& bitmap, std::uint16_t count, const PaletteTable& table8);
-// All 256 entries of `palette` (missing ones black), scaled 8-bit to 6-bit.
+// All 256 entries of `palette` (missing ones black), scaled 8-bit to 6-bit (PaletteToRGBTriples
+// of picture_drawing.h takes them unscaled).
 void PaletteTo6BitRGB(const TPalette& palette, PaletteTable& table6);
-// The same without scaling.
-void PaletteTo8BitRGB(const TPalette& palette, PaletteTable& table8);
 // Drops the bitmap's own palette (a paletted bitmap falls back to its depth's default table).
 void ReleaseBitmapPalette(TBitmap& bitmap);
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "formats/raster/picture_drawing.h"
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/graphics/canvas.h"
 
@@ -298,7 +299,7 @@ void TTGAGraphics::WriteTGA(const std::string& fileName, const TBitmap& bitmap, 
         throw EInvalidGraphic("A paletted picture is needed for a colour-mapped TGA file");
     if (source->Width() < 1 || source->Height() < 1 || source->Width() > 0xFFFF || source->Height() > 0xFFFF)
         throw EInvalidGraphic("Invalid TGA image size.");
-    PaletteTo8BitRGB(source->Palette(), Palette);
+    PaletteToRGBTriples(source->Palette(), Palette, 256);
     const int width = source->Width(), height = source->Height();
     const bool mapped = kind == kTgaColourMapped;
 
@@ -338,8 +339,8 @@ void TTGAGraphics::WriteTGA(const std::string& fileName, const TBitmap& bitmap, 
         }
     std::vector<std::uint8_t> row(w * 3);
     for (int y = 0; y < height; ++y) {
-        ConvertPixelRow8(source->ScanLine(y), row.data(), sourceBits, mapped ? 8 : 24,
-                         static_cast<std::uint16_t>(w), Palette);
+        ConvertPixelRow(source->ScanLine(y), row.data(), sourceBits, mapped ? 8 : 24,
+                        static_cast<std::uint16_t>(w), Palette, PaletteScale::EightBit);
         out.insert(out.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(mapped ? w : w * 3));
     }
     WriteFileAtomically(fileName, out.data(), out.size());

@@ -30,11 +30,6 @@ void Paint24(TBitmap& b, int w, int h) {
             b.SetPixelColor(x, y, RGB(x * 255 / w, y * 255 / h, (x / 8 + y / 8) % 2 ? 200 : 30));
 }
 
-// The writer's colour for a palette entry: rounded to the 6-bit scale and back.
-std::uint8_t Written(std::uint8_t v) {
-    return Scale6To8(Scale8To6(v));
-}
-
 // ImageMagick's reading of a GIF as RGB pixels.
 bool ReferenceDecode(const std::string& gif, const TempDir& dir, Image& image) {
     const std::string out = dir / "ref.ppm";
@@ -110,8 +105,7 @@ TEST(GifGraphic, SavedFilesDecodeElsewhereAndHere) {
         const auto ours = PixelsOf(saved);
         int wrong = 0;
         for (std::size_t i = 0; i < ours.size(); ++i) {
-            const Rgb expected{Written(ours[i].r), Written(ours[i].g), Written(ours[i].b)};
-            if (!(ref.pixels[i] == expected)) ++wrong;
+            if (!(ref.pixels[i] == ours[i])) ++wrong;
         }
         EXPECT_EQ(wrong, 0) << c.code;
 
@@ -152,8 +146,7 @@ TEST(GifGraphic, EightBitPicturesKeepOrLoseTheirPalette) {
         Image ref;
         ASSERT_TRUE(ReferenceDecode(path, dir, ref));
         const auto ours = PixelsOf(*g.Bitmap());
-        for (std::size_t i = 0; i < ours.size(); ++i)
-            ASSERT_EQ(ref.pixels[i], (Rgb{Written(ours[i].r), Written(ours[i].g), Written(ours[i].b)}));
+        for (std::size_t i = 0; i < ours.size(); ++i) ASSERT_EQ(ref.pixels[i], ours[i]);
     }
     {
         // 16 colours asked of a picture using all 256 indices: it must be reduced, never
@@ -173,6 +166,40 @@ TEST(GifGraphic, EightBitPicturesKeepOrLoseTheirPalette) {
         ASSERT_TRUE(ReferenceDecode(path, dir, ref));
         EXPECT_EQ(ref.width, 50);
     }
+}
+
+TEST(GifGraphic, ASavedFileKeepsEveryBitOfTheColoursItWasReadWith) {
+    TempDir dir;
+    const std::vector<Rgb> colours = {{1, 2, 3}, {253, 254, 255}, {0x41, 0x82, 0xC3}, {255, 0, 127}};
+    GifFile file;
+    file.width = 4;
+    file.height = 2;
+    file.globalTable = colours;
+    Frame frame;
+    frame.width = 4;
+    frame.height = 2;
+    frame.indices = {0, 1, 2, 3, 3, 2, 1, 0};
+    file.frames = {frame};
+    const std::string original = dir.Write("original.gif", BuildGif(file));
+
+    TGIFGraphic read;
+    read.LoadFromFile(original);
+    const std::vector<Rgb> shown = PixelsOf(*read.Bitmap());
+    ASSERT_EQ(shown, (std::vector<Rgb>{colours[0], colours[1], colours[2], colours[3], colours[3], colours[2],
+                                       colours[1], colours[0]}));
+    read.ColourCode = 2;  // four colours: the picture is written as it is
+    const std::string saved = dir / "saved.gif";
+    read.SaveToFile(saved);
+
+    const auto bytes = ReadBytes(saved);
+    ASSERT_GE(bytes.size(), 13u + 3 * colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((Rgb{bytes[13 + 3 * i], bytes[14 + 3 * i], bytes[15 + 3 * i]}), colours[i]);
+    }
+    TGIFGraphic back;
+    back.LoadFromFile(saved);
+    EXPECT_EQ(PixelsOf(*back.Bitmap()), shown);
 }
 
 TEST(GifGraphic, EmptyAndOnePixelPictures) {

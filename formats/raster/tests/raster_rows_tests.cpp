@@ -48,6 +48,21 @@ TEST(ConvertPixelRow, FourAndEightBitsTakeScaledPaletteEntriesInBlueGreenRedOrde
     EXPECT_EQ(one, Bgr(pal[200]));
 }
 
+TEST(ConvertPixelRow, EightBitEntriesGoToTrueColourAsTheyAre) {
+    PaletteTable pal{};
+    pal[1] = {1, 2, 3};
+    pal[15] = {253, 254, 255};
+    pal[200] = {128, 65, 7};
+    const std::uint8_t nibbles[] = {0x1F};
+    std::vector<std::uint8_t> dst(6);
+    ConvertPixelRow(nibbles, dst.data(), 4, 24, 2, pal, PaletteScale::EightBit);
+    EXPECT_EQ(dst, (std::vector<std::uint8_t>{3, 2, 1, 255, 254, 253}));
+
+    const std::uint8_t bytes[] = {200, 1};
+    ConvertPixelRow(bytes, dst.data(), 8, 24, 2, pal, PaletteScale::EightBit);
+    EXPECT_EQ(dst, (std::vector<std::uint8_t>{7, 65, 128, 3, 2, 1}));
+}
+
 TEST(ConvertPixelRow, IndexesToEightBitsAndWritesOnlyCountPixels) {
     struct Case {
         int bits;
@@ -217,4 +232,3 @@ TEST(DisplayDepth, AnswersTrueAndTwentyFourForDeepScreens) {
     else
         EXPECT_EQ(bits, 8);
 }
-

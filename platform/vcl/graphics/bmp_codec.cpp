@@ -14,6 +14,10 @@ constexpr std::uint32_t BI_RLE8 = 1;
 constexpr std::uint32_t BI_RLE4 = 2;
 constexpr std::uint32_t BI_BITFIELDS = 3;
 constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
+// Above this many bytes of claimed pixels the runs of an RLE bitmap are walked before the bitmap
+// is made, so that a short file cannot make one (the readers' peak for such files stays below
+// 64 MB). Smaller bitmaps are decoded at once.
+constexpr std::uint64_t kRleWalkFirstBytes = std::uint64_t(32) << 20;
 
 [[noreturn]] void Invalid() {
     throw EInvalidGraphic(kBitmapNotValid);
@@ -283,8 +287,11 @@ std::size_t DecodeDib(const std::uint8_t* data, std::size_t size, std::size_t bi
     const std::int64_t srcStride = BytesPerScanLine(w, static_cast<int>(bits));
     // Uncompressed pixels must all be there before anything is allocated for them.
     if (!rle && static_cast<std::uint64_t>(srcStride) * static_cast<std::uint64_t>(hh) > available) Invalid();
-    // So must runs that reach the last row or the end-of-bitmap code.
-    if (rle) DecodeRle(src, available, h.compression == BI_RLE4, w, hh, nullptr);
+    // So must runs that reach the last row or the end-of-bitmap code, when the bitmap they claim
+    // is large: the runs are walked first then. A smaller one is decoded at once, and data cut
+    // short is refused while it is decoded.
+    if (rle && static_cast<std::uint64_t>(srcStride) * static_cast<std::uint64_t>(hh) > kRleWalkFirstBytes)
+        DecodeRle(src, available, h.compression == BI_RLE4, w, hh, nullptr);
 
     // Rows copied as they are fill every byte of the bitmap, padding included (both strides
     // are those of the same depth), so only runs and converted channels need it cleared.

@@ -77,6 +77,10 @@ void TGraphic::AssignTo(TGraphic& dest) const {
     throw EConvertError("Cannot assign a " + ClassName() + " to a " + ClassNameOf(&dest));
 }
 
+TPoint TGraphic::DrawnSize(int, int) const {
+    return TPoint(std::abs(Width()), std::abs(Height()));
+}
+
 void TGraphic::LoadFromFile(const std::string& fileName) {
     TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
     LoadFromStream(stream);
@@ -269,15 +273,15 @@ std::unique_ptr<TGraphic> TPicture::ReleaseGraphic() {
 TBitmap& TPicture::Bitmap() {
     if (auto* b = dynamic_cast<TBitmap*>(graphic_.get())) return *b;
     auto bitmap = std::make_unique<TBitmap>();
-    if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic_.get());
-        metafile && !metafile->Empty()) {
-        metafile->AssignTo(*bitmap);  // into a bounded box, not at the size its frame claims
-    } else if (graphic_ && !graphic_->Empty()) {
-        bitmap->SetSize(graphic_->Width(), graphic_->Height());
+    if (graphic_ && !graphic_->Empty()) {
+        // At the size the graphic is drawn whole at: a drawing is fitted into a bounded box,
+        // not drawn at the size its frame claims.
+        const TPoint size = graphic_->DrawnSize(kMetafileBitmapBound, kMetafileBitmapBound);
+        bitmap->SetSize(size.X, size.Y);
         std::fill(bitmap->Bits(),
                   bitmap->Bits() + static_cast<std::size_t>(bitmap->BytesPerLine()) * bitmap->Height(),
                   std::uint8_t{0xFF});
-        bitmap->Canvas().Draw(0, 0, graphic_.get());
+        bitmap->Canvas().StretchDraw(TRect(0, 0, size.X, size.Y), graphic_.get());
     }
     InstallGraphic(std::move(bitmap), true);
     return static_cast<TBitmap&>(*graphic_);

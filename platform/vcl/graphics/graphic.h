@@ -93,6 +93,10 @@ inline constexpr TClipboardFormat CF_BITMAP = 2;
 inline constexpr TClipboardFormat CF_DIB = 8;
 inline constexpr TClipboardFormat CF_PALETTE = 9;
 
+// The largest box a metafile is drawn into as a bitmap when no other is asked for (48 MB at 24
+// bits): its frame is only a claim of the file, not pixels it holds.
+inline constexpr int kMetafileBitmapBound = 4096;
+
 // ---------------------------------------------------------------------------
 // TGraphic
 
@@ -131,6 +135,9 @@ public:
     virtual bool Empty() const = 0;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
+    // The size the graphic is drawn whole at, given the largest box it may take: its own
+    // (absolute) size. A drawing whose size is only a claim of its file fits itself into the box.
+    virtual TPoint DrawnSize(int maxWidth, int maxHeight) const;
     virtual void SetWidth(int width) = 0;
     virtual void SetHeight(int height) = 0;
     virtual bool Transparent() const { return transparent_; }

@@ -495,7 +495,7 @@ void TMetafile::SaveToStream(TStream& stream) {
     if (!data_.empty()) stream.WriteBuffer(data_.data(), static_cast<std::int32_t>(data_.size()));
 }
 
-TPoint TMetafile::FittedSize(int maxWidth, int maxHeight) const {
+TPoint TMetafile::DrawnSize(int maxWidth, int maxHeight) const {
     const std::int64_t w = std::abs(width_), h = std::abs(height_);
     if ((w <= maxWidth && h <= maxHeight) || maxWidth <= 0 || maxHeight <= 0 || w == 0 || h == 0)
         return TPoint(static_cast<int>(w), static_cast<int>(h));
@@ -515,7 +515,7 @@ void TMetafile::AssignTo(TGraphic& dest) const {
 }
 
 void TMetafile::DrawInto(TBitmap& bitmap, int maxWidth, int maxHeight) const {
-    const TPoint size = FittedSize(maxWidth, maxHeight);
+    const TPoint size = DrawnSize(maxWidth, maxHeight);
     bitmap.SetSize(0, 0);
     bitmap.SetPalette({});
     bitmap.SetPixelFormat(pf24bit);

@@ -15,10 +15,6 @@
 #include "platform/vcl/graphics/geometry.h"
 #include "platform/vcl/graphics/graphic.h"
 
-// The largest box a metafile is drawn into as a bitmap (48 MB at 24 bits): its frame is only a
-// claim of the file, not pixels it holds.
-inline constexpr int kMetafileBitmapBound = 4096;
-
 class TMetafile : public TGraphic {
 public:
     TOLVARO_GRAPHIC_CLASS(TMetafile)
@@ -37,9 +33,10 @@ public:
     // Into a bitmap: a 24-bit picture of the metafile's size on white, or, when that is larger
     // than kMetafileBitmapBound in either direction, fitted into that box with its shape kept.
     void AssignTo(TGraphic& dest) const override;
-    // The size drawn into a box of maxWidth x maxHeight: the picture's own, or fitted into it.
-    TPoint FittedSize(int maxWidth, int maxHeight) const;
-    // Makes `bitmap` a 24-bit picture of the metafile on white at FittedSize(maxWidth,
+    // The size drawn into a box of maxWidth x maxHeight: the picture's own, or fitted into it
+    // with its shape kept (a box without area leaves the picture's own).
+    TPoint DrawnSize(int maxWidth, int maxHeight) const override;
+    // Makes `bitmap` a 24-bit picture of the metafile on white at DrawnSize(maxWidth,
     // maxHeight): the size of the display or page it is shown on, never more than the frame.
     void DrawInto(TBitmap& bitmap, int maxWidth, int maxHeight) const;
 
