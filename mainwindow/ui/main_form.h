@@ -431,8 +431,10 @@ public:
     int GetMusicPosition();
     bool IsMusicPlaying();
     bool FindVoiceMemo(const std::string& file, std::string& wav);
-    void PlayVoiceMemo(const std::string& file, bool musicIfNone);
-    void PlayVoiceMemoOrMusic(const std::string& file);
+    // Plays `memo`, the voice memo FindVoiceMemo found for `file` (empty: none), else with
+    // `musicIfNone` the folder music.
+    void PlayVoiceMemo(const std::string& file, const std::string& memo, bool musicIfNone);
+    void PlayVoiceMemoOrMusic(const std::string& file, const std::string& memo);
     void PlayProgramSound(const std::string& name);
     // The program sound that played last ("" before any), for the sound settings to be checked.
     std::string LastProgramSound;
