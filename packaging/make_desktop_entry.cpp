@@ -15,8 +15,6 @@
 #include "filetools/assoc/file_associations.h"
 #include "formats/all/picture_classes.h"
 #include "formats/loader/picture_loader.h"
-#include "platform/vcl/base/sysutils.h"
-#include "platform/vcl/graphics/graphic.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -25,10 +23,8 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     formats::RegisterPictureFormats(formats::AllPictureClasses());
-    const std::string mask = core::SortExtensionList(UpperCase(GraphicFileMask(GraphicClassOf<TGraphic>())) +
-                                                     ";" + core::GetMovieFileMasks());
     filetools::TFileAssociations types({{}, "zarnell", 5});
-    types.FillTypeList(mask);
+    types.FillTypeList(core::ProgramFileMasks());
     std::vector<std::string> mimeTypes;
     std::set<std::string> seen;
     for (const filetools::TAssocEntry& e : types.Entries)

@@ -210,25 +210,17 @@ std::vector<std::string> KeptStoreFiles(const std::string& keptFolder) {
 }
 
 int PruneKeptStores(const std::string& keptFolder, int keep, std::int64_t maxBytes) {
-    if (keptFolder.empty()) return 0;
-    const std::string folder = IncludeTrailingPathDelimiter(keptFolder);
     struct Kept {
         std::string path;
         std::int64_t size = 0;
         std::int64_t written = 0;  // nanoseconds
     };
     std::vector<Kept> kept;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (!IsKeptStoreName(name)) continue;
-            struct stat st {};
-            const std::string path = folder + name;
-            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            kept.push_back({path, std::int64_t(st.st_size),
-                            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
-        }
-        ::closedir(dir);
+    for (const std::string& path : KeptStoreFiles(keptFolder)) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        kept.push_back({path, std::int64_t(st.st_size),
+                        std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
     }
     std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.written > b.written; });
     int deleted = 0, count = 0;

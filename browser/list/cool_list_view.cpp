@@ -11,6 +11,7 @@
 
 #include "browser/list/list_cursors.h"
 #include "browser/list/list_processing.h"
+#include "browser/list/list_rules.h"
 #include "browser/thumbs/thumbnail_front_end.h"
 #include "core/base/bitmap_helpers.h"
 #include "core/base/program_globals.h"
@@ -527,9 +528,14 @@ void TCoolListView::PrepareThumbnails(const std::string& FileName) {
     settings.TempNames = tempNames_;
     settings.MaxCacheKB = maxCacheKB_;
     settings.KeptFolder = KeptThumbnailStoreFolder();
-    // A kept cell stands while the main cache still has the file's thumbnail: a cache that was
-    // lost or dropped as damaged is filled again by rendering the cells anew.
-    settings.KeptCellValid = [](const std::string& name) { return IsThumbnailCached(name, false); };
+    // A kept cell stands while the main cache still has the file's thumbnail (a shortcut item's
+    // is its target's): a cache that was lost or dropped as damaged is filled again by rendering
+    // the cells anew.
+    settings.KeptCellValid = [shortcuts = allowShortCuts_](const std::string& name) {
+        std::string file = name;
+        ResolveItemShortcut(shortcuts, nullptr, file);
+        return IsThumbnailCached(file, false);
+    };
     store_->Prepare(items_, folder_, layout_.CellBitmapWidth, layout_.CellBitmapHeight, layout_.Border,
                     settings, FileName);
     checkKeptCells_ = store_->ReopenedKept();

@@ -308,34 +308,27 @@ TBitmap* TCoolListView::BuildItemThumbnail(int Index) {
 void TCoolListView::ScanNextItems() {
     int checked = 0;
     while (scanPosition_ != -1) {
-        bool built = false;
+        bool pause = false;
         if (scanPosition_ < items_.Count()) {
             int dataIndex = -1;
             std::string name;
             TclvFileData* record = items_.ItemAt(scanPosition_, dataIndex, name);
-            if (record && !record->Rebuild && checkKeptCells_) {
+            const bool verify = record && !record->Rebuild && checkKeptCells_;
+            if (verify || (record && record->Rebuild && !BuildFailedSinceFill(dataIndex)))
+                ResolveItemShortcut(allowShortCuts_, record, name);
+            if (verify) {
                 // A kept cell stands while the main cache's thumbnail of the file checks out; one
                 // the cache lost, or whose file changed, is built again (and stored again).
-                std::string file = name;
-                ResolveItemShortcut(allowShortCuts_, record, file);
-                if (!VerifyCachedThumbnail(file)) {
+                if (!VerifyCachedThumbnail(name))
                     record->Rebuild = 1;
-                } else if (++checked >= kKeptChecksPerPass) {
-                    ++scanPosition_;
-                    if (scanPosition_ >= items_.Count()) {
-                        checkKeptCells_ = false;
-                        scanPosition_ = NextItemToBuild(0);
-                        if (scanPosition_ == -1 && clvOnScanningDone) clvOnScanningDone(this);
-                    }
-                    return;
-                }
+                else
+                    pause = ++checked >= kKeptChecksPerPass;
             }
             if (record && record->Rebuild && !BuildFailedSinceFill(dataIndex)) {
-                ResolveItemShortcut(allowShortCuts_, record, name);
                 BuildItemThumbnail(scanPosition_);
                 if (clvOnScanning) clvOnScanning(name, scanPosition_);
                 if (!record->Rebuild) UpdateItems(scanPosition_, scanPosition_);
-                built = true;
+                pause = true;
             }
         }
         ++scanPosition_;
@@ -344,7 +337,7 @@ void TCoolListView::ScanNextItems() {
             scanPosition_ = NextItemToBuild(0);
         }
         if (scanPosition_ == -1 && clvOnScanningDone) clvOnScanningDone(this);
-        if (built) return;
+        if (pause) return;
     }
 }
 

@@ -144,9 +144,10 @@ bool ListInto(const std::string& folder, bool quick, bool firstOnly, bool recurs
               const ListingStep& step, int& count, std::vector<ListedFolder>& out) {
     os::TSearchRec rec;
     const int attr = os::faDirectory | os::faHidden | os::faSysFile | os::faReadOnly | os::faArchive;
-    if (checkDrive && core::IsDriveNotReady(folder + "*")) return true;
     // Only folders are listed: the files of a large folder are passed over unread.
-    if (os::FindFirstFolder(folder + "*", attr, rec) != 0) return true;
+    const int first = checkDrive ? core::FindFirstFolder(folder + "*", attr, rec)
+                                 : os::FindFirstFolder(folder + "*", attr, rec);
+    if (first != 0) return true;
     bool go = true;
     do {
         if (!(rec.Attr & os::faDirectory) || rec.Name == "." || rec.Name == "..") continue;

@@ -84,6 +84,11 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
     return os::FindFirst(pattern, attr, rec);
 }
 
+int FindFirstFolder(const std::string& pattern, int attr, TSearchRec& rec) {
+    if (IsDriveNotReady(pattern)) return -1;
+    return os::FindFirstFolder(pattern, attr, rec);
+}
+
 // ---- File queries ----------------------------------------------------------------------------
 
 std::int64_t GetFileSizeByName(const std::string& path) {

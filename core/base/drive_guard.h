@@ -43,6 +43,8 @@ bool DirectoryExists(const std::string& path);
 // when the drive is not ready. Call it as core::FindFirst: the search record is the platform's,
 // so an unqualified call would also see os::FindFirst, which has no guard.
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
+// os::FindFirstFolder (plain files passed over unread) with the same guard.
+int FindFirstFolder(const std::string& pattern, int attr, TSearchRec& rec);
 using os::FindClose;
 using os::FindNext;
 

@@ -135,6 +135,11 @@ std::string GetMovieFileMasks() {
     return formats::MovieFileMasks();
 }
 
+std::string ProgramFileMasks() {
+    return SortExtensionList(UpperCase(GraphicFileMask(GraphicClassOf<TGraphic>())) + ";" +
+                             GetMovieFileMasks());
+}
+
 std::string SortExtensionList(std::string_view masks) {
     if (masks.empty()) return {};
     std::string text(masks);

@@ -40,6 +40,10 @@ bool IsCommonImageFileName(std::string_view extension);
 
 // ---- Mask lists ----
 std::string GetMovieFileMasks();
+// Every kind the program opens as one mask list: the registered picture classes' masks,
+// upper-cased, and the movie masks, sorted by SortExtensionList ("*.AVI;*.BMP;…;"). The list
+// the program offers and the installed desktop entry's types are made of it.
+std::string ProgramFileMasks();
 // The list ended by ";", cut into entries, sorted, duplicates (any case) dropped, joined again.
 std::string SortExtensionList(std::string_view masks);
 // The mask list of the camera RAW class's extensions ("*.032;*.BAY;…"), upper-cased and sorted.

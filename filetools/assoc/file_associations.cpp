@@ -2,14 +2,12 @@
 #include "filetools/assoc/file_associations.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QMimeDatabase>
 #include <QString>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -167,27 +165,8 @@ std::string InstalledEntryOf(const TXdgPlaces& places, const std::string& execut
     const fs::path b = fs::canonical(found, ec);
     if (ec || a != b) return {};
     // The entry starts the program its Exec names, found on the PATH: it must be this one.
-    std::string text;
-    if (!os::ReadWholeFile(found, text, 1u << 20)) return {};
-    const auto entry = os::ParseDesktopEntry(text);
-    if (!entry || entry->program.empty()) return {};
-    const fs::path self = fs::canonical(executable, ec);
-    if (ec) return {};
-    if (entry->program.find('/') != std::string::npos)
-        return fs::canonical(entry->program, ec) == self ? found : "";
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "";
-    while (true) {
-        const auto colon = rest.find(':');
-        const std::string folder(rest.substr(0, colon));
-        if (!folder.empty()) {
-            const fs::path candidate = fs::path(folder) / entry->program;
-            if (::access(candidate.c_str(), X_OK) == 0)
-                return fs::canonical(candidate, ec) == self ? found : "";
-        }
-        if (colon == std::string_view::npos) return {};
-        rest.remove_prefix(colon + 1);
-    }
+    if (!fs::exists(executable, ec)) return {};
+    return os::SameProgram(os::ProgramOfEntryFile(found), executable) ? found : std::string{};
 }
 
 TAssocFailureMessage AssociationFailureMessage(const TAssocFailure& failure) {
@@ -201,7 +180,8 @@ TAssocFailureMessage AssociationFailureMessage(const TAssocFailure& failure) {
 }
 
 TFileAssociations::TFileAssociations(Setup setup)
-    : setup_(std::move(setup)), installedEntry_(InstalledEntryOf(setup_.places, setup_.executable)) {}
+    : setup_(std::move(setup)),
+      usesInstalledEntry_(!InstalledEntryOf(setup_.places, setup_.executable).empty()) {}
 
 bool TFileAssociations::IsOurId(const std::string& id) const {
     // An installed program takes over the defaults its user's own entry held before.

@@ -100,7 +100,7 @@ public:
     bool IsVistaClass() const { return setup_.versionClass == 7; }
     // The desktop entry the defaults name: the installed one when the running program came with
     // it (the user's own entry is then never written), else the user's own.
-    bool UsesInstalledEntry() const { return !installedEntry_.empty(); }
+    bool UsesInstalledEntry() const { return usesInstalledEntry_; }
     std::string EntryId() const { return UsesInstalledEntry() ? kInstalledDesktopId : kAssocDesktopId; }
     bool IsOurs(const std::string& mimeType) const;
     std::string ProgramEntryPath() const { return setup_.places.UserApplications() + kAssocDesktopId; }
@@ -117,7 +117,7 @@ private:
     bool IsOurId(const std::string& id) const;
 
     Setup setup_;
-    std::string installedEntry_;
+    bool usesInstalledEntry_ = false;
 };
 
 }  // namespace filetools

@@ -2,9 +2,6 @@
 // editor run.
 #include "filetools/editors/editor_settings.h"
 
-#include <QStandardPaths>
-#include <QString>
-
 #include <algorithm>
 #include <map>
 
@@ -23,24 +20,6 @@ constexpr std::size_t kMaxCandidatePairs = 1000;
 
 std::string PathKey(int n) {
     return "Editor#" + std::to_string(n);
-}
-
-// The program a desktop entry's Exec starts, as a full path when it can be found.
-std::string ProgramOfEntry(const std::string& entryFile) {
-    std::string text;
-    if (!os::ReadWholeFile(entryFile, text, 1u << 20)) return {};
-    const auto entry = os::ParseDesktopEntry(text);
-    if (!entry || entry->program.empty()) return {};
-    if (entry->program.find('/') != std::string::npos) return entry->program;
-    const QString found = QStandardPaths::findExecutable(QString::fromStdString(entry->program));
-    return found.isEmpty() ? std::string{} : found.toStdString();
-}
-
-bool SameProgram(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return false;
-    if (a == b) return true;
-    const std::string ra = os::RealPathOf(a), rb = os::RealPathOf(b);
-    return !ra.empty() && ra == rb;
 }
 
 }  // namespace
@@ -86,7 +65,7 @@ std::string FindShellViewer(const TXdgPlaces& places, std::string_view extension
     const std::string id = DefaultApplicationOf(places, mime);
     if (id.empty()) return {};
     const std::string entryFile = FindDesktopEntryFile(places, id);
-    return entryFile.empty() ? std::string{} : ProgramOfEntry(entryFile);
+    return entryFile.empty() ? std::string{} : os::ProgramOfEntryFile(entryFile);
 }
 
 TAutoConfigSources DefaultAutoConfigSources() {
@@ -115,7 +94,7 @@ std::vector<std::string> AutoConfigureEditors(TEditorState& state, bool listMode
         const std::string extension = EditorTypeExtension(entry);
         if (extension.empty() || core::IsMovieFile("x" + extension) || !sources.ShellViewer) continue;
         const std::string program = sources.ShellViewer(extension);
-        if (program.empty() || SameProgram(program, sources.Self)) continue;
+        if (program.empty() || os::SameProgram(program, sources.Self)) continue;
         if (++pairs > kMaxCandidatePairs) break;
         auto [it, added] = byProgram.try_emplace(program, Group{program, {}, byProgram.size()});
         it->second.types.push_back(extension);

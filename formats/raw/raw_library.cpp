@@ -79,11 +79,16 @@ bool LoadRawLibraryFrom(const std::string& path) {
     return true;
 }
 
+std::vector<std::string> RawLibraryCandidates(const std::string& programFolder) {
+    return {programFolder + kRawLibraryName, programFolder + "../lib/k7tolvaro/" + kRawLibraryName};
+}
+
 bool LoadRawLibrary() {
     std::string folder = os::ProgramFolder();
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    if (!folder.empty() && LoadRawLibraryFrom(folder + kRawLibraryName)) return true;
-    if (!folder.empty() && LoadRawLibraryFrom(folder + "../lib/k7tolvaro/" + kRawLibraryName)) return true;
+    if (!folder.empty())
+        for (const std::string& candidate : RawLibraryCandidates(folder))
+            if (LoadRawLibraryFrom(candidate)) return true;
     // A bare name makes dlopen search the library path (LD_LIBRARY_PATH, the system's folders).
     return LoadRawLibraryFrom(kRawLibraryName);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/raster/fast_file.h"
 #include "rawlib/tolvaro_raw.h"
@@ -32,9 +33,12 @@ inline constexpr std::uint32_t kRawFileHandleTag = 0x544F4C56;
 inline constexpr std::int32_t kRawLibraryMissing = -2;
 
 // Loads the library at start: from the program's own folder first (the build), then from
-// ../lib/k7tolvaro/ beside it (an installed program), then by the system's library path. False when it is not there (RAW files then fall back as the picture
-// loader does when the RAW class refuses a file).
+// ../lib/k7tolvaro/ beside it (an installed program), then by the system's library path. False when it is not
+// there (RAW files then fall back as the picture loader does when the RAW class refuses a file).
 bool LoadRawLibrary();
+// The files LoadRawLibrary tries for a program in `programFolder` (ends with "/"), in its order,
+// before the system's library path: the build's, then the installed program's.
+std::vector<std::string> RawLibraryCandidates(const std::string& programFolder);
 // Loads the library from this file instead (an empty path only unloads); false when it
 // cannot be loaded or lacks one of the two calls.
 bool LoadRawLibraryFrom(const std::string& path);

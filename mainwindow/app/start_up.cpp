@@ -111,12 +111,6 @@ std::string PreferInstalledCopy(const std::string& programPath) {
     return ChooseInstalledCopy(facts);
 }
 
-void InitSharedStores() {
-    // The thumbnail cache, the favourites, the play lists and the recent lists lie at fixed
-    // places of the user's folders; only the notes database's base path is worked out here.
-    core::InitDatabasePath();
-}
-
 int RunViewer(TProgram& program, const StartPlan&) {
     mainwindow::MainFormStart start;
     // Relative folders and files of the command line are taken from the folder zarnell was
@@ -189,8 +183,9 @@ StartResult RunStart(TProgram& program, const StartServices& services) {
 
     // Both run modes work on the same stores: the notes database's base path is set before the
     // mode is chosen, so the monitor's own apply of the journal reaches the real records and not
-    // a database in its working folder.
-    InitSharedStores();
+    // a database in its working folder. (The thumbnail cache, the favourites, the play lists and
+    // the recent lists lie at fixed places of the user's folders.)
+    core::InitDatabasePath();
 
     if (plan.mode == RunMode::Monitor) {
         program.monitorMutex = std::make_unique<os::NamedMutex>(core::kMonitorMutexName);

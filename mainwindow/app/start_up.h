@@ -47,10 +47,6 @@ struct StartResult {
     HandOverResult handOver = HandOverResult::HandedOver;
 };
 
-// What both run modes (the viewer and the monitor) open the same way, before the mode is
-// chosen: the notes database's base path (InitDatabasePath).
-void InitSharedStores();
-
 // Runs the start of `program` to its end. Every road releases what it took.
 StartResult RunStart(TProgram& program, const StartServices& services);
 

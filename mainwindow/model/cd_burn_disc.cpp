@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/files/companions.h"
+#include "formats/raw/raw_library.h"
 #include "platform/os/file_queries.h"
 #include "platform/vcl/base/atomic_file.h"
 #include "platform/vcl/base/sysutils.h"
@@ -53,10 +54,11 @@ std::string CdDiscPath(const std::string& file, const std::string& base, bool we
 }
 
 std::vector<std::string> CdProgramFiles(const std::string& programFolder, const std::string& helpFile) {
-    // The RAW library is beside the program in the build, in ../lib/k7tolvaro/ once installed.
-    std::string rawLibrary = programFolder + "libTolvaro.so";
-    if (!os::FileExists(rawLibrary) && os::FileExists(programFolder + "../lib/k7tolvaro/libTolvaro.so"))
-        rawLibrary = programFolder + "../lib/k7tolvaro/libTolvaro.so";
+    // The RAW library the program loads: the first of its places that has it, else the first.
+    const std::vector<std::string> candidates = formats::RawLibraryCandidates(programFolder);
+    const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                    [](const std::string& f) { return os::FileExists(f); });
+    const std::string rawLibrary = found != candidates.end() ? *found : candidates.front();
     return {programFolder + kCdProgramName, rawLibrary, helpFile, programFolder + "fendrow"};
 }
 

@@ -431,8 +431,10 @@ public:
     int GetMusicPosition();
     bool IsMusicPlaying();
     bool FindVoiceMemo(const std::string& file, std::string& wav);
-    void PlayVoiceMemo(const std::string& file, bool musicIfNone);
-    void PlayVoiceMemoOrMusic(const std::string& file);
+    // Plays `memo`, the voice memo FindVoiceMemo found for `file` (empty: none), else with
+    // `musicIfNone` the folder music.
+    void PlayVoiceMemo(const std::string& file, const std::string& memo, bool musicIfNone);
+    void PlayVoiceMemoOrMusic(const std::string& file, const std::string& memo);
     void PlayProgramSound(const std::string& name);
     // The program sound that played last ("" before any), for the sound settings to be checked.
     std::string LastProgramSound;
@@ -512,9 +514,10 @@ public:
     void LBFoldersClick();
     // The browse-menu load pattern for one folder.
     void LoadBrowsedFolder(const std::string& folder);
-    // A folder renamed or moved outside the program (the rename journal): when the shown folder is
-    // it or lies below it, the window opens it at its new place, on the file it showed.
-    void FollowFolderRename(const std::string& oldFolder, const std::string& newFolder);
+    // A folder renamed or moved outside the program (the rename journal) took the shown folder to
+    // `movedFolder` and the shown file to `movedFile` (empty when it did not move with it): the
+    // window opens the folder at its new place, on that file when it is there.
+    void FollowFolderRename(const std::string& movedFolder, const std::string& movedFile);
     // Pops the browse menu up at the cursor for another window's panel.
     void PopupBrowseMenuFor(const BrowseContextFiller& filler, TForm* owner);
     // "&Browse": the show pauses and the browse menu pops up for the main window.

@@ -145,9 +145,9 @@ void TFZarnell1::ViewAllSidePanels(bool shown) {
     const auto set = [this, shown](TMenuItem* item) {
         if (PanelShown(item) != shown) item->Click();
     };
+    set(ViewHideFilesListAtRight1);
     set(ViewHideThumbnailsAtTop1);
     set(ViewHideCommentsAtBottom1);
-    set(ViewHideFilesListAtRight1);
 }
 
 // ---- Window sizes ----

@@ -21,6 +21,7 @@
 #include "core/ui/sound_helpers.h"
 #include "mainwindow/model/main_messages.h"
 #include "mainwindow/ui/main_form.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/messages.h"
@@ -252,9 +253,10 @@ bool TFZarnell1::CopyMoveTaggedFiles(int mode, const std::string& caption, CopyM
     std::string dest = args.destFolder;
     if (dest.empty()) {
         // The picker starts in this run's last target, else in the shown photo's folder.
-        std::string start = LastDestinationFolder;
-        if (start.empty() && !Viewer.CurrentFile.empty()) start = ExtractFilePath(Viewer.CurrentFile);
-        if (start.empty()) start = Startup.CurrentFolder;
+        const std::string start = os::UserFileDialogFolder(
+            {LastDestinationFolder,
+             Viewer.CurrentFile.empty() ? std::string() : ExtractFilePath(Viewer.CurrentFile),
+             Startup.CurrentFolder});
         if (AskDestinationFolder) {
             dest = AskDestinationFolder(start, args.verb);
         } else {

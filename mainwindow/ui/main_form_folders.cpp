@@ -366,17 +366,13 @@ void TFZarnell1::LoadBrowsedFolder(const std::string& folder) {
     if (context.OnLoaded) context.OnLoaded(context);
 }
 
-void TFZarnell1::FollowFolderRename(const std::string& oldFolder, const std::string& newFolder) {
-    const std::string from = IncludeTrailingPathDelimiter(oldFolder);
-    const std::string current = IncludeTrailingPathDelimiter(Startup.CurrentFolder);
-    if (from.size() < 2 || newFolder.empty() || current.compare(0, from.size(), from) != 0) return;
-    const std::string moved = IncludeTrailingPathDelimiter(newFolder) + current.substr(from.size());
-    if (moved == current || !core::DirectoryExists(moved)) return;
-    const std::string shown = Viewer.CurrentFile.compare(0, current.size(), current) == 0
-                                  ? moved + Viewer.CurrentFile.substr(current.size())
-                                  : std::string();
-    if (!shown.empty() && core::FileExists(shown))
-        OpenPath(false, moved, shown);
+void TFZarnell1::FollowFolderRename(const std::string& movedFolder, const std::string& movedFile) {
+    const std::string moved = IncludeTrailingPathDelimiter(movedFolder);
+    if (moved.empty() || moved == IncludeTrailingPathDelimiter(Startup.CurrentFolder) ||
+        !core::DirectoryExists(moved))
+        return;
+    if (!movedFile.empty() && core::FileExists(movedFile))
+        OpenPath(false, moved, movedFile);
     else
         LoadBrowsedFolder(moved);
 }

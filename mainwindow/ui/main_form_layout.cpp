@@ -90,8 +90,7 @@ void TFZarnell1::CommentAtBottom1Click() {
 }
 
 void TFZarnell1::ViewALLSidePanels1Click() {
-    for (TMenuItem* item : {ViewHideFilesListAtRight1, ViewHideThumbnailsAtTop1, ViewHideCommentsAtBottom1})
-        if (!PanelShown(item)) item->Click();
+    ViewAllSidePanels(true);
     PlaceUnderThumbnails();
     if (!PButtonBar->Visible()) {
         PButtonBar->SetTop(Splitter3->Top() + Splitter3->Height());
@@ -101,8 +100,7 @@ void TFZarnell1::ViewALLSidePanels1Click() {
 }
 
 void TFZarnell1::HideALLSidePanels1Click() {
-    for (TMenuItem* item : {ViewHideFilesListAtRight1, ViewHideThumbnailsAtTop1, ViewHideCommentsAtBottom1})
-        if (PanelShown(item)) item->Click();
+    ViewAllSidePanels(false);
     if (PButtonBar->Visible()) {
         MenuItem("MButtonBarShow")->SetChecked(true);
         MButtonBarShowClick();

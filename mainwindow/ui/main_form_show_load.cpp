@@ -344,13 +344,14 @@ void TFZarnell1::LoadImageIntoView(TImage* image, const std::string& path, bool&
     //     voice memo, or the folder music.
     if (!resolved.empty() && !core::IsMovieFile(resolved)) {
         std::string memo;
+        const bool hasMemo = FindVoiceMemo(resolved, memo);
         if (exists) {
-            if (FindVoiceMemo(resolved, memo))
+            if (hasMemo)
                 PlayProgramSoundNow("CameraClick", false);
             else
                 PlayProgramSound("CameraClick");
         }
-        PlayVoiceMemoOrMusic(resolved);
+        PlayVoiceMemoOrMusic(resolved, memo);
     }
 
     // 11. Done; RAW and PCD pictures explain their loading qualities once.

@@ -69,7 +69,6 @@ public:
                                                     const browser::TCacheLoadOptions& options);
     // Frees the pre-cached picture (the show stopped).
     void DropPreCached();
-    const PreCachedPicture* PreCached() const { return preCached_.get(); }
 
     // Set by the load when it was skipped for a newer request.
     bool staleSkipped = false;

@@ -157,9 +157,8 @@ void TFZarnell1::StopMusicUnlessWanted() {
     }
 }
 
-void TFZarnell1::PlayVoiceMemo(const std::string& file, bool musicIfNone) {
-    std::string memo;
-    if (FindVoiceMemo(file, memo)) {
+void TFZarnell1::PlayVoiceMemo(const std::string& file, const std::string& memo, bool musicIfNone) {
+    if (!memo.empty()) {
         if (IsMusicWanted()) return;
         core::StopAllSounds();
         musicIsTagged_ = false;
@@ -175,8 +174,8 @@ void TFZarnell1::PlayVoiceMemo(const std::string& file, bool musicIfNone) {
     }
 }
 
-void TFZarnell1::PlayVoiceMemoOrMusic(const std::string& file) {
-    PlayVoiceMemo(file, true);
+void TFZarnell1::PlayVoiceMemoOrMusic(const std::string& file, const std::string& memo) {
+    PlayVoiceMemo(file, memo, true);
 }
 
 void TFZarnell1::PlayProgramSound(const std::string& name) {

@@ -128,7 +128,9 @@ void TFZarnell1::RecordVoiceMemo1Click() {
         RecordWindow->ReleaseFromPlayer = [memo] { core::ReleaseMovieFile(memo); };
         RecordWindow->ShowModal();
     }
-    PlayVoiceMemoOrMusic(Viewer.CurrentFile);
+    std::string memo;
+    FindVoiceMemo(Viewer.CurrentFile, memo);
+    PlayVoiceMemoOrMusic(Viewer.CurrentFile, memo);
 }
 
 }  // namespace mainwindow

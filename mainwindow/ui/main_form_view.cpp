@@ -208,12 +208,8 @@ void TFZarnell1::BuildBackgroundTile(int background) {
     if (core::FZarnellU4)
         source = background == 0 ? core::FZarnellU4->ImageMarbleOrig : core::FZarnellU4->ImageMarble;
     if ((background == 0 || background == 1) && source && !source->Picture().Bitmap().Empty()) {
-        int widest = 0, tallest = 0;
-        for (const TMonitor& m : Screen->AllMonitors()) {
-            widest = std::max(widest, m.Width());
-            tallest = std::max(tallest, m.Height());
-        }
-        TBitmap tiled(std::max(widest, 1), std::max(tallest, 1), pf24bit);
+        const TSize largest = Screen->LargestMonitorSize();
+        TBitmap tiled(std::max(largest.cx, 1), std::max(largest.cy, 1), pf24bit);
         TBitmap& piece = source->Picture().Bitmap();
         for (int y = 0; y < tiled.Height(); y += piece.Height())
             for (int x = 0; x < tiled.Width(); x += piece.Width()) tiled.Canvas().Draw(x, y, &piece);

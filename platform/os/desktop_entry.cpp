@@ -1,7 +1,12 @@
 // desktop_entry.cpp — Exec quoting and desktop entry files.
 #include "platform/os/desktop_entry.h"
 
+#include <QStandardPaths>
+#include <QString>
+
 #include <cstring>
+
+#include "platform/os/path_tools.h"
 
 namespace os {
 
@@ -190,6 +195,23 @@ std::optional<DesktopEntry> ParseDesktopEntry(const std::string& text) {
     entry.program = (*words)[0];
     entry.arguments.assign(words->begin() + 1, words->end());
     return entry;
+}
+
+std::string ProgramOfEntryFile(const std::string& entryFile) {
+    std::string text;
+    if (!ReadWholeFile(entryFile, text, 1u << 20)) return {};
+    const auto entry = ParseDesktopEntry(text);
+    if (!entry || entry->program.empty()) return {};
+    if (entry->program.find('/') != std::string::npos) return entry->program;
+    const QString found = QStandardPaths::findExecutable(QString::fromStdString(entry->program));
+    return found.isEmpty() ? std::string{} : found.toStdString();
+}
+
+bool SameProgram(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    const std::string ra = RealPathOf(a), rb = RealPathOf(b);
+    return !ra.empty() && ra == rb;
 }
 
 }  // namespace os

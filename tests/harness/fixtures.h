@@ -45,6 +45,9 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 void AppendBytes(std::vector<std::uint8_t>& bytes, std::initializer_list<int> values);
 // The bytes as a string, for the APIs that take file contents as text.
 std::string BytesToString(const std::vector<std::uint8_t>& bytes);
+// A 44-byte Windows metafile whose window claims 16000 x 16000 (1 GB at 32 bits): a header, a
+// window origin and extent, and the end record, with no drawing.
+std::string HugeFrameMetafile();
 // Sets the modification time (seconds since the epoch, UTC) of a file or folder.
 void SetModificationTime(const std::string& path, std::time_t when);
 

@@ -70,12 +70,7 @@ TEST_F(LoadingTest, TurnedJpegIsUprightWithItsCameraTexts) {
 // is the drawing at the thumbnail's size, on the light background of the smooth drawing, and
 // the frame is the size the file gives.
 TEST_F(LoadingTest, AMetafileIsDrawnAtTheThumbnailsSizeNotAtItsFrame) {
-    const std::uint8_t wmf[] = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x16, 0x00, 0x00, 0x00, 0x00,
-                                0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
-                                0x0b, 0x02, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0c,
-                                0x02, 0x80, 0x3e, 0x80, 0x3e, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
-    const std::string file =
-        dir.Write("drawing.wmf", std::string(reinterpret_cast<const char*>(wmf), sizeof wmf));
+    const std::string file = dir.Write("drawing.wmf", testing_support::HugeFrameMetafile());
     TPicture picture;
     bool preview = true, scale = true;
     int fullW = 0, fullH = 0;

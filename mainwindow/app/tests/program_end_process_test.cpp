@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "browser/items/thumbnail_store.h"
 #include "core/settings/settings_store.h"
 #include "formats/jpeg/jpeg_image.h"
 #include "platform/os/file_queries.h"
@@ -186,7 +187,7 @@ protected:
         EXPECT_EQ(viewer.EndWith(SIGTERM), 0) << viewer.Errors();
     }
     testing_support::TempDir dir;
-    const std::string photos = MakePhotoFolder(std::string(getenv("HOME")) + "/f103-photos/", 12);
+    const std::string photos = MakePhotoFolder(std::string(getenv("HOME")) + "/photos/", 12);
 };
 
 TEST_F(ProgramEndProcess, ATerminationSignalWritesTheCacheAndTheSettingsAndTheNextStartBuildsNothing) {
@@ -220,11 +221,7 @@ TEST_F(ProgramEndProcess, ATerminationSignalWritesTheCacheAndTheSettingsAndTheNe
 
 // The stores of rendered cells the lists keep beside the main cache between runs.
 std::vector<std::string> KeptStores() {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(os::ThumbnailCacheFolder() + "/Stores", ec))
-        if (entry.path().extension() == ".clv") files.push_back(entry.path().string());
-    return files;
+    return browser::KeptStoreFiles(os::ThumbnailCacheFolder() + "Stores/");
 }
 
 TEST_F(ProgramEndProcess, TheNextStartShowsTheKeptCellsWithoutRenderingThemAgain) {
@@ -251,7 +248,7 @@ TEST_F(ProgramEndProcess, TheNextStartShowsTheKeptCellsWithoutRenderingThemAgain
 }
 
 TEST_F(ProgramEndProcess, AKillAfterTheAutomaticSaveKeepsTheSavedThumbnails) {
-    const std::string many = MakePhotoFolder(std::string(getenv("HOME")) + "/f103-many/", 520);
+    const std::string many = MakePhotoFolder(std::string(getenv("HOME")) + "/many/", 520);
     {
         Viewer viewer(many);
         ASSERT_TRUE(viewer.Started());
@@ -320,7 +317,7 @@ const std::vector<std::uint8_t> kAnimation = {
 TEST_F(ProgramEndProcess, ATerminationSignalEndsTheProgramWhileTheAnimationPlayerIsOpen) {
     // The animation is the folder's first file: it is shown, and its player window opens beside
     // the main window. The end must not wait for that window.
-    const std::string folder = std::string(getenv("HOME")) + "/f103-animation/";
+    const std::string folder = std::string(getenv("HOME")) + "/animation/";
     fs::create_directories(folder);
     WriteBytes(folder + "Animated.gif", kAnimation);
     Viewer viewer(folder);

@@ -6,6 +6,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QScreen>
 #include <QScrollArea>
@@ -24,6 +25,7 @@
 #include "mainwindow/app/wiring/wiring.h"
 #include "mainwindow/ui/main_form.h"
 #include "mainwindow/ui/tests/form_test_support.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/messages.h"
 #include "platform/vcl/forms/modal_runner.h"
@@ -171,6 +173,18 @@ TEST_F(ViewerControls, TheZoomLabelFollowsFitAndZoom) {
 }
 
 TEST_F(ViewerControls, CopyAndMoveAskInTheLastTargetElseInTheShownPhotosFolder) {
+    // The user's own folders: the picker passes over the temporary folder the test folder is in.
+    const std::string photos = os::HomeFolder() + "copied photos/";
+    const std::string target = os::HomeFolder() + "target/";
+    for (const std::string& folder : {photos, target}) {
+        QDir(QString::fromStdString(folder)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    }
+    for (const char* name : {"p0.png", "p1.png", "p2.png"})
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(dir / name), QString::fromStdString(photos + name)));
+    form->OpenPath(false, photos, photos + "p0.png");
+    DeliverPostedMessages(form);
+    ASSERT_EQ(form->Viewer.CurrentFile, photos + "p0.png");
     std::vector<std::string> starts;
     form->AskDestinationFolder = [&](const std::string& start, const std::string&) {
         starts.push_back(start);
@@ -179,12 +193,11 @@ TEST_F(ViewerControls, CopyAndMoveAskInTheLastTargetElseInTheShownPhotosFolder) 
     form->LBFileNames->SetItemIndex(0);
     form->SBCopyClick();
     form->SBMoveClick();
-    const std::string target = dir / "target/";
     form->LastDestinationFolder = target;
     form->SBCopyClick();
     ASSERT_EQ(starts.size(), 3u);
-    EXPECT_EQ(starts[0], dir / "");
-    EXPECT_EQ(starts[1], dir / "");
+    EXPECT_EQ(starts[0], photos);
+    EXPECT_EQ(starts[1], photos);
     EXPECT_EQ(starts[2], target);
 }
 

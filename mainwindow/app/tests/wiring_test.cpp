@@ -218,12 +218,8 @@ TEST_F(WiringTest, TheViewersCacheDrawsAMetafileAtTheDisplaysSize) {
     const TSize display = core::ImageCache->DisplaySize();
     ASSERT_GT(display.cx, 0);
     ASSERT_GT(display.cy, 0);
-    const std::uint8_t wmf[] = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x16, 0x00, 0x00, 0x00, 0x00,
-                                0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
-                                0x0b, 0x02, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0c,
-                                0x02, 0x80, 0x3e, 0x80, 0x3e, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
     testing_support::TempDir dir;
-    dir.Write("drawing.wmf", std::string(reinterpret_cast<const char*>(wmf), sizeof wmf));
+    dir.Write("drawing.wmf", testing_support::HugeFrameMetafile());
     TPicture picture;
     core::ImageCache->Enabled = false;
     const auto result = core::ImageCache->GetPicture({.file = dir / "drawing.wmf"}, picture);

@@ -89,14 +89,7 @@ std::vector<std::string> ThumbnailCacheFileList() {
 void WireImageCache(TProgram&) {
     // A drawing asked for at its full size is drawn at the size of the largest monitor (the
     // viewer and the slide show show it there), each side on its own.
-    browser::InstallImageCache([] {
-        TSize largest{0, 0};
-        for (const TMonitor& m : TScreen::Instance().AllMonitors()) {
-            largest.cx = std::max(largest.cx, m.Width());
-            largest.cy = std::max(largest.cy, m.Height());
-        }
-        return largest;
-    });
+    browser::InstallImageCache([] { return TScreen::Instance().LargestMonitorSize(); });
 }
 
 void WirePictureDisplay(TProgram& program) {

@@ -17,7 +17,6 @@
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/sysutils.h"
 #include "platform/vcl/forms/application.h"
-#include "platform/vcl/graphics/graphic.h"
 
 namespace app {
 
@@ -27,9 +26,7 @@ void WireGlobals(TProgram& program) {
 }
 
 void WireExtensionList(TProgram&) {
-    // The registry's masks as "*.jpg;*.jpeg;…", upper-cased, then the movie masks.
-    const std::string registered = UpperCase(GraphicFileMask(GraphicClassOf<TGraphic>()));
-    core::SupportedImageExtensions = core::SortExtensionList(registered + ";" + core::GetMovieFileMasks());
+    core::SupportedImageExtensions = core::ProgramFileMasks();
     // The help file is read-only program data: share/k7tolvaro/ beside the program, else its folder.
     core::HelpFilePath = os::ProgramDataFolder() + core::kHelpFileName;
 }

@@ -23,6 +23,7 @@
 #include "monitor/journal/rename_road.h"
 #include "monitor/monitor_protocol.h"
 #include "platform/os/named_mutex.h"
+#include "platform/os/path_tools.h"
 #include "platform/vcl/base/classes.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/controls.h"
@@ -69,8 +70,16 @@ void WireRenameRoad(TProgram& program) {
         return menus;
     };
 
+    // The shown folder moves with the renamed one, and the shown file with the shown folder (a
+    // file shown from another folder is not followed).
     r.FollowShownFolder = [](const std::string& from, const std::string& to) {
-        if (mainwindow::FZarnell1) mainwindow::FZarnell1->FollowFolderRename(from, to);
+        auto* form = mainwindow::FZarnell1;
+        if (!form || os::WithoutSlash(from) == "/") return;
+        const std::string current = os::WithSlash(form->Startup.CurrentFolder);
+        const std::string moved = journal::FollowFolderRename(current, from, to);
+        if (moved.empty()) return;
+        form->FollowFolderRename(moved,
+                                 journal::FollowFolderRename(form->Viewer.CurrentFile, current, moved));
     };
 
     r.AskMonitorWatchesDrives = [](const journal::Paths& items, const std::string& a, const std::string& b) {

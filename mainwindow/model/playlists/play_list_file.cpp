@@ -44,9 +44,7 @@ void CollectFolderPlayLists(const std::string& folder, std::vector<std::string>&
         } while (core::FindNext(rec) == 0);
         core::FindClose(rec);
     }
-    if (!subFolders || core::IsDriveNotReady(folder) ||
-        os::FindFirstFolder(folder + "*", os::faAnyFile, rec) != 0)
-        return;
+    if (!subFolders || core::FindFirstFolder(folder + "*", os::faAnyFile, rec) != 0) return;
     do {
         const std::string& name = rec.Name;
         if (name == "." || name == ".." || !(rec.Attr & os::faDirectory)) continue;

@@ -445,6 +445,15 @@ std::vector<TMonitor> TScreen::AllMonitors() const {
     return out;
 }
 
+TSize TScreen::LargestMonitorSize() const {
+    TSize largest{0, 0};
+    for (const TMonitor& m : AllMonitors()) {
+        largest.cx = std::max(largest.cx, m.Width());
+        largest.cy = std::max(largest.cy, m.Height());
+    }
+    return largest;
+}
+
 int TScreen::MonitorCount() const {
     return static_cast<int>(AllMonitors().size());
 }

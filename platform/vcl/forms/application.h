@@ -164,6 +164,8 @@ public:
     int MonitorCount() const;
     TMonitor Monitors(int index) const;
     std::vector<TMonitor> AllMonitors() const;
+    // The widest and the tallest of the monitors, each side on its own ({0, 0} without one).
+    TSize LargestMonitorSize() const;
     // The monitor that holds the point; when none does, the nearest one (mdNearest),
     // the primary one (mdPrimary), or a MonitorNum of -1 (mdNull).
     TMonitor MonitorFromPoint(TPoint p, TMonitorDefaultTo fallback = mdNearest) const;

@@ -102,17 +102,15 @@ const char* Action(QEvent::Type t) {
 
 }  // namespace
 
-std::string DescribeEventForError(const QObject* receiver, const QEvent* e) {
-    const TControl* control = ControlOfComponent(ComponentOf(receiver));
-    return std::string(Action(e ? e->type() : QEvent::None)) + DescribeControl(control);
+std::string DescribeEventForError(const QObject* receiver, QEvent::Type type) {
+    return std::string(Action(type)) +
+           (receiver ? DescribeControl(ControlOfComponent(ComponentOf(receiver))) : "a window");
 }
 
 TProgramApplication::TProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void HandleEventException(QObject* receiver, QEvent::Type type) {
-    const std::string doing =
-        std::string(Action(type)) +
-        (receiver ? DescribeControl(ControlOfComponent(ComponentOf(receiver))) : "a window");
+    const std::string doing = DescribeEventForError(receiver, type);
     try {
         throw;
     } catch (const std::exception& error) {

@@ -27,9 +27,10 @@ private:
     QEvent::Type handingType_ = QEvent::None;
 };
 
-// What handling `e` for `receiver` means to the user, for the error box: "clicking "OK" in
-// "Find"", "pressing a key in "Color Adjustments"", "a timer of …", "a message to …".
-std::string DescribeEventForError(const QObject* receiver, const QEvent* e);
+// What handling an event of `type` for `receiver` means to the user, for the error box: "clicking
+// "OK" in "Find"", "pressing a key in "Color Adjustments"", "a timer of …", "a message to …"; a
+// receiver already gone (null) is "a window".
+std::string DescribeEventForError(const QObject* receiver, QEvent::Type type);
 
 // Hands the exception being caught (call it inside a catch block) to Application->HandleException,
 // as notify does, with what handling an event of `type` for `receiver` (null once gone) means.
