@@ -105,7 +105,6 @@ struct TFileState {
     std::int64_t Size = 0;
     TFingerPrint Fingerprint, Normalised;
     // Exact search.
-    bool Candidate = false;       // of a kind the search takes, its date and size read
     bool Still = false;           // a still picture (not a movie)
     bool Partnered = false;       // passes the pre-check and the byte comparison with another file
     bool NeedsPicture = false;    // with a partner that is not a same-size copy read the same way
@@ -496,7 +495,6 @@ bool TSearchRun::ExactFingerprintPass() {
         s.Still = core::IsStillPictureFile(file);
         if (s.TakesPart && (s.Still || (options_.SearchMovies && core::HasSupportedImageExtension(file)))) {
             ReadFileFacts(i);
-            s.Candidate = true;
             candidates.push_back(i);
         }
         // Only dates and sizes are read here: the progress window gets its turn now and then.
