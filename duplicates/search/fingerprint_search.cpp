@@ -302,12 +302,19 @@ private:
     // Exact search: by file, the files that pass the pre-check and the byte comparison with it as
     // the first file, in the order the signature index gives them.
     std::vector<std::vector<std::int32_t>> partners_;
+    // The reference fingerprints of the star test's last reference (the fingerprints stay as they
+    // are once grouping begins): a file that would become a group's first is tested against every
+    // member, and the pairs of one group mostly share its first file.
+    std::int32_t starReference_ = -1;
+    TReferenceFingerprints starCopies_;
     // A file joins a group only when it matches the group's first file.
     const TPairTest starTest_ = [this](std::int32_t reference, std::int32_t candidate) {
-        const TReferenceFingerprints copies =
-            MakeReferenceFingerprints(flags_, state_[reference].Fingerprint);
+        if (reference != starReference_) {
+            starCopies_ = MakeReferenceFingerprints(flags_, state_[reference].Fingerprint);
+            starReference_ = reference;
+        }
         std::uint16_t sum = 0;
-        return PairMatches(reference, copies, candidate, sum) != fmNoMatch;
+        return PairMatches(reference, starCopies_, candidate, sum) != fmNoMatch;
     };
     std::vector<TGroupLine> lines_;
     std::vector<TRankedGroup> ranked_;
