@@ -223,9 +223,7 @@ void BM_ExportPeakMemory(benchmark::State& state) {
     const long theirsIdleKb = RunForPeakMemory(f.folder, {"sqlite3", sqlite, "SELECT 1;"}).second;
     long oursKb = 0, theirsKb = 0;
     for (auto _ : state) {
-        const auto [oursCode, oursPeak] = RunForPeakMemory(
-            f.folder,
-            {std::filesystem::read_symlink("/proc/self/exe").string(), "--export-probe", f.base, ours});
+        const auto [oursCode, oursPeak] = RunForPeakMemory(f.folder, {self, "--export-probe", f.base, ours});
         const auto [theirsCode, theirsPeak] = RunForPeakMemory(
             f.folder, {"sqlite3", "-csv", sqlite, ".output " + theirs, "SELECT * FROM notes;"});
         if (oursCode != 0 || theirsCode != 0) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/os/special_folders.h"
+
 namespace core {
 
 bool ParseVersionText(std::string_view text, ProgramVersion& version) {
@@ -34,7 +36,7 @@ bool ReadProgramVersion(const std::string& programPath, ProgramVersion& version)
     const auto slash = programPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : programPath.substr(0, slash + 1);
     std::ifstream in(folder + kVersionFileName, std::ios::binary);
-    if (!in) in.open(folder + "../share/k7tolvaro/" + kVersionFileName, std::ios::binary);
+    if (!in) in.open(os::ProgramDataFolderOf(folder) + kVersionFileName, std::ios::binary);
     if (!in) return false;
     std::string text(64, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));

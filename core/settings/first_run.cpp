@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "core/base/program_globals.h"
+#include "core/base/start_values.h"
 #include "core/base/windows_version.h"
 #include "core/ui/question_dialog.h"
 #include "platform/os/file_queries.h"
 #include "platform/os/path_tools.h"
 #include "platform/os/pending_deletions.h"
 #include "platform/os/processes.h"
+#include "platform/os/special_folders.h"
 #include "platform/vcl/base/registry.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
@@ -255,8 +257,8 @@ bool RunUninstall(const std::string& entryName) {
     if (exitCode != 0) return true;
     // The product is still installed: its help file is beside the program, or in the data
     // folder ../share/k7tolvaro/ beside it (the build's and the installed layout).
-    if (os::FileExists(ExeFolder + "Tolvaro.rtf") ||
-        os::FileExists(ExeFolder + "../share/k7tolvaro/Tolvaro.rtf"))
+    if (os::FileExists(ExeFolder + kHelpFileName) ||
+        os::FileExists(os::ProgramDataFolderOf(ExeFolder) + kHelpFileName))
         return true;
 
     const UninstallServices& s = Services();

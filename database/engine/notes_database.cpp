@@ -1115,6 +1115,18 @@ void CopyNotesRecord(TNotesDatabase& db, std::string_view sourceName, std::strin
                      result, errorText);
 }
 
+void CopyNotesRecordOver(TNotesDatabase& db, std::string_view sourceName, std::string_view targetName,
+                         std::string& errorText, std::uint16_t& result) {
+    if (sourceName != targetName) DeleteNotesRecordOfFile(db, targetName, result, errorText);
+    CopyNotesRecord(db, sourceName, targetName, errorText, result);
+}
+
+void RenameNotesRecordOver(TNotesDatabase& db, std::string_view oldName, std::string_view newName,
+                           std::string& errorText, std::uint16_t& result, std::string& direction) {
+    if (oldName != newName) DeleteNotesRecordOfFile(db, newName, result, errorText);
+    RenameNotesRecord(db, oldName, newName, errorText, result, direction);
+}
+
 void RewriteNotesRecordAt(TNotesDatabase& db, std::int32_t recordNumber, TNotesRecord& record,
                           const TNotesFileInfo& info, std::uint16_t& result) {
     result = kNotesFailed;

@@ -258,6 +258,14 @@ TNotesRenameResult RenameNotesRecords(TNotesDatabase& db, const core::TRenameLis
 // Copies a live record with notes or a fingerprint to another name (size and date from the target).
 void CopyNotesRecord(TNotesDatabase& db, std::string_view sourceName, std::string_view targetName,
                      std::string& errorText, std::uint16_t& result);
+// The record side of a file copied or moved onto `targetName` (CopyNotesRecord, RenameNotesRecord):
+// the copy replaced the photo that had the name, so a record under it goes first, as a deleted
+// one's does, whether or not the source has a record to take its place (unless the names are
+// the same).
+void CopyNotesRecordOver(TNotesDatabase& db, std::string_view sourceName, std::string_view targetName,
+                         std::string& errorText, std::uint16_t& result);
+void RenameNotesRecordOver(TNotesDatabase& db, std::string_view oldName, std::string_view newName,
+                           std::string& errorText, std::uint16_t& result, std::string& direction);
 // Rewrites the record at a ".NAM" record number in place; its key must stay the stored one.
 void RewriteNotesRecordAt(TNotesDatabase& db, std::int32_t recordNumber, TNotesRecord& record,
                           const TNotesFileInfo& info, std::uint16_t& result);

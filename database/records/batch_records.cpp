@@ -249,10 +249,7 @@ void CopyRecordsOfCopiedFiles(const std::vector<std::string>& list, const NotesP
                         [](const std::string& first, const std::string& second) {
                             std::uint16_t result = kNotesFailed;
                             std::string errorText;
-                            // A copy onto a name replaced the photo that had it, as a move does.
-                            if (first != second)
-                                DeleteNotesRecordOfFile(SharedNotesDatabase(), second, result, errorText);
-                            CopyNotesRecord(SharedNotesDatabase(), first, second, errorText, result);
+                            CopyNotesRecordOver(SharedNotesDatabase(), first, second, errorText, result);
                         });
 }
 
@@ -262,10 +259,8 @@ void RenameRecordsOfMovedFiles(const std::vector<std::string>& list, const Notes
         list, 0, kDatabaseCaption, progress, owner, [](const std::string& first, const std::string& second) {
             std::uint16_t result = kNotesFailed;
             std::string errorText, direction;
-            // A file renamed or moved onto a name replaced the photo that had it: that photo's record
-            // goes as a deleted one's does, so that it never describes the photo that took its name.
-            if (first != second) DeleteNotesRecordOfFile(SharedNotesDatabase(), second, result, errorText);
-            RenameNotesRecord(SharedNotesDatabase(), first, second, errorText, result, direction);
+            // The replaced photo's record never describes the photo that took its name.
+            RenameNotesRecordOver(SharedNotesDatabase(), first, second, errorText, result, direction);
         });
 }
 

@@ -47,9 +47,10 @@ struct TPreparedText {
     std::vector<std::string> Words;
 };
 
+// `searchText` is in caseless form already (CaselessSearchText).
 TPreparedText PrepareSearchText(const std::string& searchText) {
     TPreparedText p;
-    std::string text = CaselessSearchText(core::TrimSpaces(searchText));
+    std::string text = core::TrimSpaces(searchText);
     if (text.empty()) return p;
     p.Empty = false;
     p.AllFields = text.front() == '@';
@@ -179,9 +180,9 @@ bool RecordMatches(const TPreparedRequest& request, const TNotesRecord& record, 
 }
 
 // Adds the key of a match to `target`; false (and the notice given) when the target refuses it.
-bool AddFoundKey(const TNotesSearchRequest& request, const TNotesRecord& record, TStrings& target) {
+bool AddFoundKey(const TNotesSearchRequest& request, std::string_view key, TStrings& target) {
     try {
-        target.Add(std::string(record.KeyView()));
+        target.Add(std::string(key));
     } catch (...) {
         // The list's own limit: the match is counted, the search ends with the notice.
         if (request.OnTargetRefused) request.OnTargetRefused();
@@ -191,26 +192,6 @@ bool AddFoundKey(const TNotesSearchRequest& request, const TNotesRecord& record,
 }
 
 }  // namespace
-
-std::array<std::string, kSearchFieldCount> SearchFieldTexts(const TNotesRecord& record) {
-    std::array<std::string, kSearchFieldCount> texts;
-    for (int f = 0; f < kSearchFieldCount; ++f)
-        texts[static_cast<std::size_t>(f)] = TCaselessFields::FieldText(record, f);
-    return texts;
-}
-
-bool MatchFieldWords(int wordMode, const TNotesRecord& record, const std::string& fieldText,
-                     const std::string& searchText) {
-    TCaselessFields fields(record);
-    return MatchPreparedWords(wordMode, PrepareSearchText(searchText), CaselessSearchText(fieldText), fields);
-}
-
-bool MatchNotesRecord(const TNotesSearchRequest& request, const TNotesRecord& record, bool corrupted,
-                      TStrings& target, bool& stop) {
-    if (!RecordMatches(PrepareRequest(request), record, corrupted)) return false;
-    if (!AddFoundKey(request, record, target)) stop = true;
-    return true;
-}
 
 TNotesSearchResult SearchNotesRecords(TNotesDatabase& db, const TNotesSearchRequest& request,
                                       TStrings& target) {
@@ -227,7 +208,7 @@ TNotesSearchResult SearchNotesRecords(TNotesDatabase& db, const TNotesSearchRequ
     const auto take = [&](const TNotesRecord& record, bool corrupted) {
         if (!RecordMatches(prepared, record, corrupted)) return;
         ++out.FoundCount;
-        if (!AddFoundKey(request, record, target)) stop = true;
+        if (!AddFoundKey(request, record.KeyView(), target)) stop = true;
     };
     TNotesRecord record;
     std::string folder, errorText;
@@ -248,29 +229,23 @@ TNotesSearchResult SearchNotesRecords(TNotesDatabase& db, const TNotesSearchRequ
     // The whole database: which records match is found reading the data file in large blocks in
     // its own order; the matches then go to the target in key order, as a walk through the index
     // would give them. Only the search for damaged records needs the checksums.
-    std::vector<std::uint8_t> matched;
-    std::unordered_map<std::int32_t, std::string> keys;
-    const bool read =
-        ForEachNotesDataRecord(db, prepared.SearchType == kSearchCorruptedRecords,
-                               [&](std::int32_t number, const TNotesRecord& r, bool corrupted) {
-                                   matched.push_back(RecordMatches(prepared, r, corrupted) ? 1 : 0);
-                                   if (matched.back()) keys.emplace(number, std::string(r.KeyView()));
-                               });
+    std::size_t dataRecords = 0;
+    std::unordered_map<std::int32_t, std::string> keys;  // the matches, by record number
+    const bool read = ForEachNotesDataRecord(db, prepared.SearchType == kSearchCorruptedRecords,
+                                             [&](std::int32_t number, const TNotesRecord& r, bool corrupted) {
+                                                 ++dataRecords;
+                                                 if (RecordMatches(prepared, r, corrupted))
+                                                     keys.emplace(number, std::string(r.KeyView()));
+                                             });
     if (read) {
         for (std::int32_t position = 0; !stop; ++position) {
             const std::int32_t number = NotesIndexRecordNumber(db, position);
             // A number past the data file ends the walk, as its read would.
-            if (number < 0 || static_cast<std::size_t>(number) >= matched.size()) break;
+            if (number < 0 || static_cast<std::size_t>(number) >= dataRecords) break;
             db.CurrentRecordNumber = number;
-            if (matched[static_cast<std::size_t>(number)]) {
+            if (const auto found = keys.find(number); found != keys.end()) {
                 ++out.FoundCount;
-                try {
-                    target.Add(keys[number]);
-                } catch (...) {
-                    // The list's own limit: the match is counted, the search ends with the notice.
-                    stop = true;
-                    if (request.OnTargetRefused) request.OnTargetRefused();
-                }
+                if (!AddFoundKey(request, found->second, target)) stop = true;
             }
             tick();
         }

@@ -68,17 +68,4 @@ struct TNotesSearchResult {
 TNotesSearchResult SearchNotesRecords(TNotesDatabase& db, const TNotesSearchRequest& request,
                                       TStrings& target);
 
-// The test of one record; on a match its key is added to `target` and true returned. `stop` is
-// set when the target refused the key.
-bool MatchNotesRecord(const TNotesSearchRequest& request, const TNotesRecord& record, bool corrupted,
-                      TStrings& target, bool& stop);
-
-// The test of one field against its search text (see the header's rules; an "@" in front of the
-// text searches each word in the eight fields of `record` other than the file name).
-bool MatchFieldWords(int wordMode, const TNotesRecord& record, const std::string& fieldText,
-                     const std::string& searchText);
-
-// The nine field texts a record offers to the search (the key, the values as decimal text).
-std::array<std::string, kSearchFieldCount> SearchFieldTexts(const TNotesRecord& record);
-
 }  // namespace database

@@ -26,6 +26,7 @@
 #include "platform/os/processes.h"
 #include "platform/os/special_folders.h"
 #include "platform/vcl/base/timer.h"
+#include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/extctrls.h"
 #include "platform/vcl/forms/modal_runner.h"
 #include "platform/vcl/forms/stdctrls.h"
@@ -75,22 +76,9 @@ std::string AskOrphanTarget(const std::string& orphanPath) {
     std::string near = os::ParentOf(orphanPath);
     std::error_code ec;
     while (near.size() > 1 && !std::filesystem::is_directory(near, ec)) near = os::ParentOf(near);
-    const QString start = QString::fromStdString(os::UserFileDialogFolder({near.size() > 1 ? near : ""}));
-    std::string chosen;
-    RunModalWindow(
-        "OpenDialog",
-        [&] {
-            const QString name = QFileDialog::getOpenFileName(
-                nullptr, "Browse for correct filename, then click \"Open\"", start, "*.*");
-            if (name.isEmpty()) return int(mrCancel);
-            chosen = name.toStdString();
-            return int(mrOk);
-        },
-        [&](const TModalAnswer& a) {
-            if (a.ModalResult == mrOk && !a.Texts.empty()) chosen = a.Texts.front();
-            return a.ModalResult;
-        });
-    return chosen;
+    const std::string start = os::UserFileDialogFolder({near.size() > 1 ? near : ""});
+    return RunFileDialog("OpenDialog", nullptr, "Browse for correct filename, then click \"Open\"", start,
+                         "*.*", [](QFileDialog& dialog) { dialog.setFileMode(QFileDialog::ExistingFile); });
 }
 
 int AskReplaceExistingRecord(bool single, const std::string& fileName) {

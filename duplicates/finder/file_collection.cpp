@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -117,9 +118,10 @@ public:
             .folderMode = core::kNoFolders,
             .recursionMode = root.SubFolders ? core::kWholeTree : core::kThisFolderOnly,
             .checkDrive = true,
-            .callback = [this, sameFileSystem](const std::string& folder, const std::string& name, int count,
-                                               bool& abort, bool& skip) {
-                Callback(folder, name, count, sameFileSystem, abort, skip);
+            .callback = [this, sameFileSystem, subFolders = root.SubFolders](
+                            const std::string& folder, const std::string& name, int count, bool& abort,
+                            bool& skip) {
+                Callback(folder, name, count, sameFileSystem, subFolders, abort, skip);
             }};
         TSearchFileSink sink(files);
         const core::TFolderScanResult result = core::BuildFileListIntoSink(scan, sink);
@@ -128,7 +130,7 @@ public:
 
 private:
     void Callback(const std::string& folder, const std::string& name, int count, bool sameFileSystem,
-                  bool& abort, bool& skip) {
+                  bool subFolders, bool& abort, bool& skip) {
         ++calls_;
         if (calls_ % 250 == 0) progress_.Pump();
         // The folder being listed is tested (its cache answers at once for its other entries):
@@ -136,8 +138,18 @@ private:
         if (exclusion_ && exclusion_->Excluded(folder)) {
             // A folder on the way to an included one is still entered.
             skip = !LeadsToInclusion(folder + name + "/");
-            // The pictures the search does not see are counted, for the result to say so.
-            if (skip && core::HasSupportedImageExtension(name)) ++excludedFiles_;
+            // The pictures the search does not see are counted, for the result to say so: those
+            // listed here, and those of the folders below that the scan would have entered.
+            if (skip && name != "." && name != "..") {
+                const std::string path = folder + name;
+                std::error_code ec;
+                if (std::filesystem::symlink_status(path, ec).type() ==
+                    std::filesystem::file_type::directory) {
+                    if (subFolders) excludedFiles_ += PicturesBelow(path, sameFileSystem);
+                } else if (core::HasSupportedImageExtension(name)) {
+                    ++excludedFiles_;
+                }
+            }
         } else if (sameFileSystem && !mountPoints_.empty() && mountPoints_.count(folder + name)) {
             skip = true;
         }
@@ -150,6 +162,29 @@ private:
                 aborted_ = true;
             }
         }
+    }
+
+    // The pictures in `folder` and every folder below it, as the scan would have listed them: links
+    // to folders are not followed and a drive's scan leaves the drives mounted below it alone.
+    int PicturesBelow(const std::string& folder, bool sameFileSystem) const {
+        namespace fs = std::filesystem;
+        int pictures = 0;
+        std::error_code ec;
+        fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+        for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+            const fs::file_type type = it->symlink_status(ec).type();
+            if (ec) {
+                ec.clear();
+                continue;
+            }
+            if (type == fs::file_type::directory) {
+                if (sameFileSystem && !mountPoints_.empty() && mountPoints_.count(it->path().string()))
+                    it.disable_recursion_pending();
+            } else if (core::HasSupportedImageExtension(it->path().filename().string())) {
+                ++pictures;
+            }
+        }
+        return pictures;
     }
 
     bool LeadsToInclusion(const std::string& path) const {

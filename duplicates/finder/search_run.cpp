@@ -38,8 +38,9 @@ private:
     void Collect();
     void Search();
     void SearchByFingerprint();
-    void WriteTail();
-    void ShowCounts();
+    // `notCompared`: NotComparedText of the run's counts, said in the report and in the last message.
+    void WriteTail(const std::string& notCompared);
+    void ShowCounts(const std::string& notCompared);
 
     const TSearchRunRequest& request_;
     TSearchOptions& options_;
@@ -168,9 +169,7 @@ void TRun::Search() {
     SearchByFingerprint();
 }
 
-void TRun::WriteTail() {
-    const std::string notCompared = NotComparedText(collected_.ExcludedCount + fingerprint_.ExcludedCount,
-                                                    fingerprint_.NoExifCount, fingerprint_.SmallCount);
+void TRun::WriteTail(const std::string& notCompared) {
     if (!notCompared.empty() && !result_.Cancelled) Line("*** " + notCompared);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const TMirroredFolder& m : collected_.Mirrored) pairs.emplace_back(m.Ignored, m.Kept);
@@ -181,10 +180,8 @@ void TRun::WriteTail() {
     if (ports_.ReportChanged) ports_.ReportChanged();
 }
 
-void TRun::ShowCounts() {
+void TRun::ShowCounts(const std::string& notCompared) {
     if (result_.Cancelled) return;
-    const std::string notCompared = NotComparedText(collected_.ExcludedCount + fingerprint_.ExcludedCount,
-                                                    fingerprint_.NoExifCount, fingerprint_.SmallCount);
     if (result_.Count <= 0 && !notCompared.empty()) {
         // Files the options or the exclusions left out are said, not passed off as "no duplicates".
         Message("No duplicates were found among the files that were compared.\r\r" + notCompared +
@@ -255,8 +252,10 @@ TSearchRunResult TRun::Run() {
     WriteHead();
     Collect();
     Search();
-    WriteTail();
-    ShowCounts();
+    const std::string notCompared = NotComparedText(collected_.ExcludedCount + fingerprint_.ExcludedCount,
+                                                    fingerprint_.NoExifCount, fingerprint_.SmallCount);
+    WriteTail(notCompared);
+    ShowCounts(notCompared);
     if (fingerprint_.TooLargeCount > 0)
         Message("There were " + core::IntToText(fingerprint_.TooLargeCount) +
                     " file(s) skipped because the image's dimensions were too large to handle. Unless you "

@@ -56,15 +56,17 @@ bool TIdenticalPairs::FilesIdenticalCached(const std::string& a, const std::stri
     key += '\0';
     key += b;
     if (pairs_.count(key)) return true;
+    if (differing_.count(key)) return false;
     int code = core::kFileContentsDiffer;
     core::CompareFiles(a, b, true, code);
-    if (code != core::kFilesEqual) return false;
-    pairs_.insert(key);
+    const bool identical = code == core::kFilesEqual;
+    std::set<std::string>& into = identical ? pairs_ : differing_;
     std::string reverse = b;
     reverse += '\0';
     reverse += a;
-    pairs_.insert(std::move(reverse));
-    return true;
+    into.insert(std::move(key));
+    into.insert(std::move(reverse));
+    return identical;
 }
 
 }  // namespace duplicates

@@ -50,11 +50,14 @@ class TIdenticalPairs {
 public:
     // True when the files hold the same bytes over the length of the shorter one (CompareFiles with
     // the sizes ignored: the pre-check has already bounded the difference).
+    // Either answer is remembered for both orders: no pair is read twice.
     bool FilesIdenticalCached(const std::string& a, const std::string& b);
+    // The identical pairs remembered, each in both orders.
     std::size_t Count() const { return pairs_.size(); }
 
 private:
-    std::set<std::string> pairs_;  // a + '\0' + b, both orders
+    std::set<std::string> pairs_;      // a + '\0' + b, both orders
+    std::set<std::string> differing_;  // the same for the pairs that differ (or could not be read)
 };
 
 }  // namespace duplicates

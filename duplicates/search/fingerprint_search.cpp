@@ -105,7 +105,6 @@ struct TFileState {
     std::int64_t Size = 0;
     TFingerPrint Fingerprint, Normalised;
     // Exact search.
-    bool Candidate = false;       // of a kind the search takes, its date and size read
     bool Still = false;           // a still picture (not a movie)
     bool Partnered = false;       // passes the pre-check and the byte comparison with another file
     bool NeedsPicture = false;    // with a partner that is not a same-size copy read the same way
@@ -247,10 +246,10 @@ private:
     bool FingerprintPass();
     bool ExactFingerprintPass();
     bool FindExactPartners(const std::vector<std::int32_t>& candidates);
-    bool IndexSignatures(const std::vector<std::int32_t>& among, const std::vector<std::int32_t>& listed,
-                         TSignatureIndex& index);
+    bool IndexSignatures(const std::vector<std::int32_t>& files, TSignatureIndex& index);
     void ReadFileFacts(std::int32_t i);
-    void TakeFingerprint(std::int32_t i, bool still, bool haveDb);
+    // `storedAsked`: the caller found no stored fingerprint to reuse (the database is not asked again).
+    void TakeFingerprint(std::int32_t i, bool still, bool haveDb, bool storedAsked = false);
     void TakeSizeOnly(std::int32_t i, bool haveDb);
     void TakeBlock(std::int32_t i, const TFileFingerprint& made, bool ownFingerprint);
     bool ComparePass();
@@ -266,6 +265,9 @@ private:
     // The test of one pair as every step makes it: the exact pre-check, the fingerprints, the bytes.
     int PairMatches(std::int32_t reference, const TReferenceFingerprints& copies, std::int32_t candidate,
                     std::uint16_t& sum);
+    // The fingerprint test of a pair known to pass the exact pre-check and the byte comparison.
+    int PartnerFingerprintsMatch(std::int32_t reference, const TReferenceFingerprints& copies,
+                                 std::int32_t candidate, std::uint16_t& sum);
     TExactCandidate ExactCandidate(std::int32_t i) {
         TFileState& s = state_[i];
         return {.Path = &files_[i].Path,
@@ -297,12 +299,22 @@ private:
     TPairFile pairs_;
     TGroupRings rings_;
     TIdenticalPairs identical_;
+    // Exact search: by file, the files that pass the pre-check and the byte comparison with it as
+    // the first file, in the order the signature index gives them.
+    std::vector<std::vector<std::int32_t>> partners_;
+    // The reference fingerprints of the star test's last reference (the fingerprints stay as they
+    // are once grouping begins): a file that would become a group's first is tested against every
+    // member, and the pairs of one group mostly share its first file.
+    std::int32_t starReference_ = -1;
+    TReferenceFingerprints starCopies_;
     // A file joins a group only when it matches the group's first file.
     const TPairTest starTest_ = [this](std::int32_t reference, std::int32_t candidate) {
-        const TReferenceFingerprints copies =
-            MakeReferenceFingerprints(flags_, state_[reference].Fingerprint);
+        if (reference != starReference_) {
+            starCopies_ = MakeReferenceFingerprints(flags_, state_[reference].Fingerprint);
+            starReference_ = reference;
+        }
         std::uint16_t sum = 0;
-        return PairMatches(reference, copies, candidate, sum) != fmNoMatch;
+        return PairMatches(reference, starCopies_, candidate, sum) != fmNoMatch;
     };
     std::vector<TGroupLine> lines_;
     std::vector<TRankedGroup> ranked_;
@@ -409,7 +421,7 @@ void TSearchRun::TakeBlock(std::int32_t i, const TFileFingerprint& made, bool ow
     NormalizeFingerprintBrightness(s.Fingerprint, s.Normalised);
 }
 
-void TSearchRun::TakeFingerprint(std::int32_t i, bool still, bool haveDb) {
+void TSearchRun::TakeFingerprint(std::int32_t i, bool still, bool haveDb, bool storedAsked) {
     TFileState& s = state_[i];
     const std::string& file = files_[i].Path;
     const auto count = static_cast<std::int32_t>(files_.size());
@@ -423,7 +435,7 @@ void TSearchRun::TakeFingerprint(std::int32_t i, bool still, bool haveDb) {
         return;
     }
     TFileFingerprint made;
-    if (haveDb && ReuseStoredFingerprint(*db_, file, !exact_, s.Date, s.Size, made)) {
+    if (haveDb && !storedAsked && ReuseStoredFingerprint(*db_, file, !exact_, s.Date, s.Size, made)) {
         if (ProgressDue())
             Status("Loading FingerPrint " + core::IntToText(count - i) + " for " +
                    core::SafeExtractFileName(file));
@@ -453,7 +465,8 @@ void TSearchRun::TakeSizeOnly(std::int32_t i, bool haveDb) {
         return;
     }
     if (head.Width <= 0 || head.Height <= 0) {
-        TakeFingerprint(i, true, haveDb);
+        // The exact search's lookup of the stored entry is the one made above.
+        TakeFingerprint(i, true, haveDb, haveDb);
         return;
     }
     made.Made = true;
@@ -496,7 +509,6 @@ bool TSearchRun::ExactFingerprintPass() {
         s.Still = core::IsStillPictureFile(file);
         if (s.TakesPart && (s.Still || (options_.SearchMovies && core::HasSupportedImageExtension(file)))) {
             ReadFileFacts(i);
-            s.Candidate = true;
             candidates.push_back(i);
         }
         // Only dates and sizes are read here: the progress window gets its turn now and then.
@@ -517,14 +529,13 @@ bool TSearchRun::ExactFingerprintPass() {
     return true;
 }
 
-// Signatures for the files of `among` with another file of about their size there (as the
-// pre-check would read them), and the files of `listed` indexed by them.
-bool TSearchRun::IndexSignatures(const std::vector<std::int32_t>& among,
-                                 const std::vector<std::int32_t>& listed, TSignatureIndex& index) {
+// Signatures for the files of `files` with another file of about their size there (as the
+// pre-check would read them), and the files indexed by them.
+bool TSearchRun::IndexSignatures(const std::vector<std::int32_t>& files, TSignatureIndex& index) {
     const auto count = static_cast<std::int32_t>(files_.size());
     std::map<std::int64_t, int> sizes;
-    for (const std::int32_t k : among) ++sizes[state_[k].Size];
-    for (const std::int32_t k : among) {
+    for (const std::int32_t k : files) ++sizes[state_[k].Size];
+    for (const std::int32_t k : files) {
         int around = 0;
         for (auto it = sizes.lower_bound(state_[k].Size - 2);
              it != sizes.end() && it->first <= state_[k].Size + 2; ++it)
@@ -533,14 +544,15 @@ bool TSearchRun::IndexSignatures(const std::vector<std::int32_t>& among,
         if (SparseProgressDue()) Status("Comparing FingerPrints: Pass(" + core::IntToText(count - k) + ")");
         if (Cancelled()) return false;
     }
-    for (const std::int32_t k : listed) index.Add(k, state_[k]);
+    for (const std::int32_t k : files) index.Add(k, state_[k]);
     return true;
 }
 
 bool TSearchRun::FindExactPartners(const std::vector<std::int32_t>& candidates) {
     const auto count = static_cast<std::int32_t>(files_.size());
+    partners_.assign(files_.size(), {});
     TSignatureIndex index;
-    if (!IndexSignatures(candidates, candidates, index)) return false;
+    if (!IndexSignatures(candidates, index)) return false;
     std::vector<std::int32_t> near;
     for (const std::int32_t i : candidates) {
         index.Near(state_[i], near);
@@ -548,6 +560,7 @@ bool TSearchRun::FindExactPartners(const std::vector<std::int32_t>& candidates) 
             if (k == i || !ExactCopyPrecheck(ExactCandidate(i), ExactCandidate(k), exactOptions_) ||
                 !identical_.FilesIdenticalCached(files_[i].Path, files_[k].Path))
                 continue;
+            partners_[i].push_back(k);
             state_[i].Partnered = state_[k].Partnered = true;
             const bool sameReading =
                 state_[i].Size == state_[k].Size &&
@@ -570,12 +583,9 @@ int TSearchRun::PairMatches(std::int32_t reference, const TReferenceFingerprints
     const TFileState& r = state_[reference];
     const TFileState& c = state_[candidate];
     if (exact_ && (!r.HasFingerprint || !c.HasFingerprint)) {
-        // Only files whose partners are all same-size copies read the same way are left without
-        // their picture's fingerprint: when the bytes agree, both have the same one.
         if (!identical_.FilesIdenticalCached(files_[reference].Path, files_[candidate].Path))
             return fmNoMatch;
-        return FingerprintPairMatches(flags_, r.Width, r.Height, r.Width, r.Height, copies, r.Fingerprint,
-                                      r.Normalised, sum);
+        return PartnerFingerprintsMatch(reference, copies, candidate, sum);
     }
     const int kind = FingerprintPairMatches(flags_, r.Width, r.Height, c.Width, c.Height, copies,
                                             c.Fingerprint, c.Normalised, sum);
@@ -583,6 +593,19 @@ int TSearchRun::PairMatches(std::int32_t reference, const TReferenceFingerprints
     if (exact_ && !identical_.FilesIdenticalCached(files_[reference].Path, files_[candidate].Path))
         return fmNoMatch;
     return kind;
+}
+
+int TSearchRun::PartnerFingerprintsMatch(std::int32_t reference, const TReferenceFingerprints& copies,
+                                         std::int32_t candidate, std::uint16_t& sum) {
+    const TFileState& r = state_[reference];
+    const TFileState& c = state_[candidate];
+    // Only files whose partners are all same-size copies read the same way are left without their
+    // picture's fingerprint: when the bytes agree, both have the same one.
+    if (!r.HasFingerprint || !c.HasFingerprint)
+        return FingerprintPairMatches(flags_, r.Width, r.Height, r.Width, r.Height, copies, r.Fingerprint,
+                                      r.Normalised, sum);
+    return FingerprintPairMatches(flags_, r.Width, r.Height, c.Width, c.Height, copies, c.Fingerprint,
+                                  c.Normalised, sum);
 }
 
 bool TSearchRun::ComparePass() {
@@ -601,21 +624,26 @@ bool TSearchRun::ComparePass() {
     for (std::int32_t k = 0; k < count; ++k)
         if (state_[k].HasBlock) all.push_back(k);
     const std::vector<std::int32_t>& listed = options_.CompareTagged ? tagged : all;
-    // The exact search never passes a pair whose sizes differ by more than 2 bytes or whose quick
-    // signatures disagree: its candidates are looked up by size and signature (in list order), so
-    // the pass costs the likely copies and not every pair.
-    TSignatureIndex index;
-    if (exact_ && !IndexSignatures(all, listed, index)) return false;
-    std::vector<std::int32_t> near;
+    // The exact search passes only a pair that passes the pre-check and the byte comparison: its
+    // candidates are the partners FindExactPartners found (those of them compared here), so the
+    // pass costs the copies and not every pair, and tests only their fingerprints.
+    std::vector<std::int32_t> partners;
     for (const std::int32_t i : all) {
         const TReferenceFingerprints copies = MakeReferenceFingerprints(flags_, state_[i].Fingerprint);
         bool matched = false;
-        if (exact_) index.Near(state_[i], near);
-        const std::vector<std::int32_t>& candidates = exact_ ? near : listed;
+        if (exact_) {
+            partners.clear();
+            for (const std::int32_t k : partners_[static_cast<std::size_t>(i)])
+                if (state_[k].HasBlock && (!options_.CompareTagged || state_[k].Tagged))
+                    partners.push_back(k);
+        }
+        const std::vector<std::int32_t>& candidates = exact_ ? partners : listed;
         for (const std::int32_t k : candidates) {
             if (k == i || (!options_.CompareTagged && state_[k].Done)) continue;
             std::uint16_t sum = 0;
-            if (PairMatches(i, copies, k, sum) != fmNoMatch) {
+            const int kind =
+                exact_ ? PartnerFingerprintsMatch(i, copies, k, sum) : PairMatches(i, copies, k, sum);
+            if (kind != fmNoMatch) {
                 if (!pairs_.Write(i, k)) {
                     TempFileError();
                     return false;

@@ -81,10 +81,13 @@ std::string ProgramFolder() {
 }
 
 std::string ProgramDataFolder() {
-    const std::string exe = ProgramFolder();
-    const std::string shared = WithSlash(AbsolutePath(exe + "../share/k7tolvaro"));
+    return ProgramDataFolderOf(ProgramFolder());
+}
+
+std::string ProgramDataFolderOf(const std::string& programFolder) {
+    const std::string shared = WithSlash(AbsolutePath(programFolder + "../share/k7tolvaro"));
     struct stat st {};
-    return ::stat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? shared : exe;
+    return ::stat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? shared : programFolder;
 }
 
 std::string SettingsFolder() {

@@ -14,6 +14,8 @@ std::string ProgramFolder();
 // Read-only data installed with the program: <program folder>/../share/k7tolvaro/ when it
 // exists, else the program folder itself (a build tree keeps its data beside the program).
 std::string ProgramDataFolder();
+// The same for the program in `programFolder` (ending with "/"; empty: the current folder's).
+std::string ProgramDataFolderOf(const std::string& programFolder);
 // $XDG_CONFIG_HOME/Brontel/K7Tolvaro/ — settings, INI files, the registry store.
 std::string SettingsFolder();
 // $XDG_DATA_HOME/Brontel/ — data shared by every copy of the program (the database).

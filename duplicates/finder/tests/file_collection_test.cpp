@@ -116,6 +116,25 @@ TEST_F(Collection, ExcludedFoldersAndTheirInclusions) {
     EXPECT_EQ(Relative(Collect()), (std::vector<std::string>{"keep/a.jpg", "old/new/c.jpg"}));
 }
 
+TEST_F(Collection, ThePicturesOfExcludedFoldersAreCountedAtEveryDepth) {
+    for (const char* f : {"keep/a.jpg", "old/b.jpg", "old/new/c.jpg", "old/deep/d.jpg",
+                          "old/deep/deeper/e.BMP", "old/deep/deeper/notes.txt", "old/deep/empty/f.txt"})
+        dir.Write(f, "x");
+    AddFolderEntry(exclusions, dir / "old/", kFolderWithSubFolders);
+    AddFolderEntry(inclusions, dir / "old/new/", 0);
+    struct Case {
+        bool subFolders;
+        int excluded;  // b, d and e when the scan goes below the search's folder; none otherwise
+    };
+    for (const Case c : {Case{true, 3}, Case{false, 0}}) {
+        SCOPED_TRACE(c.subFolders ? "with sub-folders" : "this folder only");
+        request.Options.SubFolders = c.subFolders;
+        const TCollectResult r = Collect();
+        ASSERT_TRUE(r.Ok);
+        EXPECT_EQ(r.ExcludedCount, c.excluded);
+    }
+}
+
 TEST_F(Collection, AFolderThroughALinkedPathIsSearchedOnce) {
     dir.Write("real/a.jpg", "x");
     dir.Write("real/b.jpg", "y");

@@ -112,6 +112,10 @@ TEST(FilesIdentical, ComparesBytesOnceForBothOrders) {
     EXPECT_TRUE(pairs.FilesIdenticalCached(a, longer));  // sizes ignored: the pre-check bounds them
     EXPECT_FALSE(pairs.FilesIdenticalCached(a, dir / "missing.jpg"));
     EXPECT_EQ(pairs.Count(), 4u);
+    // A pair that differs is remembered too, in both orders.
+    testing_support::WriteBytes(c, Content(70000));
+    EXPECT_FALSE(pairs.FilesIdenticalCached(c, a));
+    EXPECT_EQ(pairs.Count(), 4u);
 }
 
 }  // namespace

@@ -53,23 +53,10 @@ struct Digest {
     void Add(std::int64_t number) { Add(std::to_string(number)); }
 };
 
-struct ExactReportDigest : SearchTest {
-    std::string root;
-
+struct ExactReportDigest : TreeSearchTest {
     void SetUp() override {
-        SearchTest::SetUp();
-        options.Method = TSearchMethod::ExactCopies;
-        root = dir.MakeDir("tree");
-        if (root.back() != '/') root += '/';
+        TreeSearchTest::SetUp();
         MakeTree();
-    }
-    std::string Put(const std::string& relative) {
-        const std::string path = root + relative;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        return path;
-    }
-    void Copy(const std::string& from, const std::string& relative) {
-        std::filesystem::copy_file(from, Put(relative));
     }
     void WriteChanged(const std::string& from, const std::string& relative,
                       const std::function<void(std::vector<std::uint8_t>&)>& change) {
@@ -121,21 +108,16 @@ struct ExactReportDigest : SearchTest {
         Copy(tiny, "h/tiny copy.jpg");
         // Movies: compared by their bytes only.
         testing_support::WriteBytes(Put("m/clip.mov"), std::string(3000, '\x42'));
-        Copy(root + "m/clip.mov", "m/clip copy.mov");
+        Copy(root + "/m/clip.mov", "m/clip copy.mov");
         // A long set: regrouped into sub-groups, and a folder proposed for exclusion.
         for (int i = 0; i < 16; ++i) Copy(p[7], "many/p7 copy " + std::to_string(i) + ".jpg");
         // Dates for the search that compares them.
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
             if (entry.is_regular_file())
                 testing_support::SetModificationTime(entry.path().string(), 1600000000);
-        testing_support::SetModificationTime(root + "b/p0.jpg", 1600007200);
+        testing_support::SetModificationTime(root + "/b/p0.jpg", 1600007200);
 
-        TStringList all;
-        core::AddFolderFilesToList(root, all, true, false);
-        std::vector<std::string> paths;
-        for (int i = 0; i < all.Count(); ++i) paths.push_back(all[i]);
-        std::sort(paths.begin(), paths.end());
-        for (const auto& path : paths) Add(path, path.find("/a/") != std::string::npos);
+        Collect([](const std::string& path) { return path.find("/a/") != std::string::npos; });
     }
 
     // Every report line, result list and count, the tree's folder left out of the paths.
@@ -149,7 +131,7 @@ struct ExactReportDigest : SearchTest {
             d.Add(line);
         }
         for (std::size_t i = 0; i < r.ResultFiles.size(); ++i) {
-            d.Add(r.ResultFiles[i].substr(root.size()));
+            d.Add(r.ResultFiles[i].substr(root.size() + 1));
             d.Add(r.ResultLineNumbers[i]);
             d.Add(r.ResultDates[i]);
             d.Add(r.ResultSizes[i]);

@@ -22,43 +22,12 @@ namespace {
 
 using Sets = std::set<std::set<std::string>>;
 
-struct ExactSearch : SearchTest {
-    std::string root;
-
-    void SetUp() override {
-        SearchTest::SetUp();
-        options.Method = TSearchMethod::ExactCopies;
-        root = dir.MakeDir("tree");
-        if (root.back() == '/') root.pop_back();
-    }
-    std::string Put(const std::string& relative) {
-        const std::string path = root + "/" + relative;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        return path;
-    }
-    void Copy(const std::string& from, const std::string& relative) {
-        std::filesystem::copy_file(from, Put(relative));
-    }
+struct ExactSearch : TreeSearchTest {
     void Append(const std::string& from, const std::string& relative, const std::string& tail) {
         Copy(from, relative);
         auto bytes = testing_support::ReadBytes(root + "/" + relative);
         bytes.insert(bytes.end(), tail.begin(), tail.end());
         testing_support::WriteBytes(root + "/" + relative, bytes);
-    }
-    // Every file of the tree, less the kinds the collection drops (".ICO", ".EMF", ".WMF").
-    void Collect() {
-        TStringList all;
-        core::AddFolderFilesToList(root, all, true, false);
-        std::vector<std::string> paths;
-        for (int i = 0; i < all.Count(); ++i) paths.push_back(all[i]);
-        std::sort(paths.begin(), paths.end());
-        files.clear();
-        for (const auto& p : paths) {
-            std::string ext = std::filesystem::path(p).extension().string();
-            for (auto& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            if (ext == ".ICO" || ext == ".EMF" || ext == ".WMF") continue;
-            Add(p);
-        }
     }
     Sets OurSets(const TDuplicateSearchResult& r) const {
         Sets sets;

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/base/program_globals.h"
+#include "core/services/file_kinds.h"
 #include "database/engine/notes_database.h"
 #include "duplicates/search/fingerprint_search.h"
 #include "formats/jpeg/jpeg_image.h"
@@ -144,6 +148,44 @@ struct SearchTest : ::testing::Test {
         }
         for (auto& g : groups) std::sort(g.begin(), g.end());
         return groups;
+    }
+};
+
+// A search over the files of a generated tree ("tree" in the test's folder; `root` has no "/" at
+// the end).
+struct TreeSearchTest : SearchTest {
+    std::string root;
+
+    void SetUp() override {
+        SearchTest::SetUp();
+        options.Method = duplicates::TSearchMethod::ExactCopies;
+        root = dir.MakeDir("tree");
+        if (root.back() == '/') root.pop_back();
+    }
+    // The path of `relative` in the tree, its folders made.
+    std::string Put(const std::string& relative) {
+        const std::string path = root + "/" + relative;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        return path;
+    }
+    void Copy(const std::string& from, const std::string& relative) {
+        std::filesystem::copy_file(from, Put(relative));
+    }
+    // Every file of the tree in path order, less the kinds the collection drops (".ICO", ".EMF",
+    // ".WMF"); `tagged` says which are tagged.
+    void Collect(const std::function<bool(const std::string&)>& tagged = {}) {
+        TStringList all;
+        core::AddFolderFilesToList(root, all, true, false);
+        std::vector<std::string> paths;
+        for (int i = 0; i < all.Count(); ++i) paths.push_back(all[i]);
+        std::sort(paths.begin(), paths.end());
+        files.clear();
+        for (const auto& p : paths) {
+            std::string ext = std::filesystem::path(p).extension().string();
+            for (auto& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (ext == ".ICO" || ext == ".EMF" || ext == ".WMF") continue;
+            Add(p, tagged && tagged(p));
+        }
     }
 };
 

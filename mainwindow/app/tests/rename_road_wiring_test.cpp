@@ -198,6 +198,30 @@ TEST_F(RenameRoadWiring, ARenameOntoAnExistingNameLeavesNoRecordOnTheWrongPhoto)
     EXPECT_EQ(state(renamedOnly), "deleted");
 }
 
+TEST_F(RenameRoadWiring, ACopyOverAPhotoWithARecordLeavesNoRecordOnTheCopy) {
+    // The file operations' single-file copy with its record copied along, from a photo without a
+    // record onto one that has a record.
+    const std::string kept = Photo("over/kept.jpg", "mountain");
+    const std::string replaced = Photo("over/replaced.jpg", "lake");
+    const std::string plain = dir / "over/plain.jpg";
+    dir.Write("over/plain.jpg", "a photo without a record");
+    auto state = [](const std::string& path) {
+        std::uint16_t result = database::kNotesFailed;
+        core::PhotoDatabaseHooks.OpenNotesDatabase();
+        const database::TNotesRecord record = ReadSharedRecord(path, result);
+        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
+        if (result != database::kNotesOk) return std::string("none");
+        return (record.Flags() & database::kNotesLive) ? "live " + record.Notes() : std::string("deleted");
+    };
+    int answer = 0;
+    core::PhotoDatabaseHooks.OpenNotesDatabase();
+    ASSERT_TRUE(core::CopyFileWithOverwritePrompt(plain, replaced, 1, "plain.jpg", answer, false, false));
+    core::PhotoDatabaseHooks.ReleaseNotesDatabase();
+    EXPECT_EQ(ReadText(replaced), "a photo without a record");
+    EXPECT_EQ(state(replaced), "deleted");
+    EXPECT_EQ(state(kept), "live mountain");
+}
+
 TEST_F(RenameRoadWiring, AFolderRenamedByTheProgramTakesItsPhotosAndTheHomeFolderAlong) {
     const std::string photo = Photo("Trip/day1/c.jpg", "lake");
     const std::string from = dir / "Trip", to = dir / "Trip 2008";

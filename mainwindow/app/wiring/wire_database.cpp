@@ -78,7 +78,8 @@ void WireDatabase(TProgram& program) {
     h.CopyNotesRecord = [](const std::string& source, const std::string& dest) {
         std::string errorText;
         std::uint16_t result = 0;
-        database::CopyNotesRecord(database::SharedNotesDatabase(), source, dest, errorText, result);
+        // The file copy replaced whatever photo had the name.
+        database::CopyNotesRecordOver(database::SharedNotesDatabase(), source, dest, errorText, result);
     };
     h.ApplyNotesDatabasePath = [](const std::string& path) {
         database::DatabasePath = path;

@@ -97,4 +97,14 @@ TEST(SpecialFolders, UserFileDialogFolderPassesOverTheProgramsPlaces) {
     EXPECT_EQ(os::UserFileDialogFolder({}), documents);
 }
 
+// A build keeps the program's data beside it; an installed program in ../share/k7tolvaro/.
+TEST(SpecialFolders, ProgramDataFolderOfABuiltAndAnInstalledProgram) {
+    testing_support::TempDir dir;
+    const std::string bin = dir.MakeDir("bin");
+    EXPECT_EQ(os::ProgramDataFolderOf(bin), bin);
+    const std::string share = dir.MakeDir("share/k7tolvaro");
+    EXPECT_EQ(os::ProgramDataFolderOf(bin), share);
+    EXPECT_EQ(os::ProgramDataFolder(), os::ProgramDataFolderOf(os::ProgramFolder()));
+}
+
 }  // namespace
