@@ -178,7 +178,7 @@ bool TFZarnellImage::SaveClick() {
         database::OpenNotesDatabase(use);
         std::string errorText;
         std::uint16_t result = 0;
-        database::CopyNotesRecord(database::SharedNotesDatabase(), FileName, saved, errorText, result);
+        database::CopyNotesRecordOver(database::SharedNotesDatabase(), FileName, saved, errorText, result);
         database::ReleaseNotesDatabase(use);
     }
     EditKinds.SetEditFlag(core::TFDirty::kAllEdits, false);

@@ -57,7 +57,7 @@ bool TFZarnell1::SaveShownPicture(bool keepName, bool reselect) {
         if (!oldFile.empty() && saved != oldFile) {
             std::string errorText;
             std::uint16_t result = 0;
-            database::CopyNotesRecord(database::SharedNotesDatabase(), oldFile, saved, errorText, result);
+            database::CopyNotesRecordOver(database::SharedNotesDatabase(), oldFile, saved, errorText, result);
         }
         EditKinds.SetEditFlag(core::TFDirty::kAllEdits, false);
         // Saved before another file is shown: the list takes the new file, and the show under

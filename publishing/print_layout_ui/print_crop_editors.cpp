@@ -215,7 +215,7 @@ void CopyPrintCropNotes(const std::string& from, const std::string& to) {
     database::OpenNotesDatabase(use);
     std::string error;
     std::uint16_t result = 0;
-    database::CopyNotesRecord(database::SharedNotesDatabase(), from, to, error, result);
+    database::CopyNotesRecordOver(database::SharedNotesDatabase(), from, to, error, result);
     database::ReleaseNotesDatabase(use);
 }
 
