@@ -105,6 +105,15 @@ protected:
         core::PhotoDatabaseHooks.ReleaseNotesDatabase();
         return found == 0 ? notes : "(none)";
     }
+    // "live" with its notes, "deleted" (kept as a deleted record, shown nowhere) or "none".
+    static std::string RecordState(const std::string& path) {
+        std::uint16_t result = database::kNotesFailed;
+        core::PhotoDatabaseHooks.OpenNotesDatabase();
+        const database::TNotesRecord record = ReadSharedRecord(path, result);
+        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
+        if (result != database::kNotesOk) return std::string("none");
+        return (record.Flags() & database::kNotesLive) ? "live " + record.Notes() : std::string("deleted");
+    }
     // The thumbnail entry, the decoded entry and the notes record follow; nothing stays behind.
     void ExpectRekeyed(const std::string& from, const std::string& to, const std::string& notes) {
         EXPECT_TRUE(browser::IsThumbnailCached(to, false));
@@ -180,22 +189,13 @@ TEST_F(RenameRoadWiring, ARenameOntoAnExistingNameLeavesNoRecordOnTheWrongPhoto)
         EXPECT_EQ(responder.Pending(), 0u);
         EXPECT_FALSE(core::DoesFileExist(folder + from));
     };
-    // "live" with its notes, "deleted" (kept as a deleted record, shown nowhere) or "none".
-    auto state = [](const std::string& path) {
-        std::uint16_t result = database::kNotesFailed;
-        core::PhotoDatabaseHooks.OpenNotesDatabase();
-        const database::TNotesRecord record = ReadSharedRecord(path, result);
-        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
-        if (result != database::kNotesOk) return std::string("none");
-        return (record.Flags() & database::kNotesLive) ? "live " + record.Notes() : std::string("deleted");
-    };
     renameTo("a.jpg", "b.jpg");
-    EXPECT_EQ(state(b), "live beach");  // the renamed photo's own record
-    EXPECT_EQ(state(a), "none");
+    EXPECT_EQ(RecordState(b), "live beach");  // the renamed photo's own record
+    EXPECT_EQ(RecordState(a), "none");
     // A photo without a record renamed onto one with a record: the replaced photo's record goes
     // as a deleted one's does.
     renameTo("d.jpg", "c.jpg");
-    EXPECT_EQ(state(renamedOnly), "deleted");
+    EXPECT_EQ(RecordState(renamedOnly), "deleted");
 }
 
 TEST_F(RenameRoadWiring, ACopyOverAPhotoWithARecordLeavesNoRecordOnTheCopy) {
@@ -205,21 +205,13 @@ TEST_F(RenameRoadWiring, ACopyOverAPhotoWithARecordLeavesNoRecordOnTheCopy) {
     const std::string replaced = Photo("over/replaced.jpg", "lake");
     const std::string plain = dir / "over/plain.jpg";
     dir.Write("over/plain.jpg", "a photo without a record");
-    auto state = [](const std::string& path) {
-        std::uint16_t result = database::kNotesFailed;
-        core::PhotoDatabaseHooks.OpenNotesDatabase();
-        const database::TNotesRecord record = ReadSharedRecord(path, result);
-        core::PhotoDatabaseHooks.ReleaseNotesDatabase();
-        if (result != database::kNotesOk) return std::string("none");
-        return (record.Flags() & database::kNotesLive) ? "live " + record.Notes() : std::string("deleted");
-    };
     int answer = 0;
     core::PhotoDatabaseHooks.OpenNotesDatabase();
     ASSERT_TRUE(core::CopyFileWithOverwritePrompt(plain, replaced, 1, "plain.jpg", answer, false, false));
     core::PhotoDatabaseHooks.ReleaseNotesDatabase();
     EXPECT_EQ(ReadText(replaced), "a photo without a record");
-    EXPECT_EQ(state(replaced), "deleted");
-    EXPECT_EQ(state(kept), "live mountain");
+    EXPECT_EQ(RecordState(replaced), "deleted");
+    EXPECT_EQ(RecordState(kept), "live mountain");
 }
 
 TEST_F(RenameRoadWiring, AFolderRenamedByTheProgramTakesItsPhotosAndTheHomeFolderAlong) {
